@@ -61,4 +61,27 @@ typedef LX5STATUS (*LX5AutoCapContextCallback)(u32 userValue, u16 capacity, u16 
 LX5STATUS LX5GetAutoCapSituation(LX5WordSymbInfo *info, u8 *autoCap,
                                  LX5AutoCapContextCallback callback, u32 userValue);
 
+// Shift state of the input: unshifted, one-shot shift, caps lock. Each marks a context
+// change only when the shift flags really change.
+LX5STATUS LX5SetUnShift(LX5WordSymbInfo *info);
+LX5STATUS LX5SetShift(LX5WordSymbInfo *info);
+LX5STATUS LX5SetCapsLock(LX5WordSymbInfo *info);
+// While next-locking is on, the word engine locks its chosen word before any next symbol.
+LX5STATUS LX5SetNextLocking(LX5WordSymbInfo *info);
+LX5STATUS LX5ClearNextLocking(LX5WordSymbInfo *info);
+
+// Fixes the case-mapping locale for good: the engines' defaults are ignored from then on.
+LX5STATUS LX5SetLocale(LX5WordSymbInfo *info, LX5LanguageId locale);
+// 9 for a null output.
+LX5STATUS LX5GetLocale(LX5WordSymbInfo *info, LX5LanguageId *locale);
+
+// Input settings. Each answers 64 while a reselected word is loaded and typed; the free
+// counts take 2..4 (else 27). A real change makes the engines rebuild their lists.
+LX5STATUS LX5SetCapsGesture(LX5WordSymbInfo *info);
+LX5STATUS LX5ClearCapsGesture(LX5WordSymbInfo *info);
+LX5STATUS LX5SetShiftGesture(LX5WordSymbInfo *info);
+LX5STATUS LX5ClearShiftGesture(LX5WordSymbInfo *info);
+LX5STATUS LX5SetFreeSymbols(LX5WordSymbInfo *info, u32 count);
+LX5STATUS LX5SetFreeDoubleLetters(LX5WordSymbInfo *info, u32 count);
+
 #endif

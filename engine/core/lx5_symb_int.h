@@ -54,5 +54,21 @@ bool _LX5IsAtSentenceBoundary(const u16 *text, u16 position, LX5LanguageId langu
 bool _LX5HasTraceInput(const LX5WordSymbInfo *info);
 bool _LX5HasAmbiguousInput(const LX5WordSymbInfo *info);
 bool _LX5IsUnambiguousInput(const LX5WordSymbInfo *info);
+bool _LX5IsAllTraceInput(const LX5WordSymbInfo *info);
+bool _LX5IsAllShiftedInput(const LX5WordSymbInfo *info);
+bool _LX5IsDigitInput(const LX5WordSymbInfo *info);
+// The last two cleared inputs were traced and the current one holds no trace.
+bool _LX5FollowsTracedWords(const LX5WordSymbInfo *info);
+
+// Locale and shift state set by the engines rather than the host.
+// The engine's default case-mapping locale; ignored once the host fixed one.
+LX5STATUS _LX5SetDefaultLocale(LX5WordSymbInfo *info, LX5LanguageId locale);
+LX5STATUS _LX5ResetLocale(LX5WordSymbInfo *info);
+// Every symbol unshifted, its case bytes cleared.
+LX5STATUS _LX5ClearSymbShift(LX5WordSymbInfo *info);
+
+// Busy test of the setters: the check status, else 64 while a reselected word is loaded
+// and the input is not empty, else 0.
+LX5STATUS _LX5CheckInputIdle(const LX5WordSymbInfo *info);
 
 #endif

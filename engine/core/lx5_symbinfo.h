@@ -60,6 +60,20 @@ enum {
   LX5PostShiftNone = 3,
 };
 
+// `ShiftState` of the input and of each symbol.
+enum ShiftState : u32 {
+  LX5ShiftNone = 0,
+  LX5ShiftOnce = 1,      // one-shot shift
+  LX5ShiftCapsLock = 2,
+};
+
+// Auto-capitalisation state of the input.
+enum {
+  LX5AutoCapNone = 0,
+  LX5AutoCapPending = 1,  // the context starts a sentence
+  LX5AutoCapShifted = 2,  // pending, and the user pressed shift
+};
+
 // The word format of word locking, exact-word output and the stored reselected word.
 struct LX5CountedWord {
   u16 length;            // at most 64
