@@ -43,6 +43,8 @@ TEST_F(SymbBufferTest, ExplicitSymbolTakesItsCaseFormsAndKind) {
   EXPECT_EQ(info()->shiftState, 1u);
   EXPECT_EQ(info()->lastInputSource, 2u);
   EXPECT_EQ(engine->flags.listRebuild, 1);
+  ASSERT_EQ(LX5AddExplicitSymb(info(), u'a', 0, 0, 4), 0);
+  EXPECT_EQ(info()->lockIndex, 4);  // kept for the word engines' lock step
 }
 
 TEST_F(SymbBufferTest, ExplicitSymbolRefusals) {

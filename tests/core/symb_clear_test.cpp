@@ -156,3 +156,30 @@ TEST_F(SymbBufferTest, BackspaceOnAReselectedWord) {
   EXPECT_EQ(LX5ClearOneSymb(info()), 0);
   EXPECT_EQ(info()->symbCount, 0);
 }
+
+TEST_F(SymbBufferTest, InputKindQueries) {
+  EXPECT_FALSE(_LX5HasTraceInput(nullptr));
+  EXPECT_FALSE(_LX5HasAmbiguousInput(info()));
+  EXPECT_TRUE(_LX5IsUnambiguousInput(info()));  // nothing typed
+  Type(u"ab");
+  EXPECT_FALSE(_LX5HasAmbiguousInput(info()));
+  EXPECT_FALSE(_LX5IsUnambiguousInput(info()));  // explicit, not key input
+  const u16 chars[] = {u'c', u'v'};
+  const u8 equal[] = {3, 3}, differ[] = {5, 3};
+  ASSERT_EQ(LX5ClearAllSymbs(info()), 0);
+  ASSERT_EQ(LX5AddCustomSymbolSet(info(), chars, equal, 2, 0, 0, 255), 0);
+  EXPECT_TRUE(_LX5IsUnambiguousInput(info()));
+  EXPECT_FALSE(_LX5HasAmbiguousInput(info()));
+  ASSERT_EQ(LX5AddCustomSymbolSet(info(), chars, differ, 2, 0, 0, 255), 0);
+  EXPECT_TRUE(_LX5HasAmbiguousInput(info()));
+  // An alternative of another weight that is flagged does not make it ambiguous.
+  info()->symbs[1].inputMode = LX5InputModeKey;
+  info()->symbs[1].alts[1].flag = 1;
+  EXPECT_FALSE(_LX5HasAmbiguousInput(info()));
+  info()->symbs[1].alts[1].flag = 0;
+  EXPECT_TRUE(_LX5HasAmbiguousInput(info()));
+  EXPECT_FALSE(_LX5HasTraceInput(info()));
+  info()->symbs[0].traceId = 3;
+  EXPECT_TRUE(_LX5HasTraceInput(info()));
+  EXPECT_FALSE(_LX5IsUnambiguousInput(info()));
+}
