@@ -267,3 +267,18 @@ TEST_F(SymbBufferTest, ClearSymbShiftUnshiftsEverySymbolAndItsCaseBytes) {
   EXPECT_EQ(info()->shiftState, 2u);
   EXPECT_EQ(info()->flags, 4u);
 }
+
+TEST_F(SymbBufferTest, AOneShotShiftEndsWithTheWordCapsLockStays) {
+  ASSERT_EQ(LX5SetShift(info()), 0);
+  ASSERT_EQ(LX5AddExplicitSymb(info(), u'a', 0, info()->shiftState, 255), 0);
+  EXPECT_EQ(info()->symbs[0].shiftState, 1u);
+  EXPECT_TRUE(_LX5IsAllShiftedInput(info()));
+  ASSERT_EQ(LX5ClearAllSymbs(info()), 0);
+  EXPECT_EQ(info()->shiftState, 0u);
+
+  ASSERT_EQ(LX5SetCapsLock(info()), 0);
+  ASSERT_EQ(LX5AddExplicitSymb(info(), u'a', 0, info()->shiftState, 255), 0);
+  ASSERT_EQ(LX5ClearAllSymbs(info()), 0);
+  EXPECT_EQ(info()->shiftState, 2u);
+  EXPECT_EQ(info()->flags & 6u, 4u);
+}

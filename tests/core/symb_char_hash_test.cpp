@@ -246,3 +246,25 @@ TEST_F(CharHashTest, OnlyTheRangeIsBuiltAndARebuildStartsClean) {
   Prepare();
   EXPECT_EQ(Weight(1, u'b'), 0);
 }
+
+TEST_F(CharHashTest, AWordLockedOverTypedKeysMatchesOnlyItsOwnLetters) {
+  PutSymb(info(), {u"q", u"w"});
+  PutSymb(info(), {u"e", u"r"});
+  LX5CountedWord word{};
+  word.length = 3;
+  for (int i = 0; i < 3; ++i) word.units[i] = u"WeT"[i];
+  ASSERT_EQ(LX5LockWord(info(), &word), 0);
+  ASSERT_EQ(info()->symbCount, 3);
+  _LX5PrepareLockedSymbs(info(), nullptr, info()->locale);
+  Prepare();
+  for (u32 p = 0; p < 3; ++p) {
+    SCOPED_TRACE(p);
+    const u16 locked = word.units[p];
+    const u8 weight0 = info()->symbs[p].alts[0].weight;
+    EXPECT_EQ(info()->lookupModes[p], LX5LookupLocked);
+    EXPECT_EQ(Weight(p, locked), weight0);
+    EXPECT_EQ(Weight(p, LX5SymToOther(locked, 0)), weight0);
+  }
+  EXPECT_EQ(Weight(0, u'q'), 0);
+  EXPECT_EQ(Weight(1, u'r'), 0);
+}
