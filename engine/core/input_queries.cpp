@@ -65,7 +65,7 @@ namespace {
 // One real alternative (trailing flagged ones dropped) holding one digit, or the same digit
 // twice.
 bool IsDigitSymb(const LX5Symb &symb) {
-  u8 count = symb.altCount < LX5MaxAlts ? symb.altCount : static_cast<u8>(LX5MaxAlts);
+  u8 count = _LX5SymbAltCount(symb);
   while (count > 0 && symb.alts[count - 1].flag != 0) --count;
   if (count != 1) return false;
   const LX5SymbAlt &alt = symb.alts[0];
@@ -99,10 +99,10 @@ bool _LX5SymbHasSpace(const LX5WordSymbInfo *info, u8 position) {
   if (_LX5CheckWordSymbInfo(info) != LX5_OK) return false;
   if (position >= info->symbCount || position >= LX5MaxSymbs) return false;
   const LX5Symb &symb = info->symbs[position];
-  const u8 altCount = symb.altCount < LX5MaxAlts ? symb.altCount : static_cast<u8>(LX5MaxAlts);
+  const u8 altCount = _LX5SymbAltCount(symb);
   for (u8 a = 0; a < altCount; ++a) {
     const LX5SymbAlt &alt = symb.alts[a];
-    const u8 chars = alt.charCount < LX5MaxAltChars ? alt.charCount : static_cast<u8>(LX5MaxAltChars);
+    const u8 chars = _LX5AltCharCount(alt);
     for (u8 c = 0; c < chars; ++c) {
       if (alt.lower[c] == u' ' || alt.upper[c] == u' ') return true;
     }

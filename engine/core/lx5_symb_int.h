@@ -70,6 +70,15 @@ LX5STATUS _LX5ResetLocale(LX5WordSymbInfo *info);
 // Every symbol unshifted, its case bytes cleared.
 LX5STATUS _LX5ClearSymbShift(LX5WordSymbInfo *info);
 
+// A symbol's alternative count and an alternative's character count, bounded by their
+// arrays so that a stray count never reads past them.
+inline u8 _LX5SymbAltCount(const LX5Symb &symb) {
+  return symb.altCount < LX5MaxAlts ? symb.altCount : static_cast<u8>(LX5MaxAlts);
+}
+inline u8 _LX5AltCharCount(const LX5SymbAlt &alt) {
+  return alt.charCount < LX5MaxAltChars ? alt.charCount : static_cast<u8>(LX5MaxAltChars);
+}
+
 // Busy test of the setters: the check status, else 64 while a reselected word is loaded
 // and the input is not empty, else 0.
 LX5STATUS _LX5CheckInputIdle(const LX5WordSymbInfo *info);

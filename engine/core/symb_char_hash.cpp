@@ -53,7 +53,7 @@ void FillAlternatives(const LX5WordSymbInfo &info, const LX5Symb &symb, LX5SymbC
   const bool allMain = symb.inputMode == LX5InputModeKey ||
                        symb.inputMode == LX5InputModeMultitap || symb.kind == LX5SymbKindSymbol;
   const bool certainIsPunctOrDigit = _LX5_IsPunctOrDigitSymb(symb.alts[0].lower[0]) != 0;
-  const u8 altCount = symb.altCount < LX5MaxAlts ? symb.altCount : static_cast<u8>(LX5MaxAlts);
+  const u8 altCount = _LX5SymbAltCount(symb);
   for (u8 j = 0; j < altCount; ++j) {
     if (!allMain && j >= info.lookupAltLimit) break;
     const LX5SymbAlt &alt = symb.alts[j];
@@ -62,7 +62,7 @@ void FillAlternatives(const LX5WordSymbInfo &info, const LX5Symb &symb, LX5SymbC
       if (symb.lockedPunctAllowed != 0 && certainIsPunctOrDigit) continue;
     }
     const u8 value = static_cast<u8>(j | ((allMain || j == 0) ? kMainBit : 0));
-    const u8 chars = alt.charCount < LX5MaxAltChars ? alt.charCount : static_cast<u8>(LX5MaxAltChars);
+    const u8 chars = _LX5AltCharCount(alt);
     for (u8 c = 0; c < chars; ++c) {
       Insert(hash, alt.lower[c], value);
       Insert(hash, alt.upper[c], value);

@@ -9,6 +9,8 @@
 namespace {
 
 typedef LX5STATUS (*ShiftCall)(LX5WordSymbInfo *);
+typedef std::function<LX5STATUS(LX5WordSymbInfo *)> SymbCall;
+typedef std::vector<std::pair<const char *, SymbCall>> NamedCalls;
 
 struct ShiftStep {
   const char *name;
@@ -144,7 +146,7 @@ TEST_F(SymbBufferTest, AFixedLocaleOverridesTheEnginesDefault) {
 TEST(SymbSettings, EveryOperationChecksItsRecordFirst) {
   auto unset = std::make_unique<LX5WordSymbInfo>();
   LX5LanguageId locale = 7;
-  const std::vector<std::pair<const char *, std::function<LX5STATUS(LX5WordSymbInfo *)>>> calls = {
+  const NamedCalls calls = {
       {"unshift", LX5SetUnShift},
       {"shift", LX5SetShift},
       {"caps", LX5SetCapsLock},
@@ -176,7 +178,7 @@ TEST(SymbSettings, EveryOperationChecksItsRecordFirst) {
 }
 
 TEST_F(SymbBufferTest, SettersAreRefusedUnderALoadedReselectedWord) {
-  const std::vector<std::pair<const char *, std::function<LX5STATUS(LX5WordSymbInfo *)>>> setters = {
+  const NamedCalls setters = {
       {"set caps gesture", LX5SetCapsGesture},
       {"clear caps gesture", LX5ClearCapsGesture},
       {"set shift gesture", LX5SetShiftGesture},
@@ -225,13 +227,15 @@ TEST_F(SymbBufferTest, GesturesAndFreeCountsMarkARebuildOnlyOnAChange) {
       {"shift gesture off while off", LX5ClearShiftGesture, 0, false},
       {"shift gesture on", LX5SetShiftGesture, 0, true},
       {"shift gesture off", LX5ClearShiftGesture, 0, true},
-      {"free symbols default", [](LX5WordSymbInfo *i) { return LX5SetFreeSymbols(i, 4); }, 0, false},
+      {"free symbols default",
+       [](LX5WordSymbInfo *i) { return LX5SetFreeSymbols(i, 4); }, 0, false},
       {"free symbols 1", [](LX5WordSymbInfo *i) { return LX5SetFreeSymbols(i, 1); }, 27, false},
       {"free symbols 5", [](LX5WordSymbInfo *i) { return LX5SetFreeSymbols(i, 5); }, 27, false},
       {"free symbols 2", [](LX5WordSymbInfo *i) { return LX5SetFreeSymbols(i, 2); }, 0, true},
       {"free doubles default",
        [](LX5WordSymbInfo *i) { return LX5SetFreeDoubleLetters(i, 4); }, 0, false},
-      {"free doubles 0", [](LX5WordSymbInfo *i) { return LX5SetFreeDoubleLetters(i, 0); }, 27, false},
+      {"free doubles 0",
+       [](LX5WordSymbInfo *i) { return LX5SetFreeDoubleLetters(i, 0); }, 27, false},
       {"free doubles 3", [](LX5WordSymbInfo *i) { return LX5SetFreeDoubleLetters(i, 3); }, 0, true},
   };
   FakeEngineState *engine = Register(0);

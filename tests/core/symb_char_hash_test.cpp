@@ -38,7 +38,7 @@ class CharHashTest : public SymbBufferTest {
 }  // namespace
 
 TEST_F(SymbBufferTest, PrepareLockedSymbsMarksEverythingUpToTheLastLockEnd) {
-  for (const char16_t *locked : {u"i", u"b", u"c", u"d", u"e"}) PutSymb(info(), {u"x"}).lockedChar = locked[0];
+  for (char16_t locked : std::u16string(u"ibcde")) PutSymb(info(), {u"x"}).lockedChar = locked;
   info()->symbs[1].lockEnd = 1;
   info()->symbs[3].lockEnd = 2;
   info()->lockedChars[10] = u'z';  // left over from a longer input
