@@ -200,4 +200,24 @@ LX5STATUS LX5KDB_SetKeyboardOffset(LX5KDBInfo *kdb, u16 x, u16 y);
 LX5STATUS LX5KDB_GetTopOfShiftGestureMargin(LX5KDBInfo *kdb, u32 *y);
 LX5STATUS LX5KDB_SetTopOfShiftGestureMargin(LX5KDBInfo *kdb, u16 y);
 
+// Key input. A press or tap adds one symbol (a string key one per character); a function
+// key adds nothing and hands its character back (0 when a symbol was written). The lock
+// index is the list index the word engine is to lock first, 255 none.
+LX5STATUS LX5KDB_ProcessKey(LX5KDBInfo *kdb, u16 keyId, u32 reserved, u8 lockIndex,
+                            u16 *functionKeyChar);
+// Presses the key that carries the character (or its other case) on either keyboard.
+LX5STATUS LX5KDB_ProcessKeyBySymbol(LX5KDBInfo *kdb, u16 character, u32 reserved, u8 lockIndex,
+                                    u16 *functionKeyChar, u8 mainCharOnly);
+// A tap at a screen point.
+LX5STATUS LX5KDB_ProcessTap(LX5KDBInfo *kdb, u16 x, u16 y, u32 reserved, u8 lockIndex,
+                            u16 *functionKeyChar);
+// Regional mode (the default): neighbour keys become alternatives; discrete: only the best.
+LX5STATUS LX5KDB_SetRegionalMode(LX5KDBInfo *kdb);
+LX5STATUS LX5KDB_SetDiscreteMode(LX5KDBInfo *kdb);
+// The current page's keys in screen units; 27 when capacity is below the key count.
+LX5STATUS LX5KDB_GetKeyPositions(LX5KDBInfo *kdb, LX5KDBKeyPosition *records, u32 capacity,
+                                 u32 *count);
+// The key under a screen point; the next tap close to the point snaps to it.
+LX5STATUS LX5KDB_GetKeyPositionByTap(LX5KDBInfo *kdb, u16 x, u16 y, LX5KDBKeyPosition *record);
+
 #endif
