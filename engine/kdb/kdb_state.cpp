@@ -34,12 +34,5 @@ bool _LX5KDB_HasSecondary(const LX5KDBInfo *kdb) {
 }
 
 void _LX5KDB_SetShiftSelector(LX5KDBInfo *kdb) {
-  const u32 flags = kdb->buffer->flags;
-  if (flags & LX5SymbFlagShift) {
-    kdb->shiftSelector = 1;
-  } else if (flags & LX5SymbFlagCapsLock) {
-    kdb->shiftSelector = 2;
-  } else {
-    kdb->shiftSelector = 0;
-  }
+  kdb->shiftSelector = _LX5KDB_ShiftOfFlags(kdb->buffer->flags);
 }

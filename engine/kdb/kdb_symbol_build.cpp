@@ -11,12 +11,6 @@ namespace {
 
 const u8 kStringCharWeight = 2;
 
-u32 ShiftOf(const LX5WordSymbInfo *buffer) {
-  if (buffer->flags & LX5SymbFlagShift) return 1;
-  if (buffer->flags & LX5SymbFlagCapsLock) return 2;
-  return 0;
-}
-
 // Spreads a string key's characters over one symbol each, from position p on.
 void SpreadString(LX5WordSymbInfo *buffer, u8 p) {
   LX5Symb &symb = buffer->symbs[p];
@@ -63,7 +57,7 @@ void SpreadString(LX5WordSymbInfo *buffer, u8 p) {
 }  // namespace
 
 void _LX5KDB_SetSymbolShift(LX5WordSymbInfo *buffer, LX5Symb *symbol) {
-  symbol->shiftState = ShiftOf(buffer);
+  symbol->shiftState = _LX5KDB_ShiftOfFlags(buffer->flags);
   buffer->shiftState = symbol->shiftState;
 }
 

@@ -54,6 +54,7 @@ struct LX5KDB_Request {
     } page;
   };
 };
+static_assert(sizeof(LX5KDB_Request) == 12, "the request record is byte-exact");
 
 struct LX5KDBInfo;
 
@@ -97,11 +98,13 @@ struct LX5KDBXmlAttrBuffers {
   u16 multitap[32];
   u16 shiftedMultitap[32];
 };
+static_assert(sizeof(LX5KDBXmlAttrBuffers) == 784, "the attribute buffers are byte-exact");
 
 struct LX5KDBXmlToken {
   u32 length;
   u16 text[LX5KDBXmlTokenUnits];
 };
+static_assert(sizeof(LX5KDBXmlToken) == 2052, "the token buffer is byte-exact");
 
 // The keyboard layer's whole state, bound to one symbol buffer.
 struct LX5KDBInfo {

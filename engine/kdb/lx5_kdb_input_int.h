@@ -27,6 +27,7 @@ struct LX5KDBTapPoint {
   u8 reserved;
   u16 assignedKeyId;  // 0xFFFF none
 };
+static_assert(sizeof(LX5KDBTapPoint) == 28, "the tap point record is byte-exact");
 
 // One entry of the ranked key list for a point.
 struct LX5KDBKeyCandidate {
@@ -98,8 +99,8 @@ LX5STATUS _LX5KDB_ProcessTapPoint(LX5KDBInfo *kdb, LX5KDBTapPoint *point, u8 loc
 // text is returned, and ends the steps, when versionFailureEnds is set.
 LX5STATUS _LX5KDB_FinishPress(LX5KDBInfo *kdb, u16 functionKeyChar, u8 versionFailureEnds);
 
-// Symbol building shared by keys, taps, multitap and replay.
-// Builds the symbol after the shift selector was taken: steps shared by key and tap.
+// Symbol building shared by keys, taps, multitap and replay. BuildSymbol runs the steps
+// that follow a key's or tap's own checks: shift selector, place, fill, commit.
 LX5STATUS _LX5KDB_BuildSymbol(LX5KDBInfo *kdb, const LX5KDBTapPoint *point,
                               u16 *functionKeyChar, LX5KDBBuildMode mode, LX5KDBCommitUndo *undo);
 LX5STATUS _LX5KDB_FillSymbol(LX5KDBInfo *kdb, LX5Symb *symbol, const LX5KDBTapPoint *point,

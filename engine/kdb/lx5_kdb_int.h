@@ -40,6 +40,11 @@ void _LX5KDB_RequestPage(LX5KDBInfo *kdb, u32 kdbNumber, u16 page);
 void _LX5KDB_RequestGeometry(LX5KDBInfo *kdb);
 LX5STATUS _LX5KDB_RequestTimeout(LX5KDBInfo *kdb, u16 multitapKey);
 
+// 1 when the buffer's shift flag is set, else 2 when its caps-lock flag is, else 0: the
+// shift selector and the shift state of a symbol built now.
+inline u32 _LX5KDB_ShiftOfFlags(u32 flags) {
+  return (flags & LX5SymbFlagShift) ? 1 : (flags & LX5SymbFlagCapsLock) ? 2 : 0;
+}
 // Shift selector from the buffer's flags, taken before a symbol is built.
 void _LX5KDB_SetShiftSelector(LX5KDBInfo *kdb);
 
