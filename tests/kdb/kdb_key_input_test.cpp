@@ -226,6 +226,16 @@ TEST_F(KdbTwoKeyboardsTest, OnePressMergesTheSameKeyOfBothKeyboards) {
   EXPECT_EQ(t.alts[0].lower[0], 0x0446);
   EXPECT_EQ(t.kdbNumber, kSecondary);
   EXPECT_EQ(t.secondaryKdbNumber, kPrimary);
+
+  // A shift pressed before the key shifts both keyboards' characters.
+  buffer()->flags |= LX5SymbFlagShift;
+  ASSERT_EQ(LX5KDB_ProcessKey(kdb(), 1, 0, 255, &fk), 0);
+  const LX5Symb &u = buffer()->symbs[2];
+  EXPECT_EQ(u.alts[0].upper[0], 0x0426);
+  EXPECT_EQ(u.alts[5].upper[0], 'W');
+  EXPECT_EQ(u.alts[5].lower[0], 'w');
+  EXPECT_EQ(u.shiftState, 1u);
+  EXPECT_EQ(buffer()->flags & LX5SymbFlagShift, 0u);
 }
 
 TEST_F(KdbTwoKeyboardsTest, FailingMergeTakesThePressBack) {

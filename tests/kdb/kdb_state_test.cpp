@@ -59,6 +59,9 @@ TEST_F(KdbTest, InitRefusesNullsAndKeepsMarkerWhenSelectionFails) {
   EXPECT_EQ(LX5KDB_GetKdbNum(kdb(), &primary, nullptr), 0);
   EXPECT_EQ(primary, kKbd);
   EXPECT_EQ(Init(0), 50);
+  // Without a request callback nothing is sent and nothing breaks.
+  ASSERT_EQ(LX5KDB_Init(kdb(), buffer(), kKbd, 0, 0, 0, KdbHost::Load, nullptr, &host_), 0);
+  EXPECT_EQ(LX5KDB_SetKeyboardSize(kdb(), 600, 180), 0);
 }
 
 TEST_F(KdbTest, CachedPageSwitchSendsRequestWithoutLoading) {
