@@ -1,0 +1,226 @@
+// Public interface of the keyboard layer: the keyboard record, the host's load and request
+// callbacks, page loading inside a load callback, keyboard geometry and key input.
+#ifndef KV4_LX5_KDB_H
+#define KV4_LX5_KDB_H
+
+#include "core/lx5_symbinfo.h"
+#include "core/lx5_types.h"
+#include "kdb/lx5_kdb_page.h"
+
+enum {
+  LX5KDBCachePages = 4,
+  LX5KDBCharSetSlots = 1021,
+  LX5KDBXmlTokenUnits = 1024,
+  LX5KDBMultitapChars = 32,
+  LX5KDBNoTapPoint = 0xFFFFFFFF,
+  // Room for the XML reader's result block or a trace's filtered points, whichever a
+  // reader lays over it.
+  LX5KDBWorkAreaBytes = 15748,
+};
+
+// Keyboard numbers of the hosts: the keyboard built from their button list and the
+// server's pinyin keyboard.
+enum : u32 {
+  kDynamicKdbNumber = 0x0700,
+  kPinyinKdbNumber = 0x0D04,
+};
+
+// Bits of LX5KDBInfo::modeFlags.
+enum {
+  LX5KDBModeAmbiguous = 1,
+  LX5KDBModeMultitap = 2,
+  LX5KDBModeCycleRunning = 4,
+  LX5KDBModeDiscrete = 8,
+};
+
+// Request types sent to the request callback.
+enum {
+  LX5KDBRequestTimeout = 1,     // a multitap cycle runs: the host should time it out
+  LX5KDBRequestPage = 2,        // a page became current
+  LX5KDBRequestGeometry = 3,    // keyboard size or offset set
+};
+
+// The record handed to the request callback.
+struct LX5KDB_Request {
+  u32 type;
+  union {
+    struct {
+      u32 one;
+      u32 key;  // multitap key + 1
+    } timeout;
+    struct {
+      u32 kdbNumber;
+      u16 page;
+    } page;
+  };
+};
+static_assert(sizeof(LX5KDB_Request) == 12, "the request record is byte-exact");
+
+struct LX5KDBInfo;
+
+// Describes the requested page through the LX5KDB_Load_ calls and returns 0; any other
+// result aborts the load and is passed on.
+typedef LX5STATUS (*LX5KDBLoadCallback)(LX5KDBInfo *kdb, u32 kdbNumber, u16 page);
+// Receives notices; its result is ignored.
+typedef LX5STATUS (*LX5KDBRequestCallback)(LX5KDBInfo *kdb, LX5WordSymbInfo *buffer,
+                                           LX5KDB_Request *request);
+
+struct LX5KDBLastPress {
+  u8 kind;          // 1 key, 0 tap
+  u8 shiftAtPress;  // the buffer's shift flag when the press arrived
+  u8 lockIndex;
+  u16 keyIdOrTapX;
+  u16 tapY;
+};
+
+// The running multitap cycle.
+struct LX5KDBMultitapState {
+  u32 cycleShiftState;
+  u8 position;
+  u8 cycleLength;
+  u8 sourceCount;
+  u16 multitapKey;  // key id for key presses, first character for taps
+  const LX5KDBKey *key;
+  u16 cycle[LX5KDBMultitapChars];
+  u16 sourceChars[LX5KDBMultitapChars];
+  u16 mappedChars[LX5KDBMultitapChars];
+};
+
+// Attribute values of the XML key being read.
+struct LX5KDBXmlAttrBuffers {
+  u16 caption[32];
+  u16 label[16];
+  u16 shiftedLabel[16];
+  u16 codes[100];
+  u16 shiftedCodes[100];
+  u16 extra[32];
+  u16 shiftedExtra[32];
+  u16 multitap[32];
+  u16 shiftedMultitap[32];
+};
+static_assert(sizeof(LX5KDBXmlAttrBuffers) == 784, "the attribute buffers are byte-exact");
+
+struct LX5KDBXmlToken {
+  u32 length;
+  u16 text[LX5KDBXmlTokenUnits];
+};
+static_assert(sizeof(LX5KDBXmlToken) == 2052, "the token buffer is byte-exact");
+
+// The keyboard layer's whole state, bound to one symbol buffer.
+struct LX5KDBInfo {
+  u32 modeFlags;
+  u32 primaryKdb;
+  u16 primaryPage;
+  u32 secondaryKdb;  // 0 none
+  u16 secondaryPage;
+  u32 currentKdb;
+  u16 currentPageCount;
+  void *hostData;
+  LX5KDBLoadCallback loadCallback;
+  LX5KDBRequestCallback requestCallback;
+  LX5WordSymbInfo *buffer;
+  u8 loading;
+  i32 loadState;  // 0 nothing described, 1 properties given, 2 a key added
+  u16 currentPageNumber;
+  u16 currentKeyCount;
+  ConvertSymb convertSymb;
+  void *convertSymbData;
+  LX5KDBLastPress lastPress;
+  u8 pageLoaded;
+  u16 marker;
+  u16 pageMarker;
+  LX5KDBPage *currentPage;
+  LX5KDBPage *lastLoaded;
+  LX5KDBPage cache[LX5KDBCachePages];
+  u16 offsetX;
+  u16 offsetY;
+  u16 keyboardWidth;  // screen units, 0 not set
+  u16 keyboardHeight;
+  LX5LanguageId localeCopy;
+  u32 workAreaUses;
+  alignas(8) u8 workArea[LX5KDBWorkAreaBytes];
+  LX5KDBXmlAttrBuffers xmlAttrs;
+  u16 charSet[LX5KDBCharSetSlots];  // 0 empty slot
+  LX5KDBXmlToken xmlToken;
+  u32 shiftSelector;  // 1 shift, 2 caps lock, 0 neither
+  LX5KDBMultitapState multitap;
+  u16 defaultWidth;
+  u16 defaultHeight;
+  u32 armedTapX;
+  u32 armedTapY;
+  f32 snapRadiusSquared;
+};
+
+// A key as the host sees it, in screen units; chars points into the cached page.
+struct LX5KDBKeyPosition {
+  u32 kind;
+  u32 regional;
+  u16 keyId;
+  u16 firstChar;
+  u32 charCount;
+  const u16 *chars;
+  u32 centreX;
+  u32 centreY;
+  u16 left;
+  u16 top;
+  u16 right;
+  u16 bottom;
+};
+
+// Keyboard state and page selection.
+LX5STATUS LX5KDB_Init(LX5KDBInfo *kdb, LX5WordSymbInfo *buffer, u32 primaryKdb, u16 primaryPage,
+                      u32 secondaryKdb, u16 secondaryPage, LX5KDBLoadCallback loadCallback,
+                      LX5KDBRequestCallback requestCallback, void *hostData);
+LX5STATUS LX5KDB_SetKdbNum(LX5KDBInfo *kdb, u32 primaryKdb, u16 primaryPage, u32 secondaryKdb,
+                           u16 secondaryPage);
+LX5STATUS LX5KDB_GetKdbNum(LX5KDBInfo *kdb, u32 *primaryKdb, u32 *secondaryKdb);
+LX5STATUS LX5KDB_SetPageNum(LX5KDBInfo *kdb, u16 primaryPage, u16 secondaryPage);
+LX5STATUS LX5KDB_GetPageNum(LX5KDBInfo *kdb, u16 *primaryPage, u16 *secondaryPage);
+// Loads every page of a keyboard through the given callback as a test of what it delivers.
+LX5STATUS LX5KDB_Validate(LX5KDBInfo *kdb, u32 kdbNumber, LX5KDBLoadCallback loadCallback);
+// "KV4 KDB Taa.bb Lcc.dd.ee Vff.gg ..." (31 units, 55 with a secondary keyboard).
+LX5STATUS LX5KDB_GetKdbVersion(LX5KDBInfo *kdb, u16 *text, u16 capacity, u16 *length);
+
+// Page description, only inside a load callback.
+LX5STATUS LX5KDB_Load_Reset(LX5KDBInfo *kdb);
+LX5STATUS LX5KDB_Load_SetProperties(LX5KDBInfo *kdb, u8 versionMajor, u8 versionMinor,
+                                    u8 primaryId, u8 secondaryId, u16 layoutWidth,
+                                    u16 layoutHeight, u16 pageCount);
+LX5STATUS LX5KDB_Load_SetTapmemo(LX5KDBInfo *kdb, u8 enabled, f32 touchFactor);
+// Key types: 0 regional, 1 non-regional, 2 symbol, 3 string, 4 function key. Id 0xFFFF
+// stands for the key's index.
+LX5STATUS LX5KDB_Load_AddKey(LX5KDBInfo *kdb, u16 keyId, u32 keyType, u16 left, u16 top,
+                             u16 right, u16 bottom, u32 count, const u16 *characters);
+LX5STATUS LX5KDB_Load_AttachShiftedChars(LX5KDBInfo *kdb, u32 count, const u16 *characters);
+LX5STATUS LX5KDB_Load_AttachMultitapInfo(LX5KDBInfo *kdb, u32 count, const u16 *characters,
+                                         u32 shiftedCount, const u16 *shiftedCharacters);
+
+// Keyboard size and offset on the screen, and the shift-gesture margin.
+LX5STATUS LX5KDB_SetKeyboardSize(LX5KDBInfo *kdb, u16 width, u16 height);
+LX5STATUS LX5KDB_GetKeyboardSize(LX5KDBInfo *kdb, u16 *width, u16 *height);
+LX5STATUS LX5KDB_GetKeyboardDefaultSize(LX5KDBInfo *kdb, u16 *width, u16 *height);
+LX5STATUS LX5KDB_SetKeyboardOffset(LX5KDBInfo *kdb, u16 x, u16 y);
+LX5STATUS LX5KDB_GetTopOfShiftGestureMargin(LX5KDBInfo *kdb, u32 *y);
+LX5STATUS LX5KDB_SetTopOfShiftGestureMargin(LX5KDBInfo *kdb, u16 y);
+
+// Key input. A press or tap adds one symbol (a string key one per character); a function
+// key adds nothing and hands its character back (0 when a symbol was written). The lock
+// index is the list index the word engine is to lock first, 255 none.
+LX5STATUS LX5KDB_ProcessKey(LX5KDBInfo *kdb, u16 keyId, u32 reserved, u8 lockIndex,
+                            u16 *functionKeyChar);
+// Presses the key that carries the character (or its other case) on either keyboard.
+LX5STATUS LX5KDB_ProcessKeyBySymbol(LX5KDBInfo *kdb, u16 character, u32 reserved, u8 lockIndex,
+                                    u16 *functionKeyChar, u8 mainCharOnly);
+// A tap at a screen point.
+LX5STATUS LX5KDB_ProcessTap(LX5KDBInfo *kdb, u16 x, u16 y, u32 reserved, u8 lockIndex,
+                            u16 *functionKeyChar);
+// Regional mode (the default): neighbour keys become alternatives; discrete: only the best.
+LX5STATUS LX5KDB_SetRegionalMode(LX5KDBInfo *kdb);
+LX5STATUS LX5KDB_SetDiscreteMode(LX5KDBInfo *kdb);
+// The current page's keys in screen units; 27 when capacity is below the key count.
+LX5STATUS LX5KDB_GetKeyPositions(LX5KDBInfo *kdb, LX5KDBKeyPosition *records, u32 capacity,
+                                 u32 *count);
+// The key under a screen point; the next tap close to the point snaps to it.
+LX5STATUS LX5KDB_GetKeyPositionByTap(LX5KDBInfo *kdb, u16 x, u16 y, LX5KDBKeyPosition *record);
+
+#endif
