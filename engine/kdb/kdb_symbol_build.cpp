@@ -23,7 +23,12 @@ void SpreadString(LX5WordSymbInfo *buffer, u8 p) {
     if (q >= LX5MaxSymbs) continue;
     _LX5MarkSymbChanged(buffer, (u8)q);
     LX5Symb &target = buffer->symbs[q];
-    if (q > p) memset(&target, 0, sizeof(target));
+    if (q > p) {
+      memset(&target, 0, sizeof(target));
+      // Every position a string key fills is a string-key symbol, so readers of the kind
+      // (exact word, case rules) treat the spread characters like the first.
+      target.kind = LX5SymbKindString;
+    }
     target.altCount = 1;
     target.inputMode = LX5InputModeStringChar;
     target.keyGroup = group;

@@ -134,7 +134,7 @@ TEST_F(KdbKeyInputTest, StringKeyGivesOneSymbolPerCharacter) {
   EXPECT_EQ(Symb(1).kind, 4);
   EXPECT_EQ(Symb(1).keyId, 27);
   EXPECT_EQ(Symb(1).kdbNumber, kKbd);
-  EXPECT_EQ(Symb(2).kind, 0);
+  for (u32 i = 2; i < 5; ++i) EXPECT_EQ(Symb(i).kind, 4) << "spread characters keep the key's kind";
   EXPECT_EQ(Symb(2).keyId, 0xFFFF);
 }
 
