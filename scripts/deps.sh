@@ -10,6 +10,8 @@ PACKAGES=(
   pkg-config
   libgtest-dev
   libgmock-dev
+  python3
+  unicode-data
 )
 
 missing=()

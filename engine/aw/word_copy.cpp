@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "aw/aw_internal.h"
+#include "core/lx5_char_services.h"
 #include "core/lx5_pending.h"
 
 void _LX5AWInitSelLstWord(const LX5CountedWord *word, SelLstWord *entry) {
@@ -29,8 +30,8 @@ LX5STATUS _LX5AWWordStripPunct(SelLstWord *entry) {
   u32 puncts = 0;
   for (u16 i = 0; i < length; ++i) {
     u8 cls = _LX5_GetSymbolClass(info->wUnits[i]);
-    if (cls == LX5SymbClassDigit) ++digits;
-    if (cls == LX5SymbClassPunct) ++puncts;
+    if (cls == LX5_SYMB_DIGIT) ++digits;
+    if (cls == LX5_SYMB_PUNCT) ++puncts;
   }
   u32 others = length - digits - puncts;
   if (puncts == 0 || !(digits + puncts < others || digits + puncts > 5)) {
@@ -39,12 +40,12 @@ LX5STATUS _LX5AWWordStripPunct(SelLstWord *entry) {
 
   u16 original = length;
   u16 lead = 0;
-  while (lead < length && _LX5_GetSymbolClass(info->wUnits[lead]) == LX5SymbClassPunct) ++lead;
+  while (lead < length && _LX5_GetSymbolClass(info->wUnits[lead]) == LX5_SYMB_PUNCT) ++lead;
   if (lead != 0) {
     memmove(info->wUnits, info->wUnits + lead, (length - lead) * sizeof(u16));
     length = (u16)(length - lead);
   }
-  while (length != 0 && _LX5_GetSymbolClass(info->wUnits[length - 1]) == LX5SymbClassPunct) {
+  while (length != 0 && _LX5_GetSymbolClass(info->wUnits[length - 1]) == LX5_SYMB_PUNCT) {
     --length;
     if (info->wCompletionLen != 0) --info->wCompletionLen;
   }

@@ -3,6 +3,7 @@
 #ifndef KV4_LX5_CORE_H
 #define KV4_LX5_CORE_H
 
+#include "core/lx5_chars.h"
 #include "core/lx5_symbinfo.h"
 #include "core/lx5_types.h"
 

@@ -38,6 +38,9 @@ bool _LX5IsDlmInfoRequest(const LX5WordSymbInfo *info);
 void _LX5NoteInputSource(LX5WordSymbInfo *info, u32 source);
 void _LX5ResetWordState(LX5WordSymbInfo *info, u8 dropReselection);
 LX5STATUS _LX5ClearSymbs(LX5WordSymbInfo *info, u8 dropReselection);
+// Backspace (byUser 1) and the removal of symbols that word locking does (byUser 0), which
+// counts no source switch and records no erased tap.
+LX5STATUS _LX5RemoveLastSymbs(LX5WordSymbInfo *info, u8 byUser);
 LX5STATUS _LX5MoveSymbs(LX5WordSymbInfo *info, u8 from, u8 to, u8 count);
 LX5STATUS _LX5LockWordSymbs(LX5WordSymbInfo *info, LX5CountedWord *word);
 void _LX5SetInputFromWord(LX5WordSymbInfo *info, const LX5CountedWord *word);

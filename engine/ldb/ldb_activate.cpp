@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "aw/aw_internal.h"
+#include "core/lx5_char_services.h"
 #include "core/lx5_pending.h"
 
 namespace {
@@ -232,7 +233,7 @@ LX5STATUS _LX5AWLdbLoadCharTable(LX5AWHandle *handle, u32 offset, u8 load, u8 sk
   for (u16 m = 0; m < table.wCharCount; ++m) {
     u16 x = table.wChars[m];
     if (isMarker(x)) continue;
-    if (x != 0 && _LX5_GetSymbolClass(x) == LX5SymbClassUnassigned) return LX5_ERR_DB_INVALID;
+    if (x != 0 && _LX5_GetSymbolClass(x) == LX5_SYMB_UNASSIGNED) return LX5_ERR_DB_INVALID;
     if (_LX5_SymIsLowerLocale(x, caseLanguage)) {
       ++table.bLowerCount;
     } else if (_LX5_SymIsUpperLocale(x, caseLanguage)) {

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "aw/aw_internal.h"
+#include "core/lx5_char_services.h"
 #include "core/lx5_pending.h"
 
 namespace {
@@ -57,8 +58,8 @@ void _LX5AWLdbAddPositionChars(LX5AWEngineState *state, u16 symbPosition, u8 *lo
 
   bool everyExact = symb.inputMode == LX5InputModeKey || symb.inputMode == LX5InputModeMultitap ||
                     symb.kind == LX5SymbKindSymbol;
-  bool punctOrDigit = _LX5_GetSymbolClass(symb.alts[0].lower[0]) == LX5SymbClassPunct ||
-                      _LX5_GetSymbolClass(symb.alts[0].lower[0]) == LX5SymbClassDigit;
+  bool punctOrDigit = _LX5_GetSymbolClass(symb.alts[0].lower[0]) == LX5_SYMB_PUNCT ||
+                      _LX5_GetSymbolClass(symb.alts[0].lower[0]) == LX5_SYMB_DIGIT;
   u8 before = symbPosition > 0 ? state->bPerPosition[symbPosition - 1] : 0;
   bool dropFlaggedHere =
       symbPosition > 0 && before >= 1 && before <= info->symbCount && punctOrDigit;

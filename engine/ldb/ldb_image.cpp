@@ -3,6 +3,7 @@
 #include "aw/aw_internal.h"
 #include "core/lx5_base.h"
 #include "core/lx5_hash_step.h"
+#include "core/lx5_char_services.h"
 #include "core/lx5_pending.h"
 
 u8 _LX5AWLdbReadU8(LX5AWHandle *handle, u32 offset) { return handle->pLdbData[offset]; }

@@ -41,6 +41,21 @@ class SymbBufferTest : public ::testing::Test {
     for (char16_t c : text) ASSERT_EQ(LX5AddExplicitSymb(info(), c, 0, 0, 255), 0) << (int)c;
   }
 
+  // Adds symbols as the keyboard layer writes a string key or a trace run: one key group,
+  // and for a trace one trace id.
+  void TypeGroup(const std::u16string &text, u16 group, u8 traceId) {
+    for (char16_t c : text) {
+      ASSERT_EQ(LX5AddExplicitSymb(info(), c, 0, 0, 255), 0);
+      LX5Symb &s = info()->symbs[info()->symbCount - 1];
+      s.keyGroup = group;
+      s.traceId = traceId;
+      if (traceId != 0) {
+        s.exact = 0;
+        s.inputMode = LX5InputModeAmbiguous;
+      }
+    }
+  }
+
   std::u16string Certain() const {
     std::u16string s;
     for (u8 i = 0; i < info_->symbCount; ++i) s += (char16_t)info_->symbs[i].alts[0].lower[0];

@@ -6,6 +6,11 @@ TEST(WordSymbInit, RefusesNullAndChecksTheMarker) {
   EXPECT_EQ(_LX5CheckWordSymbInfo(nullptr), 9);
   auto info = std::make_unique<LX5WordSymbInfo>();
   EXPECT_EQ(_LX5CheckWordSymbInfo(info.get()), 2);
+  EXPECT_EQ(LX5ClearAllSymbs(info.get()), 2);
+  EXPECT_EQ(LX5ClearOneSymb(info.get()), 2);
+  EXPECT_EQ(LX5AddExplicitSymb(info.get(), u'a', 0, 0, 255), 2);
+  EXPECT_EQ(LX5DeleteSymbs(info.get(), 0, 1), 2);
+  EXPECT_EQ(_LX5MoveSymbs(info.get(), 0, 1, 1), 2);
 }
 
 TEST_F(SymbBufferTest, SetupGivesTheDefaults) {

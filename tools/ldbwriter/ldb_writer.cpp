@@ -8,6 +8,7 @@
 
 #include "core/lx5_byte_io.h"
 #include "core/lx5_hash_step.h"
+#include "core/lx5_char_services.h"
 #include "core/lx5_pending.h"
 
 namespace kv4ldb {
@@ -89,7 +90,7 @@ class Writer {
       }
       for (char16_t c : word.text) {
         if (c == kTerminator || c == kEndMarker || c == kJumpMarker || c == kHighRunMarker ||
-            _LX5_GetSymbolClass((u16)c) == LX5SymbClassUnassigned) {
+            _LX5_GetSymbolClass((u16)c) == LX5_SYMB_UNASSIGNED) {
           return "the word \"" + ToUtf8(word.text) + "\" holds the character U+" + Hex(c) +
                  ", which a database cannot list";
         }
