@@ -8,6 +8,7 @@ namespace {
 const char kPrefix[] = "KV4 LDB";
 const char kNone[] = " none";
 const u16 kMinCapacity = 100;
+const u16 kPieceCapacity = 32;  // the longest piece is " ALMFFFFvFF.FF"
 
 // Appends to a buffer of fixed capacity; a piece that does not fit whole is left out, and
 // one unit is always kept for the closing 0.
@@ -55,7 +56,13 @@ u8 moduleByte(LX5AWHandle *handle, u32 module, u32 length, u32 at) {
   return at < length ? _LX5AWLdbReadU8(handle, module + at) : 0;
 }
 
-void writePart(LX5AWHandle *handle, TextOut &out) {
+// Appends one piece only when it fits whole.
+void appendPiece(TextOut &out, const TextOut &piece) {
+  if (!out.room(piece.count)) return;
+  for (u16 i = 0; i < piece.count; ++i) out.buffer[out.count++] = piece.buffer[i];
+}
+
+void writeHeaderPiece(LX5AWHandle *handle, TextOut &out) {
   out.text(" T");
   out.hex(_LX5AWLdbReadU8(handle, LdbOffType));
   out.text(".");
@@ -69,43 +76,55 @@ void writePart(LX5AWHandle *handle, TextOut &out) {
     if (i != 0) out.text(".");
     out.hex(_LX5AWLdbReadU8(handle, LdbOffVersion + i));
   }
+}
+
+void writeModulePiece(LX5AWHandle *handle, u32 m, u32 length, TextOut &out) {
+  u8 version = moduleByte(handle, m, length, 4);
+  switch (_LX5AWLdbReadU8(handle, m)) {
+    case LdbModuleAS:
+      out.text(" ASv");
+      out.hex(version);
+      break;
+    case LdbModuleLM:
+      out.text(" LMv");
+      out.hex(version);
+      break;
+    case LdbModuleALM:
+      out.text(" ALM");
+      out.hexShort(
+          (u16)((moduleByte(handle, m, length, 17) << 8) | moduleByte(handle, m, length, 18)));
+      out.text("v");
+      out.hex(version);
+      out.text(".");
+      out.hex(moduleByte(handle, m, length, 5));
+      break;
+    case LdbModuleAPP:
+      out.text(" APPv");
+      out.hex(version);
+      break;
+    case LdbModuleHC:
+      out.text(" HCv");
+      out.hex(version);
+      break;
+    default:
+      break;
+  }
+}
+
+void writePart(LX5AWHandle *handle, TextOut &out) {
+  u16 scratch[kPieceCapacity];
+  TextOut piece{scratch, kPieceCapacity, 0, false};
+  writeHeaderPiece(handle, piece);
+  appendPiece(out, piece);
 
   const LdbCharTable &table = handle->pState->ldb.charTable;
   u32 m = table.dwStreamOffsets[table.bStreamCount];
   u8 modules = _LX5AWLdbModuleCount(handle);
-  for (u8 i = 0; i < modules; ++i) {
-    u8 type = _LX5AWLdbReadU8(handle, m);
+  for (u8 i = 0; i < modules && !out.full; ++i) {
     u32 length = _LX5AWLdbModuleLength(handle, m);
-    u8 version = moduleByte(handle, m, length, 4);
-    switch (type) {
-      case LdbModuleAS:
-        out.text(" ASv");
-        out.hex(version);
-        break;
-      case LdbModuleLM:
-        out.text(" LMv");
-        out.hex(version);
-        break;
-      case LdbModuleALM:
-        out.text(" ALM");
-        out.hexShort(
-            (u16)((moduleByte(handle, m, length, 17) << 8) | moduleByte(handle, m, length, 18)));
-        out.text("v");
-        out.hex(version);
-        out.text(".");
-        out.hex(moduleByte(handle, m, length, 5));
-        break;
-      case LdbModuleAPP:
-        out.text(" APPv");
-        out.hex(version);
-        break;
-      case LdbModuleHC:
-        out.text(" HCv");
-        out.hex(version);
-        break;
-      default:
-        break;
-    }
+    piece = TextOut{scratch, kPieceCapacity, 0, false};
+    writeModulePiece(handle, m, length, piece);
+    appendPiece(out, piece);
     m += length;
   }
 }

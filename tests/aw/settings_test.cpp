@@ -1,6 +1,6 @@
 // The engine settings: defaults, accepted ranges, the busy check before the range check,
 // and rebuild marks only on a change.
-#include "aw_fixture.h"
+#include "support/aw_fixture.h"
 
 namespace {
 
