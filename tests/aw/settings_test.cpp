@@ -306,3 +306,14 @@ TEST_F(SettingsTest, ContextBasedPredictionActivatesTheDatabaseAgain) {
   EXPECT_EQ(engine_.requests, (std::vector<u32>{0x109, 0x109}));
   EXPECT_EQ(engine_.handle.wLdbLoadedMarker, LX5InitMarker);
 }
+
+TEST_F(SettingsTest, NiceLatencyTurnsEveryFilterButThreeIntoFive) {
+  EXPECT_EQ(_LX5AWGetSpellCorrectionSearchFilter(st()), 0);
+  ASSERT_EQ(LX5AWSetNiceLatency(h()), LX5_OK);
+  EXPECT_EQ(_LX5AWGetSpellCorrectionSearchFilter(st()), 5);
+  ASSERT_EQ(LX5AWSetSpellCorrectionSearchFilter(h(), 3), LX5_OK);
+  EXPECT_EQ(_LX5AWGetSpellCorrectionSearchFilter(st()), 3);
+  ASSERT_EQ(LX5AWClearNiceLatency(h()), LX5_OK);
+  ASSERT_EQ(LX5AWSetSpellCorrectionSearchFilter(h(), 2), LX5_OK);
+  EXPECT_EQ(_LX5AWGetSpellCorrectionSearchFilter(st()), 2);
+}
