@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/aw_fixture.h"
+
 namespace {
 
 struct CliRun {
@@ -39,12 +41,23 @@ TEST(LdbBuildCli, BuildsAnImageAndPrintsOneSummaryLine) {
   std::string list = Write("cli_words.tsv", "the\t10\nof\t8\nthe\t1\nand\t9\n");
   std::string as = Write("cli_as.tsv", "brb\tbe right back\n");
   std::string out = ::testing::TempDir() + "/cli.ldb";
-  CliRun run = Execute("--language 9 --input " + list + " --output " + out + " --as " + as);
+  CliRun run = Execute("--language 0x109 --input " + list + " --output " + out + " --as " + as);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "3 words, 12 characters, " +
                 std::to_string(std::ifstream(out, std::ios::binary | std::ios::ate).tellg()) +
                 " bytes, 1 dropped\n");
+
+  // The engine takes the image as it is written.
+  std::ifstream in(out, std::ios::binary);
+  std::vector<u8> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  AwEngine engine;
+  ASSERT_EQ(engine.Start(), LX5_OK);
+  ASSERT_EQ(engine.Bind(), LX5_OK);
+  engine.images[0x109] = image;
+  EXPECT_EQ(LX5AWLdbValidate(engine.h(), 9, &AwEngine::Serve), LX5_OK);
+  EXPECT_EQ(LX5AWLdbSetLanguage(engine.h(), 9, 0), LX5_OK);
+  EXPECT_EQ(engine.st()->ldb.charTable.dwWordCount, 3u);
 }
 
 TEST(LdbBuildCli, RefusesWithAMessageAndNonZeroExit) {
@@ -60,6 +73,7 @@ TEST(LdbBuildCli, RefusesWithAMessageAndNonZeroExit) {
   EXPECT_NE(badLine.out.find("line 1"), std::string::npos) << badLine.out;
 
   EXPECT_NE(Execute("--language 0 --input " + longWord + " --output " + out).status, 0);
+  EXPECT_NE(Execute("--language 0x209 --input " + longWord + " --output " + out).status, 0);
   EXPECT_NE(Execute("--input " + longWord).status, 0);
   EXPECT_NE(Execute("--language 9 --input /nonexistent --output " + out).status, 0);
 }
