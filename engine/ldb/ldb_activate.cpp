@@ -128,7 +128,7 @@ LX5STATUS _LX5AWLdbActivate(LX5AWHandle *handle, u32 ldbNumber) {
   LX5AWEngineState *state = handle->pState;
   if (ldbNumber == state->dwLdbNumberLoading) _LX5AWLdbClearFindCaches(handle);
   state->dwLdbNumberLoading = ldbNumber;
-  _LX5SetDefaultLocale(state->pSymbInfo, ldbNumber);
+  (void)_LX5SetDefaultLocale(state->pSymbInfo, ldbNumber);
   handle->wLdbLoadedMarker = 0;
   if (handle->pLdbReadCallback == nullptr) return LX5_ERR_NO_PAGE;
   state->dwLdbNumberLoading = withDatabaseBase(state->dwLdbNumberLoading);

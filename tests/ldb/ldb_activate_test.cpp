@@ -327,3 +327,25 @@ TEST_F(LdbActivateTest, ModuleChainAndDecimals) {
   EXPECT_EQ(_LX5AWLdbModuleCount(engine_.h()), 1);
   EXPECT_EQ(_LX5AWLdbFindModule(engine_.h(), 3), 0u);
 }
+
+TEST_F(LdbActivateTest, FindCachesEmptyOnlyWhenTheSameNumberIsActivatedAgain) {
+  engine_.images[0x109] = image_;
+  ASSERT_EQ(_LX5AWLdbActivate(engine_.h(), 0x109), LX5_OK);
+  engine_.st()->ldb.findCaches[0] = 1;
+  ASSERT_EQ(_LX5AWLdbActivate(engine_.h(), 9), LX5_OK);  // another number, the same image
+  EXPECT_EQ(engine_.st()->ldb.findCaches[0], 1);
+  ASSERT_EQ(_LX5AWLdbActivate(engine_.h(), 0x109), LX5_OK);
+  EXPECT_EQ(engine_.st()->ldb.findCaches[0], 0);
+}
+
+TEST_F(LdbActivateTest, ValidationBetweenSearchesMakesTheNextOneActivateAgain) {
+  engine_.images[0x109] = image_;
+  engine_.images[0x10C] = AwEngine::BuildWords(12, {u"le", u"la"});
+  ASSERT_EQ(LX5AWLdbSetLanguage(engine_.h(), 12, 0), LX5_OK);
+  ASSERT_EQ(LX5AWLdbValidate(engine_.h(), 9, &AwEngine::Serve), LX5_OK);
+  EXPECT_NE(engine_.handle.wLdbLoadedMarker, LX5InitMarker);
+  size_t asked = engine_.requests.size();
+  EXPECT_EQ(_LX5AWEnsureLanguage(engine_.h(), 0x10C), LX5_OK);
+  EXPECT_EQ(engine_.requests.size(), asked + 1);
+  EXPECT_EQ(ReadAllWords(engine_), (std::vector<std::u16string>{u"le", u"la"}));
+}
