@@ -136,6 +136,8 @@ struct RangeCase {
 
 LX5STATUS SetStems(LX5AWHandle *h, u32 v) { return LX5AWSetWordStemsPoint(h, (u16)v); }
 LX5STATUS SetCompletion(LX5AWHandle *h, u32 v) { return LX5AWSetWordCompletionPoint(h, (u16)v); }
+LX5STATUS SetPrimaryFence(LX5AWHandle *h, u32 v) { return LX5AWSetPrimaryFence(h, (u8)v); }
+LX5STATUS SetSecondaryFence(LX5AWHandle *h, u32 v) { return LX5AWSetSecondaryFence(h, (u8)v); }
 
 const RangeCase kRanges[] = {
     {"WordStemsPoint",
@@ -173,6 +175,21 @@ const RangeCase kRanges[] = {
      [](const LX5AWEngineState *s) { return s->eAltMode; },
      {2},
      {1, 0}},
+    {"PrimaryFence",
+     SetPrimaryFence,
+     [](const LX5AWEngineState *s) -> u32 { return s->bPrimaryFence; },
+     {},
+     {255, 0, 2}},
+    {"SecondaryFence",
+     SetSecondaryFence,
+     [](const LX5AWEngineState *s) -> u32 { return s->bSecondaryFence; },
+     {},
+     {7, 2}},
+    {"WeakWordExponent",
+     _LX5AWSetWeakWordExponent,
+     [](const LX5AWEngineState *s) { return s->dwWeakWordExponent; },
+     {},
+     {1000, 0}},
 };
 
 }  // namespace
@@ -196,7 +213,7 @@ TEST_F(SettingsTest, ValueSettersRefuseOutOfRangeAndMarkOnChange) {
     }
     // Busy comes before the range check.
     MakeBusy();
-    EXPECT_EQ(c.set(h(), c.refused[0]), LX5_ERR_BUSY);
+    EXPECT_EQ(c.set(h(), c.refused.empty() ? 1 : c.refused[0]), LX5_ERR_BUSY);
     engine_.symb->reselLoaded = 0;
   }
 }
@@ -275,15 +292,6 @@ TEST_F(SettingsTest, UserAutoSubstitutionNeedsAnAsdb) {
   EXPECT_TRUE(Marked());
   EXPECT_EQ(st()->pAsdbIterEntry, nullptr);
   EXPECT_EQ(st()->wAsdbIterPos, 0);
-}
-
-TEST_F(SettingsTest, FencesAndWeakWordExponentTakeAnyValue) {
-  EXPECT_EQ(LX5AWSetPrimaryFence(h(), 255), LX5_OK);
-  EXPECT_EQ(st()->bPrimaryFence, 255);
-  EXPECT_EQ(LX5AWSetSecondaryFence(h(), 0), LX5_OK);
-  EXPECT_EQ(st()->bSecondaryFence, 0);
-  EXPECT_EQ(_LX5AWSetWeakWordExponent(h(), 1000), LX5_OK);
-  EXPECT_EQ(st()->dwWeakWordExponent, 1000u);
 }
 
 TEST_F(SettingsTest, ActiveLanguageSwitchResetsTheActiveLanguage) {
