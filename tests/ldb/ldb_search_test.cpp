@@ -207,9 +207,11 @@ TEST_F(LdbSearchTest, StemCapOneStopsAfterAOneLetterWord) {
 }
 
 TEST_F(LdbSearchTest, CorrectionSearchAllowsOneEdit) {
-  Load({u"the", u"this", u"that", u"then", u"to", u"tea", u"hat", u"thaw", u"there"});
+  Load({u"the", u"this", u"that", u"then", u"to", u"tea", u"hat", u"thaw", u"there",
+        u"thwart", u"athwart"});
   Type(u"thw");
-  EXPECT_EQ(Search(0, 1, 1, 2, 4), (Words{u"the", u"thaw"}));
+  // Words longer than the longest length are found only as completions of the input.
+  EXPECT_EQ(Search(0, 1, 1, 2, 4), (Words{u"the", u"thaw", u"thwart"}));
 }
 
 TEST_F(LdbSearchTest, SpellingWalkTestsTheFirstLetterAndShortestLength) {
