@@ -8,9 +8,9 @@ namespace {
 const char kPrefix[] = "KV4 LDB";
 const char kNone[] = " none";
 const u16 kMinCapacity = 100;
-const u16 kPieceCapacity = 32;  // the longest piece is " ALMFFFFvFF.FF"
+const u16 kFragmentCapacity = 32;  // the longest fragment is " ALMFFFFvFF.FF"
 
-// Appends to a buffer of fixed capacity; a piece that does not fit whole is left out, and
+// Appends to a buffer of fixed capacity; a fragment that does not fit whole is left out, and
 // one unit is always kept for the closing 0.
 struct TextOut {
   u16 *buffer;
@@ -56,13 +56,13 @@ u8 moduleByte(LX5AWHandle *handle, u32 module, u32 length, u32 at) {
   return at < length ? _LX5AWLdbReadU8(handle, module + at) : 0;
 }
 
-// Appends one piece only when it fits whole.
-void appendPiece(TextOut &out, const TextOut &piece) {
-  if (!out.room(piece.count)) return;
-  for (u16 i = 0; i < piece.count; ++i) out.buffer[out.count++] = piece.buffer[i];
+// Appends one fragment only when it fits whole.
+void appendFragment(TextOut &out, const TextOut &fragment) {
+  if (!out.room(fragment.count)) return;
+  for (u16 i = 0; i < fragment.count; ++i) out.buffer[out.count++] = fragment.buffer[i];
 }
 
-void writeHeaderPiece(LX5AWHandle *handle, TextOut &out) {
+void writeHeaderFragment(LX5AWHandle *handle, TextOut &out) {
   out.text(" T");
   out.hex(_LX5AWLdbReadU8(handle, LdbOffType));
   out.text(".");
@@ -78,7 +78,7 @@ void writeHeaderPiece(LX5AWHandle *handle, TextOut &out) {
   }
 }
 
-void writeModulePiece(LX5AWHandle *handle, u32 m, u32 length, TextOut &out) {
+void writeModuleFragment(LX5AWHandle *handle, u32 m, u32 length, TextOut &out) {
   u8 version = moduleByte(handle, m, length, 4);
   switch (_LX5AWLdbReadU8(handle, m)) {
     case LdbModuleAS:
@@ -112,19 +112,19 @@ void writeModulePiece(LX5AWHandle *handle, u32 m, u32 length, TextOut &out) {
 }
 
 void writePart(LX5AWHandle *handle, TextOut &out) {
-  u16 scratch[kPieceCapacity];
-  TextOut piece{scratch, kPieceCapacity, 0, false};
-  writeHeaderPiece(handle, piece);
-  appendPiece(out, piece);
+  u16 scratch[kFragmentCapacity];
+  TextOut fragment{scratch, kFragmentCapacity, 0, false};
+  writeHeaderFragment(handle, fragment);
+  appendFragment(out, fragment);
 
   const LdbCharTable &table = handle->pState->ldb.charTable;
   u32 m = table.dwStreamOffsets[table.bStreamCount];
   u8 modules = _LX5AWLdbModuleCount(handle);
   for (u8 i = 0; i < modules && !out.full; ++i) {
     u32 length = _LX5AWLdbModuleLength(handle, m);
-    piece = TextOut{scratch, kPieceCapacity, 0, false};
-    writeModulePiece(handle, m, length, piece);
-    appendPiece(out, piece);
+    fragment = TextOut{scratch, kFragmentCapacity, 0, false};
+    writeModuleFragment(handle, m, length, fragment);
+    appendFragment(out, fragment);
     m += length;
   }
 }

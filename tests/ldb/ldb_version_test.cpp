@@ -1,4 +1,4 @@
-// The version text of the databases in use: header and module pieces, two languages,
+// The version text of the databases in use: header and module fragments, two languages,
 // no language, and the capacity.
 #include "ldb_test_util.h"
 
@@ -42,7 +42,7 @@ TEST_F(LdbVersionTest, OneImageWithoutModules) {
   EXPECT_EQ(last_, 0);
 }
 
-TEST_F(LdbVersionTest, ModulePiecesInChainOrder) {
+TEST_F(LdbVersionTest, ModuleFragmentsInChainOrder) {
   kv4ldb::Options options;
   options.substitutions = {{u"brb", u"be right back"}};
   std::vector<u8> image = AwEngine::BuildWords(9, {u"the"}, options);
