@@ -99,8 +99,8 @@ LX5STATUS LX5AWLdbValidate(LX5AWHandle *handle, LX5LanguageId language,
   LX5AWEngineState *state = handle->pState;
   state->dwLdbNumberLoading = withDatabaseBase(language);
   handle->pLdbReadCallback = callback;
-  const void *data = nullptr;
-  u32 size = 0;
+  const void *data = handle->pLdbData;
+  u32 size = handle->dwLdbSize;
   LX5STATUS status = callback(handle, &data, &size);
   handle->pLdbData = static_cast<const u8 *>(data);
   handle->dwLdbSize = data != nullptr ? size : 0;
@@ -134,8 +134,8 @@ LX5STATUS _LX5AWLdbActivate(LX5AWHandle *handle, u32 ldbNumber) {
   state->dwLdbNumberLoading = withDatabaseBase(state->dwLdbNumberLoading);
   if ((ldbNumber & 0xFF) == 0) return LX5_OK;
 
-  const void *data = nullptr;
-  u32 size = 0;
+  const void *data = handle->pLdbData;
+  u32 size = handle->dwLdbSize;
   status = handle->pLdbReadCallback(handle, &data, &size);
   handle->pLdbData = static_cast<const u8 *>(data);
   handle->dwLdbSize = data != nullptr ? size : 0;
