@@ -10,6 +10,21 @@ PACKAGES=(
   pkg-config
   libgtest-dev
   libgmock-dev
+  # the built-in language data: its tools, and the Debian word lists it reads
+  python3
+  nodejs
+  wamerican
+  wbritish
+  wngerman
+  wfrench
+  witalian
+  wspanish
+  wportuguese
+  wdutch
+  wdanish
+  wnorwegian
+  wswedish
+  wpolish
 )
 
 missing=()
@@ -17,6 +32,9 @@ for pkg in "${PACKAGES[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
 done
+
+# Debian's npm is a package of its own; a Node.js build that brings npm along needs none.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 
 if ((${#missing[@]})); then
   echo "deps: installing ${missing[*]}"

@@ -1,0 +1,113 @@
+# Word cleaning shared by every language: spelling normalisation, the letter test per
+# language, the database's limits (word length, character table) and case folding.
+
+import unicodedata
+
+MAX_LETTERS = 32
+# The character table holds 136 entries, four of which the database itself needs: the
+# terminator 0 and the three stream markers.
+MAX_TABLE = 136
+MAX_WORD_CHARS = MAX_TABLE - 4
+
+TOO_LONG = "longer than 32 letters"
+NOT_A_LETTER = "digit, space or symbol"
+FOREIGN = "letter foreign to the language"
+TABLE_FULL = "character table full"
+
+_APOSTROPHES = {"\u2019": "'", "\u02bc": "'", "\u2010": "-", "\u2011": "-"}
+_JOINERS = "'-"
+
+
+def _both_cases(letters):
+    return set(letters) | {c.upper() for c in letters}
+
+
+# Latin-script languages take the ASCII and Latin-1 letters (loan words keep their accents)
+# and the letters of their own alphabet; other Latin letters count as foreign.
+_LATIN_1 = {chr(c) for c in range(0xC0, 0x100)} - {"\u00d7", "\u00f7"}
+_LATIN = _both_cases("abcdefghijklmnopqrstuvwxyz") | _LATIN_1
+_ALPHABETS = {
+    "pl": _LATIN | _both_cases("ąćęłńśźż"),
+    "tr": _LATIN | _both_cases("ğış") | {"İ"},
+    "fr": _LATIN | _both_cases("œ") | {"Ÿ"},
+    "ru": _both_cases("абвгдеёжзийклмнопрстуфхцчшщъыьэюя"),
+}
+
+
+def normalise(word):
+    word = unicodedata.normalize("NFC", word.strip())
+    return "".join(_APOSTROPHES.get(c, c) for c in word)
+
+
+def alphabet(language):
+    return _ALPHABETS.get(language, _LATIN)
+
+
+def problem(word, letters):
+    """Why a normalised word cannot go into the database, or None when it can.
+
+    A word is letters of the language's alphabet (`letters`), with apostrophes and hyphens only between or after
+    letters (never first, never a hyphen last, never two in a row).
+    """
+    if not word:
+        return NOT_A_LETTER
+    foreign = False
+    previous_joiner = True  # a word may not begin with a joiner
+    for c in word:
+        if c in _JOINERS:
+            if previous_joiner:
+                return NOT_A_LETTER
+            previous_joiner = True
+            continue
+        previous_joiner = False
+        if not unicodedata.category(c).startswith("L"):
+            return NOT_A_LETTER
+        if c not in letters:
+            foreign = True
+    if word.endswith("-"):
+        return NOT_A_LETTER
+    if foreign:
+        return FOREIGN
+    if len(word) > MAX_LETTERS:
+        return TOO_LONG
+    return None
+
+
+def lower(word, language):
+    if language == "tr":
+        word = word.replace("I", "ı").replace("İ", "i")
+    return word.lower()
+
+
+def is_capitalised(word, language):
+    """First letter upper case, the rest lower case ("Paris", not "NATO" or "paris")."""
+    return (len(word) > 1 and word[0].isupper()
+            and word[1:] == lower(word[1:], language) and word != lower(word, language))
+
+
+def fold_case(counts, language, ratio=20):
+    """Moves the count of a capitalised form into its lower-case form when the lower-case
+    form is at least `ratio` times as frequent: sentence starts and titles, not names."""
+    out = dict(counts)
+    for word, count in counts.items():
+        if not is_capitalised(word, language):
+            continue
+        low = lower(word, language)
+        if low in out and out[low] >= ratio * count:
+            out[low] += out.pop(word)
+    return out
+
+
+def limit_characters(weighted, max_chars=MAX_WORD_CHARS):
+    """Drops the words that hold the least used characters until at most max_chars distinct
+    characters remain. weighted: {word: weight}. Returns (kept set, dropped set)."""
+    use = {}
+    for word, weight in weighted.items():
+        for c in set(word):
+            use[c] = use.get(c, 0) + weight
+    if len(use) <= max_chars:
+        return set(weighted), set()
+    ranked = sorted(use, key=lambda c: (-use[c], c))
+    banned = set(ranked[max_chars:])
+    dropped = {w for w in weighted if banned.intersection(w)}
+    return set(weighted) - dropped, dropped

@@ -1,0 +1,74 @@
+# English-only repair of SUBTLEXus: its tokeniser split contractions ("don't" became "don"
+# and "t"), and its spellings follow the case of the most frequent use (often a sentence
+# start). This puts the contractions back together and lowers sentence-start capitals.
+
+NEGATED_STEMS = ("don", "doesn", "didn", "isn", "aren", "wasn", "weren", "haven", "hasn",
+                 "hadn", "wouldn", "couldn", "shouldn", "mustn", "needn", "ain", "shan")
+# Stems whose "n't" form is not the stem plus "'t" and whose stem is a word of its own:
+# they share what is left of the "t" count.
+SHARED_NEGATIONS = {"can": "can't", "won": "won't"}
+# The words each clitic attaches to in the contractions that a keyboard should offer.
+CLITIC_HOSTS = {
+    "m": ("I",),
+    "re": ("you", "we", "they", "who", "what"),
+    "ve": ("I", "you", "we", "they", "who", "could", "would", "should"),
+    "ll": ("I", "you", "we", "they", "he", "she", "it", "that", "who", "there"),
+    "d": ("I", "you", "we", "they", "he", "she", "it", "who"),
+    "s": ("it", "that", "he", "she", "there", "what", "who", "where", "here", "how", "let"),
+}
+# Part of the "s" tokens are possessives ("John's"), which a word list does not spell out.
+CLITIC_S_SHARE = 0.5
+
+
+def repair_contractions(counts, vocabulary):
+    """counts: SUBTLEX {word: count}; vocabulary: known spellings. Returns new counts."""
+    out = dict(counts)
+    t_left = out.pop("t", 0)
+    for stem in NEGATED_STEMS:
+        if stem in out and stem + "'t" in vocabulary:
+            n = out.pop(stem)
+            out[stem + "'t"] = out.get(stem + "'t", 0) + n
+            t_left -= n
+    shared = {full: counts.get(stem, 0) for stem, full in SHARED_NEGATIONS.items()
+              if full in vocabulary}
+    _share(out, max(t_left, 0), shared)
+    for clitic, host_words in CLITIC_HOSTS.items():
+        total = out.pop(clitic, 0)
+        if clitic == "s":
+            total = int(total * CLITIC_S_SHARE)
+        hosts = {}
+        for host in host_words:
+            full = host + "'" + clitic
+            # SUBTLEX spells some hosts only capitalised ("Let").
+            weight = counts.get(host, 0) + (counts.get(host.capitalize(), 0) if host != "I" else 0)
+            if full in vocabulary and weight:
+                hosts[full] = weight
+        _share(out, total, hosts)
+    return out
+
+
+def _share(out, total, weights):
+    whole = sum(weights.values())
+    if total <= 0 or whole <= 0:
+        return
+    for word, weight in weights.items():
+        n = total * weight // whole
+        if n > 0:
+            out[word] = out.get(word, 0) + n
+
+
+def lower_sentence_starts(counts, reference, vocabulary):
+    """Lowers "What" to "what" unless the written reference (true-case counts) or the
+    vocabulary says the capitalised spelling is the usual one (a name, "I")."""
+    out = {}
+    for word, count in counts.items():
+        target = word
+        low = word.lower()
+        if word != low and word[0].isupper() and word[1:] == low[1:]:
+            if word in reference or low in reference:
+                if reference.get(low, 0) >= reference.get(word, 0):
+                    target = low
+            elif low in vocabulary and word not in vocabulary:
+                target = low
+        out[target] = out.get(target, 0) + count
+    return out
