@@ -10,8 +10,9 @@ PACKAGES=(
   pkg-config
   libgtest-dev
   libgmock-dev
-  # the built-in language data: its tools, and the Debian word lists it reads
   python3
+  unicode-data
+  # the built-in language data: its tools, and the Debian word lists it reads
   nodejs
   wamerican
   wbritish

@@ -1,0 +1,45 @@
+// Engine-internal calls of the alphabetic engine shared between its files: handle check,
+// state initialisation, list pool, word copies and the language predicates.
+#ifndef KV4_AW_INTERNAL_H
+#define KV4_AW_INTERNAL_H
+
+#include "aw/lx5_aw.h"
+#include "core/lx5_pending.h"
+#include "ldb/ldb_internal.h"
+
+constexpr int LX5AWPrimarySlot = 0;
+constexpr int LX5AWSecondarySlot = 1;
+constexpr u32 LX5AWDefaultIndexNone = 0xFFFFFFFFu;
+
+// 9 for a null handle, state or symbol buffer, 2 for a missing marker, else 0.
+LX5STATUS _LX5AWCheckHandle(LX5AWHandle *handle);
+
+LX5STATUS _LX5AWEngineStateInit(LX5AWEngineState *state, LX5WordSymbInfo *symbInfo, u8 reset,
+                                u8 listSize);
+
+// Makes sure the image of the LDB number is the active one.
+LX5STATUS _LX5AWEnsureLanguage(LX5AWHandle *handle, u32 ldbNumber);
+
+// Context hash of the first n context words (0 for n above 6).
+u32 _LX5AWHashContextWords(LX5AWHandle *handle, u32 n);
+
+// List pool.
+void _LX5AWSelLstSetupPool(LX5AWHandle *handle, u32 capacityA, u8 split);
+LX5STATUS _LX5AWSelLstUseSecondaryHeader(LX5AWHandle *handle);
+LX5STATUS _LX5AWSelLstUsePrimaryHeader(LX5AWHandle *handle);
+void _LX5AWSelLstClear(LX5AWHandle *handle);
+
+// Word copies.
+void _LX5AWInitSelLstWord(const LX5CountedWord *word, SelLstWord *entry);
+void _LX5AWCopyWordInfoToWord(const LX5AWWordInfo *info, LX5CountedWord *word);
+LX5STATUS _LX5AWWordStripPunct(SelLstWord *entry);
+
+// Language predicates (the low byte of a language id counts).
+bool _LX5AWIsLangSupported(u32 language);
+bool _LX5AWActiveLangIsCaseless(LX5AWHandle *handle);
+bool _LX5AWWordLangHasCase(LX5AWHandle *handle, const SelLstWord *word);
+
+// The trace matcher's start on the pool of the state.
+void _LX5AWTraceSysInit(LX5AWHandle *handle);
+
+#endif

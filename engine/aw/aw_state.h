@@ -1,0 +1,265 @@
+// The alphabetic engine's whole working state, LX5AWEngineState, region by region in its
+// fixed order; every region is declared here so that the record keeps its shape.
+#ifndef KV4_AW_STATE_H
+#define KV4_AW_STATE_H
+
+#include "aw/aw_records.h"
+#include "core/lx5_symbinfo.h"
+#include "core/lx5_types.h"
+#include "ldb/ldb_tables.h"
+
+constexpr u32 LX5AWPoolSize = 256;
+constexpr u32 LX5AWContextWordCount = 6;
+constexpr u32 LX5AWRawContextCapacity = 69;
+constexpr u32 LX5AWListWordNumberCapacity = 32;
+constexpr u32 LX5AWTracePoolBytes = 253952;
+constexpr u32 LX5AWSessionTableSide = 65;
+
+struct LX5AWDLMImage;
+
+// The per-search frame, list-settings part.
+struct LX5AWSearchSession {
+  u8 bCompleteAfterEdits;
+  u8 bFreeCharacters;
+  u8 bDoubleLetters;
+  u32 dwInputLength;
+  u32 dwTraceSymbolCount;
+  f32 fScoreNormaliser;
+  u32 dwFirstPosition;
+  const LX5Symb *pFirstSymbol;
+  u8 bPositionClass[LX5AWSessionTableSide];
+  u8 bWithinFirst15[LX5AWSessionTableSide];
+  u8 bTraceKeyByte[LX5AWSessionTableSide];
+  u16 wScreenColumnUnits[LX5AWSessionTableSide];
+  u8 bScreenWeights[LX5AWSessionTableSide][LX5AWSessionTableSide];
+  u16 wDetailColumnUnits[LX5AWSessionTableSide];
+  u8 bDetailWeights[LX5AWSessionTableSide][LX5AWSessionTableSide];
+  u8 bCompletionRun[LX5AWSessionTableSide];
+  u8 bFreeCount[LX5AWSessionTableSide][LX5AWSessionTableSide];
+  u8 bEditTable[LX5AWSessionTableSide][LX5AWSessionTableSide];
+  u8 bUncertainCount[LX5AWSessionTableSide][LX5AWSessionTableSide];
+  f32 fPathWeight[LX5AWSessionTableSide][LX5AWSessionTableSide];
+  f32 fPathExtra[LX5AWSessionTableSide][LX5AWSessionTableSide];
+  u8 bSubstitutionTable[LX5AWSessionTableSide][LX5AWSessionTableSide];
+  u8 bTranspositionTable[LX5AWSessionTableSide][LX5AWSessionTableSide];
+  u8 bInsertionTable[LX5AWSessionTableSide][LX5AWSessionTableSide];
+  u8 bDeletionTable[LX5AWSessionTableSide][LX5AWSessionTableSide];
+  u8 bFlaggedTable[LX5AWSessionTableSide][LX5AWSessionTableSide];
+  u16 wLockedUnit[64];
+  u16 wLockedUnitOtherCase[64];
+};
+
+struct LX5AWStemRingRecord {
+  u8 bUsed;
+  u16 wLength;
+  u16 wCompletionLen;
+  u16 wInputLength;
+  u16 wUnits[LX5AWWordCapacity];
+};
+
+struct LX5AWStemUndoRecord {
+  u8 bNewSlot;
+  i8 iLengthChange;
+  i8 iCompletionChange;
+  u8 bInputLengthChange;
+};
+
+struct LX5AWContextWord {
+  u16 wLength;
+  u16 wReserved;
+  u16 wUnits[LX5AWWordCapacity];
+};
+
+struct LX5AWEngineState {
+  // 1. module change flags
+  LX5ModuleChangeFlags changeFlags;
+
+  // 2. binding fields
+  LX5WordSymbInfo *pSymbInfo;
+  u32 dwLdbNumberLoading;  // the number the LDB read callback is asked for
+  u32 dwPrimaryLdb;
+  u32 dwSecondaryLdb;  // 0 when none
+  LX5AWDLMImage *pDLMImage;
+  u8 *pRUDB;
+  u8 *pCDB;
+  u8 *pASDB;
+  u16 wGdbCount;
+  const void *pGdbEntries;
+  u16 wMarker;
+  const u8 *pRudbIterEntry;
+  u16 wRudbIterPos;
+  const u8 *pAsdbIterEntry;
+  u16 wAsdbIterPos;
+
+  // 3. punctuation settings
+  u8 bCustomTermPunctCount;
+  u16 wCustomTermPuncts[16];
+  u16 wCustomEmbeddedPunct;
+
+  // 4. language-database reader state
+  LdbReaderState ldb;
+
+  // 5. list settings, the session kind, the build's search flags and the search session
+  u8 bNextWordListSize;
+  u8 bTopWordCount;
+  u32 eForcedSelLstMode;
+  u32 eSelectionListMode;
+  u16 wWordStemsPoint;
+  u16 wWordCompletionPoint;
+  u8 bSessionKind;
+  u8 bBuildSearchFlags;
+  u32 eSpellCorrectionMode;
+  u32 eSpellCorrectionSearchFilter;
+  u32 eSpellCorrectionTraceSearchFilter;
+  LX5AWSearchSession session;
+
+  // 6. build state and settings block
+  u8 bEditAllowance;
+  u8 bAllowedEdits;
+  u16 wMinWordLength;
+  u16 wMaxWordLength;
+  u8 bLastSymbolNonLetter;
+  u8 bBuiltLength;
+  u32 dwActiveLanguage;
+  u32 dwCurrentLanguage;
+  u32 dwPreviousLanguage;
+  u32 dwBuiltPrimaryLdb;
+  u32 dwBuiltSecondaryLdb;
+  u8 bExactHasFunctionKey;
+  u8 bEditsSeen;
+  u8 bExpandSubstitutions;
+  u8 bInputShrank;
+  u16 wLockedPrefixLen;
+  u8 bSpellCompletionStored;
+  u8 bLdbCaseSearch;
+  u8 bContextPrediction;
+  u8 bContextLM;
+  u8 bDlmPredictionReady;
+  u8 bHcActive;
+  u8 bAmbiguousInput;
+  u8 bUnambiguousInput;
+  u8 bTraceInput;
+  u8 bAllShifted;
+  u8 bStrictSpellMode;
+  u8 bActiveSlot;
+  u8 bOtherSlot;
+  u8 bStemsAllowed;
+  u16 wCompletionLimit;
+  u16 wStemLengthLimit;  // length up to which list words keep their letters; 64 none
+  u8 bReselectedInList;
+  u8 bPerPosition[64];  // per-position bytes handed to the locked-symbol preparation
+  u32 dwDefaultIndex;   // -1 after a clear
+  u32 dwExactEntryIndex;
+  u32 dwChosenIndex;
+  SelLstWord stemWork;
+
+  u8 bDelayedReorderInput;
+  u8 bDelayedReorderOther;
+  u8 bDBStems;
+  u8 bDBCompletion;
+  u8 bNextWordPrediction;
+  u8 bNextWordNoTopWords;
+  u8 bExactInList;
+  u8 bExactLast;
+  u8 bUserAutoSubstitution;
+  u8 bLDBAutoSubstitution;
+  u8 bAutoAppendInList;
+  u8 bLDBEnabled;
+  u8 bDLMEnabled;
+  u8 bCDBEnabled;
+  u8 bUDBEnabled;
+  u8 bASDBEnabled;
+  u8 bMDBEnabled;
+  u8 bGDBEnabled;
+  u8 bSpaceSegmentation;
+  u8 bDownshiftDefault;
+  u8 bDownshiftAllLDBWords;
+  u8 bExactDefault;
+  u8 bActiveLanguageSwitch;
+  u8 bSpellCorrectSecondaryLanguage;
+  u8 bPostSort;
+  u8 bContextBasedPrediction;
+  u8 bExpandAutoSubstitutions;
+  u8 bAutoSpace;
+  u8 bIncrementalBuilds;
+  u8 bContextPredictionManualMode;
+  u8 bNiceLatency;
+  u8 bExplicitLearningInput;
+  u8 bExplicitLearningOther;
+  u8 bFastAdaptation;
+  u8 bNextWordPunctuation;
+  u8 bSpmScoring;
+  u32 dwWeakWordExponent;
+  u8 bPrimaryFence;
+  u8 bSecondaryFence;
+  u32 eAltMode;
+  u32 dwListSize;
+  u32 dwTraceOptions;
+  f32 fDlmMixWeight;
+  f32 fLdbMixWeight;
+
+  // 7. DLM run-time state (laid out by the learned model's code)
+  u32 dwDlmIterPosition;
+  u32 dwDlmIterSnapshot;  // -1 at system start
+  u16 wDlmNegativeCount;
+  u32 dwDlmReadyCache[4];
+  u8 dlmRuntime[16384 + 1024 + 8192];
+
+  // 8. stem state
+  u8 bStemRingIndex;
+  u8 bStemResetPending;
+  u8 bSplitMark[64];
+  u8 bSplitLen[64];
+  u16 wStemOffset[64];
+  u8 bStemLen[64];
+  u8 bStemComplLen[64];
+  u16 wSplitText[64];
+  u16 wStemPool[512];
+  LX5AWStemRingRecord stemRing[6];
+  LX5AWStemUndoRecord stemUndo[64];
+
+  // 9. language-model context and the DLM's text work area
+  u32 dwLMContextWordNumbers[LX5AWContextWordCount];
+  u8 lmContext[6 * 132 + 512];
+  u8 dlmTextWork[4096];
+
+  // 10. context words
+  u16 wRawContextLen;
+  u16 wRawContext[LX5AWRawContextCapacity];
+  LX5AWContextWord contextWords[LX5AWContextWordCount];
+
+  // 11. list word numbers of the built list and the tree neighbourhood
+  u32 dwListWordCount;
+  u32 dwListWordNumbers[LX5AWListWordNumberCapacity];
+  u32 dwListWordPosition;
+  u32 dwListWordCurrent;
+  SelLstTreeNode sentinel;
+  SelLstTreeNode *pRemoveLast;
+  SelLstTreeNode *pRemoveFound;
+  SelLstTreeNode *pFreedIdentityNode;
+  SelLstTreeNode *pFreedRankNode;
+
+  // 12. list pool
+  SelLstTreeNode identityNodes[LX5AWPoolSize];
+  SelLstTreeNode rankNodes[LX5AWPoolSize];
+  u32 dwOrder[LX5AWPoolSize];
+  SelLstWord entries[LX5AWPoolSize];
+  SelLstHeader headerA;
+  SelLstHeader headerB;
+  SelLstHeader *pActiveHeader;
+  SelLstHeader *pHeaderB;
+
+  // 13. shared work area of the database search, the DLM word scan and trace statistics
+  u8 workArea[8192];
+
+  // 14. trace pool
+  u8 tracePool[LX5AWTracePoolBytes];
+  void *pTraceContext;
+  u8 *pTracePoolNext;
+
+  // 15. smart-edit window
+  const u16 *pSmartEditText;
+  u8 smartEdit[4096];
+};
+
+#endif

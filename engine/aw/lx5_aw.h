@@ -1,0 +1,111 @@
+// Public interface of the alphabetic word engine: the handle and engine state records,
+// system start, the build-parameter check, the settings and the language choice.
+#ifndef KV4_LX5_AW_H
+#define KV4_LX5_AW_H
+
+#include "aw/aw_records.h"
+#include "aw/aw_state.h"
+#include "core/lx5_core.h"
+#include "core/lx5_types.h"
+
+struct LX5AWHandle;
+
+// Host function that serves the image of the LDB number in the state's number being loaded.
+typedef LX5STATUS (*LX5AWLdbReadCallback)(LX5AWHandle *handle, const void **data, u32 *size);
+// Host word source (outside word lists).
+typedef LX5STATUS (*LX5AWMDBCallback)(LX5AWHandle *handle, u8 request, u16 minLength, u16 maxLength,
+                                      u16 *word, u16 *length, u32 *cursor);
+// Optional writer through which every write into the user-data buffers passes.
+typedef LX5STATUS (*LX5AWDBWriteCallback)(LX5AWHandle *handle, u8 *lastDestination,
+                                          const u8 *lastSource, u32 count);
+// Rewrites one character of a list word in place.
+typedef LX5STATUS (*LX5AWConvertSymbCallback)(void *data, u16 *unit);
+
+struct LX5AWHandle {
+  u32 dwIntegratorValue;
+  u16 wMDBFlags;  // bit 0: an MDB callback is registered
+  LX5AWMDBCallback pMDBCallback;
+  LX5AWLdbReadCallback pLdbReadCallback;
+  LX5AWDBWriteCallback pRUDBWriteCallback;
+  LX5AWDBWriteCallback pCDBWriteCallback;
+  LX5AWDBWriteCallback pASDBWriteCallback;
+  LX5AWEngineState *pState;
+  LX5AWConvertSymbCallback pConvertSymb;
+  void *pConvertSymbInfo;
+  const u8 *pLdbData;
+  u32 dwLdbSize;
+  u16 wMarker;
+  u16 wLdbLoadedMarker;
+};
+
+// System start.
+LX5STATUS LX5AWSysInit(LX5AWHandle *handle, LX5AWEngineState *state, LX5WordSymbInfo *symbInfo,
+                       u8 reset, u8 listSize, u32 integratorValue);
+
+// Build-parameter check: the core check's values, then the two word capacities and the
+// engine's record sizes. Returns the mask of differences (-1 for a null pointer).
+i32 LX5AWCheckCompileParameters(u8 *typeSizes[LX5BuildParamTypeCount], u16 *symbRecordSize,
+                                u32 *symbInfoSize, u8 *firstWordCapacity, u8 *secondWordCapacity,
+                                u16 *wordInfoSize, u16 *handleSize, u32 *stateSize);
+
+// Settings.
+LX5STATUS LX5AWSetWordStemsPoint(LX5AWHandle *handle, u16 point);
+LX5STATUS LX5AWSetWordCompletionPoint(LX5AWHandle *handle, u16 point);
+LX5STATUS LX5AWSetDBStems(LX5AWHandle *handle);
+LX5STATUS LX5AWClearDBStems(LX5AWHandle *handle);
+LX5STATUS LX5AWSetDBCompletion(LX5AWHandle *handle);
+LX5STATUS LX5AWClearDBCompletion(LX5AWHandle *handle);
+LX5STATUS LX5AWSetNextWordPrediction(LX5AWHandle *handle, u8 punctuation, u8 noTopWords);
+LX5STATUS LX5AWClearNextWordPrediction(LX5AWHandle *handle);
+LX5STATUS LX5AWSetUDBDelayedReorder(LX5AWHandle *handle, u8 first, u8 second);
+LX5STATUS LX5AWGetUDBDelayedReorder(LX5AWHandle *handle, u8 *first, u8 *second);
+LX5STATUS LX5AWSetSpellCorrectionMode(LX5AWHandle *handle, u32 mode, u8 flag);
+LX5STATUS LX5AWSetSpellCorrectionSearchFilter(LX5AWHandle *handle, u32 filter);
+LX5STATUS LX5AWSetSpellCorrectionTraceSearchFilter(LX5AWHandle *handle, u32 filter);
+LX5STATUS LX5AWSetSelectionListMode(LX5AWHandle *handle, u32 mode);
+LX5STATUS _LX5AWSetSelectionListMode(LX5AWHandle *handle, u32 mode);
+LX5STATUS LX5AWSetAltMode(LX5AWHandle *handle, u32 mode);
+LX5STATUS LX5AWSetPostSort(LX5AWHandle *handle);
+LX5STATUS LX5AWClearPostSort(LX5AWHandle *handle);
+LX5STATUS LX5AWSetContextBasedPrediction(LX5AWHandle *handle);
+LX5STATUS LX5AWClearContextBasedPrediction(LX5AWHandle *handle);
+LX5STATUS LX5AWSetUserDefinedAutoSubstitution(LX5AWHandle *handle);
+LX5STATUS LX5AWClearUserDefinedAutoSubstitution(LX5AWHandle *handle);
+LX5STATUS LX5AWSetLDBAutoSubstitution(LX5AWHandle *handle);
+LX5STATUS LX5AWClearLDBAutoSubstitution(LX5AWHandle *handle);
+LX5STATUS LX5AWSetExpandAutoSubstitutions(LX5AWHandle *handle);
+LX5STATUS LX5AWClearExpandAutoSubstitutions(LX5AWHandle *handle);
+LX5STATUS LX5AWSetAutoSpace(LX5AWHandle *handle);
+LX5STATUS LX5AWClearAutoSpace(LX5AWHandle *handle);
+LX5STATUS LX5AWSetIncrementalBuilds(LX5AWHandle *handle);
+LX5STATUS LX5AWClearIncrementalBuilds(LX5AWHandle *handle);
+LX5STATUS LX5AWSetContextBasedPredictionManualMode(LX5AWHandle *handle);
+LX5STATUS LX5AWClearContextBasedPredictionManualMode(LX5AWHandle *handle);
+LX5STATUS LX5AWSetNiceLatency(LX5AWHandle *handle);
+LX5STATUS LX5AWClearNiceLatency(LX5AWHandle *handle);
+LX5STATUS LX5AWSetExplicitLearning(LX5AWHandle *handle, u8 first, u8 second);
+LX5STATUS LX5AWGetExplicitLearning(LX5AWHandle *handle, u8 *first, u8 *second);
+LX5STATUS LX5AWSetFastAdaptation(LX5AWHandle *handle);
+LX5STATUS LX5AWClearFastAdaptation(LX5AWHandle *handle);
+LX5STATUS LX5AWSetSpmScoring(LX5AWHandle *handle);
+LX5STATUS LX5AWClearSpmScoring(LX5AWHandle *handle);
+LX5STATUS LX5AWEnableDBs(LX5AWHandle *handle, u32 mask);
+LX5STATUS LX5AWDisableDBs(LX5AWHandle *handle, u32 mask);
+LX5STATUS LX5AWSetPrimaryFence(LX5AWHandle *handle, u8 fence);
+LX5STATUS LX5AWSetSecondaryFence(LX5AWHandle *handle, u8 fence);
+LX5STATUS LX5AWSetActiveLanguageSwitch(LX5AWHandle *handle);
+LX5STATUS LX5AWClearActiveLanguageSwitch(LX5AWHandle *handle);
+LX5STATUS LX5SetDownshiftDefault(LX5AWHandle *handle);
+LX5STATUS LX5ClearDownshiftDefault(LX5AWHandle *handle);
+LX5STATUS LX5SetDownshiftAllLDBWords(LX5AWHandle *handle);
+LX5STATUS LX5ClearDownshiftAllLDBWords(LX5AWHandle *handle);
+LX5STATUS LX5AWSetSpaceSegmentation(LX5AWHandle *handle);
+LX5STATUS LX5AWClearSpaceSegmentation(LX5AWHandle *handle);
+LX5STATUS _LX5AWSetWeakWordExponent(LX5AWHandle *handle, u32 exponent);
+
+// Languages: each argument an LDB number (0x100 | id) or a bare id; 0 for none.
+LX5STATUS LX5AWLdbSetLanguage(LX5AWHandle *handle, u32 primary, u32 secondary);
+LX5STATUS LX5AWLdbGetLanguage(LX5AWHandle *handle, u32 *primary, u32 *secondary);
+LX5STATUS LX5AWLdbGetActiveLanguage(LX5AWHandle *handle, u32 *language);
+
+#endif

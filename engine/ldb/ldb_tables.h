@@ -1,0 +1,130 @@
+// The language-database reader's tables inside the engine state: the decoded character
+// table, the stream cursors and walk state, the allowed-character sets and the AS header copy.
+#ifndef KV4_LDB_TABLES_H
+#define KV4_LDB_TABLES_H
+
+#include "core/lx5_types.h"
+
+enum {
+  LdbMaxStreams = 32,
+  LdbMaxChars = 136,
+  LdbSetBytes = 17,  // one bit per character index
+  LdbMaxSegment = 64,
+  LdbShiftedVariants = 7,
+};
+
+// The decoded character table of the active image.
+struct LdbCharTable {
+  u8 bStreamCount;
+  u16 wCharIndex[256];  // index of each character below 256, 0xFFFF when absent
+  u16 wHighCount;       // listed characters of 256 and above
+  u16 wHighMin;         // smallest of them (0xFFFF when none)
+  u16 wHighMax;         // largest of them (0 when none)
+  u16 wCharCount;
+  u16 wChars[LdbMaxChars];
+  u8 bCodeToIndex[256];  // entry 255 is 255
+  u8 bCodeToRun[255];
+  u8 bStreamOrder[LdbMaxStreams];
+  u32 dwStreamOffsets[LdbMaxStreams + 1];
+  u16 wTerminatorIndex;
+  u16 wEndIndex;      // marker 5885
+  u16 wJumpIndex;     // marker 5886
+  u16 wHighRunIndex;  // marker 5887
+  u8 bLowerCount;
+  u8 bUpperCount;
+  u8 bFreeMask[LdbSetBytes];
+  u32 dwWordCount;
+  u32 dwCommonWordLimit;
+};
+
+// Reads one stream forward, run by run.
+struct LdbStreamCursor {
+  u32 dwRunStart;
+  u32 dwRunEnd;
+  u32 dwJumpLimit;
+  u32 dwJumpTarget;
+  u16 wCharIndex;
+  const u8 *pNext;
+  const u8 *pLimit;  // first byte after the stream
+};
+
+// Where a walk writes the spelling of the current word.
+struct LdbSearchOutput {
+  u16 *pLetters;
+  u16 *pLength;
+  u16 wCapacity;
+  u32 dwWordNumber;  // 0xFFFFFFFF before the first match
+  u8 bEnd;
+  u8 bDamaged;  // a stream ran out of its bytes or pointed outside them
+};
+
+// State of the parallel walk over all streams.
+struct LdbWalkState {
+  u8 bTestedStreams;
+  u8 bOrder[LdbMaxStreams];
+  u8 bMinLengthStream;
+  u8 bMaxLengthStream;
+  u8 bTooLong;
+  u32 dwMaxRunEnd;
+  u32 dwSkipHint;
+  u8 bCachedLength;
+  u32 dwCachedLengthEnd;
+};
+
+// The per-position allowed-character sets of the input segment being searched.
+struct LdbAllowedSets {
+  u8 bPosition[LdbMaxSegment][LdbSetBytes];
+  u8 bExact[LdbMaxSegment][LdbSetBytes];
+  u8 bFlagged[LdbMaxSegment][LdbSetBytes];
+  u8 bWeight[LdbMaxSegment][LdbMaxChars];
+  u8 bAux[LdbMaxSegment][LdbMaxChars];
+  u8 bKind[LdbMaxSegment];  // 2 locked, 1 explicit, 0 other
+  u8 bShifted[LdbShiftedVariants][LdbMaxSegment][LdbSetBytes];
+  u8 bFirstLetter[2][LdbMaxSegment][LdbSetBytes];
+  u16 wSegmentLength;
+  u8 bPrepared;
+  u8 bCorrection;
+  u8 bStemCapOne;
+  u8 bDiffer;
+  u8 bFirstLetterFilter;
+  u8 bFirstLetterExact;
+  u8 bTraceFilter;
+  u8 bTableSwitched;
+  const u8 (*pFirstLetterTable)[LdbSetBytes];
+  u8 bAllowedEdits;
+  u8 bMinWordLength;
+  u8 bBandLowest;
+  u8 bBandHighest;
+};
+
+// Copy of the header of the active image's AS (auto-substitution) module.
+struct LdbAsHeader {
+  u8 bPresent;
+  u8 bLanguage;
+  u32 dwFirstEntry;  // absolute image offsets
+  u32 dwEnd;
+  u16 wEntryCount;
+};
+
+// Everything the reader keeps about the active image.
+struct LdbReaderState {
+  LdbCharTable charTable;
+  LdbStreamCursor cursors[LdbMaxStreams];
+  LdbSearchOutput output;
+  LdbWalkState walk;
+  LdbAllowedSets sets;
+  LdbAsHeader asHeader;
+  u8 bLMParsed;       // LM module parsed
+  u8 bALMParsed;      // ALM module parsed
+  u8 bLMLowerCase;    // the model works on lower-case words
+  u8 bHasUpperCase;   // the character table holds upper-case letters
+  u8 bModule8Active;  // HC module of the active image in use
+  u8 bCasedDatabase;  // set by the search dispatcher
+  u8 bMdbSourceCode;
+  // Laid out by the find-word lookup, the module-8 path and the language model.
+  u8 findCaches[200 * 16];
+  u8 module8State[2048];
+  u8 lmTables[16384];
+};
+
+#endif

@@ -1,0 +1,70 @@
+// A heap-held alphabetic engine (handle, state and symbol buffer) for the engine tests,
+// with a database server that hands out images written by the LDB writer.
+#ifndef KV4_TESTS_AW_FIXTURE_H
+#define KV4_TESTS_AW_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "aw/aw_internal.h"
+#include "ldb/lx5_ldb.h"
+#include "ldb_writer.h"
+
+struct AwEngine;
+
+// The engines by handle, so that the read callback finds the images of its engine.
+inline std::map<const LX5AWHandle *, AwEngine *> &EnginesByHandle() {
+  static std::map<const LX5AWHandle *, AwEngine *> engines;
+  return engines;
+}
+
+struct AwEngine {
+  AwEngine() { EnginesByHandle()[&handle] = this; }
+  ~AwEngine() { EnginesByHandle().erase(&handle); }
+  AwEngine(const AwEngine &) = delete;
+  AwEngine &operator=(const AwEngine &) = delete;
+
+  LX5AWHandle handle = {};
+  std::unique_ptr<LX5AWEngineState> state = std::make_unique<LX5AWEngineState>();
+  std::unique_ptr<LX5WordSymbInfo> symb = std::make_unique<LX5WordSymbInfo>();
+  std::map<u32, std::vector<u8>> images;  // by LDB number
+  std::vector<u32> requests;              // numbers the callback was asked for
+
+  LX5STATUS Start(u8 reset = 1, u8 listSize = 16) {
+    return LX5AWSysInit(&handle, state.get(), symb.get(), reset, listSize, 0);
+  }
+
+  static LX5STATUS Serve(LX5AWHandle *h, const void **data, u32 *size) {
+    AwEngine *engine = EnginesByHandle().at(h);
+    u32 number = h->pState->dwLdbNumberLoading;
+    engine->requests.push_back(number);
+    auto it = engine->images.find(number);
+    if (it == engine->images.end()) return LX5_ERR_NOT_AVAILABLE;
+    *data = it->second.data();
+    *size = (u32)it->second.size();
+    return LX5_OK;
+  }
+
+  // Adds the image of a small word list for a language id.
+  void AddLanguage(u8 id, const std::vector<std::u16string> &words = {u"the", u"and", u"of"}) {
+    std::vector<kv4ldb::Word> list;
+    uint64_t count = 1000;
+    for (const std::u16string &w : words) list.push_back({w, count--});
+    kv4ldb::Options options;
+    options.languageId = id;
+    kv4ldb::Image image;
+    ASSERT_EQ(kv4ldb::BuildImage(list, options, &image), "");
+    images[0x100u | id] = image.bytes;
+  }
+
+  LX5STATUS Bind() { return LX5AWLdbInit(&handle, &AwEngine::Serve); }
+
+  LX5AWEngineState *st() { return state.get(); }
+  LX5AWHandle *h() { return &handle; }
+};
+
+#endif

@@ -1,0 +1,81 @@
+// kv4-ldb-build: builds a language database image from a "word<TAB>count" list, with an
+// optional list of "shortcut<TAB>expansion" auto-substitutions.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "ldb_writer.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: kv4-ldb-build --language <id> --input <list.tsv> --output <file.ldb> "
+    "[--as <substitutions.tsv>]";
+
+int Fail(const std::string &message) {
+  std::cerr << "kv4-ldb-build: " << message << "\n";
+  return 1;
+}
+
+bool ReadFile(const std::string &path, std::string *text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  *text = buffer.str();
+  return !in.bad();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  std::string language, input, output, substitutions;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string *target = nullptr;
+    if (arg == "--language") target = &language;
+    if (arg == "--input") target = &input;
+    if (arg == "--output") target = &output;
+    if (arg == "--as") target = &substitutions;
+    if (target == nullptr || i + 1 >= argc)
+      return Fail(std::string("bad argument \"") + arg + "\"\n" + kUsage);
+    *target = argv[++i];
+  }
+  if (language.empty() || input.empty() || output.empty()) return Fail(kUsage);
+
+  char *end = nullptr;
+  unsigned long id = std::strtoul(language.c_str(), &end, 0);
+  if (*end != '\0' || id == 0 || id > 255) {
+    return Fail("language id \"" + language + "\" must be a number from 1 to 255");
+  }
+
+  kv4ldb::Options options;
+  options.languageId = (uint8_t)id;
+  std::string text;
+  if (!ReadFile(input, &text)) return Fail("cannot read " + input);
+  std::vector<kv4ldb::Word> words;
+  size_t dropped = 0;
+  std::string error = kv4ldb::ParseWordList(text, &words, &dropped);
+  if (!error.empty()) return Fail(input + ": " + error);
+  if (!substitutions.empty()) {
+    if (!ReadFile(substitutions, &text)) return Fail("cannot read " + substitutions);
+    error = kv4ldb::ParseSubstitutions(text, &options.substitutions);
+    if (!error.empty()) return Fail(substitutions + ": " + error);
+  }
+
+  kv4ldb::Image image;
+  error = kv4ldb::BuildImage(words, options, &image);
+  if (!error.empty()) return Fail(input + ": " + error);
+
+  std::ofstream out(output, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char *>(image.bytes.data()),
+            (std::streamsize)image.bytes.size());
+  out.close();
+  if (!out) return Fail("cannot write " + output);
+  std::cout << image.words << " words, " << image.characters << " characters, "
+            << image.bytes.size() << " bytes, " << dropped << " dropped\n";
+  return 0;
+}
