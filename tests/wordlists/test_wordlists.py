@@ -121,9 +121,16 @@ class CleanTest(unittest.TestCase):
         self.assertEqual(clean.lower("İzmir", "tr"), "izmir")
 
     def test_fold_case(self):
-        counts = {"die": 1000, "Die": 20, "Paris": 50, "paris": 2, "NATO": 5, "nato": 500}
-        self.assertEqual(clean.fold_case(counts, "de"),
-                         {"die": 1020, "Paris": 50, "paris": 2, "NATO": 5, "nato": 500})
+        # Written counts decide where they know the word, the word list elsewhere.
+        written = {"die": 1000, "Die": 20, "Zeit": 900, "zeit": 3, "Sie": 10, "sie": 500}
+        spoken = {"Ich": 90, "ich": 80, "Das": 70, "das": 60, "Zeit": 5, "zeit": 1,
+                  "Sie": 50, "sie": 40, "Paris": 9, "paris": 1, "Die": 30}
+        vocab = {"ich", "das", "zeit", "sie", "Sie"}
+        self.assertEqual(clean.fold_case(written, "de", written, vocab),
+                         {"die": 1020, "Zeit": 900, "zeit": 3, "sie": 510})
+        self.assertEqual(clean.fold_case(spoken, "de", written, vocab),
+                         {"ich": 170, "das": 130, "Zeit": 5, "zeit": 1, "sie": 90,
+                          "Paris": 9, "paris": 1, "die": 30})
 
     def test_character_limit_drops_the_rarest(self):
         words = {"ab": 100, "ba": 50, "ac": 10, "d": 1}
@@ -151,12 +158,6 @@ class EnglishTest(unittest.TestCase):
         for fragment in ("don", "t", "m", "s"):
             self.assertNotIn(fragment, out)
 
-    def test_sentence_starts_lowered(self):
-        counts = {"What": 50, "what": 10, "John": 20, "I": 30, "Okay": 5}
-        reference = {"what": 100, "John": 80, "I": 90}
-        out = english.lower_sentence_starts(counts, reference, {"okay", "John", "I"})
-        self.assertEqual(out, {"what": 60, "John": 20, "I": 30, "okay": 5})
-
 
 class AssembleTest(unittest.TestCase):
     def test_list_order_limits_and_figures(self):
@@ -182,13 +183,13 @@ class AssembleTest(unittest.TestCase):
         self.assertEqual(stats["words"], 8)
         self.assertEqual(stats["top20"], words)
 
-    def test_size_cap_and_character_limit(self):
-        vocab = ["ab", "ba", "abc", "ç"]
+    def test_size_cap_and_lone_letters(self):
+        vocab = ["ab", "ba", "abcd", "çe", "x"]
         rows, stats = build_list.assemble("fi", [], {"ab": 1, "ba": 2}, vocab, max_words=3)
-        self.assertEqual([w for w, _ in rows], ["ab", "ba", "ç"])
+        self.assertEqual([w for w, _ in rows], ["ab", "ba", "çe"])
         self.assertEqual(stats["beyond_size_limit"], 1)
-        self.assertEqual(stats["characters"], 3)
-
+        self.assertEqual(stats["characters"], 4)
+        self.assertEqual(stats["dropped"], {clean.FRAGMENT: 1})
 
 if __name__ == "__main__":
     unittest.main()

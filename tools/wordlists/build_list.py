@@ -17,7 +17,7 @@ import cspell_trie  # noqa: E402
 import english  # noqa: E402
 import npm_lists  # noqa: E402
 import plain_list  # noqa: E402
-from languages import LANGUAGES, RANK_LISTS, SUBTLEX  # noqa: E402
+from languages import FRAGMENTS, LANGUAGES, ONE_LETTER_WORDS, RANK_LISTS, SUBTLEX  # noqa: E402
 
 MAX_WORDS = 150_000
 LISTED_COUNT = 1
@@ -36,13 +36,30 @@ class Drops:
         return {reason: len(words) for reason, words in sorted(self.words.items())}
 
 
-def clean_counts(counts, letters, drops, merge=operator.add):
+class Checker:
+    """The tests a word of one language must pass."""
+
+    def __init__(self, language):
+        self.letters = clean.alphabet(language)
+        self.one_letter = set(ONE_LETTER_WORDS[language])
+        self.fragments = FRAGMENTS.get(language, set())
+
+    def problem(self, word):
+        why = clean.problem(word, self.letters)
+        if why:
+            return why
+        if (len(word) == 1 and word not in self.one_letter) or word in self.fragments:
+            return clean.FRAGMENT
+        return None
+
+
+def clean_counts(counts, check, drops, merge=operator.add):
     """Cleans the words of {word: value}; values of spellings that normalise alike are
     merged (counts add up, ranks take the better one)."""
     out = {}
     for raw, value in counts.items():
         word = clean.normalise(raw)
-        why = clean.problem(word, letters)
+        why = check.problem(word)
         if why:
             drops.add(why, word)
         elif word in out:
@@ -52,7 +69,7 @@ def clean_counts(counts, letters, drops, merge=operator.add):
     return out
 
 
-def clean_words(words, letters, drops):
+def clean_words(words, check, drops):
     out = []
     seen = set()
     for raw in words:
@@ -60,7 +77,7 @@ def clean_words(words, letters, drops):
         if word in seen:
             continue
         seen.add(word)
-        why = clean.problem(word, letters)
+        why = check.problem(word)
         if why:
             drops.add(why, word)
         else:
@@ -81,7 +98,8 @@ def combine(written, spoken, vocabulary):
     missing from one corpus is taken at that corpus's smallest frequency, since each list
     stops at a threshold. So a word frequent in one register only (species names in Swedish
     Wikipedia, say) sinks, and words common in both lead. Spoken-only words must be in the
-    vocabulary, which keeps out subtitle noise. The written models lack most one-letter
+    vocabulary, which keeps out subtitle noise (one-letter words are checked against their
+    own list beforehand, since word lists often leave them out). The written models lack most one-letter
     words, and written style avoids contractions, so a spoken one-letter word or word with
     an apostrophe keeps its spoken frequency.
     """
@@ -93,7 +111,7 @@ def combine(written, spoken, vocabulary):
     for word, f in fw.items():
         out[word] = math.sqrt(f * fs.get(word, floor_s))
     for word, f in fs.items():
-        if word in out or word not in vocabulary:
+        if word in out or (word not in vocabulary and len(word) > 1):
             continue
         out[word] = f if len(word) == 1 or "'" in word else math.sqrt(f * floor_w)
     return {w: max(2, round(f)) for w, f in out.items()}
@@ -142,9 +160,9 @@ def assemble(language, count_sources, rank_order, vocabulary, max_words=MAX_WORD
     count_sources: written corpora {word: count} (summed); rank_order: {word: rank} or None;
     vocabulary: iterable of listed words; subtlex: English spoken counts or None.
     """
-    letters = clean.alphabet(language)
+    check = Checker(language)
     drops = Drops()
-    vocab = clean_words(vocabulary, letters, drops)
+    vocab = clean_words(vocabulary, check, drops)
     if language == "en":
         # Possessives would fill a third of the English list; "it's" and the like stay.
         spelled = set(vocab)
@@ -154,17 +172,17 @@ def assemble(language, count_sources, rank_order, vocabulary, max_words=MAX_WORD
 
     written = {}
     for counts in count_sources:
-        for w, c in clean_counts(counts, letters, drops).items():
+        for w, c in clean_counts(counts, check, drops).items():
             written[w] = written.get(w, 0) + c
     spoken = {}
     if subtlex is not None:
-        spoken = english.repair_contractions(subtlex, vocab_set)
-        spoken = english.lower_sentence_starts(spoken, written, vocab_set)
-        spoken = clean_counts(spoken, letters, drops)
+        spoken = clean_counts(english.repair_contractions(subtlex, vocab_set), check, drops)
     elif rank_order:
-        ranked = clean_counts(rank_order, letters, drops, merge=min)
+        ranked = clean_counts(rank_order, check, drops, merge=min)
         spoken = npm_lists.rank_counts(restore_case(ranked, vocab_set, language))
-    counted = clean.fold_case(combine(written, spoken, vocab_set), language)
+    written = clean.fold_case(written, language, written, vocab_set)
+    spoken = clean.fold_case(spoken, language, written, vocab_set)
+    counted = combine(written, spoken, vocab_set)
 
     listed = [w for w in vocab if w not in counted]
     weights = dict(counted)

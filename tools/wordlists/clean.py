@@ -13,6 +13,7 @@ TOO_LONG = "longer than 32 letters"
 NOT_A_LETTER = "digit, space or symbol"
 FOREIGN = "letter foreign to the language"
 TABLE_FULL = "character table full"
+FRAGMENT = "lone letter or word piece"
 
 _APOSTROPHES = {"\u2019": "'", "\u02bc": "'", "\u2010": "-", "\u2011": "-"}
 _JOINERS = "'-"
@@ -85,16 +86,25 @@ def is_capitalised(word, language):
             and word[1:] == lower(word[1:], language) and word != lower(word, language))
 
 
-def fold_case(counts, language, ratio=20):
-    """Moves the count of a capitalised form into its lower-case form when the lower-case
-    form is at least `ratio` times as frequent: sentence starts and titles, not names."""
+def fold_case(counts, language, reference, vocabulary):
+    """Moves the count of a capitalised form into its lower-case form, since corpora
+    capitalise sentence starts and titles ("Ich", "Das", "What"). The written counts
+    (`reference`) decide when they hold either form: the form used more often there wins,
+    so names and nouns ("Paris", "Zeit", "Essen" beside "essen") keep their capital.
+    Otherwise the word list decides: it must know the lower-case form and not the other.
+    A list that holds only the capitalised form (SUBTLEX keeps the commoner spelling) has
+    it lowered all the same."""
     out = dict(counts)
     for word, count in counts.items():
         if not is_capitalised(word, language):
             continue
         low = lower(word, language)
-        if low in out and out[low] >= ratio * count:
-            out[low] += out.pop(word)
+        if word in reference or low in reference:
+            fold = reference.get(low, 0) >= reference.get(word, 0)
+        else:
+            fold = low in vocabulary and word not in vocabulary
+        if fold:
+            out[low] = out.get(low, 0) + out.pop(word)
     return out
 
 

@@ -1,6 +1,5 @@
 # English-only repair of SUBTLEXus: its tokeniser split contractions ("don't" became "don"
-# and "t"), and its spellings follow the case of the most frequent use (often a sentence
-# start). This puts the contractions back together and lowers sentence-start capitals.
+# and "t"); this puts them back together.
 
 NEGATED_STEMS = ("don", "doesn", "didn", "isn", "aren", "wasn", "weren", "haven", "hasn",
                  "hadn", "wouldn", "couldn", "shouldn", "mustn", "needn", "ain", "shan")
@@ -56,19 +55,3 @@ def _share(out, total, weights):
         if n > 0:
             out[word] = out.get(word, 0) + n
 
-
-def lower_sentence_starts(counts, reference, vocabulary):
-    """Lowers "What" to "what" unless the written reference (true-case counts) or the
-    vocabulary says the capitalised spelling is the usual one (a name, "I")."""
-    out = {}
-    for word, count in counts.items():
-        target = word
-        low = word.lower()
-        if word != low and word[0].isupper() and word[1:] == low[1:]:
-            if word in reference or low in reference:
-                if reference.get(low, 0) >= reference.get(word, 0):
-                    target = low
-            elif low in vocabulary and word not in vocabulary:
-                target = low
-        out[target] = out.get(target, 0) + count
-    return out
