@@ -3,6 +3,7 @@
 # in frequency order, then words known only from a word list with count 1.
 
 import argparse
+import bisect
 import json
 import math
 import operator
@@ -137,18 +138,33 @@ def _case_class(word):
     return 2 if len(word) > 1 and word == word.upper() else 1
 
 
-def listed_order(listed, counted, language):
-    """Orders words known only from a word list: first those that extend a counted word of
-    at least three letters and half their length (an inflection or compound of a frequent
-    stem), by that stem's count; then lower-case words before capitalised ones and
+def _common_prefix(a, b):
+    n = min(len(a), len(b))
+    i = 0
+    while i < n and a[i] == b[i]:
+        i += 1
+    return i
+
+
+def listed_order(listed, counted):
+    """Orders words known only from a word list. First come the likely inflections of
+    counted words: a word that shares a prefix of at least four letters and 70 % of the
+    longer word with a counted word ("toimeenpanija" beside "toimeenpano"), ranked by
+    that word's count. Then the others, lower-case words before capitalised ones and
     abbreviations, shorter words first."""
+    stems = sorted(counted)
+
     def key(word):
-        stem = 0
-        for n in range(len(word) - 1, max(3, (len(word) + 1) // 2) - 1, -1):
-            stem = counted.get(word[:n], 0)
-            if stem:
-                break
-        return (-stem, _case_class(word), len(word), word)
+        i = bisect.bisect_left(stems, word)
+        count = 0
+        # The counted word sharing the longest prefix sits next to it in sorted order.
+        for j in (i - 1, i):
+            if 0 <= j < len(stems):
+                stem = stems[j]
+                n = _common_prefix(word, stem)
+                if n >= 4 and n >= 0.7 * max(len(word), len(stem)) and counted[stem] > count:
+                    count = counted[stem]
+        return (-count, _case_class(word), len(word), word)
 
     return sorted(listed, key=key)
 
@@ -184,7 +200,16 @@ def assemble(language, count_sources, rank_order, vocabulary, max_words=MAX_WORD
     spoken = clean.fold_case(spoken, language, written, vocab_set)
     counted = combine(written, spoken, vocab_set)
 
-    listed = [w for w in vocab if w not in counted]
+    # A listed spelling that differs from a counted word only in case adds nothing.
+    counted_lower = {clean.lower(w, language) for w in counted}
+    listed = []
+    for w in vocab:
+        if w in counted:
+            continue
+        if clean.lower(w, language) in counted_lower:
+            drops.add(clean.CASE_VARIANT, w)
+        else:
+            listed.append(w)
     weights = dict(counted)
     weights.update((w, LISTED_COUNT) for w in listed)
     kept, refused = clean.limit_characters(weights)
@@ -193,7 +218,7 @@ def assemble(language, count_sources, rank_order, vocabulary, max_words=MAX_WORD
 
     rows = sorted(((w, c) for w, c in counted.items() if w in kept), key=lambda r: (-r[1], r[0]))
     n_counted = min(len(rows), max_words)
-    listed = listed_order([w for w in listed if w in kept], counted, language)
+    listed = listed_order([w for w in listed if w in kept], counted)
     room = max_words - n_counted
     rows = rows[:n_counted] + [(w, LISTED_COUNT) for w in listed[:room]]
     beyond = len(kept) - len(rows)

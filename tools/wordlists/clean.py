@@ -14,6 +14,7 @@ NOT_A_LETTER = "digit, space or symbol"
 FOREIGN = "letter foreign to the language"
 TABLE_FULL = "character table full"
 FRAGMENT = "lone letter or word piece"
+CASE_VARIANT = "case variant of a counted word"
 
 _APOSTROPHES = {"\u2019": "'", "\u02bc": "'", "\u2010": "-", "\u2011": "-"}
 _JOINERS = "'-"
