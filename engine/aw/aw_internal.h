@@ -39,6 +39,9 @@ bool _LX5AWIsLangSupported(u32 language);
 bool _LX5AWActiveLangIsCaseless(LX5AWHandle *handle);
 bool _LX5AWWordLangHasCase(LX5AWHandle *handle, const SelLstWord *word);
 
+// The effective spell-correction search filter: 5 under nice latency unless the setting is 3.
+u8 _LX5AWGetSpellCorrectionSearchFilter(const LX5AWEngineState *state);
+
 // The trace matcher's start on the pool of the state.
 void _LX5AWTraceSysInit(LX5AWHandle *handle);
 

@@ -198,12 +198,13 @@ struct LX5AWEngineState {
   f32 fDlmMixWeight;
   f32 fLdbMixWeight;
 
-  // 7. DLM run-time state (laid out by the learned model's code)
+  // 7. DLM run-time state (laid out by the learned model's code; the reserved blocks of
+  // this and the later regions are sized with room so that the state keeps its shape)
   u32 dwDlmIterPosition;
   u32 dwDlmIterSnapshot;  // -1 at system start
   u16 wDlmNegativeCount;
   u32 dwDlmReadyCache[4];
-  u8 dlmRuntime[16384 + 1024 + 8192];
+  u8 dlmRuntime[49152];
 
   // 8. stem state
   u8 bStemRingIndex;
@@ -220,8 +221,8 @@ struct LX5AWEngineState {
 
   // 9. language-model context and the DLM's text work area
   u32 dwLMContextWordNumbers[LX5AWContextWordCount];
-  u8 lmContext[6 * 132 + 512];
-  u8 dlmTextWork[4096];
+  u8 lmContext[8192];
+  u8 dlmTextWork[8192];
 
   // 10. context words
   u16 wRawContextLen;
@@ -250,7 +251,7 @@ struct LX5AWEngineState {
   SelLstHeader *pHeaderB;
 
   // 13. shared work area of the database search, the DLM word scan and trace statistics
-  u8 workArea[8192];
+  u8 workArea[65536];
 
   // 14. trace pool
   u8 tracePool[LX5AWTracePoolBytes];
@@ -259,7 +260,7 @@ struct LX5AWEngineState {
 
   // 15. smart-edit window
   const u16 *pSmartEditText;
-  u8 smartEdit[4096];
+  u8 smartEdit[32768];
 };
 
 #endif

@@ -8,6 +8,6 @@
 // 9 / 2 from the buffer check; 64 while a reselected word is loaded and the input is not empty.
 LX5STATUS _LX5CheckInputIdle(LX5WordSymbInfo *info);
 // The case-mapping language the engines propose (ignored while the host fixed one).
-void _LX5SetDefaultLocale(LX5WordSymbInfo *info, LX5LanguageId language);
+LX5STATUS _LX5SetDefaultLocale(LX5WordSymbInfo *info, LX5LanguageId language);
 
 #endif

@@ -12,6 +12,9 @@ LX5STATUS _LX5CheckInputIdle(LX5WordSymbInfo *info) {
 }
 
 // TODO(kv4): replaced by the symbol buffer's locale code.
-void _LX5SetDefaultLocale(LX5WordSymbInfo *info, LX5LanguageId language) {
+LX5STATUS _LX5SetDefaultLocale(LX5WordSymbInfo *info, LX5LanguageId language) {
+  LX5STATUS status = _LX5CheckWordSymbInfo(info);
+  if (status != LX5_OK) return status;
   if (!info->localeFixed) info->locale = language;
+  return LX5_OK;
 }

@@ -99,8 +99,8 @@ LX5STATUS LX5AWLdbValidate(LX5AWHandle *handle, LX5LanguageId language,
   LX5AWEngineState *state = handle->pState;
   state->dwLdbNumberLoading = withDatabaseBase(language);
   handle->pLdbReadCallback = callback;
-  const void *data = nullptr;
-  u32 size = 0;
+  const void *data = handle->pLdbData;
+  u32 size = handle->dwLdbSize;
   LX5STATUS status = callback(handle, &data, &size);
   handle->pLdbData = static_cast<const u8 *>(data);
   handle->dwLdbSize = data != nullptr ? size : 0;
@@ -128,14 +128,14 @@ LX5STATUS _LX5AWLdbActivate(LX5AWHandle *handle, u32 ldbNumber) {
   LX5AWEngineState *state = handle->pState;
   if (ldbNumber == state->dwLdbNumberLoading) _LX5AWLdbClearFindCaches(handle);
   state->dwLdbNumberLoading = ldbNumber;
-  _LX5SetDefaultLocale(state->pSymbInfo, ldbNumber);
+  (void)_LX5SetDefaultLocale(state->pSymbInfo, ldbNumber);
   handle->wLdbLoadedMarker = 0;
   if (handle->pLdbReadCallback == nullptr) return LX5_ERR_NO_PAGE;
   state->dwLdbNumberLoading = withDatabaseBase(state->dwLdbNumberLoading);
   if ((ldbNumber & 0xFF) == 0) return LX5_OK;
 
-  const void *data = nullptr;
-  u32 size = 0;
+  const void *data = handle->pLdbData;
+  u32 size = handle->dwLdbSize;
   status = handle->pLdbReadCallback(handle, &data, &size);
   handle->pLdbData = static_cast<const u8 *>(data);
   handle->dwLdbSize = data != nullptr ? size : 0;

@@ -34,12 +34,6 @@ void unite(u8 *into, const u8 *from) {
 
 }  // namespace
 
-u8 _LX5AWGetSpellCorrectionSearchFilter(const LX5AWEngineState *state) {
-  u32 filter = state->eSpellCorrectionSearchFilter;
-  if (state->bNiceLatency && filter != 3) return 5;
-  return (u8)filter;
-}
-
 void _LX5AWLdbAddPositionChars(LX5AWEngineState *state, u16 symbPosition, u8 *lock,
                                u16 segmentPosition) {
   const LX5WordSymbInfo *info = state->pSymbInfo;

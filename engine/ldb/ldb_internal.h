@@ -83,9 +83,6 @@ void _LX5AWLdbAddPositionChars(LX5AWEngineState *state, u16 symbPosition, u8 *lo
 void _LX5AWLdbBuildShiftedSets(LX5AWEngineState *state, u8 correction, u8 *differs);
 void _LX5AWLdbBuildFirstLetterSets(LX5AWEngineState *state);
 
-// The effective spell-correction search filter of the settings.
-u8 _LX5AWGetSpellCorrectionSearchFilter(const LX5AWEngineState *state);
-
 inline bool _LX5AWLdbSetHas(const u8 *set, u16 index) {
   return index < LdbMaxChars && (set[index >> 3] & (1u << (index & 7))) != 0;
 }

@@ -121,10 +121,11 @@ struct LdbReaderState {
   u8 bModule8Active;  // HC module of the active image in use
   u8 bCasedDatabase;  // set by the search dispatcher
   u8 bMdbSourceCode;
-  // Laid out by the find-word lookup, the module-8 path and the language model.
+  // Laid out by the find-word lookup (a 200-entry ring), the module-8 path and the
+  // language model; sized with room so that the state keeps its shape.
   u8 findCaches[200 * 16];
-  u8 module8State[2048];
-  u8 lmTables[16384];
+  u8 module8State[8192];
+  u8 lmTables[65536];
 };
 
 #endif

@@ -8,8 +8,9 @@ namespace {
 const char kPrefix[] = "KV4 LDB";
 const char kNone[] = " none";
 const u16 kMinCapacity = 100;
+const u16 kFragmentCapacity = 32;  // the longest fragment is " ALMFFFFvFF.FF"
 
-// Appends to a buffer of fixed capacity; a piece that does not fit whole is left out, and
+// Appends to a buffer of fixed capacity; a fragment that does not fit whole is left out, and
 // one unit is always kept for the closing 0.
 struct TextOut {
   u16 *buffer;
@@ -55,7 +56,13 @@ u8 moduleByte(LX5AWHandle *handle, u32 module, u32 length, u32 at) {
   return at < length ? _LX5AWLdbReadU8(handle, module + at) : 0;
 }
 
-void writePart(LX5AWHandle *handle, TextOut &out) {
+// Appends one fragment only when it fits whole.
+void appendFragment(TextOut &out, const TextOut &fragment) {
+  if (!out.room(fragment.count)) return;
+  for (u16 i = 0; i < fragment.count; ++i) out.buffer[out.count++] = fragment.buffer[i];
+}
+
+void writeHeaderFragment(LX5AWHandle *handle, TextOut &out) {
   out.text(" T");
   out.hex(_LX5AWLdbReadU8(handle, LdbOffType));
   out.text(".");
@@ -69,43 +76,55 @@ void writePart(LX5AWHandle *handle, TextOut &out) {
     if (i != 0) out.text(".");
     out.hex(_LX5AWLdbReadU8(handle, LdbOffVersion + i));
   }
+}
+
+void writeModuleFragment(LX5AWHandle *handle, u32 m, u32 length, TextOut &out) {
+  u8 version = moduleByte(handle, m, length, 4);
+  switch (_LX5AWLdbReadU8(handle, m)) {
+    case LdbModuleAS:
+      out.text(" ASv");
+      out.hex(version);
+      break;
+    case LdbModuleLM:
+      out.text(" LMv");
+      out.hex(version);
+      break;
+    case LdbModuleALM:
+      out.text(" ALM");
+      out.hexShort(
+          (u16)((moduleByte(handle, m, length, 17) << 8) | moduleByte(handle, m, length, 18)));
+      out.text("v");
+      out.hex(version);
+      out.text(".");
+      out.hex(moduleByte(handle, m, length, 5));
+      break;
+    case LdbModuleAPP:
+      out.text(" APPv");
+      out.hex(version);
+      break;
+    case LdbModuleHC:
+      out.text(" HCv");
+      out.hex(version);
+      break;
+    default:
+      break;
+  }
+}
+
+void writePart(LX5AWHandle *handle, TextOut &out) {
+  u16 scratch[kFragmentCapacity];
+  TextOut fragment{scratch, kFragmentCapacity, 0, false};
+  writeHeaderFragment(handle, fragment);
+  appendFragment(out, fragment);
 
   const LdbCharTable &table = handle->pState->ldb.charTable;
   u32 m = table.dwStreamOffsets[table.bStreamCount];
   u8 modules = _LX5AWLdbModuleCount(handle);
-  for (u8 i = 0; i < modules; ++i) {
-    u8 type = _LX5AWLdbReadU8(handle, m);
+  for (u8 i = 0; i < modules && !out.full; ++i) {
     u32 length = _LX5AWLdbModuleLength(handle, m);
-    u8 version = moduleByte(handle, m, length, 4);
-    switch (type) {
-      case LdbModuleAS:
-        out.text(" ASv");
-        out.hex(version);
-        break;
-      case LdbModuleLM:
-        out.text(" LMv");
-        out.hex(version);
-        break;
-      case LdbModuleALM:
-        out.text(" ALM");
-        out.hexShort(
-            (u16)((moduleByte(handle, m, length, 17) << 8) | moduleByte(handle, m, length, 18)));
-        out.text("v");
-        out.hex(version);
-        out.text(".");
-        out.hex(moduleByte(handle, m, length, 5));
-        break;
-      case LdbModuleAPP:
-        out.text(" APPv");
-        out.hex(version);
-        break;
-      case LdbModuleHC:
-        out.text(" HCv");
-        out.hex(version);
-        break;
-      default:
-        break;
-    }
+    fragment = TextOut{scratch, kFragmentCapacity, 0, false};
+    writeModuleFragment(handle, m, length, fragment);
+    appendFragment(out, fragment);
     m += length;
   }
 }

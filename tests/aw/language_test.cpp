@@ -1,6 +1,6 @@
 // Choosing the language pair: the pair rules, activation order, what a refused language
 // leaves stored, reading the pair back and the active language.
-#include "aw_fixture.h"
+#include "support/aw_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and the word copies every source uses.
 #include <string.h>
 
-#include "aw_fixture.h"
+#include "support/aw_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The engine settings: defaults, accepted ranges, the busy check before the range check,
 // and rebuild marks only on a change.
-#include "aw_fixture.h"
+#include "support/aw_fixture.h"
 
 namespace {
 
@@ -136,6 +136,8 @@ struct RangeCase {
 
 LX5STATUS SetStems(LX5AWHandle *h, u32 v) { return LX5AWSetWordStemsPoint(h, (u16)v); }
 LX5STATUS SetCompletion(LX5AWHandle *h, u32 v) { return LX5AWSetWordCompletionPoint(h, (u16)v); }
+LX5STATUS SetPrimaryFence(LX5AWHandle *h, u32 v) { return LX5AWSetPrimaryFence(h, (u8)v); }
+LX5STATUS SetSecondaryFence(LX5AWHandle *h, u32 v) { return LX5AWSetSecondaryFence(h, (u8)v); }
 
 const RangeCase kRanges[] = {
     {"WordStemsPoint",
@@ -173,6 +175,21 @@ const RangeCase kRanges[] = {
      [](const LX5AWEngineState *s) { return s->eAltMode; },
      {2},
      {1, 0}},
+    {"PrimaryFence",
+     SetPrimaryFence,
+     [](const LX5AWEngineState *s) -> u32 { return s->bPrimaryFence; },
+     {},
+     {255, 0, 2}},
+    {"SecondaryFence",
+     SetSecondaryFence,
+     [](const LX5AWEngineState *s) -> u32 { return s->bSecondaryFence; },
+     {},
+     {7, 2}},
+    {"WeakWordExponent",
+     _LX5AWSetWeakWordExponent,
+     [](const LX5AWEngineState *s) { return s->dwWeakWordExponent; },
+     {},
+     {1000, 0}},
 };
 
 }  // namespace
@@ -196,7 +213,7 @@ TEST_F(SettingsTest, ValueSettersRefuseOutOfRangeAndMarkOnChange) {
     }
     // Busy comes before the range check.
     MakeBusy();
-    EXPECT_EQ(c.set(h(), c.refused[0]), LX5_ERR_BUSY);
+    EXPECT_EQ(c.set(h(), c.refused.empty() ? 1 : c.refused[0]), LX5_ERR_BUSY);
     engine_.symb->reselLoaded = 0;
   }
 }
@@ -277,15 +294,6 @@ TEST_F(SettingsTest, UserAutoSubstitutionNeedsAnAsdb) {
   EXPECT_EQ(st()->wAsdbIterPos, 0);
 }
 
-TEST_F(SettingsTest, FencesAndWeakWordExponentTakeAnyValue) {
-  EXPECT_EQ(LX5AWSetPrimaryFence(h(), 255), LX5_OK);
-  EXPECT_EQ(st()->bPrimaryFence, 255);
-  EXPECT_EQ(LX5AWSetSecondaryFence(h(), 0), LX5_OK);
-  EXPECT_EQ(st()->bSecondaryFence, 0);
-  EXPECT_EQ(_LX5AWSetWeakWordExponent(h(), 1000), LX5_OK);
-  EXPECT_EQ(st()->dwWeakWordExponent, 1000u);
-}
-
 TEST_F(SettingsTest, ActiveLanguageSwitchResetsTheActiveLanguage) {
   st()->dwPrimaryLdb = 0x109;
   st()->dwCurrentLanguage = 0x10C;
@@ -305,4 +313,15 @@ TEST_F(SettingsTest, ContextBasedPredictionActivatesTheDatabaseAgain) {
   EXPECT_EQ(LX5AWClearContextBasedPrediction(h()), LX5_OK);
   EXPECT_EQ(engine_.requests, (std::vector<u32>{0x109, 0x109}));
   EXPECT_EQ(engine_.handle.wLdbLoadedMarker, LX5InitMarker);
+}
+
+TEST_F(SettingsTest, NiceLatencyTurnsEveryFilterButThreeIntoFive) {
+  EXPECT_EQ(_LX5AWGetSpellCorrectionSearchFilter(st()), 0);
+  ASSERT_EQ(LX5AWSetNiceLatency(h()), LX5_OK);
+  EXPECT_EQ(_LX5AWGetSpellCorrectionSearchFilter(st()), 5);
+  ASSERT_EQ(LX5AWSetSpellCorrectionSearchFilter(h(), 3), LX5_OK);
+  EXPECT_EQ(_LX5AWGetSpellCorrectionSearchFilter(st()), 3);
+  ASSERT_EQ(LX5AWClearNiceLatency(h()), LX5_OK);
+  ASSERT_EQ(LX5AWSetSpellCorrectionSearchFilter(h(), 2), LX5_OK);
+  EXPECT_EQ(_LX5AWGetSpellCorrectionSearchFilter(st()), 2);
 }

@@ -2,7 +2,7 @@
 // build-parameter check, the context hash and the layout of the word records.
 #include <cstddef>
 
-#include "aw_fixture.h"
+#include "support/aw_fixture.h"
 
 TEST(AwSysInit, AcceptsListSizesFrom16To32) {
   struct Case {

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "core/lx5_byte_io.h"
-#include "core/lx5_hash_step.h"
 #include "core/lx5_char_services.h"
+#include "core/lx5_hash_step.h"
 #include "core/lx5_pending.h"
 
 namespace kv4ldb {
@@ -24,22 +24,28 @@ const u32 kMaxJumpWords = 0xFFFF;
 const u32 kMaxLongRun = 0xFFFF;
 const u8 kEscape = 255;
 const char kNotice[] = "kv4 language database";
+const u16 kNoCode = 0xFFFF;
 
 struct Run {
   u16 index;
   u32 length;
 };
 
-// One coded record of a stream and the words it covers.
+// One coded record of a stream (at most 6 bytes) and the words it covers.
 struct Record {
-  std::vector<u8> bytes;
+  u8 bytes[6];
+  u8 size;
   u32 words;
 };
 
 class Writer {
  public:
   Writer(const std::vector<Word> &words, const Options &options)
-      : options_(options), words_(words) {}
+      : options_(options), words_(words) {
+    for (auto &lengths : code_) {
+      for (u16 &code : lengths) code = kNoCode;
+    }
+  }
 
   std::string Build(Image *image) {
     std::string error = Check();
@@ -135,6 +141,7 @@ class Writer {
     chars_.push_back(kEndMarker);
     chars_.push_back(kJumpMarker);
     chars_.push_back(kHighRunMarker);
+    index_.assign(0x10000, 0);
     for (size_t i = 0; i < chars_.size(); ++i) index_[chars_[i]] = (u16)i;
   }
 
@@ -182,7 +189,7 @@ class Writer {
   }
 
   void AddCode(u16 index, u32 length) {
-    code_[{index, length}] = (u8)codeIndex_.size();
+    code_[index][length] = (u16)codeIndex_.size();
     codeIndex_.push_back((u8)index);
     codeRun_.push_back((u8)length);
   }
@@ -190,22 +197,19 @@ class Writer {
   void AppendRun(const Run &run, std::vector<Record> *records) {
     u32 left = run.length;
     while (left > 0) {
-      Record record;
+      Record record = {};
       if (left >= 256) {
         u32 chunk = std::min(left, kMaxLongRun);
-        record.bytes = {
-            kEscape,         (u8)run.index, (u8)(chunk & 0xFF), kEscape, (u8)index_[kHighRunMarker],
-            (u8)(chunk >> 8)};
-        record.words = chunk;
-      } else if (code_.count({run.index, left}) != 0) {
-        record.bytes = {code_[{run.index, left}]};
-        record.words = left;
+        record = {{kEscape, (u8)run.index, (u8)(chunk & 0xFF), kEscape, (u8)index_[kHighRunMarker],
+                   (u8)(chunk >> 8)},
+                  6,
+                  chunk};
+      } else if (code_[run.index][left] != kNoCode) {
+        record = {{(u8)code_[run.index][left]}, 1, left};
       } else if (left <= 2) {
-        record.bytes = {code_[{run.index, 1}]};
-        record.words = 1;
+        record = {{(u8)code_[run.index][1]}, 1, 1};
       } else {
-        record.bytes = {kEscape, (u8)run.index, (u8)left};
-        record.words = left;
+        record = {{kEscape, (u8)run.index, (u8)left}, 3, left};
       }
       left -= record.words;
       records->push_back(record);
@@ -223,12 +227,12 @@ class Writer {
       u32 words = 0;
       while (j < records.size() && bytes < options_.jumpSpacing &&
              words + records[j].words <= kMaxJumpWords) {
-        bytes += records[j].bytes.size();
+        bytes += records[j].size;
         words += records[j].words;
         ++j;
       }
       if (j == i) {  // a single record over the jump limit stands alone
-        bytes = records[j].bytes.size();
+        bytes = records[j].size;
         words = 0;
         ++j;
       }
@@ -237,7 +241,9 @@ class Writer {
         out->insert(out->end(), {kEscape, (u8)index_[kJumpMarker], (u8)(words >> 8), (u8)words,
                                  (u8)(distance >> 8), (u8)distance});
       }
-      for (; i < j; ++i) out->insert(out->end(), records[i].bytes.begin(), records[i].bytes.end());
+      for (; i < j; ++i) {
+        out->insert(out->end(), records[i].bytes, records[i].bytes + records[i].size);
+      }
     }
     out->push_back(kEscape);
     out->push_back((u8)index_[kEndMarker]);
@@ -307,11 +313,11 @@ class Writer {
   std::vector<size_t> order_;
   size_t streams_ = 0;
   std::vector<u16> chars_;
-  std::map<u16, u16> index_;
+  std::vector<u16> index_;  // character index of each UTF-16 unit of the words
   std::vector<std::vector<Run>> runs_;
   std::vector<u8> codeIndex_;
   std::vector<u8> codeRun_;
-  std::map<std::pair<u16, u32>, u8> code_;
+  u16 code_[kMaxCharacters][256];  // the code of a run of a character index and length
 };
 
 }  // namespace

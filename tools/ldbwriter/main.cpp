@@ -13,7 +13,9 @@ namespace {
 
 const char kUsage[] =
     "usage: kv4-ldb-build --language <id> --input <list.tsv> --output <file.ldb> "
-    "[--as <substitutions.tsv>]";
+    "[--as <substitutions.tsv>]\n"
+    "  list.tsv: one \"word<TAB>count\" a line (UTF-8); substitutions.tsv: one "
+    "\"shortcut<TAB>expansion\" a line";
 
 int Fail(const std::string &message) {
   std::cerr << "kv4-ldb-build: " << message << "\n";
@@ -48,8 +50,10 @@ int main(int argc, char **argv) {
 
   char *end = nullptr;
   unsigned long id = std::strtoul(language.c_str(), &end, 0);
+  if ((id >> 8) == 1) id &= 0xFF;  // a database number, 0x100 | id
   if (*end != '\0' || id == 0 || id > 255) {
-    return Fail("language id \"" + language + "\" must be a number from 1 to 255");
+    return Fail("language id \"" + language +
+                "\" must be a number from 1 to 255 (or 0x101 to 0x1FF)");
   }
 
   kv4ldb::Options options;

@@ -49,16 +49,21 @@ struct AwEngine {
     return LX5_OK;
   }
 
-  // Adds the image of a small word list for a language id.
+  // Adds the image of a small word list (most frequent first) for a language id.
   void AddLanguage(u8 id, const std::vector<std::u16string> &words = {u"the", u"and", u"of"}) {
+    images[0x100u | id] = BuildWords(id, words);
+  }
+
+  static std::vector<u8> BuildWords(u8 id, const std::vector<std::u16string> &words,
+                                    kv4ldb::Options options = {}) {
     std::vector<kv4ldb::Word> list;
-    uint64_t count = 1000;
+    uint64_t count = 100000;
     for (const std::u16string &w : words) list.push_back({w, count--});
-    kv4ldb::Options options;
     options.languageId = id;
     kv4ldb::Image image;
-    ASSERT_EQ(kv4ldb::BuildImage(list, options, &image), "");
-    images[0x100u | id] = image.bytes;
+    std::string error = kv4ldb::BuildImage(list, options, &image);
+    EXPECT_EQ(error, "");
+    return image.bytes;
   }
 
   LX5STATUS Bind() { return LX5AWLdbInit(&handle, &AwEngine::Serve); }
