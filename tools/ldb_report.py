@@ -25,7 +25,7 @@ def load(folder):
 
 
 def table(rows):
-    head = ["lang", "id", "words", "counted", "listed", "chars", "image bytes", "dropped",
+    head = ["lang", "id", "words", "counted", "listed", "characters", "image bytes", "dropped",
             "over limit"]
     lines = [head]
     for s in rows:
@@ -63,7 +63,12 @@ def main(argv=None):
     if not rows:
         print("ldb_report: no figures in %s" % a.folder, file=sys.stderr)
         return 1
-    print("\n".join(table(rows) + [""] + details(rows)))
+    notes = [
+        "characters: distinct characters of the words (the image's character table adds the",
+        "terminator and three stream markers); dropped: words refused, by reason below;",
+        "over limit: usable words left out to keep a list at its size limit.",
+    ]
+    print("\n".join(table(rows) + notes + [""] + details(rows)))
     return 0
 
 

@@ -2,6 +2,7 @@
 # database's limits and the assembly of one language's list.
 
 import gzip
+import json
 import os
 import sys
 import tempfile
@@ -140,9 +141,13 @@ class CleanTest(unittest.TestCase):
         kept, dropped = clean.limit_characters(words, max_chars=4)
         self.assertEqual(dropped, set())
 
-    def test_table_room(self):
-        # The terminator and the three stream markers take four of the 136 entries.
-        self.assertEqual(clean.MAX_WORD_CHARS, 132)
+    def test_character_table_limit(self):
+        # The terminator and the three stream markers take four of the 136 entries, so
+        # words may use 132 characters: the 133rd, least used, goes with its word.
+        words = {chr(0x400 + i) * 2: 1000 - i for i in range(133)}
+        kept, dropped = clean.limit_characters(words)
+        self.assertEqual(dropped, {chr(0x400 + 132) * 2})
+        self.assertEqual(len(kept), 132)
 
 
 class EnglishTest(unittest.TestCase):
@@ -190,6 +195,29 @@ class AssembleTest(unittest.TestCase):
         self.assertEqual(stats["beyond_size_limit"], 1)
         self.assertEqual(stats["characters"], 4)
         self.assertEqual(stats["dropped"], {clean.FRAGMENT: 1})
+
+
+class ReportTest(unittest.TestCase):
+    def test_table_and_details(self):
+        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                        "..", "..", "tools"))
+        import ldb_report
+        stats = {"code": "sv", "id": 29, "words": 3, "counted": 2, "listed": 1,
+                 "characters": 5, "character_list": "abcöä",
+                 "dropped": {clean.TOO_LONG: 2, clean.FOREIGN: 1},
+                 "beyond_size_limit": 7, "top20": ["och", "att", "blåbär"]}
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "sv.stats.json"), "w", encoding="utf-8") as f:
+                json.dump(stats, f)
+            with open(os.path.join(folder, "sv.ldb"), "wb") as f:
+                f.write(bytes(1000))
+            rows = ldb_report.load(folder)
+        lines = ldb_report.table(rows) + ldb_report.details(rows)
+        cells = [c.strip() for c in lines[2].strip("|").split("|")]
+        self.assertEqual(cells, ["sv", "29", "3", "2", "1", "5", "1000", "3", "7"])
+        self.assertIn("top 20: och att blåbär", "\n".join(lines))
+        self.assertIn(clean.TOO_LONG + " 2", "\n".join(lines))
+
 
 if __name__ == "__main__":
     unittest.main()
