@@ -93,7 +93,7 @@ def per_billion(counts):
 
 def combine(written, spoken, vocabulary):
     """One count per word from a written corpus (Onboard's Wikipedia counts) and a spoken
-    one (subtitles), both {word: count}; either may be empty.
+    one (subtitles), both {word: count}; either may be empty, but not both.
 
     A word that both hold gets the geometric mean of its two per-billion frequencies; a word
     missing from one corpus is taken at that corpus's smallest frequency, since each list
@@ -104,8 +104,11 @@ def combine(written, spoken, vocabulary):
     words, and written style avoids contractions, so a spoken one-letter word or word with
     an apostrophe keeps its spoken frequency.
     """
-    if not written or not spoken:
-        return {w: max(2, round(f)) for w, f in per_billion(written or spoken).items()}
+    if not spoken:
+        return {w: max(2, round(f)) for w, f in per_billion(written).items()}
+    if not written:
+        return {w: max(2, round(f)) for w, f in per_billion(spoken).items()
+                if w in vocabulary or len(w) == 1}
     fw, fs = per_billion(written), per_billion(spoken)
     floor_w, floor_s = min(fw.values()), min(fs.values())
     out = {}
