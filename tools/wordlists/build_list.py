@@ -142,11 +142,15 @@ def _case_class(word):
 
 
 def _common_prefix(a, b):
-    n = min(len(a), len(b))
-    i = 0
-    while i < n and a[i] == b[i]:
-        i += 1
-    return i
+    """Length of the common prefix, by halving on slices (compared in C)."""
+    lo, hi = 0, min(len(a), len(b))
+    while lo < hi:
+        mid = (lo + hi + 1) // 2
+        if a[:mid] == b[:mid]:
+            lo = mid
+        else:
+            hi = mid - 1
+    return lo
 
 
 def listed_order(listed, counted):
@@ -164,6 +168,8 @@ def listed_order(listed, counted):
         for j in (i - 1, i):
             if 0 <= j < len(stems):
                 stem = stems[j]
+                if word[:4] != stem[:4]:
+                    continue
                 n = _common_prefix(word, stem)
                 if n >= 4 and n >= 0.7 * max(len(word), len(stem)) and counted[stem] > count:
                     count = counted[stem]

@@ -1,6 +1,7 @@
 # Word cleaning shared by every language: spelling normalisation, the letter test per
 # language, the database's limits (word length, character table) and case folding.
 
+import re
 import unicodedata
 
 MAX_LETTERS = 32
@@ -16,7 +17,7 @@ TABLE_FULL = "character table full"
 FRAGMENT = "lone letter or word piece"
 CASE_VARIANT = "case variant of a counted word"
 
-_APOSTROPHES = {"\u2019": "'", "\u02bc": "'", "\u2010": "-", "\u2011": "-"}
+_APOSTROPHES = str.maketrans({"\u2019": "'", "\u02bc": "'", "\u2010": "-", "\u2011": "-"})
 _JOINERS = "'-"
 
 
@@ -37,12 +38,26 @@ _ALPHABETS = {
 
 
 def normalise(word):
-    word = unicodedata.normalize("NFC", word.strip())
-    return "".join(_APOSTROPHES.get(c, c) for c in word)
+    return unicodedata.normalize("NFC", word.strip()).translate(_APOSTROPHES)
+
+
+class Alphabet(frozenset):
+    """The letters of a language, with a quick test for the common case of a good word."""
+
+    def __new__(cls, letters):
+        self = super().__new__(cls, letters)
+        group = "[" + "".join(re.escape(c) for c in sorted(letters)) + "]"
+        self.good = re.compile("%s+(?:['-]%s+)*'?" % (group, group))
+        return self
+
+
+_ALPHABET_CACHE = {}
 
 
 def alphabet(language):
-    return _ALPHABETS.get(language, _LATIN)
+    if language not in _ALPHABET_CACHE:
+        _ALPHABET_CACHE[language] = Alphabet(_ALPHABETS.get(language, _LATIN))
+    return _ALPHABET_CACHE[language]
 
 
 def problem(word, letters):
@@ -51,6 +66,9 @@ def problem(word, letters):
     A word is letters of the language's alphabet (`letters`), with apostrophes and hyphens only between or after
     letters (never first, never a hyphen last, never two in a row).
     """
+    good = getattr(letters, "good", None)
+    if good is not None and len(word) <= MAX_LETTERS and good.fullmatch(word):
+        return None
     if not word:
         return NOT_A_LETTER
     foreign = False
@@ -112,12 +130,12 @@ def fold_case(counts, language, reference, vocabulary):
 def limit_characters(weighted, max_chars=MAX_WORD_CHARS):
     """Drops the words that hold the least used characters until at most max_chars distinct
     characters remain. weighted: {word: weight}. Returns (kept set, dropped set)."""
+    if len(set("".join(weighted))) <= max_chars:
+        return set(weighted), set()
     use = {}
     for word, weight in weighted.items():
         for c in set(word):
             use[c] = use.get(c, 0) + weight
-    if len(use) <= max_chars:
-        return set(weighted), set()
     ranked = sorted(use, key=lambda c: (-use[c], c))
     banned = set(ranked[max_chars:])
     dropped = {w for w in weighted if banned.intersection(w)}
