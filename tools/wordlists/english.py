@@ -9,11 +9,11 @@ SHARED_NEGATIONS = {"can": "can't", "won": "won't"}
 # The words each clitic attaches to in the contractions that a keyboard should offer.
 CLITIC_HOSTS = {
     "m": ("I",),
-    "re": ("you", "we", "they", "who", "what"),
-    "ve": ("I", "you", "we", "they", "who", "could", "would", "should"),
-    "ll": ("I", "you", "we", "they", "he", "she", "it", "that", "who", "there"),
-    "d": ("I", "you", "we", "they", "he", "she", "it", "who"),
-    "s": ("it", "that", "he", "she", "there", "what", "who", "where", "here", "how", "let"),
+    "re": ("you", "we", "they"),
+    "ve": ("I", "you", "we", "they", "could", "would", "should"),
+    "ll": ("I", "you", "we", "they", "he", "she", "it", "that", "there"),
+    "d": ("I", "you", "we", "they", "he", "she"),
+    "s": ("it", "that", "he", "she", "there", "what", "where", "here", "let"),
 }
 # Part of the "s" tokens are possessives ("John's"), which a word list does not spell out.
 CLITIC_S_SHARE = 0.5
