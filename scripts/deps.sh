@@ -12,6 +12,20 @@ PACKAGES=(
   libgmock-dev
   python3
   unicode-data
+  # the built-in language data: its tools, and the Debian word lists it reads
+  nodejs
+  wamerican
+  wbritish
+  wngerman
+  wfrench
+  witalian
+  wspanish
+  wportuguese
+  wdutch
+  wdanish
+  wnorwegian
+  wswedish
+  wpolish
 )
 
 missing=()
@@ -19,6 +33,9 @@ for pkg in "${PACKAGES[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
 done
+
+# Debian's npm is a package of its own; a Node.js build that brings npm along needs none.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 
 if ((${#missing[@]})); then
   echo "deps: installing ${missing[*]}"

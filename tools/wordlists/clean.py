@@ -1,0 +1,142 @@
+# Word cleaning shared by every language: spelling normalisation, the letter test per
+# language, the database's limits (word length, character table) and case folding.
+
+import re
+import unicodedata
+
+MAX_LETTERS = 32
+# The character table holds 136 entries, four of which the database itself needs: the
+# terminator 0 and the three stream markers.
+MAX_TABLE = 136
+MAX_WORD_CHARS = MAX_TABLE - 4
+
+TOO_LONG = "longer than 32 letters"
+NOT_A_LETTER = "digit, space or symbol"
+FOREIGN = "letter foreign to the language"
+TABLE_FULL = "character table full"
+FRAGMENT = "lone letter or word piece"
+CASE_VARIANT = "case variant of a counted word"
+
+_APOSTROPHES = str.maketrans({"\u2019": "'", "\u02bc": "'", "\u2010": "-", "\u2011": "-"})
+_JOINERS = "'-"
+
+
+def _both_cases(letters):
+    return set(letters) | {c.upper() for c in letters}
+
+
+# Latin-script languages take the ASCII and Latin-1 letters (loan words keep their accents)
+# and the letters of their own alphabet; other Latin letters count as foreign.
+_LATIN_1 = {chr(c) for c in range(0xC0, 0x100)} - {"\u00d7", "\u00f7"}
+_LATIN = _both_cases("abcdefghijklmnopqrstuvwxyz") | _LATIN_1
+_ALPHABETS = {
+    "pl": _LATIN | _both_cases("ąćęłńśźż"),
+    "tr": _LATIN | _both_cases("ğış") | {"İ"},
+    "fr": _LATIN | _both_cases("œ") | {"Ÿ"},
+    "ru": _both_cases("абвгдеёжзийклмнопрстуфхцчшщъыьэюя"),
+}
+
+
+def normalise(word):
+    return unicodedata.normalize("NFC", word.strip()).translate(_APOSTROPHES)
+
+
+class Alphabet(frozenset):
+    """The letters of a language, with a quick test for the common case of a good word."""
+
+    def __new__(cls, letters):
+        self = super().__new__(cls, letters)
+        group = "[" + "".join(re.escape(c) for c in sorted(letters)) + "]"
+        self.good = re.compile("%s+(?:['-]%s+)*'?" % (group, group))
+        return self
+
+
+_ALPHABET_CACHE = {}
+
+
+def alphabet(language):
+    if language not in _ALPHABET_CACHE:
+        _ALPHABET_CACHE[language] = Alphabet(_ALPHABETS.get(language, _LATIN))
+    return _ALPHABET_CACHE[language]
+
+
+def problem(word, letters):
+    """Why a normalised word cannot go into the database, or None when it can.
+
+    A word is letters of the language's alphabet (`letters`), with apostrophes and hyphens only between or after
+    letters (never first, never a hyphen last, never two in a row).
+    """
+    good = getattr(letters, "good", None)
+    if good is not None and len(word) <= MAX_LETTERS and good.fullmatch(word):
+        return None
+    if not word:
+        return NOT_A_LETTER
+    foreign = False
+    previous_joiner = True  # a word may not begin with a joiner
+    for c in word:
+        if c in _JOINERS:
+            if previous_joiner:
+                return NOT_A_LETTER
+            previous_joiner = True
+            continue
+        previous_joiner = False
+        if not unicodedata.category(c).startswith("L"):
+            return NOT_A_LETTER
+        if c not in letters:
+            foreign = True
+    if word.endswith("-"):
+        return NOT_A_LETTER
+    if foreign:
+        return FOREIGN
+    if len(word) > MAX_LETTERS:
+        return TOO_LONG
+    return None
+
+
+def lower(word, language):
+    if language == "tr":
+        word = word.replace("I", "ı").replace("İ", "i")
+    return word.lower()
+
+
+def is_capitalised(word, language):
+    """First letter upper case, the rest lower case ("Paris", not "NATO" or "paris")."""
+    return (len(word) > 1 and word[0].isupper()
+            and word[1:] == lower(word[1:], language) and word != lower(word, language))
+
+
+def fold_case(counts, language, reference, vocabulary):
+    """Moves the count of a capitalised form into its lower-case form, since corpora
+    capitalise sentence starts and titles ("Ich", "Das", "What"). The written counts
+    (`reference`) decide when they hold either form: the form used more often there wins,
+    so names and nouns ("Paris", "Zeit", "Essen" beside "essen") keep their capital.
+    Otherwise the word list decides: it must know the lower-case form and not the other.
+    A list that holds only the capitalised form (SUBTLEX keeps the commoner spelling) has
+    it lowered all the same."""
+    out = dict(counts)
+    for word, count in counts.items():
+        if not is_capitalised(word, language):
+            continue
+        low = lower(word, language)
+        if word in reference or low in reference:
+            fold = reference.get(low, 0) >= reference.get(word, 0)
+        else:
+            fold = low in vocabulary and word not in vocabulary
+        if fold:
+            out[low] = out.get(low, 0) + out.pop(word)
+    return out
+
+
+def limit_characters(weighted, max_chars=MAX_WORD_CHARS):
+    """Drops the words that hold the least used characters until at most max_chars distinct
+    characters remain. weighted: {word: weight}. Returns (kept set, dropped set)."""
+    if len(set("".join(weighted))) <= max_chars:
+        return set(weighted), set()
+    use = {}
+    for word, weight in weighted.items():
+        for c in set(word):
+            use[c] = use.get(c, 0) + weight
+    ranked = sorted(use, key=lambda c: (-use[c], c))
+    banned = set(ranked[max_chars:])
+    dropped = {w for w in weighted if banned.intersection(w)}
+    return set(weighted) - dropped, dropped

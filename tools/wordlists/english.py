@@ -1,0 +1,57 @@
+# English-only repair of SUBTLEXus: its tokeniser split contractions ("don't" became "don"
+# and "t"); this puts them back together.
+
+NEGATED_STEMS = ("don", "doesn", "didn", "isn", "aren", "wasn", "weren", "haven", "hasn",
+                 "hadn", "wouldn", "couldn", "shouldn", "mustn", "needn", "ain", "shan")
+# Stems whose "n't" form is not the stem plus "'t" and whose stem is a word of its own:
+# they share what is left of the "t" count.
+SHARED_NEGATIONS = {"can": "can't", "won": "won't"}
+# The words each clitic attaches to in the contractions that a keyboard should offer.
+CLITIC_HOSTS = {
+    "m": ("I",),
+    "re": ("you", "we", "they"),
+    "ve": ("I", "you", "we", "they", "could", "would", "should"),
+    "ll": ("I", "you", "we", "they", "he", "she", "it", "that", "there"),
+    "d": ("I", "you", "we", "they", "he", "she"),
+    "s": ("it", "that", "he", "she", "there", "what", "where", "here", "let"),
+}
+# Part of the "s" tokens are possessives ("John's"), which a word list does not spell out.
+CLITIC_S_SHARE = 0.5
+
+
+def repair_contractions(counts, vocabulary):
+    """counts: SUBTLEX {word: count}; vocabulary: known spellings. Returns new counts."""
+    out = dict(counts)
+    t_left = out.pop("t", 0)
+    for stem in NEGATED_STEMS:
+        if stem in out and stem + "'t" in vocabulary:
+            n = out.pop(stem)
+            out[stem + "'t"] = out.get(stem + "'t", 0) + n
+            t_left -= n
+    shared = {full: counts.get(stem, 0) for stem, full in SHARED_NEGATIONS.items()
+              if full in vocabulary}
+    _share(out, max(t_left, 0), shared)
+    for clitic, host_words in CLITIC_HOSTS.items():
+        total = out.pop(clitic, 0)
+        if clitic == "s":
+            total = int(total * CLITIC_S_SHARE)
+        hosts = {}
+        for host in host_words:
+            full = host + "'" + clitic
+            # SUBTLEX spells some hosts only capitalised ("Let").
+            weight = counts.get(host, 0) + (counts.get(host.capitalize(), 0) if host != "I" else 0)
+            if full in vocabulary and weight:
+                hosts[full] = weight
+        _share(out, total, hosts)
+    return out
+
+
+def _share(out, total, weights):
+    whole = sum(weights.values())
+    if total <= 0 or whole <= 0:
+        return
+    for word, weight in weights.items():
+        n = total * weight // whole
+        if n > 0:
+            out[word] = out.get(word, 0) + n
+
