@@ -131,7 +131,7 @@ struct LX5AWEngineState {
   u8 bInputShrank;
   u16 wLockedPrefixLen;
   u8 bSpellCompletionStored;
-  u8 bLdbCaseSearch;
+  u8 bLdbCaseSearch;  // the searched character table counts both cases (set by the search)
   u8 bContextPrediction;
   u8 bContextLM;
   u8 bDlmPredictionReady;
