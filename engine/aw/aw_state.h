@@ -131,7 +131,7 @@ struct LX5AWEngineState {
   u8 bInputShrank;
   u16 wLockedPrefixLen;
   u8 bSpellCompletionStored;
-  u8 bLdbCaseSearch;
+  u8 bLdbCaseSearch;  // the searched character table counts both cases (set by the search)
   u8 bContextPrediction;
   u8 bContextLM;
   u8 bDlmPredictionReady;
@@ -144,8 +144,7 @@ struct LX5AWEngineState {
   u8 bActiveSlot;
   u8 bOtherSlot;
   u8 bStemsAllowed;
-  u16 wCompletionLimit;
-  u16 wStemLengthLimit;  // length up to which list words keep their letters; 64 none
+  u16 wCompletionLimit;  // longest word the segment's sources accept; 64 no limit
   u8 bReselectedInList;
   u8 bPerPosition[64];  // per-position bytes handed to the locked-symbol preparation
   u32 dwDefaultIndex;   // -1 after a clear

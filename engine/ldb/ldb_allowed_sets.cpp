@@ -143,7 +143,8 @@ void _LX5AWLdbPrepareAllowedSets(LX5AWEngineState *state, u16 first, u16 length,
   u16 segment = length < LdbMaxSegment ? length : (u16)LdbMaxSegment;
   sets.wSegmentLength = segment;
   sets.bCorrection = state->bEditAllowance;
-  u16 stemLimit = state->wStemLengthLimit < 32 ? state->wStemLengthLimit : 32;
+  // The segment's completion limit: the length up to which list words keep their letters.
+  u16 stemLimit = state->wCompletionLimit < 32 ? state->wCompletionLimit : 32;
   sets.bStemCapOne = stemLimit == 1;
   u8 filter = _LX5AWGetSpellCorrectionSearchFilter(state);
   sets.bFirstLetterFilter = sets.bCorrection && filter != 0;

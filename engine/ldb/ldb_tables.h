@@ -117,9 +117,7 @@ struct LdbReaderState {
   u8 bLMParsed;       // LM module parsed
   u8 bALMParsed;      // ALM module parsed
   u8 bLMLowerCase;    // the model works on lower-case words
-  u8 bHasUpperCase;   // the character table holds upper-case letters
   u8 bModule8Active;  // HC module of the active image in use
-  u8 bCasedDatabase;  // set by the search dispatcher
   u8 bMdbSourceCode;
   // Laid out by the find-word lookup (a 200-entry ring), the module-8 path and the
   // language model; sized with room so that the state keeps its shape.

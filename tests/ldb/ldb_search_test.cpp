@@ -202,7 +202,7 @@ TEST_F(LdbSearchTest, StemCapOneStopsAfterAOneLetterWord) {
   Load({u"a", u"an", u"and", u"b"});
   Type(u"a");
   EXPECT_EQ(Search(0, 0, 0, 1, 1), (Words{u"a", u"an", u"and"}));
-  engine_.st()->wStemLengthLimit = 1;
+  engine_.st()->wCompletionLimit = 1;
   EXPECT_EQ(Search(0, 0, 0, 1, 1), (Words{u"a"}));
 }
 
