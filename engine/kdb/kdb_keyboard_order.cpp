@@ -42,7 +42,10 @@ LX5STATUS PressInOrder(LX5KDBInfo *kdb, const Step &step, u16 *fk, u8 lockIndex,
       buffer->shiftState = first.shiftState;
       return status;
     }
-    if (!firstAdded) {
+    if (firstAdded) {
+      // A function key on the second keyboard merges nothing; the press wrote its symbol.
+      *fk = 0;
+    } else {
       added = status == LX5_OK && *fk == 0;
       position = second.symbCount;
     }

@@ -160,6 +160,10 @@ LX5STATUS _LX5KDB_BuildSymbol(LX5KDBInfo *kdb, const LX5KDBTapPoint *point,
   LX5Symb *symbol = &buffer->symbs[n - 1];
   if (mode != LX5KDBBuildMerge) memset(symbol, 0, sizeof(*symbol));
   LX5STATUS status = _LX5KDB_FillSymbol(kdb, symbol, point, functionKeyChar, mode, buffer->locale);
+  if (status == LX5_OK && *functionKeyChar != 0 && mode == LX5KDBBuildMerge) {
+    // A function key adds nothing to the symbol being merged into, which stays as it was.
+    ++buffer->symbCount;
+  }
   if (status != LX5_OK || *functionKeyChar != 0) return status;
   if (undo != nullptr) {
     undo->taken = 1;

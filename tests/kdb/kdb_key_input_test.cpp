@@ -275,4 +275,35 @@ TEST_F(KdbTwoKeyboardsTest, SecondaryPageFailureTakesThePressBack) {
   EXPECT_EQ(buffer()->lastInputSource, 0u);
 }
 
+TEST_F(KdbTest, FunctionKeyOnTheSecondKeyboardLeavesTheFirstKeyboardsSymbol) {
+  // The dynamic keyboard (low byte 0) is never compared with its secondary, so the same
+  // place may be a letter on one and a function key, or a gap, on the other.
+  const u32 kDynamic = 0x0700;
+  host_.pages[{kDynamic, 0}] = LetterPage(kDynamic);
+  host_.pages[{kSecondary, 0}] = [](LX5KDBInfo *k) {
+    LX5STATUS s = LX5KDB_Load_SetProperties(k, 3, 0, 0x09, 0x07, 300, 90, 1);
+    if (s == 0) s = LX5KDB_Load_AddKey(k, 0, 4, 0, 0, 19, 29, 1, (const u16 *)u"\b");
+    if (s == 0) s = LX5KDB_Load_AddKey(k, 1, 0, 200, 0, 229, 29, 1, (const u16 *)u"w");
+    return s;
+  };
+  ASSERT_EQ(Init(kDynamic, 0, kSecondary, 0), 0);
+  buffer()->flags |= LX5SymbFlagShift;
+  u16 fk = 0;
+  // Key 0 is "q" on the first keyboard and backspace on the second.
+  ASSERT_EQ(LX5KDB_ProcessKey(kdb(), 0, 0, 255, &fk), 0);
+  EXPECT_EQ(fk, 0) << "a symbol was written";
+  ASSERT_EQ(buffer()->symbCount, 1);
+  EXPECT_EQ(Upper0(buffer()->symbs[0]), u"Q");
+  EXPECT_EQ(buffer()->flags & LX5SymbFlagShift, 0u) << "the press used the shift up";
+  EXPECT_EQ(buffer()->lastInputSource, 2u);
+
+  // A tap in "q" lies in a gap of the second keyboard, next to its backspace key only.
+  ASSERT_EQ(LX5KDB_ProcessTap(kdb(), 25, 15, 0, 255, &fk), 0);
+  EXPECT_EQ(fk, 0);
+  ASSERT_EQ(buffer()->symbCount, 2) << "the first keyboard's symbol stays";
+  EXPECT_EQ(Lower0(buffer()->symbs[1]), u"q");
+  EXPECT_EQ(buffer()->symbs[1].kdbNumber, kDynamic);
+  EXPECT_EQ(buffer()->symbs[1].secondaryKdbNumber, kSecondary);
+}
+
 }  // namespace
