@@ -10,6 +10,7 @@ PACKAGES=(
   pkg-config
   libgtest-dev
   libgmock-dev
+  libbenchmark-dev
   python3
   unicode-data
   # the built-in language data: its tools, and the Debian word lists it reads
