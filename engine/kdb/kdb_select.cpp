@@ -23,6 +23,22 @@ void PutBack(LX5KDBInfo *kdb, const StoredKeyboards &stored) {
   kdb->secondaryPage = stored.secondaryPage;
 }
 
+void RestorePage(LX5KDBInfo *kdb, u32 kdbNumber, u16 *currentPage, u16 oldPage) {
+  *currentPage = oldPage;
+  _LX5KDB_SelectPage(kdb, kdbNumber, oldPage, nullptr);
+}
+
+// Makes page the current page of one keyboard; when that fails the keyboard's old page is
+// selected again and the failure returned.
+LX5STATUS SelectOrRestore(LX5KDBInfo *kdb, u32 kdbNumber, u16 *currentPage, u16 page,
+                          u16 *keyCount) {
+  const u16 oldPage = *currentPage;
+  *currentPage = page;
+  const LX5STATUS status = _LX5KDB_SelectPage(kdb, kdbNumber, page, keyCount);
+  if (status != LX5_OK) RestorePage(kdb, kdbNumber, currentPage, oldPage);
+  return status;
+}
+
 }  // namespace
 
 u32 _LX5KDB_LayoutHash(const LX5KDBInfo *kdb) {
@@ -94,34 +110,23 @@ LX5STATUS LX5KDB_SetPageNum(LX5KDBInfo *kdb, u16 primaryPage, u16 secondaryPage)
   if (secondaryPage != 0 && kdb->secondaryKdb == 0) return LX5_ERR_NO_SECONDARY_KDB;
   kdb->modeFlags &= ~(u32)LX5KDBModeCycleRunning;
   const u16 oldPrimary = kdb->primaryPage;
-  kdb->primaryPage = primaryPage;
   u16 primaryKeys = 0;
-  status = _LX5KDB_SelectPage(kdb, kdb->primaryKdb, primaryPage, &primaryKeys);
-  if (status != LX5_OK) {
-    kdb->primaryPage = oldPrimary;
-    _LX5KDB_SelectPage(kdb, kdb->primaryKdb, oldPrimary, nullptr);
-    return status;
-  }
+  status = SelectOrRestore(kdb, kdb->primaryKdb, &kdb->primaryPage, primaryPage, &primaryKeys);
+  if (status != LX5_OK) return status;
   const u32 primaryHash = _LX5KDB_LayoutHash(kdb);
   if (!_LX5KDB_HasSecondary(kdb)) return LX5_OK;
   const u16 oldSecondary = kdb->secondaryPage;
-  kdb->secondaryPage = secondaryPage;
   u16 secondaryKeys = 0;
-  status = _LX5KDB_SelectPage(kdb, kdb->secondaryKdb, secondaryPage, &secondaryKeys);
-  if (status != LX5_OK) {
-    kdb->secondaryPage = oldSecondary;
-    _LX5KDB_SelectPage(kdb, kdb->secondaryKdb, oldSecondary, nullptr);
-    return status;
-  }
+  status = SelectOrRestore(kdb, kdb->secondaryKdb, &kdb->secondaryPage, secondaryPage,
+                           &secondaryKeys);
+  if (status != LX5_OK) return status;
   if (kdb->primaryKdb == kdb->secondaryKdb || (kdb->primaryKdb & 0xFF) == 0 ||
       (kdb->secondaryKdb & 0xFF) == 0 ||
       (primaryKeys == secondaryKeys && primaryHash == _LX5KDB_LayoutHash(kdb))) {
     return LX5_OK;
   }
-  kdb->primaryPage = oldPrimary;
-  _LX5KDB_SelectPage(kdb, kdb->primaryKdb, oldPrimary, nullptr);
-  kdb->secondaryPage = oldSecondary;
-  _LX5KDB_SelectPage(kdb, kdb->secondaryKdb, oldSecondary, nullptr);
+  RestorePage(kdb, kdb->primaryKdb, &kdb->primaryPage, oldPrimary);
+  RestorePage(kdb, kdb->secondaryKdb, &kdb->secondaryPage, oldSecondary);
   return LX5_ERR_KDB_LAYOUT_DIFFERS;
 }
 
