@@ -22,6 +22,11 @@ static bool isContinuation(u8 byte) { return (byte & 0xC0) == 0x80; }
 
 u32 _LX5_Utf8Decode(const u8 *p, const u8 *end, u16 *out) {
   static const u32 kOffsets[5] = {0, 0, 0x3080, 0xE2080, 0x3C82080};
+  // Nothing left to read: the lead byte itself would lie past the end.
+  if (end != nullptr && p >= end) {
+    *out = 0;
+    return 0;
+  }
   const u8 lead = p[0];
   u32 length = lead <= 0xBF ? 1 : lead <= 0xDF ? 2 : lead <= 0xEF ? 3 : 4;
 

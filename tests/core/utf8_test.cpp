@@ -67,6 +67,16 @@ TEST(Utf8Decode, MalformedSequencesAreInvalidAndStayWithinTheirEnd) {
   }
 }
 
+TEST(Utf8Decode, AtTheEndReadsNothing) {
+  // A reader that loops until its pointer meets the end calls once more there: the byte
+  // past a one-byte heap buffer must not be touched.
+  std::vector<u8> buffer(1, 0x41);
+  const u8 *end = buffer.data() + buffer.size();
+  u16 out = 0x1234;
+  EXPECT_EQ(_LX5_Utf8Decode(end, end, &out), 0u);
+  EXPECT_EQ(out, 0);
+}
+
 TEST(Utf8Decode, StopsAtTheTerminatorWhenNoEndIsGiven) {
   const u8 text[] = {0xE2, 0x00};
   u16 out = 0x1234;
