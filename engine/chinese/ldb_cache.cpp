@@ -1,0 +1,159 @@
+// Caching a checked image into its slot: block offsets, the n-gram model and S/T tables of
+// the main database, syllable tables, id ranges, the stroke block and the phrase segments.
+#include <string.h>
+
+#include "chinese/cp_ldb.h"
+#include "chinese/methods/cs_internal.h"
+
+namespace {
+
+const u32 kSTHeaderBytes = 4;
+const u32 kSTPairBytes = 4;
+const u32 kPhraseSegmentsAt = 10;
+
+// Step 1: everything from the first block offset on is cleared and refilled from the header.
+void ReadHeaderOffsets(LX5CPLdbSlot *slot) {
+  const size_t keep = offsetof(LX5CPLdbSlot, bpmfBlock);
+  memset(reinterpret_cast<u8 *>(slot) + keep, 0, sizeof(*slot) - keep);
+  u16 headerSize = LX5_CP_LdbReadWord(slot, LX5CPHdrSize);
+  slot->bpmfBlock = LX5_CP_LdbReadDWord(slot, LX5CPHdrBpmf);
+  slot->pinyinBlock = LX5_CP_LdbReadDWord(slot, LX5CPHdrPinyin);
+  slot->phraseBlock = LX5_CP_LdbReadDWord(slot, LX5CPHdrPhrase);
+  slot->strokeBlock = LX5_CP_LdbReadDWord(slot, LX5CPHdrStroke);
+  slot->pidToSidMap = LX5_CP_LdbReadDWord(slot, LX5CPHdrPidToSid);
+  slot->sidToPidMap = LX5_CP_LdbReadDWord(slot, LX5CPHdrSidToPid);
+  slot->unicodeTable = LX5_CP_LdbReadDWord(slot, LX5CPHdrUnicodeTable);
+  slot->unicodeIndex = LX5_CP_LdbReadDWord(slot, LX5CPHdrUnicodeIndex);
+  slot->freqTable = LX5_CP_LdbReadDWord(slot, LX5CPHdrFreq);
+  slot->contextCommonTable = LX5_CP_LdbReadDWord(slot, LX5CPHdrContextCommon);
+  slot->startCommonTable = LX5_CP_LdbReadDWord(slot, LX5CPHdrStartCommon);
+  slot->smartPunctTable = LX5_CP_LdbReadDWord(slot, LX5CPHdrSmartPunct);
+  slot->nameTable = LX5_CP_LdbReadDWord(slot, LX5CPHdrName);
+  slot->sbiBlock = _LX5_CP_OptionalField(slot, headerSize, LX5CPHdrSbi, 4);
+  slot->cangjieBlock = _LX5_CP_OptionalField(slot, headerSize, LX5CPHdrCangjie, 4);
+  slot->stBlock = _LX5_CP_OptionalField(slot, headerSize, LX5CPHdrST, 4);
+  slot->nlmBlock = _LX5_CP_OptionalField(slot, headerSize, LX5CPHdrNlm, 4);
+}
+
+// Step 3: where the records of a phonetic block's syllable table start, and its count.
+u32 SyllableRecords(const LX5CPLdbSlot *slot, u32 block, u16 *count) {
+  u32 table = block + LX5_CP_LdbReadWord(slot, block);
+  *count = LX5_CP_LdbReadWord(slot, table);
+  return table + 2;
+}
+
+u32 ToneTable(const LX5CPLdbSlot *slot, u32 block) {
+  return block + LX5_CP_LdbReadWord(slot, block + 2);
+}
+
+u32 ReadRecord(const LX5CPLdbSlot *slot, u32 offset, u32 bytes) {
+  if (bytes == 4) return LX5_CP_LdbReadDWord(slot, offset);
+  if (bytes == 3) return LX5_CP_LdbRead3Byte(slot, offset);
+  return LX5_CP_LdbReadWord(slot, offset);
+}
+
+}  // namespace
+
+void _LX5_CP_CacheSTTables(LX5CPEngineRecord *record) {
+  const LX5CPLdbSlot *slot = _LX5_CP_Slot(record, 0);
+  LX5CPSTCache &cache = record->stCache;
+  memset(&cache, 0, sizeof(cache));
+  if (slot->stBlock == 0) return;
+  cache.s2tCount = LX5_CP_LdbReadWord(slot, slot->stBlock);
+  cache.t2sCount = LX5_CP_LdbReadWord(slot, slot->stBlock + 2);
+  cache.s2tTable = slot->stBlock + kSTHeaderBytes;
+  cache.t2sTable = cache.s2tTable + kSTPairBytes * cache.s2tCount;
+}
+
+void LX5_CP_LoadSylTable(LX5CPLdbSlot *slot, u32 *pinyinTable, u32 *bpmfTable, u16 *boundaries) {
+  bool both = slot->pinyinBlock != 0 && slot->bpmfBlock != 0;
+  u32 at = 0;
+  u16 lastCount = 0;
+  if (slot->pinyinBlock != 0) {
+    u32 bytes = both ? 4 : 3;
+    at = slot->pinyinSyllables;
+    for (u16 i = 0; i < slot->pinyinSyllableCount; ++i, at += bytes) {
+      pinyinTable[i] = ReadRecord(slot, at, bytes);
+    }
+    lastCount = slot->pinyinSyllableCount;
+  }
+  if (slot->bpmfBlock != 0) {
+    u32 bytes = both ? 3 : 2;
+    at = slot->bpmfSyllables;
+    for (u16 i = 0; i < slot->bpmfSyllableCount; ++i, at += bytes) {
+      bpmfTable[i] = ReadRecord(slot, at, bytes);
+    }
+    lastCount = slot->bpmfSyllableCount;
+  }
+  if (at == 0) return;
+  for (u32 i = 0; i <= lastCount; ++i) boundaries[i] = LX5_CP_LdbReadWord(slot, at + 2 * i);
+}
+
+void _LX5_CP_CacheStrokeBlock(LX5CPLdbSlot *slot) {
+  u32 block = slot->strokeBlock;
+  slot->strokeSidCount = LX5_CP_LdbReadWord(slot, block);
+  slot->componentSection = block + LX5_CP_LdbReadWord(slot, block + 2);
+  slot->strokeNodePos[0] = block + LX5_CP_LdbReadWord(slot, block + 4);
+  slot->strokeNodeFirstSid[0] = 0;
+  slot->strokeNodeSidCount[0] = slot->strokeSidCount;
+  slot->firstComponent = LX5_CP_LdbReadWord(slot, slot->componentSection);
+  slot->lastComponent = LX5_CP_LdbReadWord(slot, slot->componentSection + 2);
+}
+
+LX5STATUS LX5_CP_CacheLdbData(LX5CPEngineRecord *record, u8 position) {
+  LX5CPLdbSlot *slot = _LX5_CP_Slot(record, position);
+  ReadHeaderOffsets(slot);
+  LX5STATUS status = _LX5_CP_CheckLdbBounds(slot);
+  if (status != LX5_OK) return status;
+
+  if (position == 0) {
+    record->nlm.present = 0;
+    if (slot->nlmBlock != 0 && !LX5_CP_NLM_HeaderInit(record, slot->nlmBlock)) {
+      return LX5_ERR_DB_INVALID;
+    }
+    _LX5_CP_CacheSTTables(record);
+  }
+
+  if (slot->bpmfBlock != 0) {
+    slot->bpmfSyllables = SyllableRecords(slot, slot->bpmfBlock, &slot->bpmfSyllableCount);
+    slot->toneTable = ToneTable(slot, slot->bpmfBlock);
+  }
+  if (slot->pinyinBlock != 0) {
+    slot->pinyinSyllables = SyllableRecords(slot, slot->pinyinBlock, &slot->pinyinSyllableCount);
+    if (slot->bpmfBlock == 0) slot->toneTable = ToneTable(slot, slot->pinyinBlock);
+  }
+  LX5_CP_LoadSylTable(slot, slot->pinyinTable, slot->bpmfTable, slot->boundaries);
+
+  slot->idSpaceEnd = LX5_CP_LdbReadWord(slot, slot->unicodeTable + 4);
+  slot->firstFurtherId =
+      (u16)(slot->idSpaceEnd - LX5_CP_LdbReadWord(slot, LX5CPHdrFurtherCount));
+  slot->firstSymbolId =
+      (u16)(slot->firstFurtherId - LX5_CP_LdbReadByte(slot, LX5CPHdrSymbolCount));
+
+  if (slot->strokeBlock != 0) _LX5_CP_CacheStrokeBlock(slot);
+
+  if (slot->phraseBlock != 0) {
+    u32 block = slot->phraseBlock;
+    slot->pidOffsetTable = block + LX5_CP_LdbReadWord(slot, block + 6);
+    slot->phraseData = block + LX5_CP_LdbReadWord(slot, block + 8);
+    u8 segments = LX5_CP_LdbReadByte(slot, block + kPhraseSegmentsAt);
+    for (u32 i = 0; i + 1 < segments; ++i) {
+      slot->segmentLastPids[i] =
+          (u16)(LX5_CP_LdbReadWord(slot, block + kPhraseSegmentsAt + 1 + 2 * i) - 1);
+    }
+    slot->segmentLastPids[segments - 1] = slot->firstSymbolId;
+    status = _LX5_CP_CheckPhraseRanges(slot);
+    if (status != LX5_OK) return status;
+  }
+
+  LX5STATUS result = LX5_OK;
+  if (position == 0) {
+    if (slot->bpmfBlock == 0 && slot->pinyinBlock == 0 && slot->strokeBlock == 0) {
+      result = LX5_ERR_DB_KIND;
+    }
+    if (slot->contextCommonTable == 0) record->featureSwitches &= ~LX5CPFeatureCommonChar;
+    if (slot->nameTable == 0) record->featureSwitches &= ~LX5CPFeatureNameInput;
+  }
+  slot->priorityType = LX5CPPriorityCached;
+  return result;
+}
