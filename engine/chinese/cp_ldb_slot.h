@@ -6,10 +6,10 @@
 #include "core/lx5_types.h"
 
 enum {
-  LX5CPMaxSyllables = 419,   // entries of each cached syllable table
-  LX5CPMaxSegments = 58,     // cached last PIDs of the phrase-data segments
-  LX5CPStrokeLevels = 6,     // stroke walk: the root and five stroke levels
-  LX5CPSlotCount = 9,        // the main database and up to 8 category databases
+  LX5CPMaxSyllables = 419,  // entries of each cached syllable table
+  LX5CPMaxSegments = 58,    // cached last PIDs of the phrase-data segments
+  LX5CPStrokeLevels = 6,    // stroke walk: the root and five stroke levels
+  LX5CPSlotCount = 9,       // the main database and up to 8 category databases
 };
 
 // Records that hold pointers keep 4-byte alignment, so that a 64-bit build still fits the

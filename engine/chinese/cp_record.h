@@ -29,8 +29,7 @@ enum {
 };
 
 // Serves the image of the record's LDB number (and category id being opened).
-typedef LX5STATUS (*LX5CPLdbReadCallback)(LX5CPEngineRecord *record, const void **base,
-                                          u32 *size);
+typedef LX5STATUS (*LX5CPLdbReadCallback)(LX5CPEngineRecord *record, const void **base, u32 *size);
 // Takes every write into a phrase store image, with the record's caller data.
 typedef LX5STATUS (*LX5CPUdbWriteCallback)(u32 callerData, u8 *destination, const u8 *source,
                                            u32 length);
@@ -54,9 +53,9 @@ static_assert(sizeof(LX5CPPhraseItem) == 198, "a phrase item keeps its stated fi
 struct LX5CPPhraseList {
   u16 capacity;
   u16 count;
-  u16 stableCount;  // positions below it are never replaced or re-sorted
-  u16 minScore;     // the lowest score from the stable count to the count
-  u16 minSlot;      // the item slot that holds it
+  u16 stableCount;               // positions below it are never replaced or re-sorted
+  u16 minScore;                  // the lowest score from the stable count to the count
+  u16 minSlot;                   // the item slot that holds it
   u16 index[LX5CPListCapacity];  // list position -> item slot
   LX5CPPhraseItem items[LX5CPListCapacity];
 };

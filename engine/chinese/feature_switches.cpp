@@ -15,7 +15,8 @@ LX5STATUS Switch(LX5CPEngineRecord *record, u8 bit, bool on, Stale stale) {
   if (status != LX5_OK) return status;
   bool isOn = (record->featureSwitches & bit) != 0;
   if (isOn == on) return LX5_OK;
-  record->featureSwitches = (u8)(on ? record->featureSwitches | bit : record->featureSwitches & ~bit);
+  record->featureSwitches =
+      (u8)(on ? record->featureSwitches | bit : record->featureSwitches & ~bit);
   if (stale == Stale::Never) {
     if (_LX5_CP_IsPhoneticMode(record)) LX5_CP_SelListClear(&record->phraseList);
     return LX5_OK;
@@ -31,8 +32,8 @@ LX5STATUS PartialSpell(LX5CPEngineRecord *record, bool on) {
   LX5STATUS status = _LX5_CP_CheckRecordFull(record);
   if (status != LX5_OK) return status;
   if (record->inputMode == LX5CPModeDoublePinyin) return LX5_OK;
-  u8 bit = record->inputMode == LX5CPModeBpmf ? LX5CPFeaturePartialSpellBpmf
-                                              : LX5CPFeaturePartialSpell;
+  u8 bit =
+      record->inputMode == LX5CPModeBpmf ? LX5CPFeaturePartialSpellBpmf : LX5CPFeaturePartialSpell;
   return Switch(record, bit, on, Stale::Always);
 }
 

@@ -21,8 +21,7 @@ bool _LX5_CP_GetPhraseListRange(const LX5CPLdbSlot *slot, u16 pid, u32 *start, u
   // first symbol id; the list of p lies in the segment after every value below p.
   u32 segment = 0;
   u32 endSegment = 0;
-  for (u32 i = 0; i < LX5CPMaxSegments && slot->segmentLastPids[i] != slot->firstSymbolId;
-       ++i) {
+  for (u32 i = 0; i < LX5CPMaxSegments && slot->segmentLastPids[i] != slot->firstSymbolId; ++i) {
     u16 last = slot->segmentLastPids[i];
     if (last < pid) ++segment;
     if (last == pid) endSegment = 1;

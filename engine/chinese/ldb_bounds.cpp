@@ -141,12 +141,11 @@ LX5STATUS _LX5_CP_CheckLdbBounds(const LX5CPLdbSlot *slot) {
   Bounds image(slot);
   // Every block starts inside the image.
   const u32 blocks[] = {
-      slot->bpmfBlock,       slot->pinyinBlock,        slot->phraseBlock,
-      slot->strokeBlock,     slot->unicodeTable,       slot->unicodeIndex,
-      slot->freqTable,       slot->pidToSidMap,        slot->sidToPidMap,
-      slot->smartPunctTable, slot->contextCommonTable, slot->startCommonTable,
-      slot->nameTable,       slot->sbiBlock,           slot->cangjieBlock,
-      slot->stBlock,         slot->nlmBlock,
+      slot->bpmfBlock,    slot->pinyinBlock,     slot->phraseBlock,        slot->strokeBlock,
+      slot->unicodeTable, slot->unicodeIndex,    slot->freqTable,          slot->pidToSidMap,
+      slot->sidToPidMap,  slot->smartPunctTable, slot->contextCommonTable, slot->startCommonTable,
+      slot->nameTable,    slot->sbiBlock,        slot->cangjieBlock,       slot->stBlock,
+      slot->nlmBlock,
   };
   for (u32 block : blocks) {
     if (block != 0 && block >= slot->size) return LX5_ERR_CORRUPT;

@@ -125,10 +125,8 @@ LX5STATUS LX5_CP_CacheLdbData(LX5CPEngineRecord *record, u8 position) {
   LX5_CP_LoadSylTable(slot, slot->pinyinTable, slot->bpmfTable, slot->boundaries);
 
   slot->idSpaceEnd = LX5_CP_LdbReadWord(slot, slot->unicodeTable + 4);
-  slot->firstFurtherId =
-      (u16)(slot->idSpaceEnd - LX5_CP_LdbReadWord(slot, LX5CPHdrFurtherCount));
-  slot->firstSymbolId =
-      (u16)(slot->firstFurtherId - LX5_CP_LdbReadByte(slot, LX5CPHdrSymbolCount));
+  slot->firstFurtherId = (u16)(slot->idSpaceEnd - LX5_CP_LdbReadWord(slot, LX5CPHdrFurtherCount));
+  slot->firstSymbolId = (u16)(slot->firstFurtherId - LX5_CP_LdbReadByte(slot, LX5CPHdrSymbolCount));
 
   if (slot->strokeBlock != 0) _LX5_CP_CacheStrokeBlock(slot);
 

@@ -57,8 +57,8 @@ LX5STATUS LX5_CP_CheckLdb(LX5CPEngineRecord *record, u8 position, u16 categoryId
   u8 type = LX5_CP_LdbReadByte(slot, LX5CPHdrType);
   if (type == 0) return LX5_ERR_NOT_AVAILABLE;
   if (type != LX5CPDbType) return LX5_ERR_DB_TYPE;
-  LX5STATUS status = _LX5_CP_CheckLayoutVersion(LX5_CP_LdbReadWord(slot, LX5CPHdrLayout),
-                                                LX5CPLayoutVersion, 0);
+  LX5STATUS status =
+      _LX5_CP_CheckLayoutVersion(LX5_CP_LdbReadWord(slot, LX5CPHdrLayout), LX5CPLayoutVersion, 0);
   if (status != LX5_OK) return status;
   if (LX5_CP_LdbReadWord(slot, LX5CPHdrMagic) != LX5CPMagic) return LX5_ERR_DB_VERSION;
   u32 language = LX5_CP_LdbReadByte(slot, LX5CPHdrLanguageLow) +

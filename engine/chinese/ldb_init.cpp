@@ -16,8 +16,8 @@ u8 FrequentCharThreshold(const LX5CPLdbSlot *slot) {
   u16 characters = slot->firstSymbolId;
   u32 counts[256] = {};
   for (u16 id = 0; id < characters; ++id) ++counts[LX5_CP_FreqLookup(slot, id)];
-  u32 target = characters >= kManyCharacters ? kFrequentTargetMany
-                                             : characters / kCharactersPerFrequent;
+  u32 target =
+      characters >= kManyCharacters ? kFrequentTargetMany : characters / kCharactersPerFrequent;
   u32 sum = 0;
   for (int value = 255; value >= 0; --value) {
     sum += counts[value];

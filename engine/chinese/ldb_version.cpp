@@ -48,8 +48,8 @@ LX5STATUS LX5_CP_ReadLdbVersion(const LX5CPEngineRecord *record, u16 categoryId,
   return LX5_OK;
 }
 
-LX5STATUS LX5CPLdbGetVersion(LX5CPEngineRecord *record, u16 categoryId, u16 *buffer,
-                             u16 capacity, u16 *length) {
+LX5STATUS LX5CPLdbGetVersion(LX5CPEngineRecord *record, u16 categoryId, u16 *buffer, u16 capacity,
+                             u16 *length) {
   LX5STATUS status = _LX5_CP_CheckRecordFull(record);
   if (status != LX5_OK) return status;
   if (buffer == nullptr || length == nullptr) return LX5_ERR_NULL;

@@ -53,13 +53,12 @@ LX5STATUS LX5CPLdbInit(LX5CPEngineRecord *record, u32 ldbNumber, LX5CPLdbReadCal
 
 // Tests the checksum of a database without opening it. 16 other number, 27 null callback,
 // 10 stored checksum 0, 22 mismatch or an image too short to hold one.
-LX5STATUS LX5CPLdbValidate(LX5CPEngineRecord *record, u32 ldbNumber,
-                           LX5CPLdbReadCallback callback);
+LX5STATUS LX5CPLdbValidate(LX5CPEngineRecord *record, u32 ldbNumber, LX5CPLdbReadCallback callback);
 
 // The version text of the open database with that category id (0 = main): 45 units, 52
 // with the n-gram model's version. 9 null output, 31 capacity below 100, 104 not open.
-LX5STATUS LX5CPLdbGetVersion(LX5CPEngineRecord *record, u16 categoryId, u16 *buffer,
-                             u16 capacity, u16 *length);
+LX5STATUS LX5CPLdbGetVersion(LX5CPEngineRecord *record, u16 categoryId, u16 *buffer, u16 capacity,
+                             u16 *length);
 
 // 27 above 5, 42 when the database lacks the mode's block (the mode is kept).
 LX5STATUS LX5CPSetInputMode(LX5CPEngineRecord *record, u32 mode);
