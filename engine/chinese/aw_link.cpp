@@ -10,7 +10,7 @@ LX5STATUS LX5CPSetAW(LX5CPEngineRecord *record, LX5AWHandle *handle) {
       (_LX5AWCheckHandle(handle) != LX5_OK || handle->pLdbReadCallback == nullptr)) {
     return LX5_ERR_PARAM;
   }
-  record->specialPhraseEngine = handle;
+  record->specialPhraseEngine.set(handle);
   LX5_CP_ClearBuildCache(record);
   record->changeFlags.contextChanged = 1;
   return LX5_OK;

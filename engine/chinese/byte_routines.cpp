@@ -34,7 +34,7 @@ LX5Bool _LX5_CP_AllIdsValid(const u16 *ids, u32 count) {
 }
 
 bool LX5_CP_InputContainsTrace(const LX5CPEngineRecord *record) {
-  const LX5WordSymbInfo *info = record->symbInfo;
+  const LX5WordSymbInfo *info = record->symbInfo.get();
   if (info == nullptr || info->symbCount <= 1) return false;
   return _LX5HasTraceInput(info);
 }

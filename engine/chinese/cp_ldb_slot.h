@@ -3,6 +3,7 @@
 #ifndef KV4_CP_LDB_SLOT_H
 #define KV4_CP_LDB_SLOT_H
 
+#include "chinese/cp_pointer.h"
 #include "core/lx5_types.h"
 
 enum {
@@ -12,13 +13,9 @@ enum {
   LX5CPSlotCount = 9,       // the main database and up to 8 category databases
 };
 
-// Records that hold pointers keep 4-byte alignment, so that a 64-bit build still fits the
-// Chinese engine record into the size hosts are told.
-#pragma pack(push, 4)
-
 struct LX5CPLdbSlot {
-  u16 categoryId;  // 0 for the main database
-  const u8 *base;  // both written by the read callback
+  u16 categoryId;                 // 0 for the main database
+  LX5CPPointer<const u8 *> base;  // both written by the read callback
   u32 size;
   u32 priorityType;  // 3 once cached
 
@@ -82,7 +79,5 @@ struct LX5CPLdbSlot {
   u32 sbiTailOffsetCount;
   u32 sbiTailOffsetTable;
 };
-
-#pragma pack(pop)
 
 #endif

@@ -4,6 +4,7 @@
 #define KV4_CP_RECORD_H
 
 #include "chinese/cp_ldb_slot.h"
+#include "chinese/cp_pointer.h"
 #include "chinese/methods/cs_state.h"
 #include "core/lx5_symbinfo.h"
 #include "core/lx5_types.h"
@@ -33,8 +34,6 @@ typedef LX5STATUS (*LX5CPLdbReadCallback)(LX5CPEngineRecord *record, const void 
 // Takes every write into a phrase store image, with the record's caller data.
 typedef LX5STATUS (*LX5CPUdbWriteCallback)(u32 callerData, u8 *destination, const u8 *source,
                                            u32 length);
-
-#pragma pack(push, 4)
 
 // One candidate: score, characters, their database ids, spelling and source.
 struct LX5CPPhraseItem {
@@ -67,8 +66,8 @@ struct LX5CPSelectionHistory {
 };
 
 struct LX5CPUdbDescriptor {
-  u8 *image;  // null: not attached
-  LX5CPUdbWriteCallback writeCallback;
+  LX5CPPointer<u8 *> image;  // null: not attached
+  LX5CPPointer<LX5CPUdbWriteCallback> writeCallback;
   u32 buildSeenCounter;
   u32 enumSeenCounter;
   u16 imageSize;
@@ -79,7 +78,7 @@ struct LX5CPUdbDescriptor {
 
 // Every trace routine is given the record, so the state keeps no pointer back to it.
 struct LX5CPTraceState {
-  LX5AWHandle *engine;  // null: no trace engine bound
+  LX5CPPointer<LX5AWHandle *> engine;  // null: no trace engine bound
   u8 spelling[LX5CPMaxSpelling];
   u8 spellingLength;
   u8 wordCount;
@@ -186,7 +185,7 @@ struct LX5CPNlmCache {
 // phrase list's two arrays, so the record fits its stated size on 64-bit builds as well.
 struct LX5CPEngineRecordFields {
   LX5ModuleChangeFlags changeFlags;  // first: the symbol buffer writes it
-  LX5WordSymbInfo *symbInfo;
+  LX5CPPointer<LX5WordSymbInfo *> symbInfo;
   u16 systemMarker;
   u16 ldbMarker;
   LX5CPStrokeKeyState strokeKeys;
@@ -218,7 +217,7 @@ struct LX5CPEngineRecordFields {
   u32 callerData;
   u32 ldbNumber;
   u16 categoryId;  // of the database being opened
-  LX5CPLdbReadCallback readCallback;
+  LX5CPPointer<LX5CPLdbReadCallback> readCallback;
   LX5CPUdbDescriptor udb;
   LX5CPUdbDescriptor mdb;
   u8 mdbPriority;
@@ -226,7 +225,7 @@ struct LX5CPEngineRecordFields {
   LX5CSState cs;
   LX5CPRememberedSuffix rememberedSuffix;
   LX5CPSTCache stCache;
-  LX5AWHandle *specialPhraseEngine;
+  LX5CPPointer<LX5AWHandle *> specialPhraseEngine;
   LX5CPTraceState trace;
   LX5CPNlmCache nlm;
 };
@@ -237,7 +236,5 @@ struct LX5CPEngineRecord : LX5CPEngineRecordFields {
 };
 static_assert(sizeof(LX5CPEngineRecord) == LX5CPRecordSize,
               "the Chinese engine record has the size hosts are told");
-
-#pragma pack(pop)
 
 #endif

@@ -63,7 +63,7 @@ LX5STATUS LX5CPSetInputMode(LX5CPEngineRecord *record, u32 mode) {
       status = LX5_CS_SBIInit(record, mode, position);
       if (status != LX5_OK) return status;
     }
-    if (record->trace.engine != nullptr) (void)LX5_CP_Trace_LdbSync(record, mode);
+    if (record->trace.engine.get() != nullptr) (void)LX5_CP_Trace_LdbSync(record, mode);
   }
   record->inputMode = mode;
   return LX5_OK;

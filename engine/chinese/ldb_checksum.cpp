@@ -12,7 +12,7 @@ const u32 kChecksumEnd = LX5CPHdrChecksum + 2;
 u32 _LX5_CP_LdbHashBytes(const LX5CPLdbSlot *slot, u32 hash, u32 offset, u32 count) {
   if (offset >= slot->size) return hash;
   u32 end = count < slot->size - offset ? offset + count : slot->size;
-  for (u32 i = offset; i < end; ++i) hash = lx5HashStep(hash, slot->base[i]);
+  for (u32 i = offset; i < end; ++i) hash = lx5HashStep(hash, LX5_CP_LdbReadByte(slot, i));
   return hash;
 }
 
@@ -32,24 +32,24 @@ LX5STATUS LX5CPLdbValidate(LX5CPEngineRecord *record, u32 ldbNumber,
   if (ldbNumber < LX5CPLdbFirst || ldbNumber > LX5CPLdbTraditional) return LX5_ERR_LANGUAGE;
   if (callback == nullptr) return LX5_ERR_PARAM;
 
-  LX5CPLdbReadCallback savedCallback = record->readCallback;
+  LX5CPLdbReadCallback savedCallback = record->readCallback.get();
   u32 savedNumber = record->ldbNumber;
   u16 savedCategory = record->categoryId;
   LX5CPLdbSlot *main = _LX5_CP_Slot(record, 0);
-  const u8 *savedBase = main->base;
+  const u8 *savedBase = main->base.get();
   u32 savedSize = main->size;
 
   record->ldbNumber = ldbNumber;
-  record->readCallback = callback;
+  record->readCallback.set(callback);
   record->categoryId = 0;
   status = LX5_CP_InitDirectLdbAccess(record, 0);
   if (status == LX5_OK) status = _LX5_CP_LdbVerifyChecksum(main);
 
-  record->readCallback = savedCallback;
+  record->readCallback.set(savedCallback);
   record->ldbNumber = savedNumber;
   // An open database keeps working: its image is served again, or kept when that fails.
   if (savedCallback == nullptr || LX5_CP_InitDirectLdbAccess(record, 0) != LX5_OK) {
-    main->base = savedBase;
+    main->base.set(savedBase);
     main->size = savedSize;
   }
   record->categoryId = savedCategory;

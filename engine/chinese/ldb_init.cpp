@@ -54,7 +54,7 @@ LX5STATUS LX5CPLdbInit(LX5CPEngineRecord *record, u32 ldbNumber, LX5CPLdbReadCal
   if (ldbNumber < LX5CPLdbFirst || ldbNumber > LX5CPLdbTraditional) return LX5_ERR_DB_KIND;
   if (callback == nullptr) return LX5_ERR_PARAM;
 
-  record->readCallback = callback;
+  record->readCallback.set(callback);
   if (record->ldbNumber != ldbNumber) {
     LX5_CP_FreeCategoryDBs(record);
     record->activeSlotCount = 1;
@@ -77,7 +77,7 @@ LX5STATUS LX5CPLdbInit(LX5CPEngineRecord *record, u32 ldbNumber, LX5CPLdbReadCal
     record->ldbMarker = 0;
     return status;
   }
-  (void)_LX5SetDefaultLocale(record->symbInfo, ldbNumber);
+  (void)_LX5SetDefaultLocale(record->symbInfo.get(), ldbNumber);
 
   LX5STATUS udb = LX5_CP_CheckUdbCompat(record, &record->udb);
   LX5STATUS mdb = LX5_CP_CheckUdbCompat(record, &record->mdb);

@@ -12,7 +12,7 @@ LX5STATUS LX5CPSysInit(LX5CPEngineRecord *record, LX5WordSymbInfo *symbInfo, u32
 
   // Nothing of an earlier start survives; every member below starts from zero.
   memset(record, 0, sizeof(*record));
-  record->symbInfo = symbInfo;
+  record->symbInfo.set(symbInfo);
   record->changeFlags.contextChanged = 1;
   symbInfo->moduleTable[LX5ModuleSlotChinese] = record;
 
@@ -30,7 +30,6 @@ LX5STATUS LX5CPSysInit(LX5CPEngineRecord *record, LX5WordSymbInfo *symbInfo, u32
   record->systemMarker = LX5InitMarker;
   (void)LX5_CS_SysInit(record);
 
-  record->specialPhraseEngine = nullptr;
   LX5_CP_Trace_Clear(record);
   LX5_CP_ClearBuildCache(record);
   LX5_CP_SelectionHistInit(&record->selections);

@@ -107,7 +107,7 @@ class Writer {
 
     image->bytes.swap(out_);
     image->chineseIds = n_;
-    image->syllables = syllables_.size();
+    image->syllables = hasPinyin_ || hasBpmf_ ? syllables_.size() : 0;
     image->sids = sidChars_.size() + db_.symbols.size();
     image->phrases = phraseCount_;
     return "";
@@ -147,9 +147,9 @@ class Writer {
 
   std::string MakeSyllables() {
     if (db_.readings.empty()) return "there are no readings";
+    // Without spellings (a database for shape input only) the readings keep their order.
     hasPinyin_ = !db_.readings[0].pinyin.empty();
     hasBpmf_ = !db_.readings[0].bpmf.empty();
-    if (!hasPinyin_ && !hasBpmf_) return "reading 1 has neither pinyin nor bopomofo";
     std::map<uint32_t, size_t> byCode;  // code of the table read last -> syllable
     std::map<uint32_t, uint32_t> pinyinToBpmf, bpmfToPinyin;
     std::set<std::pair<char16_t, uint32_t>> seen;

@@ -26,7 +26,8 @@
 namespace kv4cpldb {
 
 // One reading of a character: one PID. A database has a pinyin block when the readings
-// carry pinyin, a bpmf block when they carry bopomofo (all of them, or none).
+// carry pinyin, a bpmf block when they carry bopomofo (all of them, or none); readings
+// without either serve shape input only.
 struct Reading {
   char16_t character = 0;
   std::string pinyin;   // "zhong" (a-z, "v" for u-umlaut), empty for none
