@@ -180,9 +180,10 @@ struct LX5CPNlmCache {
   u32 trigramCosts;
 };
 
-// The members in their stated order. The slots are designated through slotOrder (position
-// i -> slot area) rather than pointers, and nothing else points into the record but the
-// phrase list's two arrays, so the record fits its stated size on 64-bit builds as well.
+// The members in their stated order. Nothing points into the record (the slots are
+// designated through slotOrder, position i -> slot area, and the phrase list holds its
+// arrays) and outside pointers are held as 32-bit words, so the record has its stated
+// size on 64-bit builds as well.
 struct LX5CPEngineRecordFields {
   LX5ModuleChangeFlags changeFlags;  // first: the symbol buffer writes it
   LX5CPPointer<LX5WordSymbInfo *> symbInfo;
