@@ -55,6 +55,10 @@ u8 _LX5AWSearchAllowedEdits(const LX5AWEngineState *state, bool editsWanted, u32
 u16 _LX5AWSearchMinWordLength(bool hcActive, u32 countedLength, u8 edits);
 u16 _LX5AWSearchMaxWordLength(bool hcActive, u8 flags, u32 countedLength, u8 edits);
 
+// 10 raised to min(n, 15) in single precision: the divisor that turns a product of at most
+// 15 alternative weights into a match score.
+f32 _LX5AWScoreNormaliser(u32 n);
+
 // How the unit matches at input index: match (LX5AWNoMatch, LX5AWUncertainMatch,
 // LX5AWCertainMatch; strict reads an uncertain match as none), the alternative's weight
 // (204 outside the input), the position class and the alternative's flag byte.
