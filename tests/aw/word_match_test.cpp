@@ -129,6 +129,19 @@ TEST_F(TapMatchTest, FirstUnitFilters) {
   }
 }
 
+TEST_F(TapMatchTest, OneKeyWantsItsCertainAlternativeFirst) {
+  Keys({u"ie"});
+  st()->wWordCompletionPoint = 1;
+  Start(2, 0);
+  EXPECT_EQ(Tap(u"in"), LX5_OK);
+  EXPECT_EQ(Tap(u"en"), LX5_ERR_PHRASE_INVALID);
+  EXPECT_EQ(Tap(u"e"), LX5_OK);
+  Start(2, LX5AWSearchSpell);
+  EXPECT_EQ(Spell(u"in"), LX5_OK);
+  EXPECT_EQ(Spell(u"en"), LX5_ERR_PHRASE_INVALID);
+  EXPECT_EQ(Spell(u"e"), LX5_OK);
+}
+
 TEST_F(TapMatchTest, LongerWordsCompleteOrCountAsInsertions) {
   Type(u"car");
   st()->wWordCompletionPoint = 1;
@@ -243,6 +256,16 @@ TEST_F(SpellMatchTest, CompletionIsFreeAfterAnExactPrefixOnly) {
   EXPECT_EQ(word.bEditCount, 1);
   EXPECT_EQ(word.bSubstitutionCount, 1);
   EXPECT_EQ(word.info.wCompletionLen, 1);
+}
+
+TEST_F(SpellMatchTest, WordsShorterThanTheBoundAreRefused) {
+  Type(u"abcdef");
+  Start(2, LX5AWSearchSpell);
+  ASSERT_EQ(st()->wMinWordLength, 4);
+  SelLstWord word;
+  ASSERT_EQ(Spell(u"abcd", &word), LX5_OK);
+  EXPECT_EQ(word.bDeletionCount, 2);
+  EXPECT_EQ(Spell(u"abc"), LX5_ERR_PHRASE_INVALID);
 }
 
 TEST_F(SpellMatchTest, DoubledLetterTypedOnce) {
