@@ -3,6 +3,8 @@
 #ifndef KV4_AW_SEARCH_H
 #define KV4_AW_SEARCH_H
 
+#include <float.h>
+
 #include "aw/lx5_aw.h"
 
 // Session kinds (bSessionKind).
@@ -14,11 +16,11 @@ enum {
 
 // Bits of the search flags (bBuildSearchFlags and the flags argument of the start).
 enum {
-  LX5AWSearchSpell = 0x01,             // spell-correction kind
-  LX5AWSearchDoubleLetters = 0x02,     // a doubled letter typed once costs nothing
-  LX5AWSearchFreeCharacters = 0x04,    // free characters cost nothing
+  LX5AWSearchSpell = 0x01,               // spell-correction kind
+  LX5AWSearchDoubleLetters = 0x02,       // a doubled letter typed once costs nothing
+  LX5AWSearchFreeCharacters = 0x04,      // free characters cost nothing
   LX5AWSearchCompleteAfterEdits = 0x08,  // completion after corrections, no longest-word limit
-  LX5AWSearchLdbTapToo = 0x10,         // the database runs its tap search as well
+  LX5AWSearchLdbTapToo = 0x10,           // the database runs its tap search as well
 };
 
 // Position classes of the session (and lookup classes of the symbol buffer).
@@ -58,6 +60,16 @@ u16 _LX5AWSearchMaxWordLength(bool hcActive, u8 flags, u32 countedLength, u8 edi
 // 10 raised to min(n, 15) in single precision: the divisor that turns a product of at most
 // 15 alternative weights into a match score.
 f32 _LX5AWScoreNormaliser(u32 n);
+
+// One more factor of a match score. The products stay far below the float range (at most
+// 15 weights of 255 and a few factors of 10); the clamp keeps them finite whatever comes.
+inline f32 _LX5AWScoreTimes(f32 product, f32 factor) {
+  f32 p = product * factor;
+  return p <= FLT_MAX ? p : FLT_MAX;
+}
+
+// Match fields: a completion length of 0xFFFF marks a word whose extra units are free units.
+constexpr u16 LX5AWFreeUnitsNotCompletion = 0xFFFF;
 
 // How the unit matches at input index: match (LX5AWNoMatch, LX5AWUncertainMatch,
 // LX5AWCertainMatch; strict reads an uncertain match as none), the alternative's weight

@@ -113,8 +113,7 @@ LX5STATUS LX5AWGetTermPuncts(LX5AWHandle *handle, u32 language, u16 *buffer, u8 
                              u8 *count, u8 *isDefault);
 LX5STATUS LX5AWSetCustomTermPuncts(LX5AWHandle *handle, const u16 *units, u8 count);
 LX5STATUS LX5AWSetDefaultTermPuncts(LX5AWHandle *handle);
-LX5STATUS LX5AWGetEmbeddedPunct(LX5AWHandle *handle, u32 language, u16 *character,
-                                u8 *isDefault);
+LX5STATUS LX5AWGetEmbeddedPunct(LX5AWHandle *handle, u32 language, u16 *character, u8 *isDefault);
 LX5STATUS LX5AWSetCustomEmbeddedPunct(LX5AWHandle *handle, u16 character);
 LX5STATUS LX5AWSetDefaultEmbeddedPunct(LX5AWHandle *handle);
 LX5STATUS LX5AWSetConvertSymb(LX5AWHandle *handle, LX5AWConvertSymbCallback callback, void *data);

@@ -12,8 +12,8 @@ const u8 kMinTermPunctBuffer = 16;
 
 u8 lowByte(u32 language) { return (u8)(language & 0xFF); }
 
-#define LX5_TEN_DEFAULT_PUNCTS 0x002E, 0x003F, 0x0021, 0x002C, 0x002D, 0x0027, 0x0022, 0x0040, \
-                               0x003A, 0x002F
+#define LX5_TEN_DEFAULT_PUNCTS \
+  0x002E, 0x003F, 0x0021, 0x002C, 0x002D, 0x0027, 0x0022, 0x0040, 0x003A, 0x002F
 
 const u16 kDefaultPuncts[] = {LX5_TEN_DEFAULT_PUNCTS};
 const u16 kPuncts13[] = {LX5_TEN_DEFAULT_PUNCTS};
@@ -21,7 +21,8 @@ const u16 kPunctsInvertedMarks[] = {LX5_TEN_DEFAULT_PUNCTS, 0x00BF, 0x00A1};
 const u16 kPuncts3[] = {LX5_TEN_DEFAULT_PUNCTS, 0x00BF, 0x00A1, 0x00B7};
 const u16 kPuncts8[] = {0x002E, 0x003B, 0x037E, 0x0021, 0x002C, 0x002D,
                         0x0027, 0x0022, 0x0040, 0x003A, 0x002F};
-const u16 kPunctsArabic[] = {0x002E, 0x061F, 0x0021, 0x060C, 0x061B, 0x0022, 0x0040, 0x003A, 0x002F};
+const u16 kPunctsArabic[] = {0x002E, 0x061F, 0x0021, 0x060C, 0x061B,
+                             0x0022, 0x0040, 0x003A, 0x002F};
 const u16 kPuncts41[] = {0x002E, 0x061F, 0x0021, 0x060C, 0x061B,
                          0x0022, 0x002D, 0x003A, 0x002F, 0x0040};
 const u16 kPuncts117[] = {0x002E, 0x061F, 0x003A, 0x060C, 0x0021, 0x061B};
@@ -60,18 +61,24 @@ const u8 kIdsMyanmar[] = {110, 196};
   { ids, (u8)(sizeof(ids) / sizeof(ids[0])), units, (u8)(sizeof(units) / sizeof(units[0])) }
 
 const TermPunctRule kTermPunctRules[] = {
-    LX5_RULE(kIds13, kPuncts13),         LX5_RULE(kIdsInvertedMarks, kPunctsInvertedMarks),
-    LX5_RULE(kIds3, kPuncts3),           LX5_RULE(kIds8, kPuncts8),
-    LX5_RULE(kIdsArabic, kPunctsArabic), LX5_RULE(kIds41, kPuncts41),
-    LX5_RULE(kIds117, kPuncts117),       LX5_RULE(kIdsSpaceFirst, kPunctsSpaceFirst),
-    LX5_RULE(kIds44, kPuncts44),         LX5_RULE(kIds68, kPuncts68),
-    LX5_RULE(kIds90, kPuncts90),         LX5_RULE(kIdsDanda, kPunctsDanda),
+    LX5_RULE(kIds13, kPuncts13),
+    LX5_RULE(kIdsInvertedMarks, kPunctsInvertedMarks),
+    LX5_RULE(kIds3, kPuncts3),
+    LX5_RULE(kIds8, kPuncts8),
+    LX5_RULE(kIdsArabic, kPunctsArabic),
+    LX5_RULE(kIds41, kPuncts41),
+    LX5_RULE(kIds117, kPuncts117),
+    LX5_RULE(kIdsSpaceFirst, kPunctsSpaceFirst),
+    LX5_RULE(kIds44, kPuncts44),
+    LX5_RULE(kIds68, kPuncts68),
+    LX5_RULE(kIds90, kPuncts90),
+    LX5_RULE(kIdsDanda, kPunctsDanda),
     LX5_RULE(kIdsMyanmar, kPunctsMyanmar),
 };
 
 #undef LX5_RULE
 
-const u8 kHyphenJoined[] = {3,  8,  12, 21, 22, 24, 33,  35,  39,  45,  52,
+const u8 kHyphenJoined[] = {3,  8,  12, 21, 22, 24,  33,  35,  39,  45,  52,
                             53, 62, 84, 85, 95, 102, 107, 134, 136, 137, 153};
 const u8 kSpaceJoined[] = {30, 43, 44, 68};
 const u8 kArmenian = 90;
@@ -198,8 +205,7 @@ LX5STATUS LX5AWSetDefaultTermPuncts(LX5AWHandle *handle) {
   return LX5_OK;
 }
 
-LX5STATUS LX5AWGetEmbeddedPunct(LX5AWHandle *handle, u32 language, u16 *character,
-                                u8 *isDefault) {
+LX5STATUS LX5AWGetEmbeddedPunct(LX5AWHandle *handle, u32 language, u16 *character, u8 *isDefault) {
   LX5STATUS status = _LX5AWCheckHandle(handle);
   if (status != LX5_OK) return status;
   if (character == nullptr || isDefault == nullptr) return LX5_ERR_NULL;

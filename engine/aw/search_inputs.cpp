@@ -26,9 +26,9 @@ void _LX5AWNoteLastSymbolKind(LX5AWHandle *handle, u8 position) {
   u8 nonLetter = 0;
   if (position < info->symbCount && position < LX5MaxSymbs) {
     const LX5Symb &symb = info->symbs[position];
-    nonLetter = symb.traceId == 0 && (symb.kind == LX5SymbKindPunct ||
-                                      symb.kind == LX5SymbKindDigit ||
-                                      symb.kind == LX5SymbKindSymbol);
+    nonLetter =
+        symb.traceId == 0 && (symb.kind == LX5SymbKindPunct || symb.kind == LX5SymbKindDigit ||
+                              symb.kind == LX5SymbKindSymbol);
   }
   state->bLastSymbolNonLetter = nonLetter;
 }

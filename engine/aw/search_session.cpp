@@ -17,8 +17,8 @@ const u8 kUntracedKeyByte = 255;
 const u16 kInvalidColumn = 0xFFFF;
 const u32 kScoredPositions = 15;
 
-const f32 kPowersOfTen[kScoredPositions + 1] = {1e0f, 1e1f, 1e2f,  1e3f,  1e4f,  1e5f,
-                                                1e6f, 1e7f, 1e8f,  1e9f,  1e10f, 1e11f,
+const f32 kPowersOfTen[kScoredPositions + 1] = {1e0f,  1e1f,  1e2f,  1e3f, 1e4f,  1e5f,
+                                                1e6f,  1e7f,  1e8f,  1e9f, 1e10f, 1e11f,
                                                 1e12f, 1e13f, 1e14f, 1e15f};
 
 bool isTraced(const LX5Symb &symb) { return symb.traceId != 0; }
@@ -64,7 +64,8 @@ void setLockedUnits(LX5AWEngineState *state, u16 first, u16 length) {
     const LX5Symb &symb = info->symbs[first + d];
     if (symb.inLockedWord == 0) continue;
     session.wLockedUnit[d] = symb.lockedChar;
-    session.wLockedUnitOtherCase[d] = _LX5_SymToOtherLocale(symb.lockedChar, state->dwActiveLanguage);
+    session.wLockedUnitOtherCase[d] =
+        _LX5_SymToOtherLocale(symb.lockedChar, state->dwActiveLanguage);
   }
 }
 
@@ -96,7 +97,8 @@ void setInputRows(LX5AWEngineState *state, u16 first, u16 length) {
     if (session.wLockedUnit[k - 1] != 0) {
       session.bPositionClass[k] = LX5AWPositionLocked;
     } else {
-      session.bPositionClass[k] = isExactPosition(symb) ? LX5AWPositionExact : LX5AWPositionCorrectable;
+      session.bPositionClass[k] =
+          isExactPosition(symb) ? LX5AWPositionExact : LX5AWPositionCorrectable;
     }
     session.bWithinFirst15[k] = add && counted <= kScoredPositions ? 1 : 0;
 
@@ -138,8 +140,7 @@ void setWordColumns(LX5AWSearchSession &session) {
   }
 }
 
-void startSpellSession(LX5AWEngineState *state, u16 first, u16 length, u8 editAllowance,
-                       u8 flags) {
+void startSpellSession(LX5AWEngineState *state, u16 first, u16 length, u8 editAllowance, u8 flags) {
   LX5AWSearchSession &session = state->session;
   state->bSessionKind = LX5AWSessionSpell;
   setLockedUnits(state, first, length);

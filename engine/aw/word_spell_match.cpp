@@ -1,7 +1,5 @@
 // The spell-correction matcher: a full alignment of a candidate with the input over the
 // session's tables, a screening pass of edit counts, then a detail pass with its tie-breaks.
-#include <float.h>
-
 #include "aw/aw_internal.h"
 #include "core/lx5_char_services.h"
 #include "core/lx5_symb_lookup.h"
@@ -9,7 +7,6 @@
 namespace {
 
 const u16 kInvalidColumn = 0xFFFF;
-const u16 kFreeUnitsNotCompletion = 0xFFFF;
 const u8 kSkippableKeyByte = 0;
 const u32 kWeightedColumns = 14;
 const f32 kUnweightedFactor = 10.0f;
@@ -20,9 +17,9 @@ struct Matcher {
   LX5AWSearchSession *s;
   const u16 *units;  // units[j - 1] is word column j
   int len;
-  int rows;           // input rows 1..rows
-  int counted;        // counted input positions
-  int edits;          // allowed edits
+  int rows;     // input rows 1..rows
+  int counted;  // counted input positions
+  int edits;    // allowed edits
 };
 
 u16 unitAt(const Matcher &mt, int j) { return mt.units[j - 1]; }
@@ -52,11 +49,6 @@ bool isLockedRow(const Matcher &mt, int r) {
 }
 
 u8 capped(int value) { return (u8)(value < kCountCap ? value : kCountCap); }
-
-f32 times(f32 a, f32 b) {
-  f32 p = a * b;
-  return p <= FLT_MAX ? p : FLT_MAX;
-}
 
 // First column whose unit differs from the one the cached column was computed for.
 int firstStaleColumn(const Matcher &mt, const u16 *cachedUnits) {
@@ -224,7 +216,7 @@ Move diagonalMove(const Matcher &mt, int r, int j, const Weight &w, f32 q) {
     Move m = fromCell(mt, r - 1, j - 1);
     if (key == kSkippableKeyByte) ++m.free;
     if (!w.certain) ++m.uncertain;
-    m.weight = times(m.weight, s.bWithinFirst15[r] ? (f32)w.weight : q);
+    m.weight = _LX5AWScoreTimes(m.weight, s.bWithinFirst15[r] ? (f32)w.weight : q);
     m.extra += w.extra;
     if (w.flag) ++m.flagged;
     m.cellWeight = w.weight;
@@ -237,7 +229,7 @@ Move diagonalMove(const Matcher &mt, int r, int j, const Weight &w, f32 q) {
     ++m.edits;
     ++m.uncertain;
     ++m.substitutions;
-    m.weight = times(m.weight, q);
+    m.weight = _LX5AWScoreTimes(m.weight, q);
     return m;
   }
   return outOfReach();
@@ -284,8 +276,8 @@ void detailCell(const Matcher &mt, int r, int j) {
   Move best = diagonalMove(mt, r, j, w, q);
 
   bool deletion = key != kSkippableKeyByte;
-  if (!deletion || (s.bEditTable[r - 1][j] < mt.edits &&
-                    s.bPositionClass[r] == LX5AWPositionCorrectable)) {
+  if (!deletion ||
+      (s.bEditTable[r - 1][j] < mt.edits && s.bPositionClass[r] == LX5AWPositionCorrectable)) {
     Move vertical = fromCell(mt, r - 1, j);
     if (deletion) {
       ++vertical.edits;
@@ -294,7 +286,7 @@ void detailCell(const Matcher &mt, int r, int j) {
     }
     if (isBetter(vertical, best)) {
       best = vertical;
-      if (deletion) best.weight = times(best.weight, q);
+      if (deletion) best.weight = _LX5AWScoreTimes(best.weight, q);
     }
   }
 
@@ -360,7 +352,8 @@ LX5STATUS _LX5AWWordSpellMatch(LX5AWHandle *handle, SelLstWord *word, u16 first,
 
   // Completing a corrected or traced input counts its run as insertions while they fit.
   int run = s.bCompletionRun[len];
-  if (run > 0 && word->bEditCount + run <= mt.edits && (word->bEditCount > 0 || state->bTraceInput)) {
+  if (run > 0 && word->bEditCount + run <= mt.edits &&
+      (word->bEditCount > 0 || state->bTraceInput)) {
     word->bEditCount = capped(word->bEditCount + run);
     word->bStrictEditCount = capped(word->bStrictEditCount + run);
     word->bInsertionCount = capped(word->bInsertionCount + run);
@@ -379,7 +372,7 @@ LX5STATUS _LX5AWWordSpellMatch(LX5AWHandle *handle, SelLstWord *word, u16 first,
   }
   if (word->info.wCompletionLen == 0 && len > state->pSymbInfo->symbCount &&
       ((word->bEditCount == 0 && limit >= len) || len == limit + word->bFreeMatchCount)) {
-    word->info.wCompletionLen = kFreeUnitsNotCompletion;
+    word->info.wCompletionLen = LX5AWFreeUnitsNotCompletion;
   }
 
   f32 normaliser = s.fScoreNormaliser >= 1.0f ? s.fScoreNormaliser : 1.0f;

@@ -1,7 +1,5 @@
 // The tap matcher: a banded edit distance with adjacent transpositions between a candidate
 // word and the typed keys, with early rejection, its edit counts by kind and a match score.
-#include <float.h>
-
 #include "aw/aw_internal.h"
 #include "core/lx5_char_services.h"
 
@@ -19,7 +17,6 @@ const int kMaxEdits = 3;
 const int kFixedPositionCost = 4;
 const int kScoredPositions = 15;
 const f32 kSubstitutionFactor = 5.0f;
-const u16 kFreeUnitsNotCompletion = 0xFFFF;
 
 struct Input {
   LX5AWHandle *handle;
@@ -69,13 +66,6 @@ bool halfMatches(const Input &in, int k, int i, int cellDiagonal) {
 bool isTransposition(const Input &in, int k, int d) {
   int i = k - d;
   return k > 0 && i > 0 && halfMatches(in, k, i - 1, d + 1) && halfMatches(in, k - 1, i, d - 1);
-}
-
-// Products of at most 15 weights stay far below the float range; the clamp keeps any
-// product finite whatever the weights.
-f32 times(f32 a, f32 b) {
-  f32 p = a * b;
-  return p <= FLT_MAX ? p : FLT_MAX;
 }
 
 int absolute(int x) { return x < 0 ? -x : x; }
@@ -181,7 +171,7 @@ Path detailCell(const Input &in, int n, int d, const Path *now, const Path *twoB
   Lookup l = lookUp(in, n, i, in.strict && d != 0);
   if (cellMatches(l, in.strict)) {
     cell = one;
-    if (n < kScoredPositions) cell.weight = times(cell.weight, l.weight);
+    if (n < kScoredPositions) cell.weight = _LX5AWScoreTimes(cell.weight, l.weight);
     if (l.flag) ++cell.flagged;
   } else if (isTransposition(in, n, d)) {
     Lookup first = lookUp(in, n, i - 1, in.strict && d + 1 != 0);
@@ -189,8 +179,8 @@ Path detailCell(const Input &in, int n, int d, const Path *now, const Path *twoB
     cell = twoBack[d + kReach];
     ++cell.cost;
     ++cell.transpositions;
-    if (n < kScoredPositions) cell.weight = times(cell.weight, first.weight);
-    if (n < kScoredPositions + 1) cell.weight = times(cell.weight, second.weight);
+    if (n < kScoredPositions) cell.weight = _LX5AWScoreTimes(cell.weight, first.weight);
+    if (n < kScoredPositions + 1) cell.weight = _LX5AWScoreTimes(cell.weight, second.weight);
     if (first.flag || second.flag) ++cell.flagged;
     cell.freeState = kOtherEdits;
   } else {
@@ -201,7 +191,7 @@ Path detailCell(const Input &in, int n, int d, const Path *now, const Path *twoB
       ++cell.cost;
       ++cell.substitutions;
     }
-    if (n < kScoredPositions) cell.weight = times(cell.weight, kSubstitutionFactor);
+    if (n < kScoredPositions) cell.weight = _LX5AWScoreTimes(cell.weight, kSubstitutionFactor);
     cell.freeState = kOtherEdits;
   }
 
@@ -214,9 +204,9 @@ Path detailCell(const Input &in, int n, int d, const Path *now, const Path *twoB
   }
   const Path &below = now[d - 1 + kReach];
   if (replaces(below, 1, cell)) {
-    u8 freeState = below.freeState == kOtherEdits          ? kOtherEdits
+    u8 freeState = below.freeState == kOtherEdits ? kOtherEdits
                    : _LX5_IsFreeChar(in.units[n]) ? kFreeInsertionsOnly
-                                                          : kOtherEdits;
+                                                  : kOtherEdits;
     cell = below;
     ++cell.cost;
     ++cell.insertions;
@@ -305,7 +295,7 @@ bool matchesExactly(const Input &in, SelLstWord *word) {
     if (l.match == LX5AWNoMatch) return false;
     if (l.match == LX5AWUncertainMatch) ++uncertain;
     if (l.flag) ++flagged;
-    if (i < kScoredPositions) product = times(product, l.weight);
+    if (i < kScoredPositions) product = _LX5AWScoreTimes(product, l.weight);
   }
   word->bEditCount = 0;
   word->bStrictEditCount = (u8)uncertain;
@@ -404,7 +394,7 @@ LX5STATUS _LX5AWWordTapMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u
     word->bTranspositionCount = 0;
     word->bInsertionCount = 0;
     word->bDeletionCount = 0;
-    word->info.wCompletionLen = kFreeUnitsNotCompletion;
+    word->info.wCompletionLen = LX5AWFreeUnitsNotCompletion;
   }
   word->bStrictEditCount = (u8)strict;
   return LX5_OK;

@@ -74,7 +74,7 @@ TEST_F(LangRulesTest, EmbeddedPunctuationByLanguage) {
   struct Case {
     u32 language;
     u16 character;
-  } cases[] = {{12, '-'}, {0x10C, '-'}, {153, '-'}, {3, '-'}, {9, '.'},  {0x109, '.'},
+  } cases[] = {{12, '-'}, {0x10C, '-'}, {153, '-'}, {3, '-'},    {9, '.'}, {0x109, '.'},
                {0, '.'},  {30, ' '},    {68, ' '},  {90, 0x55E}, {91, '.'}};
   for (const Case &c : cases) {
     u16 character = 0;
@@ -169,7 +169,8 @@ SelLstWord WordWithSubstitution(const std::u16string &text, const std::u16string
   SelLstWord word;
   _LX5AWInitSelLstWord(&counted, &word);
   word.info.wSubstitutionLen = (u16)substitution.size();
-  for (size_t i = 0; i < substitution.size(); ++i) word.info.wSubstitutionUnits[i] = substitution[i];
+  for (size_t i = 0; i < substitution.size(); ++i)
+    word.info.wSubstitutionUnits[i] = substitution[i];
   return word;
 }
 

@@ -18,9 +18,9 @@ TEST_F(SearchSessionTest, AllowedEditsAndLengthBoundsByInputLength) {
     u16 minLength;
     u16 maxLength;
   } cases[] = {
-      {0, false, 0, 1, 0},  {1, false, 0, 1, 1},  {2, false, 0, 2, 2},    {3, false, 1, 2, 4},
-      {5, false, 1, 4, 6},  {6, false, 2, 4, 8},  {8, false, 2, 6, 10},   {9, false, 3, 6, 12},
-      {20, false, 3, 17, 23}, {5, true, 1, 4, 6}, {6, true, 2, 4, 8},     {9, true, 2, 7, 11},
+      {0, false, 0, 1, 0},    {1, false, 0, 1, 1}, {2, false, 0, 2, 2},  {3, false, 1, 2, 4},
+      {5, false, 1, 4, 6},    {6, false, 2, 4, 8}, {8, false, 2, 6, 10}, {9, false, 3, 6, 12},
+      {20, false, 3, 17, 23}, {5, true, 1, 4, 6},  {6, true, 2, 4, 8},   {9, true, 2, 7, 11},
       {64, true, 2, 62, 66},
   };
   for (const Case &c : cases) {

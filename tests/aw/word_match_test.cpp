@@ -81,7 +81,7 @@ TEST_F(TapMatchTest, EditsByKind) {
     EXPECT_EQ(word.bDeletionCount, c.deletions);
   }
   EXPECT_EQ(Tap(u"wxrxlx"), LX5_ERR_PHRASE_INVALID);  // three edits, two allowed
-  EXPECT_EQ(Tap(u"wo"), LX5_ERR_PHRASE_INVALID);       // too short for any fit
+  EXPECT_EQ(Tap(u"wo"), LX5_ERR_PHRASE_INVALID);      // too short for any fit
 }
 
 TEST_F(TapMatchTest, StrictAllowanceCountsUncertainUnitsAsSubstitutions) {
@@ -390,13 +390,13 @@ struct MatchFields {
 };
 
 MatchFields Fields(LX5STATUS status, const SelLstWord &w) {
-  MatchFields f = {status,
-                   {w.bEditCount, w.bStrictEditCount, w.bFreeMatchCount, w.bSubstitutionCount,
-                    w.bTranspositionCount, w.bInsertionCount, w.bDeletionCount,
-                    w.bFlaggedMatchCount},
-                   w.info.wCompletionLen,
-                   w.fMatchScore,
-                   w.fMatchExtra};
+  MatchFields f = {
+      status,
+      {w.bEditCount, w.bStrictEditCount, w.bFreeMatchCount, w.bSubstitutionCount,
+       w.bTranspositionCount, w.bInsertionCount, w.bDeletionCount, w.bFlaggedMatchCount},
+      w.info.wCompletionLen,
+      w.fMatchScore,
+      w.fMatchExtra};
   return f;
 }
 
@@ -408,9 +408,9 @@ TEST_F(SpellMatchTest, AReusedSessionMatchesLikeAFreshOne) {
   st()->wWordCompletionPoint = 1;
   // Sorted like a word source's output: neighbours share prefixes; some do not fit.
   const std::u16string candidates[] = {
-      u"therefore",  u"therefor",   u"thereforex", u"thereof",   u"theretofore",
-      u"thereupon",  u"therewith",  u"thirteen",   u"tho'refore", u"three",
-      u"threefold",  u"zzzzzzzzz",  u"therefore",  u"there",     u"th",
+      u"therefore", u"therefor",  u"thereforex", u"thereof",    u"theretofore",
+      u"thereupon", u"therewith", u"thirteen",   u"tho'refore", u"three",
+      u"threefold", u"zzzzzzzzz", u"therefore",  u"there",      u"th",
   };
   std::vector<MatchFields> reused;
   Start(2, flags);

@@ -3,7 +3,6 @@
 #define KV4_TESTS_SYMB_FIXTURE_H
 
 #include <gtest/gtest.h>
-
 #include <string.h>
 
 #include <memory>
