@@ -42,7 +42,7 @@ void EndCycle(LX5KDBInfo *kdb) {
 }
 
 // A further press of the cycle's key: a one-character key only ends its cycle.
-void ContinueCycle(LX5KDBInfo *kdb, u16 identity) {
+void PressAgain(LX5KDBInfo *kdb, u16 identity) {
   if (kdb->multitap.cycleLength == 1) {
     EndCycle(kdb);
     return;
@@ -185,7 +185,7 @@ LX5STATUS _LX5KDB_MultitapKeyPress(LX5KDBInfo *kdb, u16 keyId, u16 *functionKeyC
   const bool newCycle = !ContinuesCycle(kdb, keyId);
   if (kdb->lastPress.shiftAtPress) buffer->flags |= LX5SymbFlagShift;
   if (!newCycle) {
-    ContinueCycle(kdb, keyId);
+    PressAgain(kdb, keyId);
     return LX5_OK;
   }
   status = _LX5KDB_AddKeySymbol(kdb, keyId, lockIndex, functionKeyChar, mode);
@@ -216,7 +216,7 @@ LX5STATUS _LX5KDB_MultitapTap(LX5KDBInfo *kdb, const LX5KDBTapPoint *point,
   const bool newCycle = !ContinuesCycle(kdb, identity);
   if (kdb->lastPress.shiftAtPress) buffer->flags |= LX5SymbFlagShift;
   if (!newCycle) {
-    ContinueCycle(kdb, identity);
+    PressAgain(kdb, identity);
     return LX5_OK;
   }
   status = _LX5KDB_AddTapSymbol(kdb, point, lockIndex, functionKeyChar, mode);
