@@ -50,6 +50,22 @@ void PressAgain(LX5KDBInfo *kdb, u16 identity) {
   _LX5KDB_MultitapStep(kdb, 0, identity);
 }
 
+// What a key press and a tap share once the key is known: a further press of the cycle's
+// key, or a first symbol (addFirst) that starts the key's cycle.
+template <typename AddFirst>
+LX5STATUS PressKey(LX5KDBInfo *kdb, u16 identity, u16 *functionKeyChar, AddFirst addFirst) {
+  const bool newCycle = !ContinuesCycle(kdb, identity);
+  if (kdb->lastPress.shiftAtPress) kdb->buffer->flags |= LX5SymbFlagShift;
+  if (!newCycle) {
+    PressAgain(kdb, identity);
+    return LX5_OK;
+  }
+  const LX5STATUS status = addFirst();
+  if (status != LX5_OK || *functionKeyChar != 0) return status;
+  _LX5KDB_MultitapStep(kdb, 1, identity);
+  return LX5_OK;
+}
+
 u16 Convert(const LX5KDBInfo *kdb, u16 character) {
   if (kdb->convertSymb != nullptr) kdb->convertSymb(kdb->convertSymbData, &character);
   return character;
@@ -178,20 +194,16 @@ void _LX5KDB_MultitapStep(LX5KDBInfo *kdb, u8 newCycle, u16 multitapKey) {
 
 LX5STATUS _LX5KDB_MultitapKeyPress(LX5KDBInfo *kdb, u16 keyId, u16 *functionKeyChar,
                                    u8 lockIndex, LX5KDBBuildMode mode) {
-  LX5WordSymbInfo *buffer = kdb->buffer;
   const Keyboard board = KeyboardOfPress(kdb);
   LX5STATUS status = _LX5KDB_SelectPage(kdb, board.number, board.page, nullptr);
   if (status != LX5_OK) return status;
-  const bool newCycle = !ContinuesCycle(kdb, keyId);
-  if (kdb->lastPress.shiftAtPress) buffer->flags |= LX5SymbFlagShift;
-  if (!newCycle) {
-    PressAgain(kdb, keyId);
-    return LX5_OK;
-  }
-  status = _LX5KDB_AddKeySymbol(kdb, keyId, lockIndex, functionKeyChar, mode);
-  if (status != LX5_OK || *functionKeyChar != 0) return status;
-  _LX5KDB_MultitapStep(kdb, 1, keyId);
-  LX5Symb &symbol = buffer->symbs[buffer->symbCount - 1];
+  bool added = false;
+  status = PressKey(kdb, keyId, functionKeyChar, [&] {
+    added = true;
+    return _LX5KDB_AddKeySymbol(kdb, keyId, lockIndex, functionKeyChar, mode);
+  });
+  if (status != LX5_OK || !added || *functionKeyChar != 0) return status;
+  LX5Symb &symbol = kdb->buffer->symbs[kdb->buffer->symbCount - 1];
   symbol.kdbNumber = board.number;
   symbol.page = board.page;
   symbol.secondaryKdbNumber = 0;
@@ -201,7 +213,6 @@ LX5STATUS _LX5KDB_MultitapKeyPress(LX5KDBInfo *kdb, u16 keyId, u16 *functionKeyC
 
 LX5STATUS _LX5KDB_MultitapTap(LX5KDBInfo *kdb, const LX5KDBTapPoint *point,
                               u16 *functionKeyChar, u8 lockIndex, LX5KDBBuildMode mode) {
-  LX5WordSymbInfo *buffer = kdb->buffer;
   const Keyboard board = KeyboardOfPress(kdb);
   LX5STATUS status = _LX5KDB_SelectPage(kdb, board.number, board.page, nullptr);
   if (status != LX5_OK) return status;
@@ -210,17 +221,10 @@ LX5STATUS _LX5KDB_MultitapTap(LX5KDBInfo *kdb, const LX5KDBTapPoint *point,
   if (_LX5KDB_KeyCharAtPoint(kdb, at, &identity) != 0) return LX5_ERR_FAIL;
   if ((kdb->modeFlags & LX5KDBModeCycleRunning) && identity != kdb->multitap.multitapKey) {
     // As for key presses, a one-shot shift ends with the cycle of the key it came before.
-    buffer->flags &= ~(u32)LX5SymbFlagShift;
+    kdb->buffer->flags &= ~(u32)LX5SymbFlagShift;
     kdb->lastPress.shiftAtPress = 0;
   }
-  const bool newCycle = !ContinuesCycle(kdb, identity);
-  if (kdb->lastPress.shiftAtPress) buffer->flags |= LX5SymbFlagShift;
-  if (!newCycle) {
-    PressAgain(kdb, identity);
-    return LX5_OK;
-  }
-  status = _LX5KDB_AddTapSymbol(kdb, point, lockIndex, functionKeyChar, mode);
-  if (status != LX5_OK || *functionKeyChar != 0) return status;
-  _LX5KDB_MultitapStep(kdb, 1, identity);
-  return LX5_OK;
+  return PressKey(kdb, identity, functionKeyChar, [&] {
+    return _LX5KDB_AddTapSymbol(kdb, point, lockIndex, functionKeyChar, mode);
+  });
 }

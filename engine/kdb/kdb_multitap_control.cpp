@@ -4,22 +4,26 @@
 
 #include "kdb/lx5_kdb_int.h"
 
-LX5STATUS LX5KDB_SetMultiTapMode(LX5KDBInfo *kdb, u16 primaryPage, u16 secondaryPage) {
+namespace {
+
+// Selects the pages, then sets one input mode flag and clears the other.
+LX5STATUS SwitchMode(LX5KDBInfo *kdb, u16 primaryPage, u16 secondaryPage, u32 on, u32 off) {
   LX5STATUS status = _LX5KDB_CheckInfo(kdb, 1);
   if (status != LX5_OK) return status;
   status = LX5KDB_SetPageNum(kdb, primaryPage, secondaryPage);
   if (status != LX5_OK) return status;
-  kdb->modeFlags = (kdb->modeFlags & ~(u32)LX5KDBModeAmbiguous) | LX5KDBModeMultitap;
+  kdb->modeFlags = (kdb->modeFlags & ~off) | on;
   return LX5_OK;
 }
 
+}  // namespace
+
+LX5STATUS LX5KDB_SetMultiTapMode(LX5KDBInfo *kdb, u16 primaryPage, u16 secondaryPage) {
+  return SwitchMode(kdb, primaryPage, secondaryPage, LX5KDBModeMultitap, LX5KDBModeAmbiguous);
+}
+
 LX5STATUS LX5KDB_SetAmbigMode(LX5KDBInfo *kdb, u16 primaryPage, u16 secondaryPage) {
-  LX5STATUS status = _LX5KDB_CheckInfo(kdb, 1);
-  if (status != LX5_OK) return status;
-  status = LX5KDB_SetPageNum(kdb, primaryPage, secondaryPage);
-  if (status != LX5_OK) return status;
-  kdb->modeFlags = (kdb->modeFlags & ~(u32)LX5KDBModeMultitap) | LX5KDBModeAmbiguous;
-  return LX5_OK;
+  return SwitchMode(kdb, primaryPage, secondaryPage, LX5KDBModeAmbiguous, LX5KDBModeMultitap);
 }
 
 LX5STATUS LX5KDB_TimeOut(LX5KDBInfo *kdb) {
