@@ -94,7 +94,8 @@ struct LX5CPLdbVersion {
 LX5STATUS LX5_CP_ReadLdbVersion(const LX5CPEngineRecord *record, u16 categoryId,
                                 LX5CPLdbVersion *version);
 
-// The optional header field at that offset, 0 when the header is not longer than it.
+// The header field at that offset; one after the fixed bytes is 0 when the header is not
+// longer than its offset.
 u32 _LX5_CP_OptionalField(const LX5CPLdbSlot *slot, u16 headerSize, u32 offset, u32 width);
 
 #endif

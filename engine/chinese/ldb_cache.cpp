@@ -11,28 +11,38 @@ const u32 kSTHeaderBytes = 4;
 const u32 kSTPairBytes = 4;
 const u32 kPhraseSegmentsAt = 10;
 
+// The header fields that give the slot's block offsets; the optional ones follow them.
+const struct {
+  u32 field;
+  u32 LX5CPLdbSlot::*offset;
+} kBlockFields[] = {
+    {LX5CPHdrBpmf, &LX5CPLdbSlot::bpmfBlock},
+    {LX5CPHdrPinyin, &LX5CPLdbSlot::pinyinBlock},
+    {LX5CPHdrPhrase, &LX5CPLdbSlot::phraseBlock},
+    {LX5CPHdrStroke, &LX5CPLdbSlot::strokeBlock},
+    {LX5CPHdrPidToSid, &LX5CPLdbSlot::pidToSidMap},
+    {LX5CPHdrSidToPid, &LX5CPLdbSlot::sidToPidMap},
+    {LX5CPHdrUnicodeTable, &LX5CPLdbSlot::unicodeTable},
+    {LX5CPHdrUnicodeIndex, &LX5CPLdbSlot::unicodeIndex},
+    {LX5CPHdrFreq, &LX5CPLdbSlot::freqTable},
+    {LX5CPHdrContextCommon, &LX5CPLdbSlot::contextCommonTable},
+    {LX5CPHdrStartCommon, &LX5CPLdbSlot::startCommonTable},
+    {LX5CPHdrSmartPunct, &LX5CPLdbSlot::smartPunctTable},
+    {LX5CPHdrName, &LX5CPLdbSlot::nameTable},
+    {LX5CPHdrSbi, &LX5CPLdbSlot::sbiBlock},
+    {LX5CPHdrCangjie, &LX5CPLdbSlot::cangjieBlock},
+    {LX5CPHdrST, &LX5CPLdbSlot::stBlock},
+    {LX5CPHdrNlm, &LX5CPLdbSlot::nlmBlock},
+};
+
 // Step 1: everything from the first block offset on is cleared and refilled from the header.
 void ReadHeaderOffsets(LX5CPLdbSlot *slot) {
   const size_t keep = offsetof(LX5CPLdbSlot, bpmfBlock);
   memset(reinterpret_cast<u8 *>(slot) + keep, 0, sizeof(*slot) - keep);
   u16 headerSize = LX5_CP_LdbReadWord(slot, LX5CPHdrSize);
-  slot->bpmfBlock = LX5_CP_LdbReadDWord(slot, LX5CPHdrBpmf);
-  slot->pinyinBlock = LX5_CP_LdbReadDWord(slot, LX5CPHdrPinyin);
-  slot->phraseBlock = LX5_CP_LdbReadDWord(slot, LX5CPHdrPhrase);
-  slot->strokeBlock = LX5_CP_LdbReadDWord(slot, LX5CPHdrStroke);
-  slot->pidToSidMap = LX5_CP_LdbReadDWord(slot, LX5CPHdrPidToSid);
-  slot->sidToPidMap = LX5_CP_LdbReadDWord(slot, LX5CPHdrSidToPid);
-  slot->unicodeTable = LX5_CP_LdbReadDWord(slot, LX5CPHdrUnicodeTable);
-  slot->unicodeIndex = LX5_CP_LdbReadDWord(slot, LX5CPHdrUnicodeIndex);
-  slot->freqTable = LX5_CP_LdbReadDWord(slot, LX5CPHdrFreq);
-  slot->contextCommonTable = LX5_CP_LdbReadDWord(slot, LX5CPHdrContextCommon);
-  slot->startCommonTable = LX5_CP_LdbReadDWord(slot, LX5CPHdrStartCommon);
-  slot->smartPunctTable = LX5_CP_LdbReadDWord(slot, LX5CPHdrSmartPunct);
-  slot->nameTable = LX5_CP_LdbReadDWord(slot, LX5CPHdrName);
-  slot->sbiBlock = _LX5_CP_OptionalField(slot, headerSize, LX5CPHdrSbi, 4);
-  slot->cangjieBlock = _LX5_CP_OptionalField(slot, headerSize, LX5CPHdrCangjie, 4);
-  slot->stBlock = _LX5_CP_OptionalField(slot, headerSize, LX5CPHdrST, 4);
-  slot->nlmBlock = _LX5_CP_OptionalField(slot, headerSize, LX5CPHdrNlm, 4);
+  for (const auto &block : kBlockFields) {
+    slot->*block.offset = _LX5_CP_OptionalField(slot, headerSize, block.field, 4);
+  }
 }
 
 // Step 3: where the records of a phonetic block's syllable table start, and its count.

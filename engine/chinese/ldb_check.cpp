@@ -31,7 +31,8 @@ bool HeaderFits(const LX5CPLdbSlot *slot) {
 }  // namespace
 
 u32 _LX5_CP_OptionalField(const LX5CPLdbSlot *slot, u16 headerSize, u32 offset, u32 width) {
-  if (headerSize <= offset) return 0;
+  // Bytes 0-104 are always read; a field after them only when the header reaches past it.
+  if (offset >= LX5CPHdrFixedBytes && headerSize <= offset) return 0;
   return width == 2 ? LX5_CP_LdbReadWord(slot, offset) : LX5_CP_LdbReadDWord(slot, offset);
 }
 

@@ -3,46 +3,35 @@
 #include "chinese/methods/cs_internal.h"
 #include "core/lx5_symb_int.h"
 #include "cp_fixture.h"
-
-namespace {
-
-struct BuildParams {
-  u8 sizes[LX5BuildParamTypeCount] = {1, 2, 4, 4, 1, 2, 4, 4, 2, 1, 4, 4, 4, 4};
-  u8 *pointers[LX5BuildParamTypeCount];
-  u16 symbRecord = sizeof(LX5Symb);
-  u32 symbInfo = sizeof(LX5WordSymbInfo);
-  BuildParams() {
-    for (int i = 0; i < LX5BuildParamTypeCount; ++i) pointers[i] = &sizes[i];
-  }
-};
-
-}  // namespace
+#include "support/host_params.h"
 
 TEST(CpBuildParams, RecordSizeIsCheckedAndReported) {
   EXPECT_EQ(sizeof(LX5CPEngineRecord), 207348u);
-  BuildParams p;
+  HostParams p;
   u32 size = 207348;
-  EXPECT_EQ(LX5CPCheckCompileParameters(p.pointers, &p.symbRecord, &p.symbInfo, &size), 0);
+  EXPECT_EQ(LX5CPCheckCompileParameters(p.pointers, &p.symbRecordSize, &p.symbInfoSize, &size), 0);
 
   size = 207104;
-  EXPECT_EQ(LX5CPCheckCompileParameters(p.pointers, &p.symbRecord, &p.symbInfo, &size), 0x10000);
+  EXPECT_EQ(LX5CPCheckCompileParameters(p.pointers, &p.symbRecordSize, &p.symbInfoSize, &size),
+            0x10000);
   EXPECT_EQ(size, 207348u);
 
   // Differences of the core check come with it.
   size = 1;
-  p.symbInfo = 7;
-  EXPECT_EQ(LX5CPCheckCompileParameters(p.pointers, &p.symbRecord, &p.symbInfo, &size),
+  p.symbInfoSize = 7;
+  EXPECT_EQ(LX5CPCheckCompileParameters(p.pointers, &p.symbRecordSize, &p.symbInfoSize, &size),
             0x10000 | 0x8000);
-  EXPECT_EQ(p.symbInfo, sizeof(LX5WordSymbInfo));
+  EXPECT_EQ(p.symbInfoSize, sizeof(LX5WordSymbInfo));
 }
 
 TEST(CpBuildParams, NullRecordSizeChecksNothingElse) {
-  BuildParams p;
+  HostParams p;
   p.sizes[0] = 9;
-  p.symbRecord = 3;
-  EXPECT_EQ(LX5CPCheckCompileParameters(p.pointers, &p.symbRecord, &p.symbInfo, nullptr), -1);
+  p.symbRecordSize = 3;
+  EXPECT_EQ(LX5CPCheckCompileParameters(p.pointers, &p.symbRecordSize, &p.symbInfoSize, nullptr),
+            -1);
   EXPECT_EQ(p.sizes[0], 9);
-  EXPECT_EQ(p.symbRecord, 3);
+  EXPECT_EQ(p.symbRecordSize, 3);
 }
 
 TEST(CpSysInit, StartsTheRecordAndRegistersItInTheBuffer) {

@@ -1,51 +1,30 @@
 // The kv4-cpldb-build command line: a one-line summary and an image the engine opens, or a
 // message and a non-zero exit.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <string>
 
 #include "chinese/cp_fixture.h"
+#include "support/cli_run.h"
 
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out;
-};
-
-CliRun Execute(const std::string &arguments) {
-  std::string command = std::string(KV4_CPLDB_BUILD) + " " + arguments + " 2>&1";
-  FILE *pipe = popen(command.c_str(), "r");
-  CliRun run{-1, ""};
-  if (pipe == nullptr) return run;
-  char buffer[256];
-  while (fgets(buffer, sizeof(buffer), pipe) != nullptr) run.out += buffer;
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-std::string Write(const std::string &name, const std::string &text) {
-  std::string path = ::testing::TempDir() + "/" + name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
+CliRun Execute(const std::string &arguments) { return ExecuteTool(KV4_CPLDB_BUILD, arguments); }
 
 }  // namespace
 
 TEST(CpLdbBuildCli, BuildsAnImageTheEngineOpens) {
-  std::string readings = Write("cp_readings.tsv",
-                               "中\tzhong\t-\t1\t200\n国\tguo\t-\t2\t180\n行\txing\t-\t2\t100\n"
-                               "行\thang\t-\t2\t90\n");
-  std::string symbols = Write("cp_symbols.tsv", "，\t60\n。\t70\n");
-  std::string strokes = Write("cp_strokes.tsv", "中\t2512\n国\t25112141\n");
-  std::string phrases = Write("cp_phrases.tsv", "中国\t220\n中行\t10\tzhong hang\n");
-  std::string common = Write("cp_common.txt", "中 国\n");
-  std::string punct = Write("cp_punct.tsv", "国\t。\t50\n");
-  std::string st = Write("cp_st.tsv", "国\t國\n");
+  std::string readings =
+      WriteTempFile("cp_readings.tsv",
+                    "中\tzhong\t-\t1\t200\n国\tguo\t-\t2\t180\n行\txing\t-\t2\t100\n"
+                    "行\thang\t-\t2\t90\n");
+  std::string symbols = WriteTempFile("cp_symbols.tsv", "，\t60\n。\t70\n");
+  std::string strokes = WriteTempFile("cp_strokes.tsv", "中\t2512\n国\t25112141\n");
+  std::string phrases = WriteTempFile("cp_phrases.tsv", "中国\t220\n中行\t10\tzhong hang\n");
+  std::string common = WriteTempFile("cp_common.txt", "中 国\n");
+  std::string punct = WriteTempFile("cp_punct.tsv", "国\t。\t50\n");
+  std::string st = WriteTempFile("cp_st.tsv", "国\t國\n");
   std::string out = ::testing::TempDir() + "/cp.ldb";
   CliRun run = Execute("--ldb 225 --readings " + readings + " --symbols " + symbols +
                        " --strokes " + strokes + " --phrases " + phrases + " --context-common " +
@@ -66,15 +45,15 @@ TEST(CpLdbBuildCli, BuildsAnImageTheEngineOpens) {
 }
 
 TEST(CpLdbBuildCli, RefusesWithAMessageAndNonZeroExit) {
-  std::string readings = Write("cp_bad_readings.tsv", "中\tzhong\t-\t1\t200\n");
+  std::string readings = WriteTempFile("cp_bad_readings.tsv", "中\tzhong\t-\t1\t200\n");
   std::string out = ::testing::TempDir() + "/cp_refused.ldb";
   CliRun badPhrase = Execute("--ldb 225 --readings " + readings + " --phrases " +
-                             Write("cp_bad_phrases.tsv", "中国\t1\n") + " --output " + out);
+                             WriteTempFile("cp_bad_phrases.tsv", "中国\t1\n") + " --output " + out);
   EXPECT_NE(badPhrase.status, 0);
   EXPECT_NE(badPhrase.out.find("has no reading"), std::string::npos) << badPhrase.out;
 
-  CliRun badLine = Execute("--ldb 225 --readings " + Write("cp_bad_line.tsv", "中\tzhong\n") +
-                           " --output " + out);
+  CliRun badLine = Execute("--ldb 225 --readings " +
+                           WriteTempFile("cp_bad_line.tsv", "中\tzhong\n") + " --output " + out);
   EXPECT_NE(badLine.status, 0);
   EXPECT_NE(badLine.out.find("line 1"), std::string::npos) << badLine.out;
 
