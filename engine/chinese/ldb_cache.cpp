@@ -56,10 +56,18 @@ u32 ToneTable(const LX5CPLdbSlot *slot, u32 block) {
   return block + LX5_CP_LdbReadWord(slot, block + 2);
 }
 
-u32 ReadRecord(const LX5CPLdbSlot *slot, u32 offset, u32 bytes) {
-  if (bytes == 4) return LX5_CP_LdbReadDWord(slot, offset);
-  if (bytes == 3) return LX5_CP_LdbRead3Byte(slot, offset);
-  return LX5_CP_LdbReadWord(slot, offset);
+// Reads count syllable records of 2, 3 or 4 bytes from offset; returns the offset after them.
+u32 ReadRecords(const LX5CPLdbSlot *slot, u32 offset, u16 count, u32 bytes, u32 *table) {
+  for (u16 i = 0; i < count; ++i, offset += bytes) {
+    if (bytes == 4) {
+      table[i] = LX5_CP_LdbReadDWord(slot, offset);
+    } else if (bytes == 3) {
+      table[i] = LX5_CP_LdbRead3Byte(slot, offset);
+    } else {
+      table[i] = LX5_CP_LdbReadWord(slot, offset);
+    }
+  }
+  return offset;
 }
 
 }  // namespace
@@ -80,20 +88,12 @@ void LX5_CP_LoadSylTable(LX5CPLdbSlot *slot, u32 *pinyinTable, u32 *bpmfTable, u
   u32 at = 0;
   u16 lastCount = 0;
   if (slot->pinyinBlock != 0) {
-    u32 bytes = both ? 4 : 3;
-    at = slot->pinyinSyllables;
-    for (u16 i = 0; i < slot->pinyinSyllableCount; ++i, at += bytes) {
-      pinyinTable[i] = ReadRecord(slot, at, bytes);
-    }
     lastCount = slot->pinyinSyllableCount;
+    at = ReadRecords(slot, slot->pinyinSyllables, lastCount, both ? 4 : 3, pinyinTable);
   }
   if (slot->bpmfBlock != 0) {
-    u32 bytes = both ? 3 : 2;
-    at = slot->bpmfSyllables;
-    for (u16 i = 0; i < slot->bpmfSyllableCount; ++i, at += bytes) {
-      bpmfTable[i] = ReadRecord(slot, at, bytes);
-    }
     lastCount = slot->bpmfSyllableCount;
+    at = ReadRecords(slot, slot->bpmfSyllables, lastCount, both ? 3 : 2, bpmfTable);
   }
   if (at == 0) return;
   for (u32 i = 0; i <= lastCount; ++i) boundaries[i] = LX5_CP_LdbReadWord(slot, at + 2 * i);
