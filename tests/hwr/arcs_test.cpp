@@ -4,10 +4,9 @@
 
 namespace {
 
-struct Arcs : ::testing::Test {
-  Arcs() : image(Build(SmallDatabase())), host(image) {}
+struct Arcs : HwrTest {
   void Open() {
-    ASSERT_EQ(varnekCJKBeginSession(session.s(), host.get(), nullptr), 0);
+    Begin();
     ASSERT_EQ(varnekCJKBeginArcAddition(session.s()), 0);
   }
   // One arc of these points, committed.
@@ -22,9 +21,6 @@ struct Arcs : ::testing::Test {
       points.push_back({session.work()->points[i].x, session.work()->points[i].y});
     return points;
   }
-  ExactImage image;
-  HostSettings host;
-  HwrSession session;
 };
 
 using Points = std::vector<std::pair<i32, i32>>;

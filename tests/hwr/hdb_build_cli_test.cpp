@@ -1,38 +1,15 @@
 // The kv4-hdb-build command line: a database's text form becomes an image the engine
 // binds, with a one-line summary; a bad line is named and the exit is non-zero.
-#include <stdio.h>
-#include <sys/wait.h>
-
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "hwr/hwr_fixture.h"
+#include "support/cli_run.h"
 
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out;
-};
-
-CliRun Execute(const std::string &arguments) {
-  std::string command = std::string(KV4_HDB_BUILD) + " " + arguments + " 2>&1";
-  FILE *pipe = popen(command.c_str(), "r");
-  CliRun run{-1, ""};
-  if (pipe == nullptr) return run;
-  char buffer[256];
-  while (fgets(buffer, sizeof(buffer), pipe) != nullptr) run.out += buffer;
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-std::string Write(const std::string &name, const std::string &text) {
-  std::string path = ::testing::TempDir() + "/" + name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
+CliRun Execute(const std::string &arguments) { return RunProgram(KV4_HDB_BUILD, arguments); }
 
 const char kSource[] =
     "# two characters and a dot\n"
@@ -54,7 +31,7 @@ const char kSource[] =
 }  // namespace
 
 TEST(HdbBuildCli, BuildsAnImageFromItsTextForm) {
-  std::string source = Write("hdb_source.txt", kSource);
+  std::string source = WriteTempFile("hdb_source.txt", kSource);
   std::string out = ::testing::TempDir() + "/cli.hdb";
   CliRun run = Execute("--input " + source + " --output " + out);
   ASSERT_EQ(run.status, 0) << run.out;
@@ -96,7 +73,7 @@ TEST(HdbBuildCli, NamesTheLineItCannotReadAndExitsNonZero) {
       {"class 1 2\nprototype U+4E00 0 0 0 0 @3\n", "reference to component 3 of 0"},
   };
   for (const auto &c : cases) {
-    CliRun run = Execute("--input " + Write("hdb_bad.txt", c.text) + " --output " + out);
+    CliRun run = Execute("--input " + WriteTempFile("hdb_bad.txt", c.text) + " --output " + out);
     EXPECT_NE(run.status, 0) << c.text;
     EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
   }

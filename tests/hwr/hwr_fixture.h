@@ -126,4 +126,13 @@ struct HostSettings {
   std::vector<i32> categories, languages;
 };
 
+// A test over a session of the small database with the hosts' settings, begun on demand.
+struct HwrTest : ::testing::Test {
+  HwrTest() : image(Build(SmallDatabase())), host(image) {}
+  void Begin() { ASSERT_EQ(varnekCJKBeginSession(session.s(), host.get(), nullptr), 0); }
+  ExactImage image;
+  HostSettings host;
+  HwrSession session;
+};
+
 #endif

@@ -2,17 +2,7 @@
 // page, and the instant gesture query.
 #include "hwr/hwr_fixture.h"
 
-namespace {
-
-struct Page : ::testing::Test {
-  Page() : image(Build(SmallDatabase())), host(image) {}
-  void Begin() { ASSERT_EQ(varnekCJKBeginSession(session.s(), host.get(), nullptr), 0); }
-  ExactImage image;
-  HostSettings host;
-  HwrSession session;
-};
-
-}  // namespace
+using Page = HwrTest;
 
 TEST_F(Page, OpensOnceAndClosesOnce) {
   Begin();

@@ -4,14 +4,6 @@
 
 namespace {
 
-struct Fixture : ::testing::Test {
-  Fixture() : image(Build(SmallDatabase())), host(image) {}
-  void Begin() { ASSERT_EQ(varnekCJKBeginSession(session.s(), host.get(), nullptr), 0); }
-  ExactImage image;
-  HostSettings host;
-  HwrSession session;
-};
-
 int Recognize(VarnekSession *s, u16 maxUnits = 141, const VarnekRecognitionSettings *rs = nullptr,
               const VarnekInterrupt *interrupt = nullptr, u16 *count = nullptr) {
   static const VarnekRecognitionSettings zero = {};
@@ -44,7 +36,7 @@ TEST(IntegerSquareRoot, IsTheFloorOfTheRoot) {
   EXPECT_EQ(isqrt32(2), 1u);
 }
 
-using SessionLife = Fixture;
+using SessionLife = HwrTest;
 
 TEST_F(SessionLife, BeginTwiceIsRefusedAndEndAllowsANewBegin) {
   EXPECT_EQ(varnekCJKVerifySession(session.s()), 1);  // a block never begun
@@ -132,7 +124,7 @@ TEST_F(SessionLife, EndClosesAnOpenPage) {
   EXPECT_EQ(varnekCJKBeginArcAddition(session.s()), 0);
 }
 
-using SessionChange = Fixture;
+using SessionChange = HwrTest;
 
 TEST_F(SessionChange, IsRefusedDuringAPageAndSwitchesTheCopyOtherwise) {
   Begin();
@@ -227,7 +219,7 @@ TEST_F(SessionChange, ARefusedChangeKeepsTheOldDatabaseSettingsAndMasks) {
   EXPECT_EQ(state->subsetEntries, 0);
 }
 
-using SessionRecognize = Fixture;
+using SessionRecognize = HwrTest;
 
 TEST_F(SessionRecognize, ChecksArgumentsThenThePage) {
   Begin();

@@ -182,40 +182,47 @@ class Builder {
     AddBlob(name, std::move(table));
   }
 
-  void AddComponents() {
+  // A table of coded records in one data blob: entry i names record i, or is 0 for an
+  // item without one. encode appends an item's record and says whether it wrote one;
+  // false from it is an error already reported.
+  template <typename Item, typename Encode>
+  void AddRecordTable(const std::string &name, const std::vector<Item> &items, Encode encode) {
     Blob data;
     std::vector<int64_t> entryAt;
-    for (const Component &component : db_.components) {
-      if (component.alternatives.empty()) {
-        entryAt.push_back(-1);
-        continue;
-      }
-      entryAt.push_back((int64_t)data.bytes.size());
-      for (const std::vector<Stroke> &alternative : component.alternatives) {
-        if (!ShapeBytes(alternative, false, &data.bytes)) return;
-      }
-      data.bytes.push_back(0);
+    for (const Item &item : items) {
+      const int64_t start = (int64_t)data.bytes.size();
+      bool written = false;
+      if (!encode(item, &data.bytes, &written)) return;
+      entryAt.push_back(written ? start : -1);
     }
     if (data.bytes.empty()) data.bytes.push_back(0);
     int id = layout_.Add(std::move(data));
-    AddOffsetTable("COMPONENTS", entryAt, id);
+    AddOffsetTable(name, entryAt, id);
+  }
+
+  void AddComponents() {
+    // Alternatives one after the other, each [L][strokes], then 0.
+    AddRecordTable("COMPONENTS", db_.components,
+                   [this](const Component &component, std::vector<uint8_t> *out, bool *written) {
+                     if (component.alternatives.empty()) return true;
+                     for (const std::vector<Stroke> &alternative : component.alternatives) {
+                       if (!ShapeBytes(alternative, false, out)) return false;
+                     }
+                     out->push_back(0);
+                     *written = true;
+                     return true;
+                   });
   }
 
   void AddCharacters() {
-    Blob data;
-    std::vector<int64_t> entryAt;
-    for (const Prototype &prototype : db_.prototypes) {
-      if (prototype.strokes.empty()) {
-        entryAt.push_back(-1);
-        continue;
-      }
-      entryAt.push_back((int64_t)data.bytes.size());
-      if (!ShapeBytes(prototype.strokes, true, &data.bytes)) return;
-      data.bytes.push_back(0);
-    }
-    if (data.bytes.empty()) data.bytes.push_back(0);
-    int id = layout_.Add(std::move(data));
-    AddOffsetTable("CHARACTERS", entryAt, id);
+    AddRecordTable("CHARACTERS", db_.prototypes,
+                   [this](const Prototype &prototype, std::vector<uint8_t> *out, bool *written) {
+                     if (prototype.strokes.empty()) return true;
+                     if (!ShapeBytes(prototype.strokes, true, out)) return false;
+                     out->push_back(0);
+                     *written = true;
+                     return true;
+                   });
   }
 
   void AddGroups() {
