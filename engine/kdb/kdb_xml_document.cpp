@@ -1,0 +1,172 @@
+// The structure of an XML keyboard description: the keyboard element and its header, rows,
+// free rows and spacer rows with their inherited sizes, and spacer keys inside rows.
+#include "kdb/lx5_kdb_xml_int.h"
+
+namespace {
+
+const f32 kDefaultTouchFactor = 0.8f;
+
+bool Given(const LX5KDBXmlLevel &level, LX5KDBXmlAttr attr) {
+  return (level.own >> attr) & 1;
+}
+
+// Passes a token of the kind; false when another one stands there.
+bool Accept(LX5KDBXmlParser *parser, LX5KDBXmlTokenKind kind) {
+  if (parser->token != kind) return false;
+  _LX5KDB_XmlNextToken(parser);
+  return true;
+}
+
+bool AtTag(const LX5KDBXmlParser *parser, LX5KDBXmlTag tag) {
+  return parser->token == LX5KDBXmlTokTag && parser->tag == tag;
+}
+
+// Passes a closing tag and its ">".
+LX5STATUS CloseElement(LX5KDBXmlParser *parser, LX5KDBXmlTag endTag) {
+  if (!AtTag(parser, endTag)) return LX5_ERR_KDB_SYNTAX;
+  _LX5KDB_XmlNextToken(parser);
+  return Accept(parser, LX5KDBXmlTokClose) ? LX5_OK : LX5_ERR_KDB_SYNTAX;
+}
+
+LX5STATUS ReadAttributes(LX5KDBXmlParser *parser, u8 element, LX5KDBXmlLevel *level) {
+  while (parser->token != LX5KDBXmlTokClose && parser->token != LX5KDBXmlTokEmptyClose) {
+    LX5STATUS status = _LX5KDB_XmlReadAttribute(parser, element, level);
+    if (status != LX5_OK) return status;
+  }
+  return LX5_OK;
+}
+
+// A new level below the given one: the same values, nothing received yet.
+LX5KDBXmlLevel Inherit(const LX5KDBXmlLevel &from) {
+  LX5KDBXmlLevel level = from;
+  level.own = 0;
+  return level;
+}
+
+LX5STATUS ReadKeyboardHeader(LX5KDBXmlParser *parser) {
+  LX5KDBXmlLevel &kb = parser->keyboard;
+  LX5STATUS status = ReadAttributes(parser, LX5KDBXmlElKeyboard, &kb);
+  if (status != LX5_OK) return status;
+  if (!Given(kb, LX5KDBXmlAttrPrimaryId) || !Given(kb, LX5KDBXmlAttrSecondaryId) ||
+      Given(kb, LX5KDBXmlAttrDefaultLayoutWidth) != Given(kb, LX5KDBXmlAttrDefaultLayoutHeight) ||
+      Given(kb, LX5KDBXmlAttrTapmemo) != Given(kb, LX5KDBXmlAttrTouchFactor)) {
+    return LX5_ERR_XML_ATTR_MISSING;
+  }
+  LX5KDBXmlResult *block = parser->block;
+  if (Given(kb, LX5KDBXmlAttrTouchFactor) && block->touchFactor > 1.0f) return LX5_ERR_XML_VALUE;
+  if (!Given(kb, LX5KDBXmlAttrTouchFactor)) block->touchFactor = kDefaultTouchFactor;
+  if (parser->callerWidth != 0 || parser->callerHeight != 0) {
+    block->layoutWidth = parser->callerWidth;
+    block->layoutHeight = parser->callerHeight;
+  } else {
+    block->layoutWidth = parser->defaultWidth;
+    block->layoutHeight = parser->defaultHeight;
+  }
+  return Accept(parser, LX5KDBXmlTokClose) ? LX5_OK : LX5_ERR_KDB_SYNTAX;
+}
+
+// Appends a row record when the element belongs to the requested page.
+LX5STATUS StoreRow(LX5KDBXmlParser *parser, u32 kind, const LX5KDBXmlLevel &level) {
+  parser->currentRow = nullptr;
+  if (level.page != parser->page) return LX5_OK;
+  LX5KDBXmlResult *block = parser->block;
+  if (block->rowsStored == LX5KDBXmlMaxRows) return LX5_ERR_XML_TOO_MANY_ROWS;
+  LX5KDBXmlRowRecord *row = &block->rowRecords[block->rowsStored++];
+  ++block->rowCount;
+  row->kind = kind;
+  row->keys = &block->keys[block->keyCount];
+  if (kind == LX5KDBXmlRow) {
+    row->keyHeight = level.keyHeight;
+    row->verticalGap = level.verticalGap;
+  } else if (kind == LX5KDBXmlSpacerRow) {
+    row->spacerSize = level.spacerSize;
+  }
+  parser->currentRow = row;
+  return LX5_OK;
+}
+
+LX5STATUS ParseSpacerKey(LX5KDBXmlParser *parser) {
+  LX5KDBXmlLevel level = {};
+  _LX5KDB_XmlNextToken(parser);
+  const i32 line = parser->line;
+  LX5STATUS status = ReadAttributes(parser, LX5KDBXmlElSpacerKey, &level);
+  if (status != LX5_OK) return status;
+  LX5KDBXmlRowRecord *row = parser->currentRow;
+  if (row != nullptr) {
+    LX5KDBXmlResult *block = parser->block;
+    if (block->keyCount == LX5KDBXmlMaxKeys) return LX5_ERR_TOO_MANY_KEYS;
+    LX5KDBXmlKey *key = &block->keys[block->keyCount++];
+    ++row->keyCount;
+    key->sourceLine = line;
+    key->type = LX5KDBXmlKeySpacer;
+    key->spacerSize = level.spacerSize;
+  }
+  return Accept(parser, LX5KDBXmlTokEmptyClose) ? LX5_OK : LX5_ERR_KDB_SYNTAX;
+}
+
+LX5STATUS ParseRow(LX5KDBXmlParser *parser) {
+  parser->row = Inherit(parser->keyboard);
+  parser->row.page = parser->page;
+  _LX5KDB_XmlNextToken(parser);
+  LX5STATUS status = ReadAttributes(parser, LX5KDBXmlElRow, &parser->row);
+  if (status == LX5_OK) status = StoreRow(parser, LX5KDBXmlRow, parser->row);
+  if (status != LX5_OK) return status;
+  if (!Accept(parser, LX5KDBXmlTokClose)) return LX5_ERR_KDB_SYNTAX;
+  while (AtTag(parser, LX5KDBXmlTagKey) || AtTag(parser, LX5KDBXmlTagSpacer)) {
+    status = AtTag(parser, LX5KDBXmlTagKey) ? _LX5KDB_XmlParseKey(parser, false)
+                                            : ParseSpacerKey(parser);
+    if (status != LX5_OK) return status;
+  }
+  return CloseElement(parser, LX5KDBXmlTagRowEnd);
+}
+
+LX5STATUS ParseFreeRow(LX5KDBXmlParser *parser) {
+  parser->row = Inherit(parser->keyboard);
+  parser->row.page = parser->page;
+  _LX5KDB_XmlNextToken(parser);
+  LX5STATUS status = ReadAttributes(parser, LX5KDBXmlElFreeRow, &parser->row);
+  if (status == LX5_OK) status = StoreRow(parser, LX5KDBXmlFreeRow, parser->row);
+  if (status != LX5_OK) return status;
+  if (!Accept(parser, LX5KDBXmlTokClose)) return LX5_ERR_KDB_SYNTAX;
+  while (AtTag(parser, LX5KDBXmlTagKey)) {
+    status = _LX5KDB_XmlParseKey(parser, true);
+    if (status != LX5_OK) return status;
+  }
+  return CloseElement(parser, LX5KDBXmlTagFreeRowEnd);
+}
+
+LX5STATUS ParseSpacerRow(LX5KDBXmlParser *parser) {
+  LX5KDBXmlLevel level = {};
+  level.page = parser->page;
+  _LX5KDB_XmlNextToken(parser);
+  LX5STATUS status = ReadAttributes(parser, LX5KDBXmlElSpacerRow, &level);
+  if (status == LX5_OK) status = StoreRow(parser, LX5KDBXmlSpacerRow, level);
+  if (status != LX5_OK) return status;
+  return Accept(parser, LX5KDBXmlTokEmptyClose) ? LX5_OK : LX5_ERR_KDB_SYNTAX;
+}
+
+}  // namespace
+
+LX5STATUS _LX5KDB_XmlParseDocument(LX5KDBXmlParser *parser) {
+  if (!AtTag(parser, LX5KDBXmlTagKeyboard)) return LX5_ERR_KDB_SYNTAX;
+  _LX5KDB_XmlNextToken(parser);
+  LX5STATUS status = ReadKeyboardHeader(parser);
+  while (status == LX5_OK) {
+    if (AtTag(parser, LX5KDBXmlTagRow)) {
+      status = ParseRow(parser);
+    } else if (AtTag(parser, LX5KDBXmlTagFreeRow)) {
+      status = ParseFreeRow(parser);
+    } else if (AtTag(parser, LX5KDBXmlTagSpacer)) {
+      status = ParseSpacerRow(parser);
+    } else {
+      break;
+    }
+  }
+  if (status != LX5_OK) return status;
+  status = CloseElement(parser, LX5KDBXmlTagKeyboardEnd);
+  if (status != LX5_OK) return status;
+  if (parser->token == LX5KDBXmlTokError) return LX5_ERR_KDB_SYNTAX;
+  if (parser->token != LX5KDBXmlTokEnd) return LX5_ERR_XML_TRAILING;
+  if (parser->block->altCharsAdded) _LX5KDB_XmlPruneAltChars(parser->kdb, parser->block);
+  return LX5_OK;
+}
