@@ -324,9 +324,16 @@ LX5STATUS _LX5KDB_XmlReadAttribute(LX5KDBXmlParser *parser, u8 element, LX5KDBXm
     return LX5_OK;
   }
   if (!valid) return LX5_ERR_XML_VALUE;
-  const uint64_t bit = (uint64_t)1 << attr;
-  if (level->own & bit) return LX5_ERR_XML_ATTR_TWICE;
+  if (_LX5KDB_XmlGiven(*level, (LX5KDBXmlAttr)attr)) return LX5_ERR_XML_ATTR_TWICE;
   if (!(kAttributes[attr].allowedOn & element)) return LX5_ERR_XML_ATTR_NOT_ALLOWED;
-  level->own |= bit;
+  level->own |= (uint64_t)1 << attr;
   return Store(parser, attr, value, level);
+}
+
+LX5STATUS _LX5KDB_XmlReadAttributes(LX5KDBXmlParser *parser, u8 element, LX5KDBXmlLevel *level) {
+  while (parser->token != LX5KDBXmlTokClose && parser->token != LX5KDBXmlTokEmptyClose) {
+    LX5STATUS status = _LX5KDB_XmlReadAttribute(parser, element, level);
+    if (status != LX5_OK) return status;
+  }
+  return LX5_OK;
 }

@@ -6,10 +6,6 @@ namespace {
 
 const f32 kDefaultTouchFactor = 0.8f;
 
-bool Given(const LX5KDBXmlLevel &level, LX5KDBXmlAttr attr) {
-  return (level.own >> attr) & 1;
-}
-
 // Passes a token of the kind; false when another one stands there.
 bool Accept(LX5KDBXmlParser *parser, LX5KDBXmlTokenKind kind) {
   if (parser->token != kind) return false;
@@ -28,14 +24,6 @@ LX5STATUS CloseElement(LX5KDBXmlParser *parser, LX5KDBXmlTag endTag) {
   return Accept(parser, LX5KDBXmlTokClose) ? LX5_OK : LX5_ERR_KDB_SYNTAX;
 }
 
-LX5STATUS ReadAttributes(LX5KDBXmlParser *parser, u8 element, LX5KDBXmlLevel *level) {
-  while (parser->token != LX5KDBXmlTokClose && parser->token != LX5KDBXmlTokEmptyClose) {
-    LX5STATUS status = _LX5KDB_XmlReadAttribute(parser, element, level);
-    if (status != LX5_OK) return status;
-  }
-  return LX5_OK;
-}
-
 // A new level below the given one: the same values, nothing received yet.
 LX5KDBXmlLevel Inherit(const LX5KDBXmlLevel &from) {
   LX5KDBXmlLevel level = from;
@@ -44,17 +32,17 @@ LX5KDBXmlLevel Inherit(const LX5KDBXmlLevel &from) {
 }
 
 LX5STATUS ReadKeyboardHeader(LX5KDBXmlParser *parser) {
-  LX5KDBXmlLevel &kb = parser->keyboard;
-  LX5STATUS status = ReadAttributes(parser, LX5KDBXmlElKeyboard, &kb);
+  LX5STATUS status = _LX5KDB_XmlReadAttributes(parser, LX5KDBXmlElKeyboard, &parser->keyboard);
   if (status != LX5_OK) return status;
-  if (!Given(kb, LX5KDBXmlAttrPrimaryId) || !Given(kb, LX5KDBXmlAttrSecondaryId) ||
-      Given(kb, LX5KDBXmlAttrDefaultLayoutWidth) != Given(kb, LX5KDBXmlAttrDefaultLayoutHeight) ||
-      Given(kb, LX5KDBXmlAttrTapmemo) != Given(kb, LX5KDBXmlAttrTouchFactor)) {
+  auto given = [&](LX5KDBXmlAttr attr) { return _LX5KDB_XmlGiven(parser->keyboard, attr); };
+  if (!given(LX5KDBXmlAttrPrimaryId) || !given(LX5KDBXmlAttrSecondaryId) ||
+      given(LX5KDBXmlAttrDefaultLayoutWidth) != given(LX5KDBXmlAttrDefaultLayoutHeight) ||
+      given(LX5KDBXmlAttrTapmemo) != given(LX5KDBXmlAttrTouchFactor)) {
     return LX5_ERR_XML_ATTR_MISSING;
   }
   LX5KDBXmlResult *block = parser->block;
-  if (Given(kb, LX5KDBXmlAttrTouchFactor) && block->touchFactor > 1.0f) return LX5_ERR_XML_VALUE;
-  if (!Given(kb, LX5KDBXmlAttrTouchFactor)) block->touchFactor = kDefaultTouchFactor;
+  if (given(LX5KDBXmlAttrTouchFactor) && block->touchFactor > 1.0f) return LX5_ERR_XML_VALUE;
+  if (!given(LX5KDBXmlAttrTouchFactor)) block->touchFactor = kDefaultTouchFactor;
   if (parser->callerWidth != 0 || parser->callerHeight != 0) {
     block->layoutWidth = parser->callerWidth;
     block->layoutHeight = parser->callerHeight;
@@ -89,7 +77,7 @@ LX5STATUS ParseSpacerKey(LX5KDBXmlParser *parser) {
   LX5KDBXmlLevel level = {};
   _LX5KDB_XmlNextToken(parser);
   const i32 line = parser->line;
-  LX5STATUS status = ReadAttributes(parser, LX5KDBXmlElSpacerKey, &level);
+  LX5STATUS status = _LX5KDB_XmlReadAttributes(parser, LX5KDBXmlElSpacerKey, &level);
   if (status != LX5_OK) return status;
   LX5KDBXmlRowRecord *row = parser->currentRow;
   if (row != nullptr) {
@@ -108,7 +96,7 @@ LX5STATUS ParseRow(LX5KDBXmlParser *parser) {
   parser->row = Inherit(parser->keyboard);
   parser->row.page = parser->page;
   _LX5KDB_XmlNextToken(parser);
-  LX5STATUS status = ReadAttributes(parser, LX5KDBXmlElRow, &parser->row);
+  LX5STATUS status = _LX5KDB_XmlReadAttributes(parser, LX5KDBXmlElRow, &parser->row);
   if (status == LX5_OK) status = StoreRow(parser, LX5KDBXmlRow, parser->row);
   if (status != LX5_OK) return status;
   if (!Accept(parser, LX5KDBXmlTokClose)) return LX5_ERR_KDB_SYNTAX;
@@ -124,7 +112,7 @@ LX5STATUS ParseFreeRow(LX5KDBXmlParser *parser) {
   parser->row = Inherit(parser->keyboard);
   parser->row.page = parser->page;
   _LX5KDB_XmlNextToken(parser);
-  LX5STATUS status = ReadAttributes(parser, LX5KDBXmlElFreeRow, &parser->row);
+  LX5STATUS status = _LX5KDB_XmlReadAttributes(parser, LX5KDBXmlElFreeRow, &parser->row);
   if (status == LX5_OK) status = StoreRow(parser, LX5KDBXmlFreeRow, parser->row);
   if (status != LX5_OK) return status;
   if (!Accept(parser, LX5KDBXmlTokClose)) return LX5_ERR_KDB_SYNTAX;
@@ -139,7 +127,7 @@ LX5STATUS ParseSpacerRow(LX5KDBXmlParser *parser) {
   LX5KDBXmlLevel level = {};
   level.page = parser->page;
   _LX5KDB_XmlNextToken(parser);
-  LX5STATUS status = ReadAttributes(parser, LX5KDBXmlElSpacerRow, &level);
+  LX5STATUS status = _LX5KDB_XmlReadAttributes(parser, LX5KDBXmlElSpacerRow, &level);
   if (status == LX5_OK) status = StoreRow(parser, LX5KDBXmlSpacerRow, level);
   if (status != LX5_OK) return status;
   return Accept(parser, LX5KDBXmlTokEmptyClose) ? LX5_OK : LX5_ERR_KDB_SYNTAX;

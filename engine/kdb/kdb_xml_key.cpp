@@ -20,23 +20,19 @@ enum : u8 {
   kLower = 2,   // lower-cased in the buffer's case-mapping language first
 };
 
-bool Given(const LX5KDBXmlLevel &level, LX5KDBXmlAttr attr) {
-  return (level.own >> attr) & 1;
-}
-
-bool GivenAny(const LX5KDBXmlLevel &level, std::initializer_list<LX5KDBXmlAttr> attrs) {
-  for (LX5KDBXmlAttr attr : attrs) {
-    if (Given(level, attr)) return true;
-  }
-  return false;
-}
-
 // The attribute checks of a key element, in their order.
 LX5STATUS CheckKey(const LX5KDBXmlParser *parser, bool freeRow) {
   const LX5KDBXmlLevel &key = parser->key;
-  if (!Given(key, LX5KDBXmlAttrKeyType)) return LX5_ERR_XML_ATTR_MISSING;
-  if ((Given(key, LX5KDBXmlAttrShiftedKeyLabel) && !Given(key, LX5KDBXmlAttrKeyLabel)) ||
-      (Given(key, LX5KDBXmlAttrShiftedCodes) && !Given(key, LX5KDBXmlAttrCodes))) {
+  auto given = [&](LX5KDBXmlAttr attr) { return _LX5KDB_XmlGiven(key, attr); };
+  auto givenAny = [&](std::initializer_list<LX5KDBXmlAttr> attrs) {
+    for (LX5KDBXmlAttr attr : attrs) {
+      if (given(attr)) return true;
+    }
+    return false;
+  };
+  if (!given(LX5KDBXmlAttrKeyType)) return LX5_ERR_XML_ATTR_MISSING;
+  if ((given(LX5KDBXmlAttrShiftedKeyLabel) && !given(LX5KDBXmlAttrKeyLabel)) ||
+      (given(LX5KDBXmlAttrShiftedCodes) && !given(LX5KDBXmlAttrCodes))) {
     return LX5_ERR_XML_ATTR_MISSING;
   }
   const LX5KDBXmlAttr exclusive[][2] = {
@@ -46,32 +42,30 @@ LX5STATUS CheckKey(const LX5KDBXmlParser *parser, bool freeRow) {
       {LX5KDBXmlAttrShiftedMultitap, LX5KDBXmlAttrShiftedMultitapCodes},
   };
   for (const auto &pair : exclusive) {
-    if (Given(key, pair[0]) && Given(key, pair[1])) return LX5_ERR_XML_ATTR_NOT_ALLOWED;
+    if (given(pair[0]) && given(pair[1])) return LX5_ERR_XML_ATTR_NOT_ALLOWED;
   }
-  if ((Given(key, LX5KDBXmlAttrShiftedMultitap) && !Given(key, LX5KDBXmlAttrMultitap)) ||
-      (Given(key, LX5KDBXmlAttrShiftedMultitapCodes) && !Given(key, LX5KDBXmlAttrMultitapCodes))) {
+  if ((given(LX5KDBXmlAttrShiftedMultitap) && !given(LX5KDBXmlAttrMultitap)) ||
+      (given(LX5KDBXmlAttrShiftedMultitapCodes) && !given(LX5KDBXmlAttrMultitapCodes))) {
     return LX5_ERR_XML_ATTR_MISSING;
   }
   if (parser->keyType == LX5KDBXmlKeyFunction) {
-    if (GivenAny(key, {LX5KDBXmlAttrShiftedKeyLabel, LX5KDBXmlAttrShiftedCodes,
-                       LX5KDBXmlAttrExtraChars, LX5KDBXmlAttrExtraCodes,
-                       LX5KDBXmlAttrShiftedExtraChars, LX5KDBXmlAttrShiftedExtraCodes,
-                       LX5KDBXmlAttrMultitap, LX5KDBXmlAttrMultitapCodes,
-                       LX5KDBXmlAttrShiftedMultitap, LX5KDBXmlAttrShiftedMultitapCodes})) {
+    if (givenAny({LX5KDBXmlAttrShiftedKeyLabel, LX5KDBXmlAttrShiftedCodes, LX5KDBXmlAttrExtraChars,
+                  LX5KDBXmlAttrExtraCodes, LX5KDBXmlAttrShiftedExtraChars,
+                  LX5KDBXmlAttrShiftedExtraCodes, LX5KDBXmlAttrMultitap, LX5KDBXmlAttrMultitapCodes,
+                  LX5KDBXmlAttrShiftedMultitap, LX5KDBXmlAttrShiftedMultitapCodes})) {
       return LX5_ERR_XML_ATTR_NOT_ALLOWED;
     }
-    if (!GivenAny(key, {LX5KDBXmlAttrCodes, LX5KDBXmlAttrFunctionKey})) {
-      return LX5_ERR_XML_ATTR_MISSING;
-    }
-  } else if (Given(key, LX5KDBXmlAttrFunctionKey)) {
+    if (!givenAny({LX5KDBXmlAttrCodes, LX5KDBXmlAttrFunctionKey})) return LX5_ERR_XML_ATTR_MISSING;
+  } else if (given(LX5KDBXmlAttrFunctionKey)) {
     return LX5_ERR_XML_ATTR_NOT_ALLOWED;
   }
   if (!freeRow) {
-    if (GivenAny(key, {LX5KDBXmlAttrKeyTop, LX5KDBXmlAttrKeyLeft, LX5KDBXmlAttrKeyHeight})) {
+    if (givenAny({LX5KDBXmlAttrKeyTop, LX5KDBXmlAttrKeyLeft, LX5KDBXmlAttrKeyHeight})) {
       return LX5_ERR_XML_ATTR_NOT_ALLOWED;
     }
-  } else if (!Given(key, LX5KDBXmlAttrKeyTop) || !Given(key, LX5KDBXmlAttrKeyLeft) ||
+  } else if (!given(LX5KDBXmlAttrKeyTop) || !given(LX5KDBXmlAttrKeyLeft) ||
              key.keyWidth.unit == LX5KDBXmlUnitNone || key.keyHeight.unit == LX5KDBXmlUnitNone) {
+    // A free-row key needs its own place and a size from some level.
     return LX5_ERR_XML_ATTR_MISSING;
   }
   return LX5_OK;
@@ -178,9 +172,9 @@ LX5STATUS _LX5KDB_XmlAddChars(LX5KDBXmlParser *parser, LX5KDBXmlKey *key, u32 ad
   const ListStep labels[] = {{LX5KDBXmlListLabel, labelMode},
                              {LX5KDBXmlListShiftedLabel, kUnique | kLower}};
   const ListStep mainSteps[] = {
-      {LX5KDBXmlListMultitap, kUnique},     {LX5KDBXmlListShiftedMultitap, kUnique | kLower},
-      {LX5KDBXmlListCodes, kUnique},        {LX5KDBXmlListShiftedCodes, kUnique | kLower},
-      {LX5KDBXmlListExtra, kUnique},        {LX5KDBXmlListShiftedExtra, kUnique | kLower},
+      {LX5KDBXmlListMultitap, kUnique}, {LX5KDBXmlListShiftedMultitap, kUnique | kLower},
+      {LX5KDBXmlListCodes, kUnique},    {LX5KDBXmlListShiftedCodes, kUnique | kLower},
+      {LX5KDBXmlListExtra, kUnique},    {LX5KDBXmlListShiftedExtra, kUnique | kLower},
   };
   LX5STATUS status = function ? LX5_OK : AddSteps(w, &key->chars, labels, 2);
   if (status == LX5_OK) status = AddSteps(w, &key->chars, mainSteps, 6);
@@ -209,11 +203,8 @@ LX5STATUS _LX5KDB_XmlParseKey(LX5KDBXmlParser *parser, bool freeRow) {
   for (u32 &count : parser->listCounts) count = 0;
   _LX5KDB_XmlNextToken(parser);
   const i32 line = parser->line;
-  while (parser->token != LX5KDBXmlTokClose && parser->token != LX5KDBXmlTokEmptyClose) {
-    LX5STATUS status = _LX5KDB_XmlReadAttribute(parser, LX5KDBXmlElKey, &parser->key);
-    if (status != LX5_OK) return status;
-  }
-  LX5STATUS status = CheckKey(parser, freeRow);
+  LX5STATUS status = _LX5KDB_XmlReadAttributes(parser, LX5KDBXmlElKey, &parser->key);
+  if (status == LX5_OK) status = CheckKey(parser, freeRow);
   if (status != LX5_OK) return status;
   LX5KDBXmlRowRecord *row = parser->currentRow;
   if (row != nullptr) {
@@ -242,7 +233,9 @@ void _LX5KDB_XmlPruneAltChars(LX5KDBInfo *kdb, LX5KDBXmlResult *block) {
   _LX5KDB_CharSetClear(kdb);
   for (u32 i = 0; i < block->keyCount; ++i) {
     const LX5KDBXmlKey &key = block->keys[i];
-    if (TakesAltChars(key.type) && key.chars.count != 0) _LX5KDB_CharSetInsert(kdb, key.chars.chars[0]);
+    if (TakesAltChars(key.type) && key.chars.count != 0) {
+      _LX5KDB_CharSetInsert(kdb, key.chars.chars[0]);
+    }
   }
   for (u32 i = 0; i < block->keyCount; ++i) {
     LX5KDBXmlKey &key = block->keys[i];

@@ -28,8 +28,6 @@ bool StartsWith(const u8 *p, const u8 *end, const char *s) {
   return (size_t)(end - p) >= n && memcmp(p, s, n) == 0;
 }
 
-bool IsLineBreak(u8 b) { return _LX5KDB_IsLineBreak(b); }
-
 // Passes one line break at p and counts it.
 const u8 *PassLineBreak(LX5KDBXmlParser *parser, const u8 *p) {
   ++parser->line;
@@ -40,7 +38,7 @@ const u8 *PassLineBreak(LX5KDBXmlParser *parser, const u8 *p) {
 void PassUntil(LX5KDBXmlParser *parser, const char *terminator) {
   const u8 *p = parser->pos;
   while (p < parser->end && !StartsWith(p, parser->end, terminator)) {
-    p = IsLineBreak(*p) ? PassLineBreak(parser, p) : p + 1;
+    p = _LX5KDB_IsLineBreak(*p) ? PassLineBreak(parser, p) : p + 1;
   }
   parser->pos = p < parser->end ? p + strlen(terminator) : p;
 }
@@ -48,7 +46,7 @@ void PassUntil(LX5KDBXmlParser *parser, const char *terminator) {
 void SkipBlanksAndComments(LX5KDBXmlParser *parser) {
   while (parser->pos < parser->end) {
     const u8 b = *parser->pos;
-    if (IsLineBreak(b)) {
+    if (_LX5KDB_IsLineBreak(b)) {
       parser->pos = PassLineBreak(parser, parser->pos);
     } else if (IsBlank(b)) {
       ++parser->pos;
@@ -100,7 +98,7 @@ bool ReadValue(LX5KDBXmlParser *parser) {
   const u8 *quote = (const u8 *)memchr(start, '"', (size_t)(parser->end - start));
   if (quote == nullptr) return false;
   for (const u8 *p = start; p < quote;) {
-    p = IsLineBreak(*p) ? PassLineBreak(parser, p) : p + 1;
+    p = _LX5KDB_IsLineBreak(*p) ? PassLineBreak(parser, p) : p + 1;
   }
   if (!DecodeValue(parser, start, quote)) return false;
   parser->pos = quote + 1;

@@ -107,6 +107,11 @@ struct LX5KDBXmlLevel {
   LX5KDBXmlSize spacerSize;
 };
 
+// True when the element of the level received the attribute itself.
+inline bool _LX5KDB_XmlGiven(const LX5KDBXmlLevel &level, LX5KDBXmlAttr attr) {
+  return (level.own >> attr) & 1;
+}
+
 // Character lists of the key being read, in the attribute buffers of the record.
 enum LX5KDBXmlKeyList : u8 {
   LX5KDBXmlListCaption,
@@ -154,6 +159,9 @@ u16 *_LX5KDB_XmlAttrBuffer(LX5KDBInfo *kdb, u32 list);
 // Reads one attribute of an element (name, "=", value) and the token after it; an unknown
 // name is counted and passed over. 74, 75, 76 or 78 on failure.
 LX5STATUS _LX5KDB_XmlReadAttribute(LX5KDBXmlParser *parser, u8 element, LX5KDBXmlLevel *level);
+
+// Reads the attributes of an element up to its ">" or "/>".
+LX5STATUS _LX5KDB_XmlReadAttributes(LX5KDBXmlParser *parser, u8 element, LX5KDBXmlLevel *level);
 
 // Parses the document from its first token into the work area.
 LX5STATUS _LX5KDB_XmlParseDocument(LX5KDBXmlParser *parser);
