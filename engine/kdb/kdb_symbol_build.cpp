@@ -17,7 +17,11 @@ void SpreadString(LX5WordSymbInfo *buffer, u8 p) {
   const u8 m = symb.alts[0].charCount;
   u16 chars[LX5MaxAltChars];
   memcpy(chars, symb.alts[0].lower, sizeof(chars));
-  const u16 group = p == 0 ? 1 : (u16)(buffer->symbs[p - 1].keyGroup + 1);
+  // The second keyboard's step of a press merges into the last character that the first
+  // step spread; that character already carries the string's group, which all keep.
+  const u16 group = symb.keyGroup != 0 ? symb.keyGroup
+                    : p == 0           ? 1
+                                       : (u16)(buffer->symbs[p - 1].keyGroup + 1);
   for (u32 i = m; i >= 1; --i) {
     const u32 q = p + i - 1;
     if (q >= LX5MaxSymbs) continue;
