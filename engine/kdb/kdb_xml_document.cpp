@@ -78,49 +78,35 @@ LX5STATUS ParseSpacerKey(LX5KDBXmlParser *parser) {
   _LX5KDB_XmlNextToken(parser);
   const i32 line = parser->line;
   LX5STATUS status = _LX5KDB_XmlReadAttributes(parser, LX5KDBXmlElSpacerKey, &level);
+  LX5KDBXmlKey *key = nullptr;
+  if (status == LX5_OK) status = _LX5KDB_XmlAppendKey(parser, line, LX5KDBXmlKeySpacer, &key);
   if (status != LX5_OK) return status;
-  LX5KDBXmlRowRecord *row = parser->currentRow;
-  if (row != nullptr) {
-    LX5KDBXmlResult *block = parser->block;
-    if (block->keyCount == LX5KDBXmlMaxKeys) return LX5_ERR_TOO_MANY_KEYS;
-    LX5KDBXmlKey *key = &block->keys[block->keyCount++];
-    ++row->keyCount;
-    key->sourceLine = line;
-    key->type = LX5KDBXmlKeySpacer;
-    key->spacerSize = level.spacerSize;
-  }
+  if (key != nullptr) key->spacerSize = level.spacerSize;
   return Accept(parser, LX5KDBXmlTokEmptyClose) ? LX5_OK : LX5_ERR_KDB_SYNTAX;
 }
 
-LX5STATUS ParseRow(LX5KDBXmlParser *parser) {
+// A row holds keys and spacer keys, a free row keys only.
+LX5STATUS ParseRow(LX5KDBXmlParser *parser, u32 kind) {
+  const bool freeRow = kind == LX5KDBXmlFreeRow;
   parser->row = Inherit(parser->keyboard);
   parser->row.page = parser->page;
   _LX5KDB_XmlNextToken(parser);
-  LX5STATUS status = _LX5KDB_XmlReadAttributes(parser, LX5KDBXmlElRow, &parser->row);
-  if (status == LX5_OK) status = StoreRow(parser, LX5KDBXmlRow, parser->row);
+  LX5STATUS status = _LX5KDB_XmlReadAttributes(
+      parser, freeRow ? LX5KDBXmlElFreeRow : LX5KDBXmlElRow, &parser->row);
+  if (status == LX5_OK) status = StoreRow(parser, kind, parser->row);
   if (status != LX5_OK) return status;
   if (!Accept(parser, LX5KDBXmlTokClose)) return LX5_ERR_KDB_SYNTAX;
-  while (AtTag(parser, LX5KDBXmlTagKey) || AtTag(parser, LX5KDBXmlTagSpacer)) {
-    status = AtTag(parser, LX5KDBXmlTagKey) ? _LX5KDB_XmlParseKey(parser, false)
-                                            : ParseSpacerKey(parser);
+  for (;;) {
+    if (AtTag(parser, LX5KDBXmlTagKey)) {
+      status = _LX5KDB_XmlParseKey(parser, freeRow);
+    } else if (!freeRow && AtTag(parser, LX5KDBXmlTagSpacer)) {
+      status = ParseSpacerKey(parser);
+    } else {
+      break;
+    }
     if (status != LX5_OK) return status;
   }
-  return CloseElement(parser, LX5KDBXmlTagRowEnd);
-}
-
-LX5STATUS ParseFreeRow(LX5KDBXmlParser *parser) {
-  parser->row = Inherit(parser->keyboard);
-  parser->row.page = parser->page;
-  _LX5KDB_XmlNextToken(parser);
-  LX5STATUS status = _LX5KDB_XmlReadAttributes(parser, LX5KDBXmlElFreeRow, &parser->row);
-  if (status == LX5_OK) status = StoreRow(parser, LX5KDBXmlFreeRow, parser->row);
-  if (status != LX5_OK) return status;
-  if (!Accept(parser, LX5KDBXmlTokClose)) return LX5_ERR_KDB_SYNTAX;
-  while (AtTag(parser, LX5KDBXmlTagKey)) {
-    status = _LX5KDB_XmlParseKey(parser, true);
-    if (status != LX5_OK) return status;
-  }
-  return CloseElement(parser, LX5KDBXmlTagFreeRowEnd);
+  return CloseElement(parser, freeRow ? LX5KDBXmlTagFreeRowEnd : LX5KDBXmlTagRowEnd);
 }
 
 LX5STATUS ParseSpacerRow(LX5KDBXmlParser *parser) {
@@ -135,15 +121,28 @@ LX5STATUS ParseSpacerRow(LX5KDBXmlParser *parser) {
 
 }  // namespace
 
+LX5STATUS _LX5KDB_XmlAppendKey(LX5KDBXmlParser *parser, i32 line, u32 type, LX5KDBXmlKey **key) {
+  *key = nullptr;
+  LX5KDBXmlRowRecord *row = parser->currentRow;
+  if (row == nullptr) return LX5_OK;
+  LX5KDBXmlResult *block = parser->block;
+  if (block->keyCount == LX5KDBXmlMaxKeys) return LX5_ERR_TOO_MANY_KEYS;
+  *key = &block->keys[block->keyCount++];
+  ++row->keyCount;
+  (*key)->sourceLine = line;
+  (*key)->type = type;
+  return LX5_OK;
+}
+
 LX5STATUS _LX5KDB_XmlParseDocument(LX5KDBXmlParser *parser) {
   if (!AtTag(parser, LX5KDBXmlTagKeyboard)) return LX5_ERR_KDB_SYNTAX;
   _LX5KDB_XmlNextToken(parser);
   LX5STATUS status = ReadKeyboardHeader(parser);
   while (status == LX5_OK) {
     if (AtTag(parser, LX5KDBXmlTagRow)) {
-      status = ParseRow(parser);
+      status = ParseRow(parser, LX5KDBXmlRow);
     } else if (AtTag(parser, LX5KDBXmlTagFreeRow)) {
-      status = ParseFreeRow(parser);
+      status = ParseRow(parser, LX5KDBXmlFreeRow);
     } else if (AtTag(parser, LX5KDBXmlTagSpacer)) {
       status = ParseSpacerRow(parser);
     } else {

@@ -205,22 +205,17 @@ LX5STATUS _LX5KDB_XmlParseKey(LX5KDBXmlParser *parser, bool freeRow) {
   const i32 line = parser->line;
   LX5STATUS status = _LX5KDB_XmlReadAttributes(parser, LX5KDBXmlElKey, &parser->key);
   if (status == LX5_OK) status = CheckKey(parser, freeRow);
+  LX5KDBXmlKey *key = nullptr;
+  if (status == LX5_OK) status = _LX5KDB_XmlAppendKey(parser, line, parser->keyType, &key);
   if (status != LX5_OK) return status;
-  LX5KDBXmlRowRecord *row = parser->currentRow;
-  if (row != nullptr) {
-    LX5KDBXmlResult *block = parser->block;
-    if (block->keyCount == LX5KDBXmlMaxKeys) return LX5_ERR_TOO_MANY_KEYS;
-    LX5KDBXmlKey *key = &block->keys[block->keyCount++];
-    ++row->keyCount;
+  if (key != nullptr) {
     const LX5KDBXmlLevel &level = parser->key;
-    key->sourceLine = line;
     key->keyTop = level.keyTop;
     key->keyLeft = level.keyLeft;
     key->keyWidth = level.keyWidth;
     key->keyHeight = level.keyHeight;
     key->spacerSize = level.spacerSize;
     key->horizontalGap = level.horizontalGap;
-    key->type = parser->keyType;
     status = _LX5KDB_XmlAddChars(parser, key, level.addAltChars);
     if (status != LX5_OK) return status;
   }

@@ -167,6 +167,9 @@ LX5STATUS _LX5KDB_XmlReadAttributes(LX5KDBXmlParser *parser, u8 element, LX5KDBX
 LX5STATUS _LX5KDB_XmlParseDocument(LX5KDBXmlParser *parser);
 // Reads one key element from its tag, checks it and, when its row is stored, stores it.
 LX5STATUS _LX5KDB_XmlParseKey(LX5KDBXmlParser *parser, bool freeRow);
+// Appends a key record of the type to the row being read, when that row is stored (else key
+// is null); 58 when the page has its 70 keys.
+LX5STATUS _LX5KDB_XmlAppendKey(LX5KDBXmlParser *parser, i32 line, u32 type, LX5KDBXmlKey **key);
 // Builds the character lists of the key just stored from the attribute buffers.
 LX5STATUS _LX5KDB_XmlAddChars(LX5KDBXmlParser *parser, LX5KDBXmlKey *key, u32 addAltChars);
 // Removes from each letter key's main list the first characters of the other letter keys.
