@@ -25,9 +25,19 @@ bool dropStaleSlotEntries(u8 *image) {
   return changed;
 }
 
-// One pass over the records; true when it removed one. The units of a removed record are
-// cleared, and where its damaged text lay over another word's, that word shows a hole and
-// goes in the next pass.
+// A record's place in the pool can be believed when it lies in the used part.
+bool textRangeIsSound(const u8 *image, u32 at) {
+  u32 length = _LX5AWDLMGet8(image, at + DlmWordLength);
+  u32 poolOffset = _LX5AWDLMGet16(image, at + DlmWordPoolOffset);
+  u32 freeUnits = _LX5AWDLMFreeUnits(image);
+  u32 usedUnits = freeUnits < DlmPoolUnits ? DlmPoolUnits - freeUnits : 0;
+  return length >= 1 && length <= DlmMaxWordLength && poolOffset + length <= usedUnits;
+}
+
+// One pass over the records; true when it removed one. A removed record's units are
+// cleared only where its place in the pool is believable, so that a damaged length or
+// offset cannot wipe other words; where a believable place still lay over another word's
+// text, that word shows a hole and goes in the next pass.
 bool removeBrokenWords(LX5AWHandle *handle, u8 *image, bool *changed) {
   bool removed = false;
   u32 position = 0;
@@ -54,6 +64,7 @@ bool removeBrokenWords(LX5AWHandle *handle, u8 *image, bool *changed) {
       _LX5AWDLMPut16(image, at + DlmWordSlot, slot);
       _LX5AWDLMPut16(image, _LX5AWDLMSlotMapAt(slot), (u16)position);
     }
+    if (!textRangeIsSound(image, at)) _LX5AWDLMPut8(image, at + DlmWordLength, 0);
     _LX5AWDLMRemoveWord(handle, slot);
     removed = true;
   }
@@ -83,12 +94,10 @@ bool _LX5AWDLMIsBrokenWord(const u8 *image, u32 position) {
   if (_LX5AWDLMSlotPosition(image, _LX5AWDLMGet16(image, at + DlmWordSlot)) != position) {
     return true;
   }
+  // Text must lie in the used part of the pool: the next word is appended after it.
+  if (!textRangeIsSound(image, at)) return true;
   u32 length = _LX5AWDLMGet8(image, at + DlmWordLength);
   u32 poolOffset = _LX5AWDLMGet16(image, at + DlmWordPoolOffset);
-  u32 freeUnits = _LX5AWDLMFreeUnits(image);
-  u32 usedUnits = freeUnits < DlmPoolUnits ? DlmPoolUnits - freeUnits : 0;
-  // Text must lie in the used part of the pool: the next word is appended after it.
-  if (length == 0 || length > DlmMaxWordLength || poolOffset + length > usedUnits) return true;
   if (_LX5AWDLMGet16(image, at + DlmWordFrequency) == 0) return true;
   i8 wordClass = (i8)_LX5AWDLMGet8(image, at + DlmWordClass);
   if (!isValidClass(wordClass)) return true;
