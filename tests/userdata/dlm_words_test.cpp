@@ -239,3 +239,31 @@ TEST(DlmWords, CompactionPacksTheTextAndMovesTheOffsets) {
   _LX5AWDLMCompactPool(dlm.h());
   EXPECT_EQ(Get16(dlm.image, img::kFreeUnits), 49000 - (used - removedUnits - words[199].size()));
 }
+
+TEST(DlmWords, HashesAndComparison) {
+  std::u16string text = u"Straße";
+  EXPECT_EQ(_LX5AWDLMHashWord((const u16 *)text.data(), (u16)text.size()), TestHash(text));
+  EXPECT_EQ(_LX5AWDLMHashText((const u16 *)text.data(), (u32)text.size()), TestHash(text));
+  EXPECT_EQ(_LX5AWDLMHashWordFolded((const u16 *)text.data(), (u16)text.size()),
+            TestHash(u"straße"));
+
+  struct Case {
+    const char16_t *a;
+    const char16_t *b;
+    u8 exact;
+    u32 language;
+    i32 expected;
+  } cases[] = {
+      {u"abc", u"abc", 1, 0x109, 0}, {u"abc", u"abd", 1, 0x109, -1},
+      {u"abd", u"abc", 1, 0x109, 1}, {u"ABC", u"abc", 1, 0x109, -1},
+      {u"ABC", u"abc", 0, 0x109, 0}, {u"Ia", u"ıa", 0, 0x11F, 0},  // Turkish dotless i
+      {u"Ia", u"ıa", 0, 0x109, -1},
+  };
+  for (const Case &c : cases) {
+    std::u16string a = c.a, b = c.b;
+    EXPECT_EQ(_LX5AWDLMCompareWords((const u16 *)a.data(), (const u16 *)b.data(), (u16)a.size(),
+                                    c.exact, c.language),
+              c.expected)
+        << (int)c.exact << " " << c.language;
+  }
+}
