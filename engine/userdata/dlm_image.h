@@ -112,14 +112,22 @@ enum : i8 {
 };
 
 inline u8 _LX5AWDLMGet8(const u8 *image, u32 offset) { return image[offset]; }
-inline u16 _LX5AWDLMGet16(const u8 *image, u32 offset) { return _LX5_GetLE16(image + offset); }
-inline u32 _LX5AWDLMGet32(const u8 *image, u32 offset) { return _LX5_GetLE32(image + offset); }
+inline u16 _LX5AWDLMGet16(const u8 *image, u32 offset) {
+  u16 value;
+  _LX5_ReadU16LE(image, offset, &value);
+  return value;
+}
+inline u32 _LX5AWDLMGet32(const u8 *image, u32 offset) {
+  u32 value;
+  _LX5_ReadU32LE(image, offset, &value);
+  return value;
+}
 inline void _LX5AWDLMPut8(u8 *image, u32 offset, u8 value) { image[offset] = value; }
 inline void _LX5AWDLMPut16(u8 *image, u32 offset, u16 value) {
-  _LX5_PutLE16(image + offset, value);
+  _LX5_WriteU16LE(image, offset, value);
 }
 inline void _LX5AWDLMPut32(u8 *image, u32 offset, u32 value) {
-  _LX5_PutLE32(image + offset, value);
+  _LX5_WriteU32LE(image, offset, value);
 }
 
 // Places of the numbered parts; callers keep the numbers below their capacities.
