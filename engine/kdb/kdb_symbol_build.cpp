@@ -162,10 +162,13 @@ LX5STATUS _LX5KDB_BuildSymbol(LX5KDBInfo *kdb, const LX5KDBTapPoint *point,
   const u32 n = (u32)buffer->symbCount + 1;
   if (n > LX5MaxSymbs) return LX5_ERR_FULL;
   LX5Symb *symbol = &buffer->symbs[n - 1];
+  LX5Symb replaced;
+  if (mode == LX5KDBBuildReplace) replaced = *symbol;
   if (mode != LX5KDBBuildMerge) memset(symbol, 0, sizeof(*symbol));
   LX5STATUS status = _LX5KDB_FillSymbol(kdb, symbol, point, functionKeyChar, mode, buffer->locale);
-  if (status == LX5_OK && *functionKeyChar != 0 && mode == LX5KDBBuildMerge) {
-    // A function key adds nothing to the symbol being merged into, which stays as it was.
+  if (status == LX5_OK && *functionKeyChar != 0 && mode != LX5KDBBuildAppend) {
+    // A function key changes nothing: the symbol being replaced or merged into stays.
+    if (mode == LX5KDBBuildReplace) *symbol = replaced;
     ++buffer->symbCount;
   }
   if (status != LX5_OK || *functionKeyChar != 0) return status;
