@@ -1,5 +1,5 @@
-// Big-endian cursor readers and writers and the 5-byte packed decimal float of the
-// engine's exchange formats; records are coded by chaining calls on one position.
+// Cursor readers and writers: big-endian for the exchange formats, little-endian for stores
+// kept in caller records, and the 5-byte packed decimal float; chained on one position.
 #include "core/lx5_base.h"
 #include "core/lx5_byte_io.h"
 
@@ -84,4 +84,29 @@ u32 _LX5_WriteFloat(u8 *buf, u32 pos, f32 value) {
   pos = _LX5_WriteU8(buf, pos, sign);
   pos = _LX5_WriteU8(buf, pos, (u8)(i8)e);
   return _LX5_WriteU24(buf, pos, (u32)b);
+}
+
+u32 _LX5_ReadU16LE(const u8 *buf, u32 pos, u16 *out) {
+  *out = (u16)(buf[pos] | (buf[pos + 1] << 8));
+  return pos + 2;
+}
+
+u32 _LX5_ReadU32LE(const u8 *buf, u32 pos, u32 *out) {
+  *out = buf[pos] | ((u32)buf[pos + 1] << 8) | ((u32)buf[pos + 2] << 16) |
+         ((u32)buf[pos + 3] << 24);
+  return pos + 4;
+}
+
+u32 _LX5_WriteU16LE(u8 *buf, u32 pos, u16 value) {
+  buf[pos] = (u8)value;
+  buf[pos + 1] = (u8)(value >> 8);
+  return pos + 2;
+}
+
+u32 _LX5_WriteU32LE(u8 *buf, u32 pos, u32 value) {
+  buf[pos] = (u8)value;
+  buf[pos + 1] = (u8)(value >> 8);
+  buf[pos + 2] = (u8)(value >> 16);
+  buf[pos + 3] = (u8)(value >> 24);
+  return pos + 4;
 }

@@ -84,7 +84,9 @@ LX5STATUS _LX5KDB_GetKeysAtPoint(LX5KDBInfo *kdb, const LX5KDBTapPoint *point,
     }
   }
   const LX5KDBBox box = TapBox(point->x, point->y, w, h);
-  const u32 area = w * h;
+  // The tap box of a very large layout holds more than 32 bits of area (2 x 65,535 wide
+  // and high at most); the sum of overlaps and the remainder are kept as wide.
+  const uint64_t area = (uint64_t)w * h;
 
   const u32 room = capacity - 1;
   u32 n = 0;
@@ -122,7 +124,7 @@ LX5STATUS _LX5KDB_GetKeysAtPoint(LX5KDBInfo *kdb, const LX5KDBTapPoint *point,
   }
 
   f32 sum = 0.0f;
-  u32 overlaps = 0;
+  uint64_t overlaps = 0;
   for (u32 i = 0; i < n; ++i) {
     LX5KDBKeyCandidate &c = list[i];
     f32 p;
@@ -138,8 +140,9 @@ LX5STATUS _LX5KDB_GetKeysAtPoint(LX5KDBInfo *kdb, const LX5KDBTapPoint *point,
   }
   LX5KDBKeyCandidate &rest = list[n];
   rest = {};
-  rest.overlap = !distanceMode && overlaps < area ? area - overlaps : 0;
-  rest.probability = (f32)rest.overlap;
+  const uint64_t restArea = !distanceMode && overlaps < area ? area - overlaps : 0;
+  rest.overlap = restArea < 0xFFFFFFFFu ? (u32)restArea : 0xFFFFFFFFu;
+  rest.probability = (f32)restArea;
   sum += rest.probability;
   if (sum == 0.0f) sum = 1.0f;
   for (u32 i = 0; i <= n; ++i) list[i].probability /= sum;

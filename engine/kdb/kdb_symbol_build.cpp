@@ -17,7 +17,11 @@ void SpreadString(LX5WordSymbInfo *buffer, u8 p) {
   const u8 m = symb.alts[0].charCount;
   u16 chars[LX5MaxAltChars];
   memcpy(chars, symb.alts[0].lower, sizeof(chars));
-  const u16 group = p == 0 ? 1 : (u16)(buffer->symbs[p - 1].keyGroup + 1);
+  // The second keyboard's step of a press merges into the last character that the first
+  // step spread; that character already carries the string's group, which all keep.
+  const u16 group = symb.keyGroup != 0 ? symb.keyGroup
+                    : p == 0           ? 1
+                                       : (u16)(buffer->symbs[p - 1].keyGroup + 1);
   for (u32 i = m; i >= 1; --i) {
     const u32 q = p + i - 1;
     if (q >= LX5MaxSymbs) continue;
@@ -158,10 +162,13 @@ LX5STATUS _LX5KDB_BuildSymbol(LX5KDBInfo *kdb, const LX5KDBTapPoint *point,
   const u32 n = (u32)buffer->symbCount + 1;
   if (n > LX5MaxSymbs) return LX5_ERR_FULL;
   LX5Symb *symbol = &buffer->symbs[n - 1];
+  LX5Symb replaced;
+  if (mode == LX5KDBBuildReplace) replaced = *symbol;
   if (mode != LX5KDBBuildMerge) memset(symbol, 0, sizeof(*symbol));
   LX5STATUS status = _LX5KDB_FillSymbol(kdb, symbol, point, functionKeyChar, mode, buffer->locale);
-  if (status == LX5_OK && *functionKeyChar != 0 && mode == LX5KDBBuildMerge) {
-    // A function key adds nothing to the symbol being merged into, which stays as it was.
+  if (status == LX5_OK && *functionKeyChar != 0 && mode != LX5KDBBuildAppend) {
+    // A function key changes nothing: the symbol being replaced or merged into stays.
+    if (mode == LX5KDBBuildReplace) *symbol = replaced;
     ++buffer->symbCount;
   }
   if (status != LX5_OK || *functionKeyChar != 0) return status;

@@ -84,6 +84,7 @@ struct LX5KDBMultitapState {
   u16 cycle[LX5KDBMultitapChars];
   u16 sourceChars[LX5KDBMultitapChars];
   u16 mappedChars[LX5KDBMultitapChars];
+  u8 symbolPosition;  // where the cycle's symbol stands: only that symbol is stepped
 };
 
 // Attribute values of the XML key being read.
@@ -222,5 +223,30 @@ LX5STATUS LX5KDB_GetKeyPositions(LX5KDBInfo *kdb, LX5KDBKeyPosition *records, u3
                                  u32 *count);
 // The key under a screen point; the next tap close to the point snaps to it.
 LX5STATUS LX5KDB_GetKeyPositionByTap(LX5KDBInfo *kdb, u16 x, u16 y, LX5KDBKeyPosition *record);
+
+// Multitap: each press of a key steps its symbol to the next character of the key's cycle
+// until a timeout, another key or a mode change ends the cycle.
+LX5STATUS LX5KDB_SetMultiTapMode(LX5KDBInfo *kdb, u16 primaryPage, u16 secondaryPage);
+LX5STATUS LX5KDB_SetAmbigMode(LX5KDBInfo *kdb, u16 primaryPage, u16 secondaryPage);
+// The host's answer to request type 1: the running cycle ends.
+LX5STATUS LX5KDB_TimeOut(LX5KDBInfo *kdb);
+// The last cycle built and its current position; 31 when capacity is below 32.
+LX5STATUS LX5KDB_GetMultiTapSequence(LX5KDBInfo *kdb, u16 *buffer, u16 capacity, u16 *count,
+                                     u8 *position);
+// Maps each character of a multitap cycle in place (null removes the callback).
+LX5STATUS LX5KDB_SetConvertSymb(LX5KDBInfo *kdb, ConvertSymb callback, void *userData);
+// Ends the running cycle; 1 with input, as no diacritic variants are kept, 0 without.
+LX5STATUS LX5KDB_NextDiacritic(LX5KDBInfo *kdb);
+
+// Tapmemo: an optional caller block in which the keyboard layer keeps, per keyboard, where
+// the user tapped for which key, and biases later taps by it. Little-endian, byte-exact.
+u32 LX5TapmemoGetDataSize(void);
+// Attaches a store of LX5TapmemoGetDataSize() bytes (null and 0 detach). A store of another
+// version or without the marker is reset (0); one whose ring positions or use counts lie out
+// of range is reset too and answers 22. 9 store without size or size without store, 28 a
+// store already attached, 26 wrong size.
+LX5STATUS LX5TapmemoInit(LX5WordSymbInfo *info, void *store, u32 size);
+// Empties the attached store; 98 when none is attached.
+LX5STATUS LX5TapmemoReset(LX5WordSymbInfo *info);
 
 #endif

@@ -120,10 +120,15 @@ void _LX5KDB_GetKeyCentre(const LX5KDBInfo *kdb, u16 keyId, u32 *x, u32 *y);
 // The first key in page order whose box holds the layout point, null when none.
 const LX5KDBKey *_LX5KDB_KeyWithBoxAt(const LX5KDBInfo *kdb, u32 x, u32 y);
 
-// The multitap paths of key presses and taps.
+// The multitap paths of key presses and taps: a new cycle adds a symbol, a further press of
+// the cycle's key steps it (a one-character key's second press only ends the cycle).
 LX5STATUS _LX5KDB_MultitapKeyPress(LX5KDBInfo *kdb, u16 keyId, u16 *functionKeyChar,
                                    u8 lockIndex, LX5KDBBuildMode mode);
+// 1 when the point lies on no key's box.
 LX5STATUS _LX5KDB_MultitapTap(LX5KDBInfo *kdb, const LX5KDBTapPoint *point,
                               u16 *functionKeyChar, u8 lockIndex, LX5KDBBuildMode mode);
+// Builds (newCycle 1) or advances the cycle of the last symbol's key and rewrites that
+// symbol to the cycle's current character; multitapKey is the key's identity.
+void _LX5KDB_MultitapStep(LX5KDBInfo *kdb, u8 newCycle, u16 multitapKey);
 
 #endif

@@ -157,6 +157,32 @@ TEST_F(SymbBufferTest, BackspaceOnAReselectedWord) {
   EXPECT_EQ(info()->symbCount, 0);
 }
 
+TEST_F(SymbBufferTest, BackspaceOnAOneLetterReselectedWordClearsIt) {
+  const struct {
+    const char *name;
+    u32 inputMode;
+    bool unchanged;
+  } cases[] = {
+      {"explicit, unchanged", LX5InputModeExplicit, true},
+      {"ambiguous, unchanged", LX5InputModeAmbiguous, true},
+      {"ambiguous, changed", LX5InputModeAmbiguous, false},
+      {"one key, unchanged", LX5InputModeKey, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(LX5ClearAllSymbs(info()), 0);
+    Type(u"a");
+    info()->symbs[0].inputMode = c.inputMode;
+    LoadReselectedWord(info(), u"a", c.unchanged);
+    ASSERT_EQ(LX5ClearOneSymb(info()), 0);
+    EXPECT_EQ(info()->symbCount, 0);
+    EXPECT_EQ(info()->reselLoaded, 0);
+    EXPECT_EQ(info()->reselUnchanged, 0);
+    EXPECT_EQ(info()->reselectedWord.length, 0);
+    EXPECT_EQ(LX5ClearOneSymb(info()), 6) << "nothing is left to take";
+  }
+}
+
 TEST_F(SymbBufferTest, InputKindQueries) {
   EXPECT_FALSE(_LX5HasTraceInput(nullptr));
   EXPECT_FALSE(_LX5HasAmbiguousInput(info()));

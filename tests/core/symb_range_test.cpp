@@ -55,6 +55,28 @@ TEST_F(SymbBufferTest, DeleteRefusals) {
   EXPECT_EQ(LX5DeleteSymbs(info(), 0, 3), 0);  // the whole input may go
 }
 
+TEST_F(SymbBufferTest, DeleteUpToTheEndOfATraceRunThatEndsTheInput) {
+  const struct {
+    u8 first;
+    u8 count;
+    LX5STATUS status;
+    const char16_t *left;
+  } cases[] = {
+      {3, 2, 27, u"abcde"},  // from inside the run to the end of the input
+      {4, 1, 27, u"abcde"},  // its last symbol alone
+      {2, 3, 0, u"ab"},      // the whole run
+      {1, 4, 0, u"a"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << (int)c.first << "+" << (int)c.count);
+    ASSERT_EQ(LX5ClearAllSymbs(info()), 0);
+    Type(u"ab");
+    TypeGroup(u"cde", 4, 2);  // a trace run at 2..4, the last symbols of the input
+    EXPECT_EQ(LX5DeleteSymbs(info(), c.first, c.count), c.status);
+    EXPECT_EQ(Certain(), c.left);
+  }
+}
+
 TEST_F(SymbBufferTest, MoveRotatesTheBlock) {
   const struct {
     u8 from;

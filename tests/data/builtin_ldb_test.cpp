@@ -1,16 +1,30 @@
 // Tests of the built-in language databases: each image validates and activates for its own
-// database number and no other, and the read callback serves exactly the 14 numbers.
+// database number and no other, reads back as its word list, and the read callback serves
+// exactly the 14 numbers.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "ldb/ldb_test_util.h"
 #include "ldb/lx5_ldb.h"
 #include "lx5_ldb_data.h"
 
 namespace {
 
-const u32 kBuiltinNumbers[] = {0x106, 0x107, 0x109, 0x10A, 0x10B, 0x10C, 0x110,
-                               0x113, 0x114, 0x115, 0x116, 0x119, 0x11D, 0x11F};
+// Each built-in database number and the code its word list is named by.
+struct Builtin {
+  u32 number;
+  const char *code;
+};
+
+const Builtin kBuiltins[] = {{0x106, "da"}, {0x107, "de"}, {0x109, "en"}, {0x10A, "es"},
+                             {0x10B, "fi"}, {0x10C, "fr"}, {0x110, "it"}, {0x113, "nl"},
+                             {0x114, "no"}, {0x115, "pl"}, {0x116, "pt"}, {0x119, "ru"},
+                             {0x11D, "sv"}, {0x11F, "tr"}};
 
 struct Engine {
   LX5AWHandle handle = {};
@@ -32,7 +46,8 @@ LX5STATUS ServeOneImage(LX5AWHandle *, const void **data, u32 *size) {
 
 TEST(BuiltinLdb, ReadDataServesEachBuiltinNumber) {
   Engine e;
-  for (u32 number : kBuiltinNumbers) {
+  for (const Builtin &builtin : kBuiltins) {
+    const u32 number = builtin.number;
     SCOPED_TRACE(number);
     e.state->dwLdbNumberLoading = number;
     const void *data = nullptr;
@@ -72,7 +87,8 @@ TEST(BuiltinLdb, ReadDataRefusesNullPointers) {
 }
 
 TEST(BuiltinLdb, EachImageValidatesAndActivatesForItsOwnNumber) {
-  for (u32 number : kBuiltinNumbers) {
+  for (const Builtin &builtin : kBuiltins) {
+    const u32 number = builtin.number;
     SCOPED_TRACE(number);
     Engine e;
     EXPECT_EQ(LX5AWLdbValidate(&e.handle, number & 0xFF, LX5AWLdbReadData), LX5_OK);
@@ -85,13 +101,52 @@ TEST(BuiltinLdb, EachImageValidatesAndActivatesForItsOwnNumber) {
 TEST(BuiltinLdb, NoImageActivatesForAnotherNumber) {
   Engine e;
   ASSERT_EQ(LX5AWLdbInit(&e.handle, ServeOneImage), LX5_OK);
-  for (u32 own : kBuiltinNumbers) {
+  for (const Builtin &ownBuiltin : kBuiltins) {
+    const u32 own = ownBuiltin.number;
     e.state->dwLdbNumberLoading = own;
     ASSERT_EQ(LX5AWLdbReadData(&e.handle, &gServedImage, &gServedSize), LX5_OK);
-    for (u32 other : kBuiltinNumbers) {
+    for (const Builtin &otherBuiltin : kBuiltins) {
+      const u32 other = otherBuiltin.number;
       if (other == own) continue;
       SCOPED_TRACE(testing::Message() << own << " as " << other);
       EXPECT_EQ(LX5AWLdbSetLanguage(&e.handle, other, 0), LX5_ERR_LANGUAGE);
+    }
+  }
+}
+
+// A built image is trusted only when it reads back: walked word by word, each image gives
+// the words of the list it was built from, in the list's order.
+TEST(BuiltinLdb, EachImageReadsBackAsItsWordList) {
+  for (const Builtin &builtin : kBuiltins) {
+    SCOPED_TRACE(builtin.code);
+    const std::string path = std::string(KV4_LDB_DIR) + "/" + builtin.code + ".tsv";
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<kv4ldb::Word> list;
+    size_t dropped = 0;
+    ASSERT_EQ(kv4ldb::ParseWordList(text.str(), &list, &dropped), "");
+    // The lists are written most frequent first, which is the order of the database.
+    std::vector<std::u16string> expected;
+    for (size_t i = 0; i < list.size(); ++i) {
+      ASSERT_TRUE(i == 0 || list[i].count <= list[i - 1].count) << "line " << i + 1;
+      expected.push_back(list[i].text);
+    }
+
+    AwEngine engine;
+    ASSERT_EQ(engine.Start(), LX5_OK);
+    ASSERT_EQ(LX5AWLdbInit(engine.h(), LX5AWLdbReadData), LX5_OK);
+    ASSERT_EQ(_LX5AWLdbActivate(engine.h(), builtin.number), LX5_OK);
+    const std::vector<std::u16string> words = ReadAllWords(engine);
+    EXPECT_FALSE(engine.st()->ldb.output.bDamaged);
+    EXPECT_EQ(words.size(), expected.size());
+    for (size_t i = 0; i < words.size() && i < expected.size(); ++i) {
+      if (words[i] != expected[i]) {
+        ADD_FAILURE() << "word " << i << " reads \"" << kv4ldb::ToUtf8(words[i]) << "\", listed \""
+                      << kv4ldb::ToUtf8(expected[i]) << "\"";
+        break;
+      }
     }
   }
 }

@@ -9,18 +9,21 @@ namespace {
 const u32 kKbd = 0x0700;
 
 // The letter rows with a fourth row: backspace, a string key and a full stop.
-LX5STATUS FullPage(LX5KDBInfo *k) {
-  LX5STATUS s = LX5KDB_Load_SetProperties(k, 3, 0, 0x00, 0x07, 300, 120, 1);
-  if (s == 0) s = LetterRows(k, u"qwertyuiop");
-  if (s == 0) s = AddRow(k, 0, 90, 30, 30, {{u"\b", u"", 4}, {u".com", u"", 3}, {u".", u"", 1}});
-  return s;
+PageWriter StringKeyPage(u32 number, const char16_t *string) {
+  return [=](LX5KDBInfo *k) {
+    LX5STATUS s =
+        LX5KDB_Load_SetProperties(k, 3, 0, (u8)number, (u8)(number >> 8), 300, 120, 1);
+    if (s == 0) s = LetterRows(k, u"qwertyuiop");
+    if (s == 0) s = AddRow(k, 0, 90, 30, 30, {{u"\b", u"", 4}, {string, u"", 3}, {u".", u"", 1}});
+    return s;
+  };
 }
 
 class KdbKeyInputTest : public KdbTest {
  protected:
   void SetUp() override {
     KdbTest::SetUp();
-    host_.pages[{kKbd, 0}] = FullPage;
+    host_.pages[{kKbd, 0}] = StringKeyPage(kKbd, u".com");
     ASSERT_EQ(Init(kKbd), 0);
   }
 
@@ -236,6 +239,39 @@ TEST_F(KdbTwoKeyboardsTest, OnePressMergesTheSameKeyOfBothKeyboards) {
   EXPECT_EQ(u.alts[5].lower[0], 'w');
   EXPECT_EQ(u.shiftState, 1u);
   EXPECT_EQ(buffer()->flags & LX5SymbFlagShift, 0u);
+}
+
+TEST_F(KdbTwoKeyboardsTest, StringKeyOfBothKeyboardsStaysOneKeyGroup) {
+  host_.pages[{kPrimary, 0}] = StringKeyPage(kPrimary, u".com");
+  host_.pages[{kSecondary, 0}] = StringKeyPage(kSecondary, u".net");
+  ASSERT_EQ(Init(kPrimary, 0, kSecondary, 0), 0);
+  const struct {
+    u8 secondaryCurrent;
+    bool tap;
+    const char16_t *written;
+  } cases[] = {{0, false, u".com"}, {1, false, u".net"}, {0, true, u".com"}, {1, true, u".net"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "secondary current " << (int)c.secondaryCurrent
+                                    << (c.tap ? ", tap" : ", key"));
+    ASSERT_EQ(LX5ClearAllSymbs(buffer()), 0);
+    buffer()->secondaryLangCurrent = c.secondaryCurrent;
+    u16 fk = 0;
+    ASSERT_EQ(LX5KDB_ProcessKey(kdb(), 0, 0, 255, &fk), 0);  // "q"
+    // The string key (id 27) by its id or by a tap in its middle.
+    ASSERT_EQ(c.tap ? LX5KDB_ProcessTap(kdb(), 44, 104, 0, 255, &fk)
+                    : LX5KDB_ProcessKey(kdb(), 27, 0, 255, &fk),
+              0);
+    ASSERT_EQ(buffer()->symbCount, 5);
+    std::u16string text;
+    for (u32 i = 1; i < 5; ++i) {
+      text += (char16_t)buffer()->symbs[i].alts[0].lower[0];
+      EXPECT_EQ(buffer()->symbs[i].keyGroup, 1) << i;
+    }
+    EXPECT_EQ(text, c.written);
+    // One backspace takes the whole string.
+    ASSERT_EQ(LX5ClearOneSymb(buffer()), 0);
+    EXPECT_EQ(buffer()->symbCount, 1);
+  }
 }
 
 TEST_F(KdbTwoKeyboardsTest, FailingMergeTakesThePressBack) {

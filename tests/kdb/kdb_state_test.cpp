@@ -117,6 +117,24 @@ TEST_F(KdbTest, FailedLoadsAreReportedAndNeverHit) {
   EXPECT_EQ(kdb()->pageMarker, LX5InitMarker);
 }
 
+TEST_F(KdbTest, LoadedPageMustDeclareBothIdsOfItsNumber) {
+  const struct {
+    u32 requested;
+    u32 declared;  // primary id in the low byte, secondary id in the second byte
+    LX5STATUS status;
+  } cases[] = {
+      {0x0709, 0x0709, 0},  {0x0709, 0x0809, 72}, {0x0709, 0x0708, 72},
+      {0x0700, 0x0900, 72}, {0x0700, 0x0700, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.requested << " as " << c.declared);
+    host_.pages.clear();
+    host_.pages[{c.requested, 0}] = LetterPage(c.declared);
+    EXPECT_EQ(Init(c.requested), c.status);
+    EXPECT_EQ(kdb()->pageMarker, c.status == 0 ? LX5InitMarker : 0);
+  }
+}
+
 TEST_F(KdbTest, CallsInsideAndOutsideTheLoadCallback) {
   LX5STATUS inside = -1;
   LX5STATUS init = -1;
@@ -206,6 +224,45 @@ TEST_F(KdbTest, SecondaryKeyboardMustShareTheLayout) {
   EXPECT_EQ(kdb()->secondaryKdb, 0u);
   EXPECT_EQ(LX5KDB_SetPageNum(kdb(), 0, 1), 51);
   EXPECT_EQ(LX5KDB_GetKdbNum(kdb(), &primary, nullptr), 0);
+}
+
+// The letter page of a keyboard whose last key, "m", is replaced by another one.
+PageWriter LetterPageEndingIn(u32 number, u16 keyId, u32 type, const char16_t *chars) {
+  return [=](LX5KDBInfo *k) {
+    LX5STATUS s = LX5KDB_Load_SetProperties(k, 3, 0, (u8)number, (u8)(number >> 8), 300, 90, 1);
+    if (s == 0) s = AddRow(k, 0, 0, 30, 30, Letters(u"qwertyuiop"));
+    if (s == 0) s = AddRow(k, 15, 30, 30, 30, Letters(u"asdfghjkl"));
+    if (s == 0) s = AddRow(k, 45, 60, 30, 30, Letters(u"zxcvbn"));
+    if (s == 0) s = LX5KDB_Load_AddKey(k, keyId, type, 225, 60, 254, 89, 1, (const u16 *)chars);
+    return s;
+  };
+}
+
+TEST_F(KdbTest, SecondaryKeyboardOfEqualKeyCountMustMatchKeyForKey) {
+  const u32 kA = 0x0701;
+  host_.pages[{kA, 0}] = LetterPage(kA);
+  // Each secondary keyboard has the 26 keys of the primary one, all but one point alike.
+  const struct {
+    const char *name;
+    u32 number;
+    PageWriter page;
+    LX5STATUS status;
+  } cases[] = {
+      {"the same layout", 0x0709, LetterPageEndingIn(0x0709, 25, 0, u"m"), 0},
+      {"another key id", 0x070A, LetterPageEndingIn(0x070A, 40, 0, u"m"), 48},
+      {"another kind", 0x070B, LetterPageEndingIn(0x070B, 25, 4, u"\b"), 48},
+      {"not regional", 0x070C, LetterPageEndingIn(0x070C, 25, 1, u"m"), 48},
+      {"another page count", 0x070D, LetterPage(0x070D, 2), 48},
+  };
+  for (const auto &c : cases) host_.pages[{c.number, 0}] = c.page;
+  ASSERT_EQ(Init(kA), 0);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LX5KDB_SetKdbNum(kdb(), kA, 0, c.number, 0), c.status);
+    EXPECT_EQ(kdb()->currentKeyCount, 26);
+    EXPECT_EQ(kdb()->secondaryKdb, c.status == 0 ? c.number : 0x0709u);
+    ASSERT_EQ(LX5KDB_SetKdbNum(kdb(), kA, 0, 0x0709, 0), 0);
+  }
 }
 
 TEST_F(KdbTest, PageSwitchOfTwoKeyboardsMustShareTheLayout) {

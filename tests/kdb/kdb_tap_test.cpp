@@ -1,6 +1,7 @@
 // Taps: the candidate ranking and weights, snapping, function keys, points outside the
 // keyboard, trace directions, the key at a point and the key positions.
 #include <string>
+#include <vector>
 
 #include "kdb/lx5_kdb_input_int.h"
 #include "kdb_input_fixture.h"
@@ -58,6 +59,77 @@ TEST_F(KdbTapTest, WorkedCaseOfTwoKeysAndTheRemainder) {
   ASSERT_EQ(Tap(35, 20), 0);
   EXPECT_EQ(Alts(Symb(1)), "a:191");
   EXPECT_EQ(Symb(1).inputMode, 0u);
+}
+
+// A key of a hand-laid page: characters, type and box.
+struct LaidKey {
+  const char16_t *chars;
+  u32 type;
+  u16 left, top, right, bottom;
+};
+
+// A page of the given keys, hit boxes equal to the boxes (touch factor 1).
+PageWriter LaidPage(u16 width, u16 height, std::vector<LaidKey> keys) {
+  return [=](LX5KDBInfo *k) {
+    LX5STATUS s = LX5KDB_Load_SetProperties(k, 3, 0, 0x00, 0x07, width, height, 1);
+    if (s == 0) s = LX5KDB_Load_SetTapmemo(k, 0, 1.0f);
+    for (const LaidKey &key : keys) {
+      const std::u16string chars = key.chars;
+      if (s == 0) {
+        s = LX5KDB_Load_AddKey(k, 0xFFFF, key.type, key.left, key.top, key.right, key.bottom,
+                               (u32)chars.size(), (const u16 *)chars.data());
+      }
+    }
+    return s;
+  };
+}
+
+TEST_F(KdbTapTest, FunctionKeyNeverTakesALettersPlace) {
+  const LaidKey a = {u"a", 0, 0, 0, 29, 29};
+  const struct {
+    const char *name;
+    std::vector<LaidKey> keys;
+    u16 x, y;
+    char16_t best;
+  } cases[] = {
+      // In the gap between the two keys, beside both hit boxes: both of match class 0, and
+      // backspace shares more of the tap box.
+      {"gap, backspace overlaps more", {a, {u"\b", 4, 40, 0, 89, 29}}, 37, 15, 'a'},
+      // Right of the free area of "a", inside that of backspace (lower down the next column).
+      {"outside the letter's free area", {a, {u"\b", 4, 30, 20, 59, 49}}, 35, 5, 'a'},
+      // There the swap passes over backspace to the letter whose free area holds the point.
+      {"swap to the next letter",
+       {a, {u"\b", 4, 30, 20, 59, 49}, {u"s", 0, 60, 0, 89, 19}}, 35, 5, 's'},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.pages.clear();
+    Start(LaidPage(100, 50, c.keys));
+    u16 fk = 0;
+    ASSERT_EQ(Tap(c.x, c.y, &fk), 0);
+    EXPECT_EQ(fk, 0);
+    ASSERT_EQ(buffer()->symbCount, 1);
+    EXPECT_EQ(Symb(0).alts[0].lower[0], c.best);
+    ASSERT_EQ(LX5ClearAllSymbs(buffer()), 0);
+  }
+}
+
+TEST_F(KdbTapTest, WeightsOfAVeryLargeTapBox) {
+  // Keys of 26,002 x 60,000 give a tap box of 52,003 x 119,999, whose area of 6,240,308,003
+  // passes 32 bits. Pressing a key, it shares 1,560,120,000 of the box, its neighbour half
+  // as much.
+  const struct {
+    u16 keyId;
+    const char *alts;
+  } cases[] = {{0, "a:64 .:32"}, {1, ".:64 a:32"}};
+  Start(LaidPage(52004, 60000, {{u"a", 0, 0, 0, 26001, 59999}, {u".", 1, 26002, 0, 52003, 59999}}));
+  ASSERT_EQ(Current().tapBoxWidth, 52003u);
+  ASSERT_EQ(Current().tapBoxHeight, 119999u);
+  for (const auto &c : cases) {
+    u16 fk = 0;
+    ASSERT_EQ(LX5KDB_ProcessKey(kdb(), c.keyId, 0, 255, &fk), 0);
+    EXPECT_EQ(Alts(Symb(buffer()->symbCount - 1)), c.alts);
+  }
 }
 
 TEST_F(KdbTapTest, CandidatesOfAPointInOrder) {

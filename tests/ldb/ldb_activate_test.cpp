@@ -1,5 +1,7 @@
 // Validation and activation of images written by the LDB writer: checksum, header checks,
 // character table, word count, and damaged images refused without reading outside them.
+#include <algorithm>
+
 #include "ldb_test_util.h"
 
 namespace {
@@ -51,6 +53,44 @@ TEST_F(LdbActivateTest, WordsComeInFrequencyOrder) {
   ASSERT_EQ(Activate(image.bytes), LX5_OK);
   EXPECT_EQ(ReadAllWords(engine_),
             (std::vector<std::u16string>{u"common", u"mid", u"tie", u"rare"}));
+}
+
+TEST_F(LdbActivateTest, EqualCountsKeepTheirOrderOnALongList) {
+  // Past a few dozen entries an unstable sort would reorder words of equal counts.
+  std::vector<std::u16string> words;
+  for (int i = 0; i < 120; ++i) {
+    words.push_back(std::u16string(u"w") + (char16_t)(u'a' + i / 26) + (char16_t)(u'a' + i % 26));
+  }
+  const struct {
+    const char *name;
+    uint64_t (*count)(int place);
+  } cases[] = {
+      {"all equal", [](int) -> uint64_t { return 5; }},
+      {"three counts in turn", [](int i) -> uint64_t { return (uint64_t)(i % 3); }},
+      {"rising in steps of ten", [](int i) -> uint64_t { return (uint64_t)(i / 10); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<kv4ldb::Word> list;
+    uint64_t highest = 0;
+    for (size_t i = 0; i < words.size(); ++i) {
+      list.push_back({words[i], c.count((int)i)});
+      highest = std::max(highest, list.back().count);
+    }
+    // Most frequent first; within one count, in the order given.
+    std::vector<std::u16string> expected;
+    for (uint64_t count = highest + 1; count-- > 0;) {
+      for (const kv4ldb::Word &word : list) {
+        if (word.count == count) expected.push_back(word.text);
+      }
+    }
+    kv4ldb::Options options;
+    options.languageId = 9;
+    kv4ldb::Image image;
+    ASSERT_EQ(kv4ldb::BuildImage(list, options, &image), "");
+    ASSERT_EQ(Activate(image.bytes), LX5_OK);
+    EXPECT_EQ(ReadAllWords(engine_), expected);
+  }
 }
 
 TEST_F(LdbActivateTest, LongListsUseJumpsAndLongRuns) {
@@ -308,6 +348,66 @@ TEST_F(LdbActivateTest, CharacterIndexAndHasChar) {
   EXPECT_TRUE(_LX5AWLdbHasChar(engine_.h(), 0x10C, u'q'));
   EXPECT_FALSE(_LX5AWLdbHasChar(engine_.h(), 0x10C, u'é'));
   EXPECT_TRUE(_LX5AWLdbHasChar(engine_.h(), 0x10C, u'7'));
+}
+
+namespace {
+
+// The image with one more character at the end of its character table, after the markers,
+// so that no index the streams use moves.
+std::vector<u8> WithCharacterAdded(const std::vector<u8> &image, u16 character) {
+  TableLayout layout(image);
+  std::vector<u8> grown = image;
+  const size_t at = layout.charsAt + 2 * layout.k;
+  grown.insert(grown.begin() + (long)at, {(u8)(character >> 8), (u8)character});
+  PutU16(grown, layout.charsAt - 2, (u16)(layout.k + 1));
+  for (u32 i = 0; i <= layout.n; ++i) {
+    const size_t offset = layout.offsetsAt + 2 + 3 * i;
+    PutU24(grown, offset, GetU24(grown, offset) + 2);
+  }
+  return grown;
+}
+
+std::vector<std::u16string> SingleLetters(char16_t first, int count) {
+  std::vector<std::u16string> words;
+  for (int i = 0; i < count; ++i) words.push_back(std::u16string(1, (char16_t)(first + i)));
+  return words;
+}
+
+}  // namespace
+
+TEST_F(LdbActivateTest, CharacterTablesUpToTheirLimit) {
+  const struct {
+    const char *name;
+    u8 id;
+    std::vector<std::u16string> words;
+    u16 added;  // a character put after the markers, 0 for none
+    LX5STATUS status;
+    char16_t largest;
+  } cases[] = {
+      // The largest letter of 256 and above bounds the search of the list, and is found.
+      {"Russian", 25, {u"да", u"ёж", u"лёд", u"Ёлка"}, 0, LX5_OK, u'ё'},
+      {"Polish", 21, {u"żaba", u"ząb", u"Łódź"}, 0, LX5_OK, u'ż'},
+      {"Turkish", 31, {u"şu", u"ığdır", u"Şık"}, 0, LX5_OK, u'ş'},
+      {"136 characters", 9, SingleLetters(0x100, 132), 0, LX5_OK, 0x183},
+      {"136 characters, the last after the markers", 9, SingleLetters(0x100, 131), 0x190, LX5_OK,
+       0x190},
+      {"137 characters", 9, SingleLetters(0x100, 132), 0x190, LX5_ERR_CORRUPT, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<u8> image = AwEngine::BuildWords(c.id, c.words);
+    if (c.added != 0) image = WithCharacterAdded(image, c.added);
+    const u32 number = 0x100u | c.id;
+    ASSERT_EQ(Activate(image, number), c.status);
+    if (c.status != LX5_OK) continue;
+    const LX5AWEngineState *state = engine_.st();
+    const LdbCharTable &table = state->ldb.charTable;
+    EXPECT_EQ(table.wHighMax, c.largest);
+    const u16 index = _LX5AWLdbCharIndex(state, c.largest);
+    ASSERT_LT(index, table.wCharCount);
+    EXPECT_EQ(table.wChars[index], c.largest);
+    EXPECT_EQ(ReadAllWords(engine_), c.words);
+  }
 }
 
 TEST_F(LdbActivateTest, ModuleChainAndDecimals) {

@@ -232,3 +232,65 @@ TEST_F(LdbSearchTest, TraceFilterWantsExactFirstLettersPastTheCommonWords) {
   Put(1, {{u'o', 100, 0}});
   EXPECT_EQ(Search(1, 1, 1, 2, 3), (Words{u"sun", u"tin", u"sat", u"top", u"tub"}));
 }
+
+TEST_F(LdbSearchTest, WalksByEditsFiltersAndSegmentLength) {
+  typedef std::vector<std::vector<Alt>> Typed;  // one alternative: an explicit character
+  const Typed the = {{{u't', 3, 0}}, {{u'h', 3, 0}}, {{u'e', 3, 0}}};
+  const Typed abcd = {{{u'a', 3, 0}}, {{u'b', 3, 0}}, {{u'c', 3, 0}}, {{u'd', 3, 0}}};
+  const Typed apostrophe = {{{u't', 3, 0}}, {{u'\'', 100, 0}, {u'o', 50, 1}}};
+  const struct {
+    const char *name;
+    Words words;
+    Typed typed;
+    u8 kind, correction, edits;
+    u16 minLength, maxLength;  // with correction: shortest = segment length - edits
+    u8 filter;                 // spell-correction search filter
+    u8 perPosition;            // the word engine's byte of position 0
+    Words found;
+  } cases[] = {
+      // "he" and "hen" pass as "the" with its first letter dropped.
+      {"one edit", {u"the", u"he", u"then", u"hen", u"tee"}, the, 0, 1, 1, 2, 4, 0, 0,
+       {u"the", u"he", u"then", u"hen", u"tee"}},
+      // Filter bit 1: the first letter only from the first position.
+      {"first-letter filter", {u"the", u"he", u"then", u"hen", u"tee"}, the, 0, 1, 1, 2, 4, 2, 0,
+       {u"the", u"then", u"tee"}},
+      // "xcb" and "abdxy" would pass if their windows kept the places left out at the
+      // word's last letter and at the segment's last position.
+      {"two edits",
+       {u"abcd", u"axyd", u"xxyd", u"ab", u"acd", u"xbcdyy", u"xcb", u"abdxy"}, abcd, 0, 1, 2, 2,
+       6, 0, 0, {u"abcd", u"axyd", u"ab", u"acd"}},
+      {"three edits", {u"abcd", u"xyzd", u"wxyz", u"a", u"xa", u"xdyz"}, abcd, 0, 1, 3, 1, 4, 0,
+       0, {u"abcd", u"xyzd", u"a"}},
+      // A flagged alternative behind a position the word engine marked, on a symbol whose
+      // first character is punctuation, is left out; a mark past the input keeps it.
+      {"flagged kept", {u"tom", u"t'as", u"tea"}, apostrophe, 0, 0, 0, 2, 2, 0, 0,
+       {u"tom", u"t'as"}},
+      {"flagged dropped", {u"tom", u"t'as", u"tea"}, apostrophe, 0, 0, 0, 2, 2, 0, 1, {u"t'as"}},
+      {"mark past the input", {u"tom", u"t'as", u"tea"}, apostrophe, 0, 0, 0, 2, 2, 0, 3,
+       {u"tom", u"t'as"}},
+      // Segments of one and two symbols take the plain walk, even with correction.
+      {"two symbols", {u"to", u"tx", u"txt", u"ax"}, {{{u't', 3, 0}}, {{u'x', 3, 0}}}, 0, 1, 1, 1,
+       3, 0, 0, {u"tx", u"txt"}},
+      {"one symbol", {u"to", u"at", u"tx"}, {{{u't', 3, 0}}}, 0, 1, 1, 0, 2, 0, 0, {u"to", u"tx"}},
+      // The shortest length may equal the longest word, not exceed it.
+      {"shortest length at the longest word", {u"ten", u"to", u"tin", u"t"}, {{{u't', 3, 0}}}, 1,
+       0, 0, 3, 3, 0, 0, {u"ten", u"tin"}},
+      {"shortest length past the longest word", {u"ten", u"to", u"tin", u"t"}, {{{u't', 3, 0}}}, 1,
+       0, 0, 4, 4, 0, 0, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(c.words);
+    engine_.symb->symbCount = 0;
+    for (size_t i = 0; i < c.typed.size(); ++i) {
+      if (c.typed[i].size() == 1) {
+        Put((u8)i, c.typed[i], LX5InputModeExplicit, 1);
+      } else {
+        Put((u8)i, c.typed[i]);
+      }
+    }
+    engine_.st()->eSpellCorrectionSearchFilter = c.filter;
+    engine_.st()->bPerPosition[0] = c.perPosition;
+    EXPECT_EQ(Search(c.kind, c.correction, c.edits, c.minLength, c.maxLength), c.found);
+  }
+}

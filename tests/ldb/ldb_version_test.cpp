@@ -97,3 +97,37 @@ TEST_F(LdbVersionTest, LongTextStaysInsideTheBuffer) {
   EXPECT_EQ(last_, 0);
   EXPECT_EQ(text.substr(text.size() - 14), u" ALMFFFFv01.00");
 }
+
+TEST_F(LdbVersionTest, TextReachingTheCapacityStaysInsideIt) {
+  // "KV4 LDB" and a header part take 34 units, each AS module " ASv01" 6 more; a second
+  // language without modules 27.
+  const struct {
+    u32 modules;
+    u8 secondary;
+    u16 capacity;
+    u16 length;
+  } cases[] = {
+      {10, 0, 100, 94},   // 94 units and the closing 0
+      {11, 0, 100, 94},   // 100 units would leave no room for the 0: the last module goes
+      {11, 0, 101, 100},  // the 0 in the last unit
+      {11, 12, 101, 100}, // the secondary part finds room for its 0 alone
+      {10, 12, 122, 121},
+      {10, 12, 121, 94},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.modules << " modules, secondary " << (int)c.secondary
+                                    << ", capacity " << c.capacity);
+    std::vector<u8> image = AwEngine::BuildWords(9, {u"the"});
+    for (u32 i = 0; i < c.modules; ++i) AppendModule(image, 2, {1});
+    engine_.images[0x109] = image;
+    engine_.AddLanguage(12);
+    ASSERT_EQ(LX5AWLdbSetLanguage(engine_.h(), 9, c.secondary), LX5_OK);
+    const u16 kGuard = 16;
+    std::vector<u16> buffer(c.capacity + kGuard, 0xEEEE);
+    u16 length = 0;
+    ASSERT_EQ(LX5AWLdbGetVersion(engine_.h(), buffer.data(), c.capacity, &length), LX5_OK);
+    EXPECT_EQ(length, c.length);
+    EXPECT_EQ(buffer[length], 0);
+    for (u16 i = c.capacity; i < c.capacity + kGuard; ++i) EXPECT_EQ(buffer[i], 0xEEEE) << i;
+  }
+}
