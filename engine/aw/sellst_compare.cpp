@@ -193,13 +193,28 @@ int compareMode3(const LX5AWEngineState *state, const SelLstWord *a, const SelLs
   return smaller(codes.a, codes.b);
 }
 
+// The first steps of modes 1 and 2: flags, the learned-word remap and empty words.
+int openModes1And2(const SelLstWord *a, const SelLstWord *b, WorkingCodes *codes) {
+  int r = rankFlags(a, b, codes);
+  if (r != 0) return r;
+  remapDlm(a, b, codes);
+  return lengthZeroRule(a, b);
+}
+
+// The last steps of modes 1 and 2.
+int closeModes1And2(const SelLstWord *a, const SelLstWord *b) {
+  int r = larger(a->fScore, b->fScore);
+  if (r == 0) r = larger(a->fBaseScore, b->fBaseScore);
+  if (r == 0) r = larger(lmSum(a), lmSum(b));
+  if (r == 0) r = smaller(a->dwLdbWordNumber, b->dwLdbWordNumber);
+  return r;
+}
+
 int compareMode1(const LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b,
                  u32 mode) {
   WorkingCodes codes;
-  int r = rankFlags(a, b, &codes);
+  int r = openModes1And2(a, b, &codes);
   if (r != 0) return r;
-  remapDlm(a, b, &codes);
-  if ((r = lengthZeroRule(a, b)) != 0) return r;
   r = mode == LX5AWCompareExactChoice ? completionRule(a, b, codes)
                                       : higher(completionFree(a), completionFree(b));
   if (r != 0) return r;
@@ -219,10 +234,7 @@ int compareMode1(const LX5AWEngineState *state, const SelLstWord *a, const SelLs
       (r = larger(a->bNextWordRank, b->bNextWordRank)) != 0) {
     return r;
   }
-  if ((r = larger(a->fScore, b->fScore)) != 0) return r;
-  if ((r = larger(a->fBaseScore, b->fBaseScore)) != 0) return r;
-  if ((r = larger(lmSum(a), lmSum(b))) != 0) return r;
-  return smaller(a->dwLdbWordNumber, b->dwLdbWordNumber);
+  return closeModes1And2(a, b);
 }
 
 // One swap of neighbours in a common word costs nothing.
@@ -237,10 +249,8 @@ u8 adjustedStrictEdits(const SelLstWord *x) {
 int compareMode2(const LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b,
                  u32 mode) {
   WorkingCodes codes;
-  int r = rankFlags(a, b, &codes);
+  int r = openModes1And2(a, b, &codes);
   if (r != 0) return r;
-  remapDlm(a, b, &codes);
-  if ((r = lengthZeroRule(a, b)) != 0) return r;
   if ((r = smaller(adjustedStrictEdits(a), adjustedStrictEdits(b))) != 0) return r;
   r = mode == LX5AWCompareExactChoice ? completionRule(a, b, codes)
                                       : higher(completionFree(a), completionFree(b));
@@ -253,10 +263,7 @@ int compareMode2(const LX5AWEngineState *state, const SelLstWord *a, const SelLs
                    (u8)(b->bEditCount - b->bTranspositionCount))) != 0) {
     return r;
   }
-  if ((r = larger(a->fScore, b->fScore)) != 0) return r;
-  if ((r = larger(a->fBaseScore, b->fBaseScore)) != 0) return r;
-  if ((r = larger(lmSum(a), lmSum(b))) != 0) return r;
-  return smaller(a->dwLdbWordNumber, b->dwLdbWordNumber);
+  return closeModes1And2(a, b);
 }
 
 int compareMode4(const SelLstWord *a, const SelLstWord *b) {

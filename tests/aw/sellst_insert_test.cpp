@@ -15,6 +15,17 @@ class InsertTest : public SelLstFixture {
     f64 expected = raw * raw * pow(1.3, 64 - counter) * factor;
     EXPECT_NEAR(actual, expected, expected * 1e-5);
   }
+
+  // A 16-entry list holding count words prefix + "a", "b", ...; rising: the first is weakest.
+  void FillSmallList(u32 count, const std::u16string &prefix, u8 code, bool rising) {
+    if (header()->dwCapacity != 16) _LX5AWSelLstSetupPool(h(), 16, 0);
+    _LX5AWSelLstClear(h());
+    for (u32 i = 0; i < count; ++i) {
+      SelLstWord w = Word(prefix + std::u16string(1, (char16_t)(u'a' + i)), code);
+      if (rising) w.fMatchScore = (f32)(i + 2);
+      ASSERT_EQ(Add(w, (u16)symb()->symbCount), LX5_OK);
+    }
+  }
 };
 
 const f64 kFullWord = 4294967296.0;
@@ -270,15 +281,8 @@ TEST_F(InsertTest, CompletionWordsBringTheirStem) {
 }
 
 TEST_F(InsertTest, AFullListGivesUpItsWeakestEntry) {
-  _LX5AWSelLstSetupPool(h(), 16, 0);
-  _LX5AWSelLstClear(h());
-  SetListMode(2);
   Type(u"ab");
-  for (int i = 0; i < 16; ++i) {
-    SelLstWord w = Word(u"a" + std::u16string(1, (char16_t)(u'a' + i)));
-    w.fMatchScore = (f32)(i + 2);
-    ASSERT_EQ(Add(w, 2), LX5_OK);
-  }
+  FillSmallList(16, u"a", LX5AWSrcLdb, true);
   ASSERT_EQ(header()->dwCount, 16u);
 
   SelLstWord weak = Word(u"az");
@@ -309,10 +313,7 @@ TEST_F(InsertTest, AFullListGivesUpItsWeakestEntry) {
   ExpectTreesSound();
 
   // With one, the lowest-ranked completion gives way.
-  _LX5AWSelLstClear(h());
-  for (int i = 0; i < 15; ++i) {
-    ASSERT_EQ(Add(Word(u"a" + std::u16string(1, (char16_t)(u'a' + i))), 2), LX5_OK);
-  }
+  FillSmallList(15, u"a", LX5AWSrcLdb, false);
   ASSERT_EQ(Add(Word(u"acorn"), 2), LX5_OK);
   ASSERT_EQ(header()->dwCount, 16u);
   EXPECT_EQ(_LX5AWSelLstInsertWord(h(), &stemEntry, 0, 1), LX5_OK);
@@ -322,14 +323,8 @@ TEST_F(InsertTest, AFullListGivesUpItsWeakestEntry) {
 }
 
 TEST_F(InsertTest, AFullListOfSpecialEntriesYieldsToAnOrdinaryWord) {
-  _LX5AWSelLstSetupPool(h(), 16, 0);
-  _LX5AWSelLstClear(h());
   Type(u"ab");
-  for (int i = 0; i < 16; ++i) {
-    SelLstWord w = Word(u"#" + std::u16string(1, (char16_t)(u'a' + i)), LX5AWSrcDiagnostic);
-    w.fMatchScore = (f32)(i + 2);
-    ASSERT_EQ(Add(w, 2), LX5_OK);
-  }
+  FillSmallList(16, u"#", LX5AWSrcDiagnostic, true);
   // A special newcomer is compared with the cached special entry.
   SelLstWord weakSpecial = Word(u"#z", LX5AWSrcDiagnostic);
   weakSpecial.fMatchScore = 1.0f;
@@ -346,14 +341,9 @@ TEST_F(InsertTest, AFullListOfSpecialEntriesYieldsToAnOrdinaryWord) {
 }
 
 TEST_F(InsertTest, AFullListWithoutStemsAllowedMakesNoStemEntry) {
-  _LX5AWSelLstSetupPool(h(), 16, 0);
-  _LX5AWSelLstClear(h());
   Type(u"ab");
   // Fifteen completions of "ab" and their one stem fill the list.
-  for (int i = 0; i < 15; ++i) {
-    ASSERT_EQ(Add(Word(u"ab" + std::u16string(1, (char16_t)(u'a' + i)), LX5AWSrcDlm), 2),
-              LX5_OK);
-  }
+  FillSmallList(15, u"ab", LX5AWSrcDlm, false);
   ASSERT_EQ(header()->dwCount, 16u);
   ASSERT_NE(Find(u"ab"), nullptr);
   SelLstWord completing = Word(u"acdef", LX5AWSrcDlm);
