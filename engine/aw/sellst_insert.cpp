@@ -4,7 +4,6 @@
 #include <string.h>
 
 #include "aw/aw_internal.h"
-#include "aw/pending_session.h"
 #include "aw/sellst_codes.h"
 #include "aw/sellst_store.h"
 #include "core/lx5_base.h"
