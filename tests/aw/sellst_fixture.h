@@ -1,9 +1,7 @@
-// A started engine with a list ready for candidates (list mode, languages and segment
-// limits set as a build step leaves them), typed symbols written in place, and word makers.
+// The search test engine with a list ready for candidates (list mode, languages and
+// segment limits set as a build step leaves them), and typed keys that may be shifted.
 #ifndef KV4_TESTS_AW_SELLST_FIXTURE_H
 #define KV4_TESTS_AW_SELLST_FIXTURE_H
-
-#include <string.h>
 
 #include <string>
 #include <vector>
@@ -12,24 +10,19 @@
 #include "aw/sellst_store.h"
 #include "core/lx5_base.h"
 #include "core/lx5_char_services.h"
-#include "support/aw_fixture.h"
+#include "search_fixture.h"
 
-class SelLstFixture : public ::testing::Test {
+class SelLstFixture : public SearchTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(engine_.Start(), LX5_OK);
-    st()->dwPrimaryLdb = 0x109;
-    st()->dwActiveLanguage = 0x109;
+    SearchTest::SetUp();
     st()->bActiveSlot = 1;
     st()->bOtherSlot = 2;
-    st()->wCompletionLimit = 64;
     SetListMode(2);
     _LX5AWSelLstTreeInit(st());
   }
 
-  LX5AWEngineState *st() { return engine_.st(); }
-  LX5AWHandle *h() { return engine_.h(); }
-  LX5WordSymbInfo *symb() { return engine_.symb.get(); }
+  LX5WordSymbInfo *symb() { return info(); }
   SelLstHeader *header() { return st()->pActiveHeader; }
 
   void SetListMode(u32 mode, u32 settingsMode = 0) {
@@ -37,32 +30,20 @@ class SelLstFixture : public ::testing::Test {
     header()->eSettingsListMode = settingsMode != 0 ? settingsMode : mode;
   }
 
-  // Typed keys, one alternative each, as a regional keyboard writes them; an upper-case
-  // key is typed shifted.
+  // The typed keys replace the input, one alternative each; an upper-case key is typed
+  // shifted.
   void Type(const std::u16string &keys, u32 inputMode = LX5InputModeAmbiguous) {
-    LX5WordSymbInfo *info = symb();
-    info->symbCount = 0;
+    info()->symbCount = 0;
     for (char16_t key : keys) {
-      LX5Symb &s = info->symbs[info->symbCount++];
-      memset(&s, 0, sizeof(s));
       u16 lower = _LX5_SymToLowerLocale(key, 9);
-      s.alts[0].lower[0] = lower;
-      s.alts[0].upper[0] = _LX5_SymToUpperLocale(key, 9);
-      s.alts[0].charCount = 1;
-      s.alts[0].weight = 200;
-      s.altCount = 1;
-      s.inputMode = inputMode;
-      s.kind = _LX5_IsDigitSymb(lower) ? LX5SymbKindDigit : LX5SymbKindLetter;
+      u8 kind = _LX5_IsDigitSymb(lower) ? LX5SymbKindDigit : LX5SymbKindLetter;
+      LX5Symb &s = PutSymb(info(), {std::u16string(1, lower)}, inputMode, kind);
       s.shiftState = lower != key ? LX5ShiftOnce : LX5ShiftNone;
     }
   }
 
   static SelLstWord Word(const std::u16string &text, u8 code = LX5AWSrcLdb, f32 base = 100.0f) {
-    LX5CountedWord counted = {};
-    counted.length = (u16)text.size();
-    for (size_t i = 0; i < text.size(); ++i) counted.units[i] = text[i];
-    SelLstWord word;
-    _LX5AWInitSelLstWord(&counted, &word);
+    SelLstWord word = SearchTest::Word(text);
     word.bSourceCode = code;
     word.bLanguageSlot = 1;
     word.fBaseScore = base;
@@ -137,7 +118,6 @@ class SelLstFixture : public ::testing::Test {
     CheckNode(t->pRight, nodes, out);
   }
 
-  AwEngine engine_;
 };
 
 #endif
