@@ -10,7 +10,7 @@
 
 namespace {
 
-CliRun Execute(const std::string &arguments) { return ExecuteTool(KV4_CPLDB_BUILD, arguments); }
+CliRun Execute(const std::string &arguments) { return RunProgram(KV4_CPLDB_BUILD, arguments); }
 
 }  // namespace
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-CliRun Execute(const std::string &arguments) { return ExecuteTool(KV4_LDB_BUILD, arguments); }
+CliRun Execute(const std::string &arguments) { return RunProgram(KV4_LDB_BUILD, arguments); }
 
 }  // namespace
 
@@ -45,8 +45,8 @@ TEST(LdbBuildCli, RefusesWithAMessageAndNonZeroExit) {
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.out.find("has 33 letters, more than 32"), std::string::npos) << run.out;
 
-  CliRun badLine = Execute("--language 9 --input " + WriteTempFile("cli_bad.tsv", "word\n") +
-                           " --output " + out);
+  CliRun badLine =
+      Execute("--language 9 --input " + WriteTempFile("cli_bad.tsv", "word\n") + " --output " + out);
   EXPECT_NE(badLine.status, 0);
   EXPECT_NE(badLine.out.find("line 1"), std::string::npos) << badLine.out;
 

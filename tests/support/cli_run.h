@@ -1,5 +1,5 @@
-// Running a command-line tool from a test: its exit status with everything it printed, and
-// input files written to the test's temporary folder.
+// Running a build tool from a test: its exit status and everything it printed, and the
+// temporary input files it reads.
 #ifndef KV4_TESTS_CLI_RUN_H
 #define KV4_TESTS_CLI_RUN_H
 
@@ -11,12 +11,12 @@
 #include <string>
 
 struct CliRun {
-  int status;
-  std::string out;  // standard output and error
+  int status;       // exit status, -1 when the program did not exit normally
+  std::string out;  // standard output and standard error
 };
 
-inline CliRun ExecuteTool(const std::string &tool, const std::string &arguments) {
-  std::string command = tool + " " + arguments + " 2>&1";
+inline CliRun RunProgram(const std::string &program, const std::string &arguments) {
+  std::string command = program + " " + arguments + " 2>&1";
   FILE *pipe = popen(command.c_str(), "r");
   CliRun run{-1, ""};
   if (pipe == nullptr) return run;
@@ -27,7 +27,7 @@ inline CliRun ExecuteTool(const std::string &tool, const std::string &arguments)
   return run;
 }
 
-// Writes the text to a file of that name in the temporary folder; returns its path.
+// Writes text to a file of that name in the test's temporary folder; returns its path.
 inline std::string WriteTempFile(const std::string &name, const std::string &text) {
   std::string path = ::testing::TempDir() + "/" + name;
   std::ofstream(path, std::ios::binary) << text;
