@@ -1,8 +1,10 @@
 // Engine-internal calls of the alphabetic engine shared between its files: handle check,
-// state initialisation, list pool, word copies and the language predicates.
+// state initialisation, list pool, word copies, word lock and the readiness queries.
 #ifndef KV4_AW_INTERNAL_H
 #define KV4_AW_INTERNAL_H
 
+#include "aw/aw_lang_rules.h"
+#include "aw/aw_search.h"
 #include "aw/lx5_aw.h"
 #include "core/lx5_symb_int.h"
 #include "ldb/ldb_internal.h"
@@ -34,13 +36,13 @@ void _LX5AWInitSelLstWord(const LX5CountedWord *word, SelLstWord *entry);
 void _LX5AWCopyWordInfoToWord(const LX5AWWordInfo *info, LX5CountedWord *word);
 LX5STATUS _LX5AWWordStripPunct(SelLstWord *entry);
 
-// Language predicates (the low byte of a language id counts).
-bool _LX5AWIsLangSupported(u32 language);
-bool _LX5AWActiveLangIsCaseless(LX5AWHandle *handle);
-bool _LX5AWWordLangHasCase(LX5AWHandle *handle, const SelLstWord *word);
+// Word lock: 34 while a rebuild is pending, 7 for an index at or past the list count, the
+// symbol buffer's status when it refuses the word, else 0.
+LX5STATUS _LX5AWLockWordIntoInput(LX5AWEngineState *state, u8 index);
 
-// The effective spell-correction search filter: 5 under nice latency unless the setting is 3.
-u8 _LX5AWGetSpellCorrectionSearchFilter(const LX5AWEngineState *state);
+// Context-based prediction is on and the primary language's database carries a language
+// model (LM or ALM module).
+bool _LX5AWContextPredictionAvailable(LX5AWHandle *handle);
 
 // The trace matcher's start on the pool of the state.
 void _LX5AWTraceSysInit(LX5AWHandle *handle);

@@ -1,38 +1,18 @@
 // The language pair of the engine: choosing it (secondary first, primary last), reading it
-// back, the active language, and the language predicates the lower layers ask.
+// back, and the active language.
 #include "aw/aw_internal.h"
 #include "core/lx5_symb_int.h"
 #include "ldb/ldb_internal.h"
 
 namespace {
 
-const u8 kUnsupportedLanguage = 196;
 const u8 kNoSecondaryMarker = 0xFF;
-const u8 kFirstChineseLanguage = 224;
 
 u8 lowByte(u32 language) { return (u8)(language & 0xFF); }
 
 bool secondaryIsSet(u32 secondary) { return secondary != 0 && lowByte(secondary) != 0; }
 
-bool languageHasCase(u32 language) {
-  u8 id = lowByte(language);
-  return id != 17 && id != 18 && id < kFirstChineseLanguage;
-}
-
 }  // namespace
-
-bool _LX5AWIsLangSupported(u32 language) { return lowByte(language) != kUnsupportedLanguage; }
-
-bool _LX5AWActiveLangIsCaseless(LX5AWHandle *handle) {
-  return !languageHasCase(handle->pState->dwActiveLanguage);
-}
-
-bool _LX5AWWordLangHasCase(LX5AWHandle *handle, const SelLstWord *word) {
-  const LX5AWEngineState *state = handle->pState;
-  if (word == nullptr) return languageHasCase(state->dwActiveLanguage);
-  u32 language = word->bLanguageSlot == 2 ? state->dwSecondaryLdb : state->dwPrimaryLdb;
-  return languageHasCase(language);
-}
 
 LX5STATUS LX5AWLdbSetLanguage(LX5AWHandle *handle, u32 primary, u32 secondary) {
   LX5STATUS status = _LX5AWCheckHandle(handle);

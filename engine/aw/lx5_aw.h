@@ -1,5 +1,5 @@
-// Public interface of the alphabetic word engine: the handle and engine state records,
-// system start, the build-parameter check, the settings and the language choice.
+// Public interface of the alphabetic word engine: the handle and engine state records, system
+// start, the build-parameter check, settings, languages, punctuation, word lock and queries.
 #ifndef KV4_LX5_AW_H
 #define KV4_LX5_AW_H
 
@@ -107,5 +107,23 @@ LX5STATUS _LX5AWSetWeakWordExponent(LX5AWHandle *handle, u32 exponent);
 LX5STATUS LX5AWLdbSetLanguage(LX5AWHandle *handle, u32 primary, u32 secondary);
 LX5STATUS LX5AWLdbGetLanguage(LX5AWHandle *handle, u32 *primary, u32 *secondary);
 LX5STATUS LX5AWLdbGetActiveLanguage(LX5AWHandle *handle, u32 *language);
+
+// Punctuation rules; language arguments are LDB numbers or bare ids.
+LX5STATUS LX5AWGetTermPuncts(LX5AWHandle *handle, u32 language, u16 *buffer, u8 bufferSize,
+                             u8 *count, u8 *isDefault);
+LX5STATUS LX5AWSetCustomTermPuncts(LX5AWHandle *handle, const u16 *units, u8 count);
+LX5STATUS LX5AWSetDefaultTermPuncts(LX5AWHandle *handle);
+LX5STATUS LX5AWGetEmbeddedPunct(LX5AWHandle *handle, u32 language, u16 *character, u8 *isDefault);
+LX5STATUS LX5AWSetCustomEmbeddedPunct(LX5AWHandle *handle, u16 character);
+LX5STATUS LX5AWSetDefaultEmbeddedPunct(LX5AWHandle *handle);
+LX5STATUS LX5AWSetConvertSymb(LX5AWHandle *handle, LX5AWConvertSymbCallback callback, void *data);
+
+// Locks list word entryIndex into the input.
+LX5STATUS LX5AWLockWord(LX5AWHandle *handle, u8 entryIndex);
+
+// Readiness queries, answering 1 or 0.
+u8 LX5AWSys_Init_OK(LX5AWHandle *handle);
+u8 LX5AWSys_LDB_OK(LX5AWHandle *handle);
+u8 LX5AWIsNextWordPredictionSupported(LX5AWHandle *handle);
 
 #endif

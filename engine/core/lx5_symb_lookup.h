@@ -14,6 +14,16 @@ enum { LX5LookupOrdinary = 0, LX5LookupCertain = 1, LX5LookupLocked = 2 };
 // Alternatives limit of the lookup options meaning no limit.
 enum { LX5LookupNoAltLimit = 255 };
 
+// A symbol that stands for its own character: explicit or string-key input, a definite
+// character outside multitap, or an untraced punctuation or kind-6 key.
+inline bool _LX5IsExactSymb(const LX5Symb &symb) {
+  if (symb.inputMode == LX5InputModeExplicit || symb.inputMode == LX5InputModeStringChar) {
+    return true;
+  }
+  if (symb.exact != 0 && symb.inputMode != LX5InputModeMultitap) return true;
+  return (symb.kind == LX5SymbKindPunct || symb.kind == LX5SymbKindSymbol) && symb.traceId == 0;
+}
+
 // The key of the published page that carries the character (or its lower-case form), cached
 // by the character's low byte. 0 found, 1 none or no page published (outputs untouched).
 LX5STATUS _LX5FindKeyForSymb(LX5WordSymbInfo *info, u16 character, const LX5KDBKey **key,

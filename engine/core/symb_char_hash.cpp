@@ -39,14 +39,6 @@ int Find(const LX5SymbCharHash &hash, u16 character) {
   return -1;
 }
 
-bool IsCertain(const LX5Symb &symb) {
-  if (symb.inputMode == LX5InputModeExplicit || symb.inputMode == LX5InputModeStringChar) {
-    return true;
-  }
-  if (symb.exact != 0 && symb.inputMode != LX5InputModeMultitap) return true;
-  return (symb.kind == LX5SymbKindPunct || symb.kind == LX5SymbKindSymbol) && symb.traceId == 0;
-}
-
 void FillAlternatives(const LX5WordSymbInfo &info, const LX5Symb &symb, LX5SymbCharHash &hash) {
   // Keys without regional alternatives and multitap keys offer every alternative as main;
   // for the others only the first is main, and the limit cuts the rest.
@@ -90,7 +82,7 @@ void _LX5BuildSymbCharHashes(LX5WordSymbInfo *info, u16 first, u16 count, u8 ign
       continue;
     }
     info->lookupModes[p] =
-        (ignoreCertainty == 0 && IsCertain(symb)) ? LX5LookupCertain : LX5LookupOrdinary;
+        (ignoreCertainty == 0 && _LX5IsExactSymb(symb)) ? LX5LookupCertain : LX5LookupOrdinary;
     FillAlternatives(*info, symb, hash);
   }
 }

@@ -7,6 +7,7 @@
 #include "core/lx5_types.h"
 #include "kdb/lx5_kdb_page.h"
 #include "kdb/lx5_kdb_trace.h"
+#include "kdb/lx5_kdb_xml.h"
 
 enum {
   LX5KDBCachePages = 4,
@@ -19,12 +20,16 @@ enum {
   LX5KDBWorkAreaBytes = 15748,
 };
 
-// The work area: a trace's filtered and analysed points, laid over the same bytes as the
-// XML reader's result block.
+// The work area: the XML reader's result block during an XML load, or a trace's filtered
+// and analysed points.
 union LX5KDBWorkArea {
+  LX5KDBXmlResult xml;
   LX5KDBTraceWork trace;
   u8 bytes[LX5KDBWorkAreaBytes];
 };
+// With 32-bit pointers the result block fills the work area exactly.
+static_assert(sizeof(void *) != 4 || sizeof(LX5KDBXmlResult) == LX5KDBWorkAreaBytes,
+              "the XML result block fills the work area");
 static_assert(sizeof(LX5KDBTraceWork) <= LX5KDBWorkAreaBytes, "a trace fits the work area");
 
 // Keyboard numbers of the hosts: the keyboard built from their button list and the
@@ -204,6 +209,15 @@ LX5STATUS LX5KDB_Load_AddKey(LX5KDBInfo *kdb, u16 keyId, u32 keyType, u16 left, 
 LX5STATUS LX5KDB_Load_AttachShiftedChars(LX5KDBInfo *kdb, u32 count, const u16 *characters);
 LX5STATUS LX5KDB_Load_AttachMultitapInfo(LX5KDBInfo *kdb, u32 count, const u16 *characters,
                                          u32 shiftedCount, const u16 *shiftedCharacters);
+
+// Keyboard descriptions, read for one page inside a load callback. The XML reader takes the
+// document's default layout size when width and height are both 0; copy receives the laid-out
+// rows and keys. The error line tells where reading stopped (0 when nowhere in particular).
+LX5STATUS LX5KDB_Load_XmlKDB(LX5KDBInfo *kdb, u16 layoutWidth, u16 layoutHeight, u32 page,
+                             const char *text, u32 length, LX5KDBXmlResult *copy,
+                             i32 *unrecognisedAttributes, i32 *errorLine);
+LX5STATUS LX5KDB_Load_TextKDB(LX5KDBInfo *kdb, u16 page, const char *text, u32 length,
+                              i32 *errorLine);
 
 // Keyboard size and offset on the screen, and the shift-gesture margin.
 LX5STATUS LX5KDB_SetKeyboardSize(LX5KDBInfo *kdb, u16 width, u16 height);

@@ -5,16 +5,11 @@
 #include "aw/aw_internal.h"
 #include "core/lx5_char_services.h"
 #include "core/lx5_symb_int.h"
+#include "core/lx5_symb_lookup.h"
 
 namespace {
 
 const u8 kMaxShiftedPositions = 32;
-
-bool isExactPosition(const LX5Symb &symb) {
-  return symb.inputMode == LX5InputModeExplicit || symb.inputMode == LX5InputModeStringChar ||
-         (symb.exact == 1 && symb.inputMode != LX5InputModeMultitap) ||
-         ((symb.kind == LX5SymbKindSymbol || symb.kind == LX5SymbKindPunct) && symb.traceId == 0);
-}
 
 void addChar(LX5AWEngineState *state, u16 position, u16 character, bool exact, bool flagged,
              u8 weight, u8 aux) {
@@ -71,7 +66,7 @@ void _LX5AWLdbAddPositionChars(LX5AWEngineState *state, u16 symbPosition, u8 *lo
       addChar(state, segmentPosition, alt.upper[c], exact, flagged, weight, alt.aux);
     }
   }
-  sets.bKind[segmentPosition] = isExactPosition(symb) ? 1 : 0;
+  sets.bKind[segmentPosition] = _LX5IsExactSymb(symb) ? 1 : 0;
 }
 
 void _LX5AWLdbBuildPositionSets(LX5AWEngineState *state, u16 first, u16 count) {

@@ -3,17 +3,21 @@
 #define KV4_TESTS_SYMB_FIXTURE_H
 
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <memory>
 #include <string>
 
+#include "aw/aw_state.h"
 #include "core/lx5_core.h"
 #include "core/lx5_symb_int.h"
 
-// An engine state as the engines lay theirs out: change flags first.
+// An engine state as the engines lay theirs out: change flags first, and as large as the
+// alphabetic state, whose word-lock hook the buffer calls for slots 0 and 1 (it finds no
+// marker here and does nothing).
 struct FakeEngineState {
   LX5ModuleChangeFlags flags;
-  u8 rest[16];
+  u8 rest[sizeof(LX5AWEngineState) - sizeof(LX5ModuleChangeFlags)];
 };
 
 class SymbBufferTest : public ::testing::Test {
@@ -27,13 +31,13 @@ class SymbBufferTest : public ::testing::Test {
 
   // Registers a fake engine in a module table slot; its flags start cleared.
   FakeEngineState *Register(int slot) {
-    engines_[slot] = FakeEngineState{};
+    memset(&engines_[slot], 0, sizeof(FakeEngineState));
     info()->moduleTable[slot] = &engines_[slot];
     return &engines_[slot];
   }
 
   void ClearMarks() {
-    for (FakeEngineState &e : engines_) e.flags = LX5ModuleChangeFlags{};
+    for (int slot = 0; slot < LX5ModuleSlots; ++slot) engines_[slot].flags = LX5ModuleChangeFlags{};
   }
 
   // Adds each unit as an explicit symbol (unshifted).
@@ -63,7 +67,7 @@ class SymbBufferTest : public ::testing::Test {
   }
 
   std::unique_ptr<LX5WordSymbInfo> info_;
-  FakeEngineState engines_[LX5ModuleSlots] = {};
+  std::unique_ptr<FakeEngineState[]> engines_{new FakeEngineState[LX5ModuleSlots]()};
 };
 
 #endif

@@ -1,0 +1,383 @@
+// The spell-correction matcher: a full alignment of a candidate with the input over the
+// session's tables, a screening pass of edit counts, then a detail pass with its tie-breaks.
+#include "aw/aw_internal.h"
+#include "core/lx5_char_services.h"
+#include "core/lx5_symb_lookup.h"
+
+namespace {
+
+const u16 kInvalidColumn = 0xFFFF;
+const u8 kSkippableKeyByte = 0;
+const u32 kWeightedColumns = 14;
+const f32 kUnweightedFactor = 10.0f;
+const u8 kCountCap = 255;
+
+struct Matcher {
+  LX5AWEngineState *state;
+  LX5AWSearchSession *s;
+  const u16 *units;  // units[j - 1] is word column j
+  int len;
+  int rows;     // input rows 1..rows
+  int counted;  // counted input positions
+  int edits;    // allowed edits
+};
+
+u16 unitAt(const Matcher &mt, int j) { return mt.units[j - 1]; }
+
+struct Weight {
+  u8 weight;
+  u8 certain;
+  u8 extra;
+  u8 flag;
+};
+
+Weight weightAt(const Matcher &mt, int r, u16 unit) {
+  Weight w = {0, 0, 0, 0};
+  u32 index = mt.s->dwFirstPosition + (u32)r - 1;
+  if (index >= LX5MaxSymbs) return w;
+  w.weight = _LX5GetSymbCharWeight(mt.state->pSymbInfo, index, unit, &w.extra, &w.certain, &w.flag);
+  return w;
+}
+
+// A free character of the word costs nothing unless its column stands on a locked unit.
+bool isFreeUnit(const Matcher &mt, int j) {
+  return mt.s->bFreeCharacters && mt.s->wLockedUnit[j - 1] == 0 && _LX5_IsFreeChar(unitAt(mt, j));
+}
+
+bool isLockedRow(const Matcher &mt, int r) {
+  return mt.s->bPositionClass[r] == LX5AWPositionLocked;
+}
+
+u8 capped(int value) { return (u8)(value < kCountCap ? value : kCountCap); }
+
+// First column whose unit differs from the one the cached column was computed for.
+int firstStaleColumn(const Matcher &mt, const u16 *cachedUnits) {
+  int j = 1;
+  while (j <= mt.len && cachedUnits[j] == unitAt(mt, j)) ++j;
+  return j;
+}
+
+// Column len + 1 may hold a longer word's column; a 64-unit word has none behind it.
+void invalidateColumnAfter(const Matcher &mt, u16 *cachedUnits) {
+  if (mt.len + 1 < (int)LX5AWSessionTableSide) cachedUnits[mt.len + 1] = kInvalidColumn;
+}
+
+// Screening cell [r][j]: the fewest edits, and the weight the cell was matched with.
+void screenCell(const Matcher &mt, int r, int j, u8 w) {
+  LX5AWSearchSession &s = *mt.s;
+  const int e = mt.edits;
+  int value = LX5AWOutOfReach;
+  u8 weight = 0;
+  bool neighboursReachable =
+      s.bEditTable[r - 1][j - 1] <= e || s.bEditTable[r - 1][j] <= e || s.bEditTable[r][j - 1] <= e;
+  if (neighboursReachable && !(isLockedRow(mt, r) && r != j)) {
+    const u8 key = s.bTraceKeyByte[r];
+    const bool correctable = s.bPositionClass[r] == LX5AWPositionCorrectable;
+    weight = w;
+    if (w > 0) {
+      value = s.bEditTable[r - 1][j - 1];
+    } else if (correctable && key != kSkippableKeyByte && s.bEditTable[r - 1][j - 1] < e) {
+      value = s.bEditTable[r - 1][j - 1] + 1;
+    }
+
+    int vertical = -1;
+    if (key == kSkippableKeyByte) {
+      vertical = s.bEditTable[r - 1][j];
+    } else if (correctable && s.bEditTable[r - 1][j] < e) {
+      vertical = s.bEditTable[r - 1][j] + 1;
+    }
+    if (vertical >= 0 && vertical < value) {
+      value = vertical;
+      weight = 0;
+    }
+
+    const int left = s.bEditTable[r][j - 1];
+    int horizontal = -1;
+    u8 horizontalWeight = 0;
+    bool doubled = s.bDoubleLetters && w > 0 && s.bScreenWeights[r][j - 1] == w;
+    if (doubled || isFreeUnit(mt, j)) {
+      horizontal = left;
+      horizontalWeight = s.bScreenWeights[r][j - 1];
+    } else if (r == mt.rows && j > mt.counted && (left == 0 || s.bCompleteAfterEdits)) {
+      horizontal = left;
+    } else if (left < e) {
+      horizontal = left + 1;
+      horizontalWeight = w;
+    }
+    if (horizontal >= 0 && horizontal < value) {
+      value = horizontal;
+      weight = horizontalWeight;
+    }
+  }
+  s.bEditTable[r][j] = (u8)value;
+  s.bScreenWeights[r][j] = weight;
+}
+
+// Screening pass over columns from the first stale one; false (21) as soon as a column is
+// out of reach in every row.
+bool screen(const Matcher &mt) {
+  LX5AWSearchSession &s = *mt.s;
+  for (int j = firstStaleColumn(mt, s.wScreenColumnUnits); j <= mt.len; ++j) {
+    const u16 unit = unitAt(mt, j);
+    s.bEditTable[0][j] = (u8)(s.bEditTable[0][j - 1] + (isFreeUnit(mt, j) ? 0 : 1));
+    int lowest = s.bEditTable[0][j];
+    for (int r = 1; r <= mt.rows; ++r) {
+      screenCell(mt, r, j, weightAt(mt, r, unit).weight);
+      if (s.bEditTable[r][j] < lowest) lowest = s.bEditTable[r][j];
+    }
+    if (lowest > mt.edits) {
+      s.wScreenColumnUnits[j] = kInvalidColumn;
+      return false;
+    }
+    s.wScreenColumnUnits[j] = unit;
+  }
+  invalidateColumnAfter(mt, s.wScreenColumnUnits);
+  return s.bEditTable[mt.rows][mt.len] <= mt.edits;
+}
+
+// One way into a detail cell: the counts it brings, and the source cell's weight and extra
+// sum by which ties are broken.
+struct Move {
+  int edits;
+  int free;
+  int uncertain;
+  int substitutions;
+  int transpositions;
+  int insertions;
+  int deletions;
+  int flagged;
+  f32 weight;
+  f32 extra;
+  f32 sourceWeight;
+  f32 sourceExtra;
+  u8 cellWeight;
+};
+
+Move fromCell(const Matcher &mt, int r, int j) {
+  const LX5AWSearchSession &s = *mt.s;
+  Move m;
+  m.edits = s.bEditTable[r][j];
+  m.free = s.bFreeCount[r][j];
+  m.uncertain = s.bUncertainCount[r][j];
+  m.substitutions = s.bSubstitutionTable[r][j];
+  m.transpositions = s.bTranspositionTable[r][j];
+  m.insertions = s.bInsertionTable[r][j];
+  m.deletions = s.bDeletionTable[r][j];
+  m.flagged = s.bFlaggedTable[r][j];
+  m.weight = s.fPathWeight[r][j];
+  m.extra = s.fPathExtra[r][j];
+  m.sourceWeight = m.weight;
+  m.sourceExtra = m.extra;
+  m.cellWeight = 0;
+  return m;
+}
+
+Move outOfReach() {
+  Move m;
+  m.edits = m.free = m.uncertain = LX5AWOutOfReach;
+  m.substitutions = m.transpositions = m.insertions = m.deletions = LX5AWOutOfReach;
+  m.flagged = 0;
+  m.weight = m.sourceWeight = 1.0f;
+  m.extra = m.sourceExtra = 0.0f;
+  m.cellWeight = 0;
+  return m;
+}
+
+// Fewer edits, substitutions, insertions, uncertain matches, free units; then the higher
+// weight and the lower extra sum of the source cells. Ties keep the earlier move.
+bool isBetter(const Move &a, const Move &b) {
+  if (a.edits != b.edits) return a.edits < b.edits;
+  if (a.substitutions != b.substitutions) return a.substitutions < b.substitutions;
+  if (a.insertions != b.insertions) return a.insertions < b.insertions;
+  if (a.uncertain != b.uncertain) return a.uncertain < b.uncertain;
+  if (a.free != b.free) return a.free < b.free;
+  if (a.sourceWeight != b.sourceWeight) return a.sourceWeight > b.sourceWeight;
+  return a.sourceExtra < b.sourceExtra;
+}
+
+void storeCell(const Matcher &mt, int r, int j, const Move &m) {
+  LX5AWSearchSession &s = *mt.s;
+  s.bFreeCount[r][j] = capped(m.free);
+  s.bUncertainCount[r][j] = capped(m.uncertain);
+  s.fPathWeight[r][j] = m.weight;
+  s.fPathExtra[r][j] = m.extra;
+  s.bSubstitutionTable[r][j] = capped(m.substitutions);
+  s.bTranspositionTable[r][j] = capped(m.transpositions);
+  s.bInsertionTable[r][j] = capped(m.insertions);
+  s.bDeletionTable[r][j] = capped(m.deletions);
+  s.bFlaggedTable[r][j] = capped(m.flagged);
+  s.bDetailWeights[r][j] = m.cellWeight;
+}
+
+Move diagonalMove(const Matcher &mt, int r, int j, const Weight &w, f32 q) {
+  const LX5AWSearchSession &s = *mt.s;
+  const u8 key = s.bTraceKeyByte[r];
+  if (w.weight > 0) {
+    Move m = fromCell(mt, r - 1, j - 1);
+    if (key == kSkippableKeyByte) ++m.free;
+    if (!w.certain) ++m.uncertain;
+    m.weight = _LX5AWScoreTimes(m.weight, s.bWithinFirst15[r] ? (f32)w.weight : q);
+    m.extra += w.extra;
+    if (w.flag) ++m.flagged;
+    m.cellWeight = w.weight;
+    return m;
+  }
+  // A locked row takes nothing but its own unit.
+  if (s.bPositionClass[r] == LX5AWPositionCorrectable && key != kSkippableKeyByte &&
+      s.bEditTable[r - 1][j - 1] < mt.edits) {
+    Move m = fromCell(mt, r - 1, j - 1);
+    ++m.edits;
+    ++m.uncertain;
+    ++m.substitutions;
+    m.weight = _LX5AWScoreTimes(m.weight, q);
+    return m;
+  }
+  return outOfReach();
+}
+
+enum HorizontalKind { kNoHorizontal, kFreeUnit, kCompletion, kInsertion };
+
+HorizontalKind horizontalMove(const Matcher &mt, int r, int j, const Weight &w, Move *m) {
+  const LX5AWSearchSession &s = *mt.s;
+  const int left = s.bEditTable[r][j - 1];
+  bool doubled = s.bDoubleLetters && w.weight > 0 && s.bDetailWeights[r][j - 1] == w.weight;
+  if (doubled || isFreeUnit(mt, j)) {
+    *m = fromCell(mt, r, j - 1);
+    ++m->free;
+    m->cellWeight = s.bDetailWeights[r][j - 1];
+    return kFreeUnit;
+  }
+  if (r == mt.rows && j > mt.counted && (left == 0 || s.bCompleteAfterEdits)) {
+    *m = fromCell(mt, r, j - 1);
+    return kCompletion;
+  }
+  if (left < mt.edits) {
+    *m = fromCell(mt, r, j - 1);
+    ++m->edits;
+    ++m->uncertain;
+    ++m->insertions;
+    m->cellWeight = w.weight;
+    return kInsertion;
+  }
+  return kNoHorizontal;
+}
+
+void detailCell(const Matcher &mt, int r, int j) {
+  LX5AWSearchSession &s = *mt.s;
+  if (s.bEditTable[r][j] > mt.edits || (isLockedRow(mt, r) && r != j)) {
+    Move unreachable = outOfReach();
+    storeCell(mt, r, j, unreachable);
+    return;
+  }
+  const Weight w = weightAt(mt, r, unitAt(mt, j));
+  const u8 key = s.bTraceKeyByte[r];
+  const f32 q = key != kSkippableKeyByte && (u32)j <= kWeightedColumns ? kUnweightedFactor : 1.0f;
+
+  Move best = diagonalMove(mt, r, j, w, q);
+
+  bool deletion = key != kSkippableKeyByte;
+  if (!deletion ||
+      (s.bEditTable[r - 1][j] < mt.edits && s.bPositionClass[r] == LX5AWPositionCorrectable)) {
+    Move vertical = fromCell(mt, r - 1, j);
+    if (deletion) {
+      ++vertical.edits;
+      ++vertical.uncertain;
+      ++vertical.deletions;
+    }
+    if (isBetter(vertical, best)) {
+      best = vertical;
+      if (deletion) best.weight = _LX5AWScoreTimes(best.weight, q);
+    }
+  }
+
+  Move horizontal;
+  HorizontalKind kind = horizontalMove(mt, r, j, w, &horizontal);
+  if (kind != kNoHorizontal && isBetter(horizontal, best)) {
+    best = horizontal;
+    if (r == mt.rows) {
+      s.bCompletionRun[j] = (u8)(s.bCompletionRun[j - 1] + (kind == kCompletion ? 1 : 0));
+    }
+  }
+  storeCell(mt, r, j, best);
+}
+
+void detail(const Matcher &mt) {
+  LX5AWSearchSession &s = *mt.s;
+  for (int j = firstStaleColumn(mt, s.wDetailColumnUnits); j <= mt.len; ++j) {
+    s.bCompletionRun[j] = 0;
+    s.bUncertainCount[0][j] = s.bEditTable[0][j];
+    s.bFreeCount[0][j] = (u8)(j - s.bEditTable[0][j]);
+    s.bInsertionTable[0][j] = s.bEditTable[0][j];
+    for (int r = 1; r <= mt.rows; ++r) detailCell(mt, r, j);
+    s.wDetailColumnUnits[j] = unitAt(mt, j);
+  }
+  invalidateColumnAfter(mt, s.wDetailColumnUnits);
+}
+
+}  // namespace
+
+LX5STATUS _LX5AWWordSpellMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
+  LX5AWEngineState *state = handle->pState;
+  LX5AWSearchSession &s = state->session;
+  Matcher mt;
+  mt.state = state;
+  mt.s = &s;
+  mt.units = word->info.wUnits;
+  mt.len = word->info.wWordLen;
+  mt.rows = length;
+  mt.counted = (int)s.dwInputLength;
+  mt.edits = state->bAllowedEdits;
+  if (mt.len > LX5AWWordCapacity || s.dwFirstPosition + (u32)mt.rows > LX5MaxSymbs) {
+    return LX5_ERR_PHRASE_INVALID;
+  }
+
+  if (mt.len < state->wMinWordLength) return LX5_ERR_PHRASE_INVALID;
+  if (mt.counted == 1 && mt.len > 1) {
+    Weight w = weightAt(mt, 1, unitAt(mt, 1));
+    if (w.weight == 0 || !w.certain) return LX5_ERR_PHRASE_INVALID;
+  }
+  if (!screen(mt)) return LX5_ERR_PHRASE_INVALID;
+  detail(mt);
+
+  const int m = mt.rows;
+  const int len = mt.len;
+  word->bEditCount = s.bEditTable[m][len];
+  word->bStrictEditCount = s.bUncertainCount[m][len];
+  word->bFreeMatchCount = s.bFreeCount[m][len];
+  word->bSubstitutionCount = s.bSubstitutionTable[m][len];
+  word->bTranspositionCount = s.bTranspositionTable[m][len];
+  word->bInsertionCount = s.bInsertionTable[m][len];
+  word->bDeletionCount = s.bDeletionTable[m][len];
+  word->bFlaggedMatchCount = s.bFlaggedTable[m][len];
+
+  // Completing a corrected or traced input counts its run as insertions while they fit.
+  int run = s.bCompletionRun[len];
+  if (run > 0 && word->bEditCount + run <= mt.edits &&
+      (word->bEditCount > 0 || state->bTraceInput)) {
+    word->bEditCount = capped(word->bEditCount + run);
+    word->bStrictEditCount = capped(word->bStrictEditCount + run);
+    word->bInsertionCount = capped(word->bInsertionCount + run);
+    run = 0;
+  }
+  if (run > 0 && mt.counted < state->wWordCompletionPoint && (state->bTraceInput || first != 0)) {
+    return LX5_ERR_PHRASE_INVALID;
+  }
+
+  const int limit = state->wCompletionLimit;
+  if (limit + word->bFreeMatchCount < len) {
+    word->bFreeMatchCount = 0;
+    word->info.wCompletionLen = 0;
+  } else {
+    word->info.wCompletionLen = (u16)run;
+  }
+  if (word->info.wCompletionLen == 0 && len > state->pSymbInfo->symbCount &&
+      ((word->bEditCount == 0 && limit >= len) || len == limit + word->bFreeMatchCount)) {
+    word->info.wCompletionLen = LX5AWFreeUnitsNotCompletion;
+  }
+
+  f32 normaliser = s.fScoreNormaliser >= 1.0f ? s.fScoreNormaliser : 1.0f;
+  f32 score = s.fPathWeight[m][len] / normaliser;
+  word->fMatchScore = score != 0.0f ? score : 1.0f;
+  word->fMatchExtra = s.fPathExtra[m][len];
+  return LX5_OK;
+}

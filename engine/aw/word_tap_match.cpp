@@ -1,0 +1,401 @@
+// The tap matcher: a banded edit distance with adjacent transpositions between a candidate
+// word and the typed keys, with early rejection, its edit counts by kind and a match score.
+#include "aw/aw_internal.h"
+#include "core/lx5_char_services.h"
+
+namespace {
+
+// Diagonals d = word position - input position, -4..4; the band stays within -3..3 (at most
+// 3 edits) and -4 and 4 hold the sentinels.
+const int kReach = 4;
+const int kDiagonals = 2 * kReach + 1;
+const int kStrictReach = 3;
+const int kUnreachable = 255;
+const int kNoCharge = 254;
+const int kMaxEdits = 3;
+// A substitution on an exact or locked position exceeds every allowance.
+const int kFixedPositionCost = 4;
+const int kScoredPositions = 15;
+const f32 kSubstitutionFactor = 5.0f;
+
+struct Input {
+  LX5AWHandle *handle;
+  const u16 *units;
+  int len;  // word units
+  int v;    // input positions
+  int a;    // first input index
+  bool strict;
+};
+
+struct Lookup {
+  u8 match;
+  u8 weight;
+  u8 flag;
+};
+
+// Unit k of the word at segment position i; positions outside the segment never match.
+Lookup lookUp(const Input &in, int k, int i, bool strict) {
+  Lookup l = {LX5AWNoMatch, LX5AWOutsideWeight, 0};
+  if (k < 0 || k >= in.len || i < 0 || i >= in.v) return l;
+  u8 cls;
+  _LX5AWGetPositionMatch(in.handle, in.a + i, in.units[k], strict, &l.match, &l.weight, &cls,
+                         &l.flag);
+  return l;
+}
+
+u8 classAt(const Input &in, int i) {
+  if (i < 0 || i >= in.v) return LX5AWPositionCorrectable;
+  const LX5WordSymbInfo *info = in.handle->pState->pSymbInfo;
+  int index = in.a + i;
+  if (index >= info->symbCount || index >= LX5MaxSymbs) return LX5AWPositionCorrectable;
+  return info->lookupModes[index];
+}
+
+bool isFixed(const Input &in, int i) { return classAt(in, i) != LX5AWPositionCorrectable; }
+
+// Under the strict rule only the certain alternative counts on the cell itself; the two
+// halves of a transposition are strict only off diagonal 0.
+bool cellMatches(const Lookup &l, bool strict) {
+  return strict ? l.match == LX5AWCertainMatch : l.match != LX5AWNoMatch;
+}
+
+bool halfMatches(const Input &in, int k, int i, int cellDiagonal) {
+  return lookUp(in, k, i, in.strict && cellDiagonal != 0).match != LX5AWNoMatch;
+}
+
+bool isTransposition(const Input &in, int k, int d) {
+  int i = k - d;
+  return k > 0 && i > 0 && halfMatches(in, k, i - 1, d + 1) && halfMatches(in, k - 1, i, d - 1);
+}
+
+int absolute(int x) { return x < 0 ? -x : x; }
+
+struct Band {
+  int lower;
+  int upper;
+};
+
+// After each word position the top of the active range grows towards the band's top, and
+// for a word longer than the input the bottom leaves the diagonals that ran past its end.
+void moveActiveRange(const Input &in, const Band &band, int k, int *highest, int *lowest) {
+  if (*highest < band.upper) ++*highest;
+  if (in.len > in.v && in.v + *lowest < k + 2) ++*lowest;
+}
+
+// Screening pass: only costs, each diagonal with a budget of charges; false when the
+// diagonal of the whole word runs out of budget.
+bool screen(const Input &in, const Band &band, int edits, int diff) {
+  int cost[kDiagonals];
+  int budget[kDiagonals];
+  int lastCharged[kDiagonals];
+  for (int d = -kReach; d <= kReach; ++d) {
+    bool inBand = d >= band.lower && d <= band.upper;
+    cost[d + kReach] = inBand ? absolute(d) : kUnreachable;
+    budget[d + kReach] = edits + 1 - absolute(d - diff) - absolute(d);
+    lastCharged[d + kReach] = kNoCharge;
+  }
+  int highest = 0;
+  int lowest = band.lower;
+  for (int k = 0; k < in.len; ++k) {
+    for (int d = highest; d >= lowest; --d) {
+      int c = cost[d + kReach];
+      if (cost[d - 1 + kReach] < c || cost[d + 1 + kReach] < c) continue;
+      Lookup l = lookUp(in, k, k - d, in.strict && d != 0);
+      if (cellMatches(l, in.strict)) continue;
+      // The second half of a swap charged at k - 1 on this diagonal is already paid.
+      if (isTransposition(in, k, d) && lastCharged[d + kReach] == k - 1) continue;
+      ++cost[d + kReach];
+      lastCharged[d + kReach] = k;
+      if (--budget[d + kReach] > 0) continue;
+      if (d == diff) return false;
+      if (d > diff) {
+        highest = d - 1;
+      } else {
+        lowest = d + 1;
+      }
+    }
+    moveActiveRange(in, band, k, &highest, &lowest);
+  }
+  return true;
+}
+
+// Free states of a detail diagonal.
+enum { kNoEditYet = 0, kOtherEdits = 1, kFreeInsertionsOnly = 2 };
+
+struct Path {
+  int cost;
+  u8 substitutions;
+  u8 transpositions;
+  u8 insertions;
+  u8 deletions;
+  u8 flagged;
+  u8 freeState;
+  f32 weight;
+};
+
+bool replaces(const Path &candidate, int addedCost, const Path &current) {
+  int cost = candidate.cost + addedCost;
+  return cost < current.cost || (cost == current.cost && candidate.weight > current.weight);
+}
+
+void startDetail(const Input &in, const Band &band, Path *paths) {
+  for (int d = -kReach; d <= kReach; ++d) {
+    Path &p = paths[d + kReach];
+    p = Path{};
+    p.weight = 1.0f;
+    if (d < band.lower || d > band.upper) {
+      p.cost = kUnreachable;
+    } else if (d >= 1) {
+      p.cost = d;
+      p.insertions = (u8)d;
+      bool allFree = true;
+      for (int k = 0; k < d && k < in.len; ++k) allFree = allFree && _LX5_IsFreeChar(in.units[k]);
+      p.freeState = allFree ? kFreeInsertionsOnly : kOtherEdits;
+    } else {
+      p.cost = -d;
+      p.deletions = (u8)-d;
+      p.freeState = kNoEditYet;
+      for (int i = 0; i < -d; ++i) {
+        if (isFixed(in, i)) p.cost = kFixedPositionCost;
+      }
+    }
+  }
+}
+
+// The cell of word position n on diagonal d from the same diagonal (match, transposition,
+// substitution), then a deletion from the diagonal above, then an insertion from below.
+Path detailCell(const Input &in, int n, int d, const Path *now, const Path *twoBack) {
+  int i = n - d;
+  const Path &one = now[d + kReach];
+  Path cell;
+  Lookup l = lookUp(in, n, i, in.strict && d != 0);
+  if (cellMatches(l, in.strict)) {
+    cell = one;
+    if (n < kScoredPositions) cell.weight = _LX5AWScoreTimes(cell.weight, l.weight);
+    if (l.flag) ++cell.flagged;
+  } else if (isTransposition(in, n, d)) {
+    Lookup first = lookUp(in, n, i - 1, in.strict && d + 1 != 0);
+    Lookup second = lookUp(in, n - 1, i, in.strict && d - 1 != 0);
+    cell = twoBack[d + kReach];
+    ++cell.cost;
+    ++cell.transpositions;
+    if (n < kScoredPositions) cell.weight = _LX5AWScoreTimes(cell.weight, first.weight);
+    if (n < kScoredPositions + 1) cell.weight = _LX5AWScoreTimes(cell.weight, second.weight);
+    if (first.flag || second.flag) ++cell.flagged;
+    cell.freeState = kOtherEdits;
+  } else {
+    cell = one;
+    if (isFixed(in, i)) {
+      cell.cost = kFixedPositionCost;
+    } else {
+      ++cell.cost;
+      ++cell.substitutions;
+    }
+    if (n < kScoredPositions) cell.weight = _LX5AWScoreTimes(cell.weight, kSubstitutionFactor);
+    cell.freeState = kOtherEdits;
+  }
+
+  const Path &above = now[d + 1 + kReach];
+  if (!isFixed(in, i) && replaces(above, 1, cell)) {
+    cell = above;
+    ++cell.cost;
+    ++cell.deletions;
+    cell.freeState = kOtherEdits;
+  }
+  const Path &below = now[d - 1 + kReach];
+  if (replaces(below, 1, cell)) {
+    u8 freeState = below.freeState == kOtherEdits ? kOtherEdits
+                   : _LX5_IsFreeChar(in.units[n]) ? kFreeInsertionsOnly
+                                                  : kOtherEdits;
+    cell = below;
+    ++cell.cost;
+    ++cell.insertions;
+    cell.freeState = freeState;
+  }
+  return cell;
+}
+
+// Detail pass: the best path on every diagonal with its counts and weight; the result is
+// the path on the diagonal of the whole word.
+Path detail(const Input &in, const Band &band, int diff) {
+  Path now[kDiagonals];
+  Path twoBack[kDiagonals];
+  startDetail(in, band, now);
+  for (int d = 0; d < kDiagonals; ++d) twoBack[d] = now[d];
+  int highest = 0;
+  int lowest = band.lower;
+  for (int n = 0; n < in.len; ++n) {
+    // From the highest diagonal down: the one above already holds position n, the one
+    // below still holds position n - 1.
+    for (int d = highest; d >= lowest; --d) {
+      Path cell = detailCell(in, n, d, now, twoBack);
+      twoBack[d + kReach] = now[d + kReach];
+      now[d + kReach] = cell;
+    }
+    moveActiveRange(in, band, n, &highest, &lowest);
+  }
+  return now[diff + kReach];
+}
+
+// Strict pass: costs only, on the certain alternatives, with free characters inserted at
+// no cost; the lowest cost of a cell on the last input position, 255 when there is none.
+int strictCost(const Input &in) {
+  int now[kDiagonals];
+  int twoBack[kDiagonals];
+  for (int d = -kReach; d <= kReach; ++d) {
+    int &c = now[d + kReach];
+    if (d < -kStrictReach || d > kStrictReach) {
+      c = kUnreachable;
+    } else if (d >= 1) {
+      c = 0;
+      for (int k = 0; k < d && k < in.len; ++k) c += _LX5_IsFreeChar(in.units[k]) ? 0 : 1;
+    } else {
+      c = -d;
+      for (int i = 0; i < -d; ++i) {
+        if (isFixed(in, i)) c = kFixedPositionCost;
+      }
+    }
+    twoBack[d + kReach] = c;
+  }
+  int best = kUnreachable;
+  int highest = 0;
+  for (int n = 0; n < in.len; ++n) {
+    for (int d = highest; d >= -kStrictReach; --d) {
+      int i = n - d;
+      int one = now[d + kReach];
+      int cell;
+      if (lookUp(in, n, i, true).match == LX5AWCertainMatch) {
+        cell = one;
+      } else if (n > 0 && i > 0 && lookUp(in, n, i - 1, true).match == LX5AWCertainMatch &&
+                 lookUp(in, n - 1, i, true).match == LX5AWCertainMatch) {
+        cell = twoBack[d + kReach] + 1;
+      } else {
+        cell = isFixed(in, i) ? kFixedPositionCost : one + 1;
+      }
+      if (!isFixed(in, i) && now[d + 1 + kReach] + 1 < cell) cell = now[d + 1 + kReach] + 1;
+      int insertion = now[d - 1 + kReach] + (_LX5_IsFreeChar(in.units[n]) ? 0 : 1);
+      if (insertion < cell) cell = insertion;
+      twoBack[d + kReach] = one;
+      now[d + kReach] = cell;
+      if (i == in.v - 1 && cell < best) best = cell;
+    }
+    if (highest < kStrictReach) ++highest;
+  }
+  return best < kUnreachable ? best : kUnreachable;
+}
+
+// The exact pass over positions 0..v-1: true when every unit matches, with the fields of an
+// exact match written.
+bool matchesExactly(const Input &in, SelLstWord *word) {
+  int uncertain = 0;
+  int flagged = 0;
+  f32 product = 1.0f;
+  for (int i = 0; i < in.v; ++i) {
+    Lookup l = lookUp(in, i, i, false);
+    if (l.match == LX5AWNoMatch) return false;
+    if (l.match == LX5AWUncertainMatch) ++uncertain;
+    if (l.flag) ++flagged;
+    if (i < kScoredPositions) product = _LX5AWScoreTimes(product, l.weight);
+  }
+  word->bEditCount = 0;
+  word->bStrictEditCount = (u8)uncertain;
+  word->bFreeMatchCount = 0;
+  word->bSubstitutionCount = 0;
+  word->bTranspositionCount = 0;
+  word->bInsertionCount = 0;
+  word->bDeletionCount = 0;
+  word->bFlaggedMatchCount = (u8)flagged;
+  word->info.wCompletionLen = (u16)(in.len - in.v);
+  word->fMatchScore = product / _LX5AWScoreNormaliser((u32)in.v);
+  return true;
+}
+
+// Filter 2 wants the first unit at the first position, 3 its certain alternative there, 4 a
+// match at the first or second position, 5 the certain alternative at one of them.
+bool passesFirstUnitFilter(const Input &in, u8 filter) {
+  if (filter == 0) return true;
+  bool certainOnly = (filter & 1) != 0;
+  auto fits = [certainOnly](const Lookup &l) {
+    return certainOnly ? l.match == LX5AWCertainMatch : l.match != LX5AWNoMatch;
+  };
+  if (fits(lookUp(in, 0, 0, false))) return true;
+  if ((filter & 2) != 0) return false;
+  return in.v > 1 && fits(lookUp(in, 0, 1, in.strict));
+}
+
+bool leadingLockedUnitsMatch(const Input &in) {
+  for (int l = 0; l < in.v && classAt(in, l) == LX5AWPositionLocked; ++l) {
+    if (l >= in.len || lookUp(in, l, l, false).match == LX5AWNoMatch) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+LX5STATUS _LX5AWWordTapMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
+  const LX5AWEngineState *state = handle->pState;
+  Input in;
+  in.handle = handle;
+  in.units = word->info.wUnits;
+  in.len = word->info.wWordLen;
+  in.v = length;
+  in.a = first;
+  in.strict = state->bEditAllowance == 1;
+  if (in.len > LX5AWWordCapacity || in.a + in.v > LX5MaxSymbs) return LX5_ERR_PHRASE_INVALID;
+  const int edits = state->bAllowedEdits <= kMaxEdits ? state->bAllowedEdits : kMaxEdits;
+  const int diff = in.len - in.v;
+  LX5STATUS result = LX5_ERR_PHRASE_INVALID;
+
+  if (in.len + edits < in.v) return result;
+  if (in.v == 1 && in.len > 1 && lookUp(in, 0, 0, false).match != LX5AWCertainMatch) {
+    return result;
+  }
+  if (in.len >= in.v) {
+    if (matchesExactly(in, word)) {
+      bool completes = state->bDBCompletion && in.v >= state->wWordCompletionPoint;
+      if (completes || state->bEditAllowance == 0 || in.len <= in.v || in.len > in.v + edits) {
+        return LX5_OK;
+      }
+      // Too long for a completion here: the edit search may still read it as insertions.
+      result = LX5_OK;
+    } else if (in.len > in.v + edits) {
+      return result;
+    }
+  }
+
+  if (state->bEditAllowance == 0) return result;
+  word->info.wCompletionLen = 0;
+  if (!passesFirstUnitFilter(in, _LX5AWGetSpellCorrectionSearchFilter(state))) return result;
+
+  const int half = (edits - absolute(diff)) / 2;
+  Band band;
+  band.upper = half + (diff > 0 ? diff : 0);
+  band.lower = -half + (diff < 0 ? diff : 0);
+  if (!screen(in, band, edits, diff)) return result;
+  if (!leadingLockedUnitsMatch(in)) return result;
+
+  Path best = detail(in, band, diff);
+  if (best.cost > edits) return result;
+  word->bEditCount = (u8)best.cost;
+  word->bFreeMatchCount = 0;
+  word->bSubstitutionCount = best.substitutions;
+  word->bTranspositionCount = best.transpositions;
+  word->bInsertionCount = best.insertions;
+  word->bDeletionCount = best.deletions;
+  word->bFlaggedMatchCount = best.flagged;
+  word->fMatchScore = best.weight / _LX5AWScoreNormaliser((u32)in.v);
+
+  int strict = strictCost(in);
+  // A word whose only extra units are free characters is not a correction.
+  if (best.freeState == kFreeInsertionsOnly && in.len >= in.v && word->bEditCount != 0) {
+    word->bFreeMatchCount = word->bEditCount;
+    word->bEditCount = 0;
+    word->bSubstitutionCount = 0;
+    word->bTranspositionCount = 0;
+    word->bInsertionCount = 0;
+    word->bDeletionCount = 0;
+    word->info.wCompletionLen = LX5AWFreeUnitsNotCompletion;
+  }
+  word->bStrictEditCount = (u8)strict;
+  return LX5_OK;
+}
