@@ -22,7 +22,9 @@ class KdbTraceFilterTest : public KdbTraceTest {
 
   std::vector<XY> Points() {
     std::vector<XY> out;
-    for (u32 i = 0; i < Work().pointCount; ++i) out.push_back({Work().points[i].x, Work().points[i].y});
+    for (u32 i = 0; i < Work().pointCount; ++i) {
+      out.push_back({Work().points[i].x, Work().points[i].y});
+    }
     return out;
   }
 };

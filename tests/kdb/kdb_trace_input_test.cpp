@@ -31,6 +31,18 @@ class KdbTraceInputTest : public KdbTraceTest {
     return _LX5KDB_WriteTraceSymbols(kdb(), points.data(), (u32)points.size(), 255, pathLength);
   }
 
+  // The letter page with one more key of the given type right of "m" (id 26, 255..284).
+  void StartWithKeyAfterM(u32 type, char16_t character) {
+    host_.pages[{kKbd, 0}] = [=](LX5KDBInfo *k) {
+      LX5STATUS s = LetterPage(kKbd)(k);
+      if (s == 0) {
+        s = LX5KDB_Load_AddKey(k, 0xFFFF, type, 255, 60, 284, 89, 1, (const u16 *)&character);
+      }
+      return s;
+    };
+    ASSERT_EQ(Init(kKbd), 0);
+  }
+
   // Index of the first symbol with this trace id, -1 when none.
   int FirstOfTrace(u8 traceId) {
     for (u32 i = 0; i < buffer()->symbCount; ++i) {
@@ -82,12 +94,7 @@ TEST_F(KdbTraceInputTest, ShortTraceIsATapAtTheCentreOfItsBox) {
 }
 
 TEST_F(KdbTraceInputTest, ShortTraceOnAFunctionKeyGivesItsCharacter) {
-  host_.pages[{kKbd, 0}] = [](LX5KDBInfo *k) {
-    LX5STATUS s = LetterPage(kKbd)(k);
-    if (s == 0) s = LX5KDB_Load_AddKey(k, 0xFFFF, 4, 255, 60, 284, 89, 1, (const u16 *)u"\b");
-    return s;
-  };
-  ASSERT_EQ(Init(kKbd), 0);
+  StartWithKeyAfterM(4, u'\b');
   u16 fk = 0;
   ASSERT_EQ(Trace({{268, 74}, {270, 75}}, &fk), 0);
   EXPECT_EQ(fk, u'\b');
@@ -367,12 +374,7 @@ TEST_F(KdbTraceInputTest, AutoAcceptAdvice) {
 }
 
 TEST_F(KdbTraceInputTest, NoAdviceForAPathFromAPunctuationKey) {
-  host_.pages[{kKbd, 0}] = [](LX5KDBInfo *k) {
-    LX5STATUS s = LetterPage(kKbd)(k);
-    if (s == 0) s = LX5KDB_Load_AddKey(k, 0xFFFF, 1, 255, 60, 284, 89, 1, (const u16 *)u".");
-    return s;
-  };
-  ASSERT_EQ(Init(kKbd), 0);
+  StartWithKeyAfterM(1, u'.');
   ASSERT_EQ(Current().keys[26].kind, (u32)LX5SymbKindPunct);
   ASSERT_EQ(LX5AddExplicitSymb(buffer(), u'a', 0, 0, 255), 0);
   u8 answer = 7;
