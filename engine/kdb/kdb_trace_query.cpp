@@ -96,7 +96,7 @@ u32 LX5KDB_ShouldAutoAcceptBeforeTrace(LX5KDBInfo *kdb, const LX5KDBTraceSample 
                       count, &work.droppedSamples);
   if (work.pointCount == 0) return 0;
   if (_LX5KDB_TraceIsTap(kdb, work.points, work.pointCount, nullptr, nullptr)) return 0;
-  // A path that starts on a punctuation or symbol key continues the word.
+  // A path that starts on a punctuation or symbol key gets no advice.
   u32 keyId = LX5KDBNoKeyId;
   if (_LX5KDB_KeyAtPoint(kdb, work.points[0].x, work.points[0].y, &keyId)) {
     const LX5KDBKey *key = _LX5KDB_KeyById(kdb, (u16)keyId);
