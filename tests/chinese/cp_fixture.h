@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "chinese/cp_ids.h"
 #include "chinese/cp_ldb.h"
 #include "cp_ldb_writer.h"
 
