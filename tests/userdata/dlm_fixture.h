@@ -121,6 +121,16 @@ struct DlmEngine : AwEngine {
     return slot == 0xFFFF ? -1 : Position(slot);
   }
 
+  // The class (-99 when absent) and frequency (0 when absent) of the word's record.
+  i8 ClassOf(const std::u16string &text, u16 language = 0x109, u16 category = 0) {
+    int p = Find(text, language, category);
+    return p < 0 ? (i8)-99 : ClassAt((u32)p);
+  }
+  u16 FrequencyOf(const std::u16string &text, u16 language = 0x109, u16 category = 0) {
+    int p = Find(text, language, category);
+    return p < 0 ? 0 : FrequencyAt((u32)p);
+  }
+
   u16 WordCount() const { return Get16(image, img::kWordCount); }
   u16 Position(u16 slot) const { return Get16(image, img::SlotMap(slot)); }
   u16 SlotAt(u32 position) const { return Get16(image, img::Word(position) + img::kSlot); }
