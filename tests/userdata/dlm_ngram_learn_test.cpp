@@ -118,8 +118,9 @@ TEST_F(NgramTest, TheSixtyFirstSuccessorOfAKindReplacesTheOldest) {
                 3, 1, 300, kEnglish));
   }
   u32 key = Key({u"ctx"}, 1);
-  for (u32 i = 0; i < 60; ++i) Learn(words[i], {u"ctx"});
+  // Category words first, so that the oldest successors at the end are theirs.
   for (u16 w : categoryWords) Learn(w, {u"ctx"});
+  for (u32 i = 0; i < 60; ++i) Learn(words[i], {u"ctx"});
   Successors full = Of(0, key);
   ASSERT_EQ(full.size(), 120u);
   EXPECT_EQ(Get16(dlm.image, img::ChunksUsed(0)), 20);
