@@ -236,7 +236,7 @@ struct LX5AWEngineState {
   u8 bSecondaryFence;
   u32 eAltMode;
   u32 dwListSize;
-  u32 dwTraceOptions;
+  u32 dwTraceFlags;  // trace option bits; 0x4 spares trace words the completion penalty
   f32 fDlmMixWeight;
   f32 fLdbMixWeight;
 
