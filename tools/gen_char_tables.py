@@ -47,18 +47,22 @@ BOPOMOFO_FIRST, BOPOMOFO_LAST = 0x3105, 0x312A
 BOPOMOFO_PUA = 0xF205  # private-use twins of the bopomofo letters on Chinese keyboards
 
 
-def read_ages(path):
-    ages = {}
+def read_ranges(path):
+    """The BMP units and values of a file of "first..last ; value" lines."""
     for line in open(path, encoding="utf-8"):
         line = line.split("#")[0].strip()
         if not line:
             continue
-        cps, version = (f.strip() for f in line.split(";"))
+        cps, value = (f.strip() for f in line.split(";"))
         first, _, last = cps.partition("..")
-        major, minor = (int(x) for x in version.split("."))
-        for cp in range(int(first, 16), int(last or first, 16) + 1):
-            if cp < 0x10000:
-                ages[cp] = (major, minor)
+        for cp in range(int(first, 16), min(int(last or first, 16), 0xFFFF) + 1):
+            yield cp, value
+
+
+def read_ages(path):
+    ages = {}
+    for cp, version in read_ranges(path):
+        ages[cp] = tuple(int(x) for x in version.split("."))
     return ages
 
 
@@ -91,14 +95,8 @@ def read_scripts(path, assigned):
     """Script number per BMP unit: 0 unassigned, 1 Common and Inherited (punctuation, digits,
     combining marks), then 2, 3, ... for the scripts in the order of their first unit."""
     names = ["Unknown"] * 0x10000
-    for line in open(path, encoding="utf-8"):
-        line = line.split("#")[0].strip()
-        if not line:
-            continue
-        cps, name = (f.strip() for f in line.split(";"))
-        first, _, last = cps.partition("..")
-        for cp in range(int(first, 16), min(int(last or first, 16), 0xFFFF) + 1):
-            names[cp] = name
+    for cp, name in read_ranges(path):
+        names[cp] = name
     numbers = {"Common": 1, "Inherited": 1}
     scripts = bytearray(0x10000)
     for c in range(0x10000):

@@ -27,15 +27,16 @@ bool hasZeroUnit(const u16 *units, u16 length) {
 
 u16 clampedFrequency(i32 delta) { return delta <= 0 ? 1 : (u16)(delta < 0xFFFF ? delta : 0xFFFF); }
 
-void setClass(u8 *image, u32 position, i8 wordClass) {
-  _LX5AWDLMPut8(image, _LX5AWDLMWordAt(position) + DlmWordClass, (u8)wordClass);
-}
-
-void emitClass(LX5AWHandle *handle, const u8 *image, u32 position, i8 wordClass) {
-  if (!_LX5AWDLMEventsEnabled(handle)) return;
-  _LX5AWDLMEmitClassEvent(handle, _LX5AWDLMWordHashAt(image, position),
-                          _LX5AWDLMWordField16(image, position, DlmWordCategory),
-                          _LX5AWDLMWordField16(image, position, DlmWordLanguage), wordClass);
+// Gives record p its new class and reports the change; false when the class stays.
+bool changeClass(LX5AWHandle *handle, u8 *image, u32 position, i8 current, i8 updated) {
+  if (updated == current) return false;
+  _LX5AWDLMPut8(image, _LX5AWDLMWordAt(position) + DlmWordClass, (u8)updated);
+  if (_LX5AWDLMEventsEnabled(handle)) {
+    _LX5AWDLMEmitClassEvent(handle, _LX5AWDLMWordHashAt(image, position),
+                            _LX5AWDLMWordField16(image, position, DlmWordCategory),
+                            _LX5AWDLMWordField16(image, position, DlmWordLanguage), updated);
+  }
+  return true;
 }
 
 // Class 0 of a word that also stands in an integrator's category counts as known.
@@ -206,9 +207,7 @@ u16 _LX5AWDLMLearnWord(LX5AWHandle *handle, const u16 *units, u16 length, i32 de
       raised = found.wordClass;
     }
     raised = knownInCategory(raised, found.highestCategory);
-    if (raised != current) {
-      setClass(image, position, raised);
-      emitClass(handle, image, position, raised);
+    if (changeClass(handle, image, position, current, raised)) {
       _LX5AWDLMRepositionWord(handle, slot);
     }
     return slot;
@@ -237,11 +236,8 @@ u16 _LX5AWDLMLearnWord(LX5AWHandle *handle, const u16 *units, u16 length, i32 de
   i8 updated = classAfterUse(handle, current, type, _LX5AWDLMGet16(image, at + DlmWordFrequency),
                              capital);
   if (updated > DlmClassNegative && updated < classified) updated = classified;
-  updated = knownInCategory(updated, found.highestCategory);
-  if (updated != current) {
-    setClass(image, position, updated);
-    emitClass(handle, image, position, updated);
-  }
+  changeClass(handle, image, position, current,
+              knownInCategory(updated, found.highestCategory));
   _LX5AWDLMRepositionWord(handle, slot);
   return slot;
 }

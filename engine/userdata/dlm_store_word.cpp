@@ -59,8 +59,11 @@ u16 _LX5AWDLMStoreWord(LX5AWHandle *handle, const u16 *units, u16 length, u16 ca
       }
       u16 slot = _LX5AWDLMGet16(image, at + DlmWordSlot);
       if (conflict) {
+        // The next record moves into this position; a record that cannot go is passed.
+        u16 before = _LX5AWDLMWordCount(image);
         _LX5AWDLMRemoveWord(handle, slot);
         _LX5AWDLMCheckAllContexts(handle);
+        if (_LX5AWDLMWordCount(image) == before) ++p;
         continue;
       }
       i8 raised = current > wordClass ? current : wordClass;
