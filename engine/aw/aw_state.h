@@ -7,6 +7,7 @@
 #include "core/lx5_symbinfo.h"
 #include "core/lx5_types.h"
 #include "ldb/ldb_tables.h"
+#include "userdata/lx5_userdata.h"
 
 constexpr u32 LX5AWPoolSize = 256;
 constexpr u32 LX5AWContextWordCount = 6;
@@ -14,8 +15,6 @@ constexpr u32 LX5AWRawContextCapacity = 69;
 constexpr u32 LX5AWListWordNumberCapacity = 32;
 constexpr u32 LX5AWTracePoolBytes = 253952;
 constexpr u32 LX5AWSessionTableSide = 65;
-
-struct LX5AWDLMImage;
 
 // The per-search frame, list-settings part.
 struct LX5AWSearchSession {
@@ -69,6 +68,50 @@ struct LX5AWContextWord {
   u16 wReserved;
   u16 wUnits[LX5AWWordCapacity];
 };
+
+// The learned model's lookup cache of one n-gram table: a hint that is trusted only while
+// its stamp equals the generation, which every change of the table's context order raises.
+struct LX5AWDLMContextCache {
+  u32 dwIndex;  // low 16 bits used; 0xFFFF none
+  u32 dwKey;
+  u32 dwStamp;
+  u32 dwGeneration;
+};
+
+// A word waiting for the host's answer to an explicit-learning request.
+struct LX5AWDLMExplicitRecord {
+  u8 bDone;  // 1: nothing pending
+  u16 wCategory;
+  u16 wLanguage;
+  u32 dwKey;
+  u16 wLength;
+  u16 wUnits[LX5AWWordCapacity];
+};
+
+constexpr u32 LX5AWDLMRecentWords = 256;
+constexpr u32 LX5AWDLMExplicitRecords = 16;
+constexpr u32 LX5AWDLMSlotCacheSize = 4096;
+constexpr u32 LX5AWDLMContextTokens = 6;
+constexpr u32 LX5AWDLMRuntimeBytes = 49152;
+
+// The learned model's run-time fields after its iteration stamps, in their order.
+struct LX5AWDLMRuntime {
+  LX5AWDLMContextCache contextCache[2];  // per n-gram table
+  u8 bApplyingEvents;
+  LX5AWDLMEventCallback pEventCallback;
+  void *pEventData;
+  LX5AWDLMRequestCallback pRequestCallback;
+  void *pRequestData;
+  u32 dwRecentIndex;  // the ring of words the host declined to learn
+  u32 dwRecentHashes[LX5AWDLMRecentWords];
+  u32 dwExplicitNewest;
+  u32 dwExplicitKeyCounter;
+  LX5AWDLMExplicitRecord explicitList[LX5AWDLMExplicitRecords];
+  u16 wSlotCache[LX5AWDLMSlotCacheSize];  // word slot by hash & 0xFFF; 0xFFFF none; a hint
+  LX5AWContextWord tokens[LX5AWDLMContextTokens];
+  u8 bTokenSpecial[LX5AWDLMContextTokens];  // 1 for a class token
+};
+static_assert(sizeof(LX5AWDLMRuntime) <= LX5AWDLMRuntimeBytes, "the DLM region keeps its size");
 
 struct LX5AWEngineState {
   // 1. module change flags
@@ -193,17 +236,18 @@ struct LX5AWEngineState {
   u8 bSecondaryFence;
   u32 eAltMode;
   u32 dwListSize;
-  u32 dwTraceOptions;
+  u32 dwTraceFlags;  // trace option bits; 0x4 spares trace words the completion penalty
   f32 fDlmMixWeight;
   f32 fLdbMixWeight;
 
-  // 7. DLM run-time state (laid out by the learned model's code; the reserved blocks of
-  // this and the later regions are sized with room so that the state keeps its shape)
+  // 7. DLM run-time state (the reserved blocks of this and the later regions are sized with
+  // room so that the state keeps its shape; a field added to dlm takes from dlmReserve)
   u32 dwDlmIterPosition;
   u32 dwDlmIterSnapshot;  // -1 at system start
-  u16 wDlmNegativeCount;
+  u16 wDlmNegativeCount;  // negative entries of category 0, for the pruning
   u32 dwDlmReadyCache[4];
-  u8 dlmRuntime[49152];
+  LX5AWDLMRuntime dlm;
+  u8 dlmReserve[LX5AWDLMRuntimeBytes - sizeof(LX5AWDLMRuntime)];
 
   // 8. stem state
   u8 bStemRingIndex;

@@ -6,6 +6,8 @@
 #include "core/lx5_symbinfo.h"
 #include "core/lx5_types.h"
 #include "kdb/lx5_kdb_page.h"
+#include "kdb/lx5_kdb_trace.h"
+#include "kdb/lx5_kdb_xml.h"
 
 enum {
   LX5KDBCachePages = 4,
@@ -17,6 +19,18 @@ enum {
   // reader lays over it.
   LX5KDBWorkAreaBytes = 15748,
 };
+
+// The work area: the XML reader's result block during an XML load, or a trace's filtered
+// and analysed points.
+union LX5KDBWorkArea {
+  LX5KDBXmlResult xml;
+  LX5KDBTraceWork trace;
+  u8 bytes[LX5KDBWorkAreaBytes];
+};
+// With 32-bit pointers the result block fills the work area exactly.
+static_assert(sizeof(void *) != 4 || sizeof(LX5KDBXmlResult) == LX5KDBWorkAreaBytes,
+              "the XML result block fills the work area");
+static_assert(sizeof(LX5KDBTraceWork) <= LX5KDBWorkAreaBytes, "a trace fits the work area");
 
 // Keyboard numbers of the hosts: the keyboard built from their button list and the
 // server's pinyin keyboard.
@@ -139,7 +153,7 @@ struct LX5KDBInfo {
   u16 keyboardHeight;
   LX5LanguageId localeCopy;
   u32 workAreaUses;
-  alignas(8) u8 workArea[LX5KDBWorkAreaBytes];
+  LX5KDBWorkArea workArea;
   LX5KDBXmlAttrBuffers xmlAttrs;
   u16 charSet[LX5KDBCharSetSlots];  // 0 empty slot
   LX5KDBXmlToken xmlToken;
@@ -196,6 +210,15 @@ LX5STATUS LX5KDB_Load_AttachShiftedChars(LX5KDBInfo *kdb, u32 count, const u16 *
 LX5STATUS LX5KDB_Load_AttachMultitapInfo(LX5KDBInfo *kdb, u32 count, const u16 *characters,
                                          u32 shiftedCount, const u16 *shiftedCharacters);
 
+// Keyboard descriptions, read for one page inside a load callback. The XML reader takes the
+// document's default layout size when width and height are both 0; copy receives the laid-out
+// rows and keys. The error line tells where reading stopped (0 when nowhere in particular).
+LX5STATUS LX5KDB_Load_XmlKDB(LX5KDBInfo *kdb, u16 layoutWidth, u16 layoutHeight, u32 page,
+                             const char *text, u32 length, LX5KDBXmlResult *copy,
+                             i32 *unrecognisedAttributes, i32 *errorLine);
+LX5STATUS LX5KDB_Load_TextKDB(LX5KDBInfo *kdb, u16 page, const char *text, u32 length,
+                              i32 *errorLine);
+
 // Keyboard size and offset on the screen, and the shift-gesture margin.
 LX5STATUS LX5KDB_SetKeyboardSize(LX5KDBInfo *kdb, u16 width, u16 height);
 LX5STATUS LX5KDB_GetKeyboardSize(LX5KDBInfo *kdb, u16 *width, u16 *height);
@@ -248,5 +271,23 @@ u32 LX5TapmemoGetDataSize(void);
 LX5STATUS LX5TapmemoInit(LX5WordSymbInfo *info, void *store, u32 size);
 // Empties the attached store; 98 when none is attached.
 LX5STATUS LX5TapmemoReset(LX5WordSymbInfo *info);
+
+// Trace input: a finger path in screen units (times may be null) becomes symbols, one for
+// each place where the finger started, turned or stopped and one for each key passed; its
+// filtered points are kept in the buffer's trace point store. A path too short for a trace
+// is taken as a tap. 5 when the store or the buffer had no room for all of it (what fitted
+// is written).
+LX5STATUS LX5KDB_ProcessTrace(LX5KDBInfo *kdb, const LX5KDBTraceSample *points, u32 count,
+                              const i32 *times, u8 lockIndex, u16 *functionKeyChar);
+// The anchors of the input's last trace as (x, y) pairs in screen units; capacity counts
+// pairs and must be at least 64 (27).
+LX5STATUS _LX5KDB_GetLastTrace(LX5KDBInfo *kdb, u32 *xy, u32 capacity, u32 *count);
+// The analysed points of the latest trace in screen units; capacity at least 250 (27).
+LX5STATUS _LX5KDB_GetLastTraceDbg(LX5KDBInfo *kdb, LX5KDBTraceDbgPoint *out, u32 capacity,
+                                  u32 *count);
+// Whether the word typed so far should be accepted before the new path is entered: the
+// result is 1 when advice was given, *answer 1 when it says accept.
+u32 LX5KDB_ShouldAutoAcceptBeforeTrace(LX5KDBInfo *kdb, const LX5KDBTraceSample *points,
+                                       u32 count, u8 *answer);
 
 #endif

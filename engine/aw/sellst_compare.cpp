@@ -1,0 +1,296 @@
+// The ranking comparator of list entries: the steps common to every list mode, then the
+// order of list modes 1 to 4 and of an empty input.
+#include "aw/sellst_codes.h"
+#include "aw/sellst_store.h"
+
+namespace {
+
+// Each helper answers +1 when a ranks first, -1 when b does, 0 when the criterion ties.
+int higher(bool a, bool b) { return a == b ? 0 : (a ? 1 : -1); }
+template <typename T>
+int larger(T a, T b) {
+  return a == b ? 0 : (a > b ? 1 : -1);
+}
+template <typename T>
+int smaller(T a, T b) {
+  return a == b ? 0 : (a < b ? 1 : -1);
+}
+
+u8 orderCode(u8 code) {
+  if (code & LX5AWSourceExactFlag) return 1;
+  if (code & LX5AWSourceBestFlag) return 2;
+  return code;
+}
+
+bool completionFree(const SelLstWord *x) { return x->info.bNoCompletion != 0; }
+
+bool isDoubtful(const SelLstWord *x) {
+  return x->bDlmOtherLanguage || x->bDlmTentativeTyped || x->bDlmTentative;
+}
+
+u32 lmSum(const SelLstWord *x) { return (u32)x->wLMValueA + x->wLMValueB; }
+
+u8 sevenAsThirteen(u8 code) { return code == LX5AWSrcDlm ? (u8)LX5AWSrcLdb : code; }
+
+bool inWeakExactGroup(const SelLstWord *x) {
+  return _LX5AWSourceBase(x->bSourceCode) == LX5AWSrcStem &&
+         (x->bRankClass <= 1 || x->bHasEdits);
+}
+
+// Steps 1 to 5, common to every list mode.
+int compareCommon(const LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) {
+  const LX5WordSymbInfo *info = state->pSymbInfo;
+  if (state->bLastSymbolNonLetter) {
+    bool fa = a->bFlaggedMatchCount != 0;
+    bool fb = b->bFlaggedMatchCount != 0;
+    if (fa != fb) return fa ? -1 : 1;
+  }
+
+  if (info->symbCount == 1 && info->symbs[0].kind == LX5SymbKindSymbol) {
+    bool pa = _LX5AWSourceIsPunctAfterWord(a->bSourceCode);
+    bool pb = _LX5AWSourceIsPunctAfterWord(b->bSourceCode);
+    if (pa && !pb && !(b->bSourceCode & LX5AWSourceExactFlag)) return 1;
+    if (pb && !pa && !(a->bSourceCode & LX5AWSourceExactFlag)) return -1;
+  }
+
+  bool wa = inWeakExactGroup(a);
+  bool wb = inWeakExactGroup(b);
+  if (wa != wb) return wa ? -1 : 1;
+  if (wa) {
+    int r = smaller(orderCode(a->bSourceCode), orderCode(b->bSourceCode));
+    if (r == 0) r = larger(a->bRankClass, b->bRankClass);
+    if (r == 0) r = larger(a->fScore, b->fScore);
+    return r;
+  }
+
+  bool sa = _LX5AWSourceIsSpecial(a->bSourceCode);
+  bool sb = _LX5AWSourceIsSpecial(b->bSourceCode);
+  if (sa != sb) return sa ? -1 : 1;
+  if (sa) {
+    int r = smaller(orderCode(a->bSourceCode), orderCode(b->bSourceCode));
+    if (r == 0) r = larger(a->fScore, b->fScore);
+    if (r == 0) r = smaller(a->dwLdbWordNumber, b->dwLdbWordNumber);
+    return r;
+  }
+
+  bool ea = a->bSourceCode == LX5AWSrcStem;
+  bool eb = b->bSourceCode == LX5AWSrcStem;
+  if (ea != eb) return ea ? -1 : 1;
+  if (ea) {
+    int r = larger(a->bRankClass, b->bRankClass);
+    if (r == 0) r = larger(a->fScore, b->fScore);
+    return r;
+  }
+  return 0;
+}
+
+int compareEmptyInput(const SelLstWord *a, const SelLstWord *b) {
+  int r = higher(a->bLMOrder != 0, b->bLMOrder != 0);
+  if (r == 0) {
+    r = smaller(sevenAsThirteen(orderCode(a->bSourceCode)),
+                sevenAsThirteen(orderCode(b->bSourceCode)));
+  }
+  if (r == 0) r = larger(a->fScore, b->fScore);
+  if (r == 0) r = larger(a->fBaseScore, b->fBaseScore);
+  if (r == 0) r = higher(a->bPreferred != 0, b->bPreferred != 0);
+  if (r == 0) r = larger(a->info.wWordLen, b->info.wWordLen);
+  if (r == 0) r = smaller(a->dwLdbWordNumber, b->dwLdbWordNumber);
+  return r;
+}
+
+// The codes the steps of modes 1 to 3 compare, after the flag ranking.
+struct WorkingCodes {
+  u8 a;
+  u8 b;
+};
+
+// Flag ranking: non-zero when the flags decide; else the working codes are filled in.
+int rankFlags(const SelLstWord *a, const SelLstWord *b, WorkingCodes *codes) {
+  u8 ra = orderCode(a->bSourceCode);
+  u8 rb = orderCode(b->bSourceCode);
+  for (u8 flagOrder = 1; flagOrder <= 2; ++flagOrder) {
+    if ((ra == flagOrder) != (rb == flagOrder)) return ra == flagOrder ? 1 : -1;
+  }
+  if (ra == rb && (ra == 1 || ra == 2)) {
+    codes->a = _LX5AWSourceBase(a->bSourceCode);
+    codes->b = _LX5AWSourceBase(b->bSourceCode);
+  } else {
+    codes->a = ra;
+    codes->b = rb;
+  }
+  return 0;
+}
+
+// Doubtful learned words compete as pending user words (modes 1 and 2).
+void remapDlm(const SelLstWord *a, const SelLstWord *b, WorkingCodes *codes) {
+  if (_LX5AWSourceInGroup(codes->a, LX5AWSrcDlm) && isDoubtful(a)) codes->a = LX5AWSrcPendingUser;
+  if (_LX5AWSourceInGroup(codes->b, LX5AWSrcDlm) && isDoubtful(b)) codes->b = LX5AWSrcPendingUser;
+}
+
+int languageRule(const LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) {
+  bool otherA = a->info.bWordLanguage == state->bOtherSlot;
+  bool otherB = b->info.bWordLanguage == state->bOtherSlot;
+  if (otherB && !otherA) return 1;
+  if (otherA && !otherB) return -1;
+  return 0;
+}
+
+// The completion rule of modes 1 and 2 for the exact-input choice.
+int completionRule(const SelLstWord *a, const SelLstWord *b, const WorkingCodes &codes) {
+  bool pa = _LX5AWSourceIsPunctAfterWord(codes.a);
+  bool pb = _LX5AWSourceIsPunctAfterWord(codes.b);
+  if (pa && !completionFree(b)) return 1;
+  if (pb && !completionFree(a)) return -1;
+
+  if (completionFree(a) == completionFree(b)) return 0;
+  // free: the completion-free entry; other: the one with a completion.
+  bool aIsFree = completionFree(a);
+  const SelLstWord *free = aIsFree ? a : b;
+  const SelLstWord *other = aIsFree ? b : a;
+  u8 freeCode = aIsFree ? codes.a : codes.b;
+  u8 otherCode = aIsFree ? codes.b : codes.a;
+  bool otherFirst;
+  bool editTest = (u32)other->bEditCount + other->info.wCompletionLen < free->bEditCount;
+  if (_LX5AWSourceIsOrdinary(freeCode)) {
+    otherFirst = editTest;
+  } else if (_LX5AWSourceIsOrdinary(otherCode)) {
+    otherFirst = true;
+  } else {
+    otherFirst = editTest;
+  }
+  return (otherFirst == aIsFree) ? -1 : 1;
+}
+
+int lengthZeroRule(const SelLstWord *a, const SelLstWord *b) {
+  if (a->info.wWordLen == 0) return -1;
+  if (b->info.wWordLen == 0) return 1;
+  return 0;
+}
+
+int compareMode3(const LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b,
+                 u32 mode) {
+  WorkingCodes codes;
+  int r = rankFlags(a, b, &codes);
+  if (r != 0) return r;
+  if (mode == LX5AWCompareExactChoice) {
+    if (_LX5AWSourceIsPunctAfterWord(codes.a) && !completionFree(b)) return 1;
+    if (_LX5AWSourceIsPunctAfterWord(codes.b) && !completionFree(a)) return -1;
+  }
+  if (mode != LX5AWCompareTree && (r = languageRule(state, a, b)) != 0) return r;
+  bool ra = _LX5AWSourceIsRegular(codes.a);
+  bool rb = _LX5AWSourceIsRegular(codes.b);
+  if (ra != rb) return ra ? 1 : -1;
+  if (!ra && (r = smaller(codes.a, codes.b)) != 0) return r;
+  if ((r = larger(a->fScore, b->fScore)) != 0) return r;
+  if ((r = smaller(a->fMatchExtra, b->fMatchExtra)) != 0) return r;
+  if (mode == LX5AWCompareTree && (r = larger(a->bNextWordRank, b->bNextWordRank)) != 0) {
+    return r;
+  }
+  if ((r = larger(a->fBaseScore, b->fBaseScore)) != 0) return r;
+  if ((r = larger(lmSum(a), lmSum(b))) != 0) return r;
+  if ((r = higher(completionFree(a), completionFree(b))) != 0) return r;
+  if ((r = smaller(a->dwLdbWordNumber, b->dwLdbWordNumber)) != 0) return r;
+  return smaller(codes.a, codes.b);
+}
+
+// The first steps of modes 1 and 2: flags, the learned-word remap and empty words.
+int openModes1And2(const SelLstWord *a, const SelLstWord *b, WorkingCodes *codes) {
+  int r = rankFlags(a, b, codes);
+  if (r != 0) return r;
+  remapDlm(a, b, codes);
+  return lengthZeroRule(a, b);
+}
+
+// The last steps of modes 1 and 2.
+int closeModes1And2(const SelLstWord *a, const SelLstWord *b) {
+  int r = larger(a->fScore, b->fScore);
+  if (r == 0) r = larger(a->fBaseScore, b->fBaseScore);
+  if (r == 0) r = larger(lmSum(a), lmSum(b));
+  if (r == 0) r = smaller(a->dwLdbWordNumber, b->dwLdbWordNumber);
+  return r;
+}
+
+int compareMode1(const LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b,
+                 u32 mode) {
+  WorkingCodes codes;
+  int r = openModes1And2(a, b, &codes);
+  if (r != 0) return r;
+  r = mode == LX5AWCompareExactChoice ? completionRule(a, b, codes)
+                                      : higher(completionFree(a), completionFree(b));
+  if (r != 0) return r;
+  if (mode != LX5AWCompareTree && (r = languageRule(state, a, b)) != 0) return r;
+  if (state->pActiveHeader->eSettingsListMode == 3) {
+    if ((r = smaller(sevenAsThirteen(codes.a), sevenAsThirteen(codes.b))) != 0) return r;
+  } else {
+    if ((r = smaller(codes.a, codes.b)) != 0) return r;
+    if ((r = higher(a->bPreferred != 0, b->bPreferred != 0)) != 0) return r;
+    if ((r = smaller(a->bEditCount, b->bEditCount)) != 0) return r;
+    if (a->bEditCount != 0 && b->bEditCount != 0 &&
+        (r = smaller(a->bStrictEditCount, b->bStrictEditCount)) != 0) {
+      return r;
+    }
+  }
+  if (mode != LX5AWCompareExactChoice &&
+      (r = larger(a->bNextWordRank, b->bNextWordRank)) != 0) {
+    return r;
+  }
+  return closeModes1And2(a, b);
+}
+
+// One swap of neighbours in a common word costs nothing.
+u8 adjustedStrictEdits(const SelLstWord *x) {
+  if (completionFree(x) && x->bLdbCommonWord && x->bStrictEditCount == 1 &&
+      x->bEditCount == x->bTranspositionCount) {
+    return 0;
+  }
+  return x->bStrictEditCount;
+}
+
+int compareMode2(const LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b,
+                 u32 mode) {
+  WorkingCodes codes;
+  int r = openModes1And2(a, b, &codes);
+  if (r != 0) return r;
+  if ((r = smaller(adjustedStrictEdits(a), adjustedStrictEdits(b))) != 0) return r;
+  r = mode == LX5AWCompareExactChoice ? completionRule(a, b, codes)
+                                      : higher(completionFree(a), completionFree(b));
+  if (r != 0) return r;
+  if ((r = smaller(a->bStrictEditCount, b->bStrictEditCount)) != 0) return r;
+  if (mode != LX5AWCompareTree && (r = languageRule(state, a, b)) != 0) return r;
+  if ((r = smaller(codes.a, codes.b)) != 0) return r;
+  if ((r = higher(a->bPreferred != 0, b->bPreferred != 0)) != 0) return r;
+  if ((r = smaller((u8)(a->bEditCount - a->bTranspositionCount),
+                   (u8)(b->bEditCount - b->bTranspositionCount))) != 0) {
+    return r;
+  }
+  return closeModes1And2(a, b);
+}
+
+int compareMode4(const SelLstWord *a, const SelLstWord *b) {
+  int r = smaller(a->iRankCounter, b->iRankCounter);
+  if (r == 0) r = larger(a->bHcRank, b->bHcRank);
+  if (r == 0) r = larger(a->fScore, b->fScore);
+  if (r == 0) r = smaller(a->dwLdbWordNumber, b->dwLdbWordNumber);
+  return r;
+}
+
+}  // namespace
+
+int _LX5AWSelLstCompareWords(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b,
+                             u32 mode) {
+  int r = compareCommon(state, a, b);
+  if (r != 0) return r;
+  if (state->pSymbInfo->symbCount == 0) return compareEmptyInput(a, b);
+  switch (state->pActiveHeader->eListMode) {
+    case 1:
+      return compareMode1(state, a, b, mode);
+    case 2:
+      return compareMode2(state, a, b, mode);
+    case 3:
+      return compareMode3(state, a, b, mode);
+    case 4:
+      return compareMode4(a, b);
+    default:
+      return 0;
+  }
+}

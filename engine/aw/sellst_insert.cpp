@@ -1,0 +1,323 @@
+// Candidate insertion into the active list: fitting the word to the list (substitution,
+// locked stem, length caps, stem entries, case of the completion), then merge, append, or
+// the displacement of the weakest entry of a full list.
+#include <string.h>
+
+#include "aw/aw_internal.h"
+#include "aw/sellst_codes.h"
+#include "aw/sellst_store.h"
+#include "core/lx5_base.h"
+#include "core/lx5_char_services.h"
+
+namespace {
+
+const u16 kMaxWordLength = LX5AWWordCapacity;
+const f32 kStemMatchScore = 1e-10f;
+const LX5STATUS kConvertRefused = 40;
+
+bool hasLearnedDoubt(const SelLstWord *word) {
+  return word->bDeleted || word->bDlmSourceFlag || word->bDlmTentativeTyped ||
+         word->bDlmTentative || word->bDlmOtherLanguage;
+}
+
+bool inFirstAlternative(const LX5Symb &symb, u16 unit) {
+  const LX5SymbAlt &alt = symb.alts[0];
+  u8 count = _LX5AltCharCount(alt);
+  for (u8 c = 0; c < count; ++c) {
+    if (alt.lower[c] == unit || alt.upper[c] == unit) return true;
+  }
+  return false;
+}
+
+// Short words that do not spell the typed keys rank as typed characters (code 53).
+void markShortMistyped(LX5AWHandle *handle, SelLstWord *word) {
+  LX5AWEngineState *state = handle->pState;
+  const LX5WordSymbInfo *info = state->pSymbInfo;
+  const LX5AWWordInfo &w = word->info;
+  if (w.wWordLen > 2 || info->symbCount > 2 || word->bGdbPairFlag || word->wGdbValue != 0 ||
+      !_LX5AWWordLangIsNot17(handle, word)) {
+    return;
+  }
+  u8 code = word->bSourceCode;
+  if ((code & LX5AWSourceExactFlag) || code == 1 || !w.bNoCompletion) return;
+  if (info->symbCount == 1 && w.wWordLen == 1) {
+    const LX5Symb &symb = info->symbs[0];
+    if (!state->bAmbiguousInput || symb.kind == LX5SymbKindSymbol) return;
+    bool rare = word->dwLdbWordNumber == 0 || word->dwLdbWordNumber > 100;
+    if (rare && w.wUnits[0] != symb.alts[0].lower[0] && w.wUnits[0] != symb.alts[0].upper[0]) {
+      word->bSourceCode = LX5AWSrcShortTyped;
+    }
+  } else if (info->symbCount == 2 && w.wWordLen == 2) {
+    if (word->bLdbCommonWord || !_LX5AWSelLstModeIs3or4(state)) return;
+    if (!inFirstAlternative(info->symbs[0], w.wUnits[0]) ||
+        !inFirstAlternative(info->symbs[1], w.wUnits[1])) {
+      word->bSourceCode = LX5AWSrcShortTyped;
+    }
+  }
+}
+
+// The case of the completion follows a latched or locked shift of the input.
+void caseCompletion(LX5AWHandle *handle, SelLstWord *word) {
+  LX5AWEngineState *state = handle->pState;
+  LX5AWWordInfo &w = word->info;
+  if (w.wCompletionLen == 0 || !_LX5AWWordLangHasCase(handle, word)) return;
+  u32 language = word->bLanguageSlot == 2 ? state->dwSecondaryLdb : state->dwPrimaryLdb;
+  u16 length = w.wWordLen;
+  u16 completion = w.wCompletionLen < length ? w.wCompletionLen : length;
+  bool changed = false;
+  u32 shift = state->pSymbInfo->shiftState;
+  if (shift == LX5ShiftOnce && completion == length && length != 0) {
+    u16 upper = _LX5_SymToUpperLocale(w.wUnits[0], language);
+    changed = upper != w.wUnits[0];
+    w.wUnits[0] = upper;
+  } else if (shift == LX5ShiftCapsLock) {
+    for (u16 i = length; i > length - completion; --i) {
+      u16 upper = _LX5_SymToUpperLocale(w.wUnits[i - 1], language);
+      changed = changed || upper != w.wUnits[i - 1];
+      w.wUnits[i - 1] = upper;
+    }
+  }
+  if (!changed) return;
+  u8 base = _LX5AWSourceBase(word->bSourceCode);
+  if (base == LX5AWSrcLdb) word->bLdbCaseUnchanged = 0;
+  if (base == LX5AWSrcDlm) word->bDlmCaseUnchanged = 0;
+}
+
+// The stem of a completion word enters the list beside it (or lifts the class of the entry
+// that already holds it).
+void addStemEntry(LX5AWHandle *handle, SelLstWord *stem, u16 stemLength, const SelLstWord *word,
+                  u32 compoundType) {
+  LX5AWEngineState *state = handle->pState;
+  SelLstHeader *header = state->pActiveHeader;
+  memcpy(stem->info.wUnits, word->info.wUnits, stemLength * sizeof(u16));
+  stem->info.wWordLen = stemLength;
+  stem->dwWordHash = _LX5_HashSymbs(stem->info.wUnits, stemLength);
+  bool plainStem = stem->bSourceCode == LX5AWSrcStem;
+  stem->bRankClass = plainStem ? (state->bStemsAllowed ? 2 : 1) : 5;
+
+  SelLstTreeNode *node =
+      _LX5AWSelLstTreeFind(state, stem, _LX5AWSelLstCompareIdentity, header->pIdentityRoot);
+  if (node == &state->sentinel) {
+    (void)_LX5AWSelLstInsertWord(handle, stem, compoundType, 1);
+    return;
+  }
+  SelLstWord *held = node->pEntry;
+  if (held->bRankClass >= 2 || (plainStem && !state->bStemsAllowed)) return;
+  // The class takes part in the ranking: the entry moves in the ranking tree.
+  _LX5AWSelLstIndexDetach(state, held, 0, 1);
+  held->bRankClass = 2;
+  _LX5AWSelLstIndexAttach(state, held, 0, 1);
+}
+
+// The entry a full list gives up for the word; null when the word is refused.
+SelLstWord *chooseVictim(LX5AWEngineState *state, const SelLstWord *word, bool *failed) {
+  SelLstHeader *header = state->pActiveHeader;
+  *failed = false;
+  if (header->pWeakest == nullptr) {
+    header->pWeakest = _LX5AWSelLstFindWeakest(state, _LX5AWSelLstIsOrdinaryEntry);
+    if (header->pWeakest == nullptr) {
+      header->pWeakest = _LX5AWSelLstFindWeakest(state, _LX5AWSelLstAnyEntry);
+    }
+    if (header->pWeakest == nullptr) {
+      *failed = true;
+      return nullptr;
+    }
+  }
+  SelLstWord *cached = header->pWeakest;
+  if (_LX5AWSourceIsSpecial(word->bSourceCode)) {
+    if (_LX5AWSelLstIsOrdinaryEntry(state, cached)) {
+      if (word->bSourceCode == LX5AWSrcStemEntry) {
+        return _LX5AWSelLstFindWeakest(state, _LX5AWSelLstHasCompletion);
+      }
+      return cached;
+    }
+  }
+  if (_LX5AWSelLstCompareWords(state, cached, word, LX5AWCompareTree) >= 1) return nullptr;
+  return cached;
+}
+
+void scrubScores(SelLstWord *word) {
+  word->fScore = _LX5AWFiniteScore(word->fScore);
+  word->fBaseScore = _LX5AWFiniteScore(word->fBaseScore);
+  word->fMatchScore = _LX5AWFiniteScore(word->fMatchScore);
+  word->fMatchScoreRaw = _LX5AWFiniteScore(word->fMatchScoreRaw);
+  word->fMatchExtra = _LX5AWFiniteScore(word->fMatchExtra);
+}
+
+}  // namespace
+
+u8 _LX5AWSelLstPrefixStem(SelLstWord *word, const SelLstWord *stemWord, u16 stemLength) {
+  if (stemWord->info.wWordLen >= kMaxWordLength || stemWord->info.wWordLen < stemLength) return 0;
+  LX5AWWordInfo &w = word->info;
+  u16 kept = w.wWordLen < kMaxWordLength ? w.wWordLen : kMaxWordLength;
+  if (stemLength + kept > kMaxWordLength) {
+    u16 overflow = (u16)(stemLength + kept - kMaxWordLength);
+    kept = (u16)(kMaxWordLength - stemLength);
+    w.wCompletionLen = overflow < w.wCompletionLen ? (u16)(w.wCompletionLen - overflow) : 0;
+  }
+  memmove(w.wUnits + stemLength, w.wUnits, kept * sizeof(u16));
+  memcpy(w.wUnits, stemWord->info.wUnits, stemLength * sizeof(u16));
+  w.wWordLen = (u16)(stemLength + kept);
+  word->bEditCount = (u8)(word->bEditCount + stemWord->bEditCount);
+  word->bStrictEditCount = (u8)(word->bStrictEditCount + stemWord->bStrictEditCount);
+  word->wStemLen = stemLength;
+  return 1;
+}
+
+LX5STATUS _LX5AWSelLstInsertWord(LX5AWHandle *handle, SelLstWord *word, u32 compoundType,
+                                 u8 internal) {
+  LX5AWEngineState *state = handle->pState;
+  SelLstHeader *header = state->pActiveHeader;
+  const LX5WordSymbInfo *info = state->pSymbInfo;
+  LX5AWWordInfo &w = word->info;
+  const u16 lockedStem = header->bLockedStemWord.info.wWordLen;
+  if (w.wWordLen > kMaxWordLength) w.wWordLen = kMaxWordLength;
+  scrubScores(word);
+
+  bool hasEdits = word->bEditCount != 0;
+  if (state->bStrictSpellMode && (hasEdits || word->bFreeMatchCount >= 2)) return LX5_OK;
+
+  if (w.wSubstitutionLen != 0 && state->bExpandAutoSubstitutions) {
+    if ((w.wCompletionLen != 0 || hasEdits) && info->symbCount != 0) {
+      w.wSubstitutionLen = 0;
+    } else {
+      u16 length = w.wSubstitutionLen < kMaxWordLength ? w.wSubstitutionLen : kMaxWordLength;
+      memcpy(w.wUnits, w.wSubstitutionUnits, length * sizeof(u16));
+      w.wWordLen = length;
+      w.wCompletionLen = 0;
+      w.wSubstitutionLen = 0;
+      if (length > state->wCompletionLimit && !word->bHasEdits && word->bFreeMatchCount == 0) {
+        word->bFreeMatchCount = 1;
+      }
+    }
+  }
+
+  if (hasEdits || word->bFreeMatchCount != 0) state->bEditsSeen = 1;
+  if (header->iInsertionCounter != -1) ++header->iInsertionCounter;
+  if (_LX5AWSourceBase(word->bSourceCode) == LX5AWSrcLdb) header->bLdbWordInserted = 1;
+  word->bHasEdits = hasEdits ? 1 : 0;
+
+  if (lockedStem != 0) {
+    if (lockedStem > kMaxWordLength - 1) return LX5_ERR_FAIL;
+    u16 room = (u16)(kMaxWordLength - lockedStem);
+    if (w.wWordLen > room) {
+      if (hasEdits) return LX5_OK;
+      w.bNoCompletion = 0;
+    }
+  }
+
+  if (!internal && !hasEdits && word->bFreeMatchCount == 0 && w.wWordLen > state->wCompletionLimit) {
+    w.wWordLen = state->wCompletionLimit;
+    w.wCompletionLen = 0;
+    w.bNoCompletion = 0;
+  }
+
+  if ((u32)lockedStem + w.wWordLen < state->wLockedPrefixLen && !header->bCollecting) {
+    return LX5_OK;
+  }
+
+  if (!w.bNoCompletion && w.wCompletionLen == 0) {
+    if (!state->bStemsAllowed) {
+      word->bSourceCode = LX5AWSrcStem;
+      if (hasLearnedDoubt(word)) return LX5_OK;
+    }
+    w.wSubstitutionLen = 0;
+  }
+
+  markShortMistyped(handle, word);
+
+  SelLstWord stem;
+  u32 stemLength = 0;
+  bool stemPrepared = w.wCompletionLen != 0;
+  if (stemPrepared) {
+    stemLength = (u32)lockedStem + w.wWordLen - w.wCompletionLen;
+    stem = *word;
+    stem.info.wCompletionLen = 0;
+    stem.info.wSubstitutionLen = 0;
+    stem.info.bNoCompletion = 0;
+    stem.bGroupMember = 0;
+    stem.bGroupCount = 0;
+    stem.fMatchScore = kStemMatchScore;
+    bool strictFree = word->bStrictEditCount == 0;
+    stem.bSourceCode = state->bStemsAllowed && strictFree ? LX5AWSrcStemEntry : LX5AWSrcStem;
+  }
+
+  if (!internal) {
+    u8 code = word->bSourceCode;
+    if (code >= 6 && code <= 17) {
+      if (compoundType == 2) word->bSourceCode = (u8)(code + LX5AWCompound2Offset);
+      if (compoundType == 3) word->bSourceCode = (u8)(code + LX5AWCompound3Offset);
+    }
+  }
+  word->bCompoundType = (u8)compoundType;
+  word->wStemLen = 0;
+
+  if (lockedStem != 0 && !internal && !word->bSplitWord) {
+    if (!_LX5AWSelLstPrefixStem(word, &header->bLockedStemWord, lockedStem)) return LX5_ERR_FAIL;
+  }
+
+  word->info.bSpellCorrected = hasEdits ? 1 : 0;
+  caseCompletion(handle, word);
+
+  if (handle->pConvertSymb != nullptr && !internal) {
+    LX5STATUS converted = _LX5AWApplyConvertSymb(handle, word);
+    if ((converted == kConvertRefused || converted == LX5_ERR_FAIL) &&
+        !(word->bSourceCode & LX5AWSourceExactFlag)) {
+      return LX5_ERR_FAIL;
+    }
+  }
+
+  word->dwWordHash = _LX5_HashSymbs(w.wUnits, w.wWordLen);
+
+  if (stemPrepared && w.wCompletionLen != 0 &&
+      (!header->bLdbWordInserted || state->bStemsAllowed) &&
+      (stem.bSourceCode == LX5AWSrcStemEntry || header->dwCount < header->dwCapacity) &&
+      stemLength >= 1 && stemLength <= kMaxWordLength && stemLength <= w.wWordLen) {
+    addStemEntry(handle, &stem, (u16)stemLength, word, compoundType);
+  }
+
+  if (w.wSubstitutionLen != 0 && w.wSubstitutionLen == w.wWordLen &&
+      memcmp(w.wSubstitutionUnits, w.wUnits, w.wWordLen * sizeof(u16)) == 0) {
+    return LX5_OK;
+  }
+
+  if (!internal) {
+    LX5STATUS merged = _LX5AWSelLstClassifyAndMerge(handle, word);
+    if (merged != LX5_OK) return merged;
+  }
+
+  bool refused = word->bDeleted != 0;
+  if (!refused && info->symbCount != 0 && hasEdits && w.wWordLen != 0 &&
+      _LX5_IsPunctSymb(w.wUnits[w.wWordLen - 1])) {
+    u8 lastKind = info->symbs[info->symbCount - 1].kind;
+    refused = lastKind == LX5SymbKindSymbol || lastKind == LX5SymbKindPunct;
+  }
+  if (!refused && w.wCompletionLen >= 1 && w.wCompletionLen < w.wWordLen &&
+      word->bLanguageSlot == state->bOtherSlot) {
+    refused = true;
+  }
+  if (refused) {
+    if (header->iInsertionCounter != -1) --header->iInsertionCounter;
+    return LX5_OK;
+  }
+
+  if (hasEdits && w.wCompletionLen != 0) state->bSpellCompletionStored = 1;
+
+  if (header->dwCount < header->dwCapacity) {
+    SelLstWord *entry = &header->pEntries[header->dwCount];
+    *entry = *word;
+    ++header->dwCount;
+    _LX5AWSelLstIndexAdd(state, entry);
+    return LX5_OK;
+  }
+
+  bool failed;
+  SelLstWord *victim = chooseVictim(state, word, &failed);
+  if (failed) return LX5_ERR_FAIL;
+  if (victim == nullptr) return LX5_OK;
+  _LX5AWSelLstIndexDetach(state, victim, 1, 1);
+  if (header->pWeakest == victim) header->pWeakest = nullptr;
+  *victim = *word;
+  _LX5AWSelLstIndexAttach(state, victim, 1, 1);
+  return LX5_OK;
+}

@@ -1,0 +1,86 @@
+// Engine-internal side of the candidate store: the ranking comparator, the identity and
+// ranking trees over the active list with its sort, and candidate scoring, insertion and merge.
+#ifndef KV4_AW_SELLST_STORE_H
+#define KV4_AW_SELLST_STORE_H
+
+#include "aw/lx5_aw.h"
+
+// Modes of the ranking comparator: the exact-input choice, the final sort, the trees.
+enum {
+  LX5AWCompareExactChoice = 0,
+  LX5AWCompareSort = 1,
+  LX5AWCompareTree = 2,
+};
+
+// Bits of the header flags.
+enum {
+  LX5AWHeaderExactIsWord = 0x1,  // the exact input counts as a real word
+  LX5AWHeaderKnownWord = 0x2,    // a merge confirmed the exact input as a known word
+};
+
+// Positive when a ranks higher, negative when b does, 0 when the criteria cannot tell.
+int _LX5AWSelLstCompareWords(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b,
+                             u32 mode);
+
+// Comparators over entries and over pool slots, and predicates over entries.
+typedef int (*SelLstEntryCompare)(LX5AWEngineState *state, const SelLstWord *a,
+                                  const SelLstWord *b);
+typedef int (*SelLstSlotCompare)(LX5AWEngineState *state, u32 slotA, u32 slotB);
+typedef bool (*SelLstEntryPredicate)(LX5AWEngineState *state, const SelLstWord *entry);
+
+// Trees (AA trees whose empty subtrees are the state's sentinel node).
+void _LX5AWSelLstTreeInit(LX5AWEngineState *state);
+int _LX5AWSelLstCompareIdentity(LX5AWEngineState *state, const SelLstWord *a,
+                                const SelLstWord *b);
+int _LX5AWSelLstCompareRank(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b);
+SelLstTreeNode *_LX5AWSelLstTreeFind(LX5AWEngineState *state, const SelLstWord *entry,
+                                     SelLstEntryCompare compare, SelLstTreeNode *root);
+SelLstTreeNode *_LX5AWSelLstTreeFindLowest(LX5AWEngineState *state, SelLstTreeNode *root,
+                                           SelLstEntryPredicate predicate);
+SelLstTreeNode *_LX5AWSelLstTreeInsert(LX5AWEngineState *state, SelLstWord *entry,
+                                       SelLstTreeNode *freeNode, SelLstEntryCompare compare,
+                                       SelLstTreeNode *root);
+SelLstTreeNode *_LX5AWSelLstTreeRemove(LX5AWEngineState *state, const SelLstWord *entry,
+                                       SelLstTreeNode **freed, SelLstEntryCompare compare,
+                                       SelLstTreeNode *root);
+
+// The trees of the active header.
+void _LX5AWSelLstIndexAdd(LX5AWEngineState *state, SelLstWord *entry);
+void _LX5AWSelLstIndexDetach(LX5AWEngineState *state, SelLstWord *entry, u8 identity,
+                             u8 ranking);
+void _LX5AWSelLstIndexAttach(LX5AWEngineState *state, SelLstWord *entry, u8 identity,
+                             u8 ranking);
+SelLstWord *_LX5AWSelLstFindWeakest(LX5AWEngineState *state, SelLstEntryPredicate predicate);
+bool _LX5AWSelLstIsOrdinaryEntry(LX5AWEngineState *state, const SelLstWord *entry);
+bool _LX5AWSelLstHasCompletion(LX5AWEngineState *state, const SelLstWord *entry);
+bool _LX5AWSelLstAnyEntry(LX5AWEngineState *state, const SelLstWord *entry);
+
+// The order index of the active header: written from the ranking tree, highest first, and
+// sorted between two positions (both included).
+void _LX5AWSelLstWriteOrder(LX5AWEngineState *state);
+int _LX5AWSelLstCompareByIndex(LX5AWEngineState *state, u32 slotA, u32 slotB);
+void _LX5AWSelLstQuickSort(LX5AWEngineState *state, i32 first, i32 last, SelLstSlotCompare compare);
+
+// Candidate scoring and insertion: 0 stored or refused without an error, 20 merged into an
+// entry that holds the same word, 1 refused by an internal limit. The word is changed in place.
+LX5STATUS _LX5AWSelLstAddWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLength,
+                              u32 compoundType);
+LX5STATUS _LX5AWSelLstInsertWord(LX5AWHandle *handle, SelLstWord *word, u32 compoundType,
+                                 u8 internal);
+// Puts the first stemLength units of stemWord in front of word: 1 done, 0 stem unusable.
+u8 _LX5AWSelLstPrefixStem(SelLstWord *word, const SelLstWord *stemWord, u16 stemLength);
+// Classifies w and merges it into the entry that holds the same word: 0 none, 20 merged.
+LX5STATUS _LX5AWSelLstClassifyAndMerge(LX5AWHandle *handle, SelLstWord *w);
+
+// The ranking score of an entry from its own fields (finite, clamped to the float range).
+f32 _LX5AWSelLstEntryScore(const LX5AWEngineState *state, const SelLstWord *entry);
+// A score as the store keeps it: NaN becomes 0, infinities the largest finite values.
+f32 _LX5AWFiniteScore(f32 score);
+
+// Services of the candidate store.
+bool _LX5AWSelLstModeIs3or4(const LX5AWEngineState *state);
+void _LX5AWSelLstCompletionAsEdits(LX5AWHandle *handle, SelLstHeader *header, u32 position);
+bool _LX5AWWordIsTypedExactly(LX5AWHandle *handle, const SelLstWord *word, u8 allowOtherLanguage);
+bool _LX5AWInputIsAllSingle(LX5AWHandle *handle);
+
+#endif

@@ -1,0 +1,210 @@
+// The identity and ranking trees over the entries of the active list: AA-tree insert,
+// removal, lookups and the weakest-entry search, with the entry comparators and predicates.
+#include "aw/sellst_codes.h"
+#include "aw/sellst_store.h"
+
+namespace {
+
+SelLstTreeNode *skew(LX5AWEngineState *state, SelLstTreeNode *t) {
+  if (t == &state->sentinel || t->pLeft->bLevel != t->bLevel) return t;
+  SelLstTreeNode *left = t->pLeft;
+  t->pLeft = left->pRight;
+  left->pRight = t;
+  return left;
+}
+
+SelLstTreeNode *split(LX5AWEngineState *state, SelLstTreeNode *t) {
+  if (t == &state->sentinel || t->pRight->pRight->bLevel != t->bLevel) return t;
+  SelLstTreeNode *right = t->pRight;
+  t->pRight = right->pLeft;
+  right->pLeft = t;
+  ++right->bLevel;
+  return right;
+}
+
+SelLstTreeNode *removeNode(LX5AWEngineState *state, const SelLstWord *entry,
+                           SelLstTreeNode **freed, SelLstEntryCompare compare, SelLstTreeNode *t) {
+  SelLstTreeNode *sentinel = &state->sentinel;
+  if (t == sentinel) return t;
+
+  state->pRemoveLast = t;
+  if (compare(state, entry, t->pEntry) < 0) {
+    t->pLeft = removeNode(state, entry, freed, compare, t->pLeft);
+  } else {
+    state->pRemoveFound = t;
+    t->pRight = removeNode(state, entry, freed, compare, t->pRight);
+  }
+
+  if (t == state->pRemoveLast) {
+    SelLstTreeNode *found = state->pRemoveFound;
+    if (found == sentinel || found->pEntry != entry) return t;
+    found->pEntry = t->pEntry;
+    state->pRemoveFound = sentinel;
+    *freed = t;
+    return t->pRight;
+  }
+
+  if (t->pLeft->bLevel + 1 < t->bLevel || t->pRight->bLevel + 1 < t->bLevel) {
+    --t->bLevel;
+    if (t->pRight->bLevel > t->bLevel) t->pRight->bLevel = t->bLevel;
+    t = skew(state, t);
+    t->pRight = skew(state, t->pRight);
+    t->pRight->pRight = skew(state, t->pRight->pRight);
+    t = split(state, t);
+    t->pRight = split(state, t->pRight);
+  }
+  return t;
+}
+
+SelLstTreeNode *findLowest(LX5AWEngineState *state, SelLstTreeNode *t,
+                           SelLstEntryPredicate predicate) {
+  SelLstTreeNode *sentinel = &state->sentinel;
+  if (t == sentinel) return sentinel;
+  SelLstTreeNode *found = findLowest(state, t->pLeft, predicate);
+  if (found != sentinel) return found;
+  if (predicate(state, t->pEntry)) return t;
+  return findLowest(state, t->pRight, predicate);
+}
+
+}  // namespace
+
+void _LX5AWSelLstTreeInit(LX5AWEngineState *state) {
+  state->sentinel.pEntry = nullptr;
+  state->sentinel.pLeft = &state->sentinel;
+  state->sentinel.pRight = &state->sentinel;
+  state->sentinel.bLevel = 0;
+}
+
+int _LX5AWSelLstCompareIdentity(LX5AWEngineState *state, const SelLstWord *a,
+                                const SelLstWord *b) {
+  (void)state;
+  if (a->dwWordHash != b->dwWordHash) return a->dwWordHash < b->dwWordHash ? -1 : 1;
+  u16 length = a->info.wWordLen;
+  if (length != b->info.wWordLen) return length < b->info.wWordLen ? -1 : 1;
+  if (length > LX5AWWordCapacity) length = LX5AWWordCapacity;
+  for (u16 i = 0; i < length; ++i) {
+    u16 ua = a->info.wUnits[i];
+    u16 ub = b->info.wUnits[i];
+    if (ua != ub) return ua < ub ? -1 : 1;
+  }
+  bool substituteA = a->bRankClass == 3;
+  bool substituteB = b->bRankClass == 3;
+  if (substituteA == substituteB) return 0;
+  return substituteA ? 1 : -1;
+}
+
+int _LX5AWSelLstCompareRank(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) {
+  int r = _LX5AWSelLstCompareWords(state, a, b, LX5AWCompareTree);
+  if (r != 0) return r;
+  if (a == b) return 0;
+  return a < b ? -1 : 1;
+}
+
+SelLstTreeNode *_LX5AWSelLstTreeFind(LX5AWEngineState *state, const SelLstWord *entry,
+                                     SelLstEntryCompare compare, SelLstTreeNode *root) {
+  SelLstTreeNode *t = root;
+  while (t != &state->sentinel) {
+    int r = compare(state, entry, t->pEntry);
+    if (r == 0) return t;
+    t = r < 0 ? t->pLeft : t->pRight;
+  }
+  return t;
+}
+
+SelLstTreeNode *_LX5AWSelLstTreeFindLowest(LX5AWEngineState *state, SelLstTreeNode *root,
+                                           SelLstEntryPredicate predicate) {
+  return findLowest(state, root, predicate);
+}
+
+SelLstTreeNode *_LX5AWSelLstTreeInsert(LX5AWEngineState *state, SelLstWord *entry,
+                                       SelLstTreeNode *freeNode, SelLstEntryCompare compare,
+                                       SelLstTreeNode *t) {
+  SelLstTreeNode *sentinel = &state->sentinel;
+  if (t == sentinel) {
+    freeNode->pEntry = entry;
+    freeNode->bLevel = 1;
+    freeNode->pLeft = sentinel;
+    freeNode->pRight = sentinel;
+    return freeNode;
+  }
+  int r = compare(state, entry, t->pEntry);
+  if (r < 0) {
+    t->pLeft = _LX5AWSelLstTreeInsert(state, entry, freeNode, compare, t->pLeft);
+  } else if (r > 0) {
+    t->pRight = _LX5AWSelLstTreeInsert(state, entry, freeNode, compare, t->pRight);
+  } else {
+    return t;
+  }
+  return split(state, skew(state, t));
+}
+
+SelLstTreeNode *_LX5AWSelLstTreeRemove(LX5AWEngineState *state, const SelLstWord *entry,
+                                       SelLstTreeNode **freed, SelLstEntryCompare compare,
+                                       SelLstTreeNode *root) {
+  // A cursor left by an earlier removal must never name this entry's node by chance.
+  state->pRemoveFound = &state->sentinel;
+  return removeNode(state, entry, freed, compare, root);
+}
+
+void _LX5AWSelLstIndexAdd(LX5AWEngineState *state, SelLstWord *entry) {
+  SelLstHeader *header = state->pActiveHeader;
+  u32 slot = header->dwCount - 1;
+  header->pIdentityRoot = _LX5AWSelLstTreeInsert(state, entry, &header->pIdentityNodes[slot],
+                                                 _LX5AWSelLstCompareIdentity,
+                                                 header->pIdentityRoot);
+  header->pRankRoot = _LX5AWSelLstTreeInsert(state, entry, &header->pRankNodes[slot],
+                                             _LX5AWSelLstCompareRank, header->pRankRoot);
+}
+
+void _LX5AWSelLstIndexDetach(LX5AWEngineState *state, SelLstWord *entry, u8 identity,
+                             u8 ranking) {
+  SelLstHeader *header = state->pActiveHeader;
+  state->pFreedIdentityNode = nullptr;
+  state->pFreedRankNode = nullptr;
+  if (identity) {
+    header->pIdentityRoot =
+        _LX5AWSelLstTreeRemove(state, entry, &state->pFreedIdentityNode,
+                               _LX5AWSelLstCompareIdentity, header->pIdentityRoot);
+  }
+  if (ranking) {
+    header->pRankRoot = _LX5AWSelLstTreeRemove(state, entry, &state->pFreedRankNode,
+                                               _LX5AWSelLstCompareRank, header->pRankRoot);
+  }
+}
+
+void _LX5AWSelLstIndexAttach(LX5AWEngineState *state, SelLstWord *entry, u8 identity,
+                             u8 ranking) {
+  SelLstHeader *header = state->pActiveHeader;
+  // Without a freed node the entry never left its tree; it stays where it is.
+  if (identity && state->pFreedIdentityNode != nullptr) {
+    header->pIdentityRoot =
+        _LX5AWSelLstTreeInsert(state, entry, state->pFreedIdentityNode,
+                               _LX5AWSelLstCompareIdentity, header->pIdentityRoot);
+  }
+  if (ranking && state->pFreedRankNode != nullptr) {
+    header->pRankRoot = _LX5AWSelLstTreeInsert(state, entry, state->pFreedRankNode,
+                                               _LX5AWSelLstCompareRank, header->pRankRoot);
+  }
+}
+
+SelLstWord *_LX5AWSelLstFindWeakest(LX5AWEngineState *state, SelLstEntryPredicate predicate) {
+  SelLstTreeNode *node =
+      _LX5AWSelLstTreeFindLowest(state, state->pActiveHeader->pRankRoot, predicate);
+  return node == &state->sentinel ? nullptr : node->pEntry;
+}
+
+bool _LX5AWSelLstIsOrdinaryEntry(LX5AWEngineState *state, const SelLstWord *entry) {
+  (void)state;
+  return !_LX5AWSourceIsSpecial(entry->bSourceCode);
+}
+
+bool _LX5AWSelLstHasCompletion(LX5AWEngineState *state, const SelLstWord *entry) {
+  (void)state;
+  return entry->info.wCompletionLen != 0;
+}
+
+bool _LX5AWSelLstAnyEntry(LX5AWEngineState *state, const SelLstWord *entry) {
+  (void)state;
+  (void)entry;
+  return true;
+}

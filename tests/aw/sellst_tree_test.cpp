@@ -1,0 +1,176 @@
+// The identity and ranking trees and the list sort: AA invariants and agreement with a
+// reference sort through seeded random appends, detaches and attaches; lookups and quicksort.
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "sellst_fixture.h"
+
+namespace {
+
+class TreeTest : public SelLstFixture {
+ protected:
+  // Appends the word to the active list and enters it into both trees.
+  SelLstWord *Append(const SelLstWord &word) {
+    SelLstWord *entry = &header()->pEntries[header()->dwCount++];
+    *entry = word;
+    entry->dwWordHash = _LX5_HashSymbs(entry->info.wUnits, entry->info.wWordLen);
+    _LX5AWSelLstIndexAdd(st(), entry);
+    return entry;
+  }
+
+  // Ranking fields drawn from small sets, so that many pairs tie until the pool slot.
+  void Shuffle(std::mt19937 &random, SelLstWord *w) {
+    static const u8 codes[] = {7, 9, 13, 13, 0x40 | 13, 0x80 | 9, 46, 50, 51, 56};
+    w->bSourceCode = codes[random() % (sizeof(codes))];
+    w->fScore = (f32)(random() % 4);
+    w->fBaseScore = (f32)(random() % 3);
+    w->bStrictEditCount = (u8)(random() % 2);
+    w->bEditCount = (u8)(random() % 2);
+    w->info.bNoCompletion = (u8)(random() % 2);
+    w->bRankClass = (u8)(1 + random() % 2);
+    w->bDlmTentative = (u8)(random() % 4 == 0);
+    w->bLMOrder = (u8)(random() % 3 == 0);
+  }
+
+  std::vector<u32> ReferenceOrder(bool treeTieBreak) {
+    std::vector<u32> slots;
+    for (u32 i = 0; i < header()->dwCount; ++i) slots.push_back(i);
+    SelLstWord *entries = header()->pEntries;
+    std::sort(slots.begin(), slots.end(), [&](u32 a, u32 b) {
+      if (treeTieBreak) return _LX5AWSelLstCompareRank(st(), &entries[a], &entries[b]) > 0;
+      return _LX5AWSelLstCompareByIndex(st(), a, b) > 0;
+    });
+    return slots;
+  }
+
+  std::vector<u32> Order() {
+    return std::vector<u32>(header()->pOrder, header()->pOrder + header()->dwCount);
+  }
+
+  void RunRandomSequence(u32 seed, u32 listMode, const std::u16string &typed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " mode " << listMode);
+    _LX5AWSelLstClear(h());
+    SetListMode(listMode);
+    Type(typed);
+    std::mt19937 random(seed);
+    for (int step = 0; step < 600; ++step) {
+      u32 count = header()->dwCount;
+      u32 choice = random() % 3;
+      if (choice == 0 && count < header()->dwCapacity) {
+        SelLstWord w = Word(u"w" + std::u16string(1, (char16_t)(u'a' + count % 26)) +
+                            std::u16string(1, (char16_t)(u'a' + count / 26)));
+        Shuffle(random, &w);
+        Append(w);
+      } else if (count != 0) {
+        // Detach, change the ranking (and for both trees the word), attach again.
+        SelLstWord *entry = &header()->pEntries[random() % count];
+        bool identityToo = choice == 2;
+        _LX5AWSelLstIndexDetach(st(), entry, identityToo, 1);
+        Shuffle(random, entry);
+        if (identityToo) {
+          // A text no other entry holds: the identity tree keeps one entry per word.
+          entry->info.wUnits[0] = u'z';
+          entry->info.wUnits[1] = (u16)(u'a' + step % 26);
+          entry->info.wUnits[2] = (u16)(u'a' + step / 26);
+          entry->dwWordHash = _LX5_HashSymbs(entry->info.wUnits, entry->info.wWordLen);
+        }
+        _LX5AWSelLstIndexAttach(st(), entry, identityToo, 1);
+      }
+      if (step % 50 == 49) {
+        ExpectTreesSound();
+        if (HasFatalFailure()) return;
+      }
+    }
+    ExpectTreesSound();
+    _LX5AWSelLstWriteOrder(st());
+    EXPECT_EQ(Order(), ReferenceOrder(true));
+    _LX5AWSelLstQuickSort(st(), 0, (i32)header()->dwCount - 1, _LX5AWSelLstCompareByIndex);
+    EXPECT_EQ(Order(), ReferenceOrder(false));
+  }
+};
+
+}  // namespace
+
+TEST_F(TreeTest, RandomSequencesKeepTheTreesSoundAndSorted) {
+  _LX5AWSelLstSetupPool(h(), 64, 0);
+  const u32 modes[] = {1, 2, 3, 4};
+  for (u32 seed = 1; seed <= 6; ++seed) {
+    for (u32 mode : modes) RunRandomSequence(seed, mode, u"abc");
+    RunRandomSequence(seed, 2, u"");
+  }
+}
+
+TEST_F(TreeTest, TiesGoByPoolSlotTheTwoWays) {
+  SelLstWord *first = Append(Word(u"one"));
+  SelLstWord *second = Append(Word(u"two"));
+  ASSERT_EQ(_LX5AWSelLstCompareWords(st(), first, second, 2), 0);
+  _LX5AWSelLstWriteOrder(st());
+  EXPECT_EQ(Order(), (std::vector<u32>{1, 0}));  // the tree puts the higher slot first
+  _LX5AWSelLstQuickSort(st(), 0, 1, _LX5AWSelLstCompareByIndex);
+  EXPECT_EQ(Order(), (std::vector<u32>{0, 1}));  // the sort the lower one
+}
+
+TEST_F(TreeTest, IdentityKeepsAWordApartFromItsSubstitutingTwin) {
+  Append(Word(u"cat"));
+  SelLstWord twin = Word(u"cat");
+  twin.bRankClass = 3;
+  twin.dwWordHash = _LX5_HashSymbs(twin.info.wUnits, 3);
+  SelLstWord plain = twin;
+  plain.bRankClass = 6;
+  EXPECT_GT(_LX5AWSelLstCompareIdentity(st(), &twin, &header()->pEntries[0]), 0);
+  EXPECT_EQ(_LX5AWSelLstCompareIdentity(st(), &plain, &header()->pEntries[0]), 0);
+
+  // Inserting an equal word leaves the tree as it was and the offered node untaken.
+  SelLstTreeNode spare = {};
+  SelLstTreeNode *root = header()->pIdentityRoot;
+  EXPECT_EQ(_LX5AWSelLstTreeInsert(st(), &plain, &spare, _LX5AWSelLstCompareIdentity, root),
+            root);
+  EXPECT_EQ(spare.pEntry, nullptr);
+  Append(twin);
+  ExpectTreesSound();
+}
+
+TEST_F(TreeTest, RemovingTheOnlyNodeHandsItBack) {
+  SelLstWord *entry = Append(Word(u"solo"));
+  SelLstTreeNode *node = header()->pRankRoot;
+  _LX5AWSelLstIndexDetach(st(), entry, 1, 1);
+  EXPECT_EQ(header()->pRankRoot, &st()->sentinel);
+  EXPECT_EQ(header()->pIdentityRoot, &st()->sentinel);
+  EXPECT_EQ(st()->pFreedRankNode, node);
+  EXPECT_NE(st()->pFreedIdentityNode, nullptr);
+}
+
+TEST_F(TreeTest, WeakestEntrySearchHonoursItsPredicate) {
+  SelLstWord typed = Word(u"typed");
+  typed.info.bNoCompletion = 1;
+  typed.fScore = 1;
+  SelLstWord diagnostic = Word(u"diag", 52);
+  diagnostic.info.wCompletionLen = 2;
+  SelLstWord strong = Word(u"strong");
+  strong.info.bNoCompletion = 1;
+  strong.fScore = 9;
+  Append(typed);
+  Append(diagnostic);
+  Append(strong);
+  EXPECT_EQ(_LX5AWSelLstFindWeakest(st(), _LX5AWSelLstHasCompletion), Find(u"diag"));
+  EXPECT_EQ(_LX5AWSelLstFindWeakest(st(), _LX5AWSelLstIsOrdinaryEntry), Find(u"typed"));
+  EXPECT_EQ(_LX5AWSelLstFindWeakest(st(), _LX5AWSelLstAnyEntry), Find(u"diag"));
+  Find(u"diag")->info.wCompletionLen = 0;
+  EXPECT_EQ(_LX5AWSelLstFindWeakest(st(), _LX5AWSelLstHasCompletion), nullptr);
+}
+
+TEST_F(TreeTest, QuickSortOfOneOrTwoEntries) {
+  SelLstWord low = Word(u"low");
+  low.fScore = 1;
+  SelLstWord high = Word(u"high");
+  high.fScore = 2;
+  Append(low);
+  Append(high);
+  header()->pOrder[0] = 0;
+  header()->pOrder[1] = 1;
+  _LX5AWSelLstQuickSort(st(), 0, 0, _LX5AWSelLstCompareByIndex);
+  EXPECT_EQ(Order(), (std::vector<u32>{0, 1}));
+  _LX5AWSelLstQuickSort(st(), 0, 1, _LX5AWSelLstCompareByIndex);
+  EXPECT_EQ(Order(), (std::vector<u32>{1, 0}));
+}
