@@ -9,6 +9,7 @@ import socket
 import subprocess
 import tempfile
 import time
+import unittest
 
 SERVER = os.environ.get("KV4_SERVER", "kv4-server")
 START_TIMEOUT = 60
@@ -125,3 +126,15 @@ class Server:
             self.process.wait()
         if self.owned:
             shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class SharedServerTestCase(unittest.TestCase):
+    """One server for the whole class."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server().start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.close()

@@ -4,7 +4,7 @@
 import json
 import unittest
 
-from server_client import Server
+from server_client import Server, SharedServerTestCase
 
 INVALID_PARAMS = -32602
 
@@ -24,16 +24,8 @@ def button(text="a", **members):
     return b
 
 
-class ServerTestCase(unittest.TestCase):
-    """One server for the whole class; each test has its own connection."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Server().start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.close()
+class ServerTestCase(SharedServerTestCase):
+    """Each test has its own connection."""
 
     def setUp(self):
         self.client = self.server.client()

@@ -11,7 +11,7 @@ import tempfile
 import time
 import unittest
 
-from server_client import SERVER, Client, Server
+from server_client import Client, Server, SharedServerTestCase
 
 RESET = b'{"jsonrpc": "2.0", "id": 1, "method": "resetState"}'
 MAX_FRAME = 1024 * 1024
@@ -22,15 +22,7 @@ def request(method, params, request_id):
                        "params": params}).encode() + b"\0"
 
 
-class FrameTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Server().start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.close()
-
+class FrameTest(SharedServerTestCase):
     def assertServes(self):
         client = self.server.client()
         self.assertEqual(client.call("resetState"), 0)
