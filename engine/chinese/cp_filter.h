@@ -31,6 +31,8 @@ struct LX5CPSyllableFilter {
   u8 longerPhrases;  // phrases longer than the syllable count are wanted too
 };
 
+// Empties the filter and sets its slot and longer-phrases flag (context 0, PID ranges).
+void _LX5_CP_StartFilter(LX5CPSyllableFilter *filter, u8 position, bool longerPhrases);
 // Appends a range; false when the entry is full.
 bool _LX5_CP_AddRange(LX5CPSyllableEntry *entry, u16 start, u16 partialStart, u16 end);
 // Appends the ranges of one syllable without variants: BID runs for pinyin in a database

@@ -9,7 +9,7 @@
 enum : u8 {
   LX5CPSymbToneSetFirst = 1,  // a typed tone set: bit t - 1 for tone t
   LX5CPSymbToneSetLast = 31,
-  LX5CPSymbApostrophe = 39,  // delimiter typed by the user
+  LX5CPSymbApostrophe = 39,   // delimiter typed by the user
   LX5CPSymbPlaceholder = 42,  // "*": a double-pinyin syllable without initial, as pinyin
   LX5CPSymbTilde = 126,       // delimiter inserted by the segmentation
   LX5CPSymbBpmfFirst = 128,   // 128 + k: bpmf letter k (U+3105 + k) inside a syllable
@@ -35,11 +35,26 @@ enum {
 
 // UTF-16 units of public spellings.
 enum : u16 {
-  LX5CPUnitBpmf = 0x3105,        // U+3105..U+3129: bpmf letters
-  LX5CPUnitBpmfStart = 0xF205,   // U+F205..U+F229: a bpmf letter that starts a syllable
-  LX5CPUnitDpBase = 0xF200,      // U+F200 + a double-pinyin code
-  LX5CPUnitDpDelimiter = 0x5F,   // "_": the delimiter of public spellings
+  LX5CPUnitBpmf = 0x3105,       // U+3105..U+3129: bpmf letters
+  LX5CPUnitBpmfStart = 0xF205,  // U+F205..U+F229: a bpmf letter that starts a syllable
+  LX5CPUnitDpBase = 0xF200,     // U+F200 + a double-pinyin code
+  LX5CPUnitDpDelimiter = 0x5F,  // "_": the delimiter of public spellings
 };
+
+// Ranges of public units: bpmf letters, bpmf syllable starts, double-pinyin initials (the
+// syllable without initial among them) and finals.
+inline bool LX5_CP_IsBpmfUnit(u16 u) {
+  return u >= LX5CPUnitBpmf && u < LX5CPUnitBpmf + LX5CPBpmfLetters;
+}
+inline bool LX5_CP_IsBpmfStartUnit(u16 u) {
+  return u >= LX5CPUnitBpmfStart && u < LX5CPUnitBpmfStart + LX5CPBpmfLetters;
+}
+inline bool LX5_CP_IsDpInitialUnit(u16 u) {
+  return u >= LX5CPUnitDpBase + LX5CPDpInitialFirst && u <= LX5CPUnitDpBase + LX5CPDpNoInitial;
+}
+inline bool LX5_CP_IsDpFinalUnit(u16 u) {
+  return u >= LX5CPUnitDpBase + LX5CPDpFinalFirst && u <= LX5CPUnitDpBase + LX5CPDpFinalLast;
+}
 
 // An internal spelling: at most 224 symbols and their count.
 struct LX5CPSpelling {
@@ -55,12 +70,18 @@ inline bool LX5_CP_IsBpmfStart(u8 c) {
 inline bool LX5_CP_IsBpmfLetter(u8 c) { return c >= LX5CPSymbBpmfFirst && c <= LX5CPSymbBpmfLast; }
 inline bool LX5_CP_IsBpmfSymbol(u8 c) { return LX5_CP_IsBpmfLetter(c) || LX5_CP_IsBpmfStart(c); }
 // The first symbol of a pinyin or bpmf syllable, and the symbols that continue one.
-inline bool LX5_CP_IsSyllableStart(u8 c) { return LX5_CP_IsPinyinStart(c) || LX5_CP_IsBpmfStart(c); }
+inline bool LX5_CP_IsSyllableStart(u8 c) {
+  return LX5_CP_IsPinyinStart(c) || LX5_CP_IsBpmfStart(c);
+}
 inline bool LX5_CP_IsSyllableLetter(u8 c) {
   return LX5_CP_IsPinyinLetter(c) || LX5_CP_IsBpmfLetter(c);
 }
-inline bool LX5_CP_IsToneSet(u8 c) { return c >= LX5CPSymbToneSetFirst && c <= LX5CPSymbToneSetLast; }
-inline bool LX5_CP_IsResolvedTone(u8 c) { return c >= LX5CPSymbToneFirst && c <= LX5CPSymbToneLast; }
+inline bool LX5_CP_IsToneSet(u8 c) {
+  return c >= LX5CPSymbToneSetFirst && c <= LX5CPSymbToneSetLast;
+}
+inline bool LX5_CP_IsResolvedTone(u8 c) {
+  return c >= LX5CPSymbToneFirst && c <= LX5CPSymbToneLast;
+}
 inline bool LX5_CP_IsDpInitial(u8 c) { return c >= LX5CPDpInitialFirst && c <= LX5CPDpNoInitial; }
 inline bool LX5_CP_IsDpFinal(u8 c) { return c >= LX5CPDpFinalFirst && c <= LX5CPDpFinalLast; }
 // The index k (0-36) of a bpmf symbol, in either form.

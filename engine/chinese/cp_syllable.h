@@ -31,8 +31,8 @@ u16 _LX5_CP_SylTableCount(const LX5CPLdbSlot *slot, u8 table);
 
 // The first table index whose code under the mask is the code (0), and with the partial
 // flag one past the last; without it end is first + 1. 1 when none matches.
-u8 LX5_CP_SearchSylbFromTable(const LX5CPLdbSlot *slot, u8 table, bool partial, u32 code,
-                              u32 mask, u16 *first, u16 *end);
+u8 LX5_CP_SearchSylbFromTable(const LX5CPLdbSlot *slot, u8 table, bool partial, u32 code, u32 mask,
+                              u16 *first, u16 *end);
 // A bpmf syllable, or a pinyin syllable of a database without bpmf block, to one range.
 bool LX5_CP_SyllableToPidRange(const LX5CPLdbSlot *slot, const u8 *syllable, u8 length,
                                bool partial, LX5CPIdRange *range);
@@ -46,8 +46,8 @@ struct LX5CPSyllableRuns {
 // A pinyin syllable of a database with both blocks: the bpmf syllables it matches fully and
 // partially, as runs.
 bool LX5_CP_GetSyllableIndex(const LX5CPEngineRecord *record, const LX5CPLdbSlot *slot,
-                             const u8 *syllable, u8 length, bool partial,
-                             LX5CPSyllableRuns *full, LX5CPSyllableRuns *partialRuns);
+                             const u8 *syllable, u8 length, bool partial, LX5CPSyllableRuns *full,
+                             LX5CPSyllableRuns *partialRuns);
 // The same runs appended to an entry as BID ranges.
 bool LX5_CP_PinyinSylToBidRanges(const LX5CPEngineRecord *record, const LX5CPLdbSlot *slot,
                                  const u8 *syllable, u8 length, bool partial,
@@ -62,8 +62,7 @@ u8 _LX5_CP_MohuFinalMatch(u16 mohuMask, const u8 *syllable, u8 length);
 u16 LX5_CP_UnicodeSylToPid(const LX5CPEngineRecord *record, u16 unit, const u8 *syllable,
                            u8 length);
 // The syllable of a Chinese PID, as bpmf or as pinyin.
-bool LX5_CP_PidBidToSyllable(const LX5CPLdbSlot *slot, u16 pid, u8 *symbols, u8 *length,
-                             bool bpmf);
+bool LX5_CP_PidBidToSyllable(const LX5CPLdbSlot *slot, u16 pid, u8 *symbols, u8 *length, bool bpmf);
 // The syllables of the ids back to back: bpmf in bpmf mode, else pinyin; the native form
 // uses the main database's own system. Length 0 on failure.
 bool LX5_CP_PidBidToSpelling(const LX5CPEngineRecord *record, const LX5CPLdbSlot *slot,

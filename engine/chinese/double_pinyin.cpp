@@ -8,23 +8,20 @@
 namespace {
 
 // Ascending by text; the initials' list ends with "*", the syllable without initial.
-const char *const kInitials[] = {"A", "B", "C", "Ch", "D", "E", "F", "G", "H", "J",
-                                 "K", "L", "M", "N",  "O", "P", "Q", "R", "S", "Sh",
-                                 "T", "W", "X", "Y",  "Z", "Zh", "*"};
-const char *const kFinals[] = {"a",  "ai",  "an", "ang", "ao",  "e",   "ei",   "en", "eng",
-                               "er", "i",   "ia", "ian", "iang", "iao", "ie",   "in", "ing",
-                               "iong", "iu", "o",  "ong", "ou",  "u",   "ua",   "uai", "uan",
-                               "uang", "ue", "ui", "un",  "uo",  "v",   "ve"};
+const char *const kInitials[] = {"A", "B",  "C", "Ch", "D", "E", "F", "G",  "H",
+                                 "J", "K",  "L", "M",  "N", "O", "P", "Q",  "R",
+                                 "S", "Sh", "T", "W",  "X", "Y", "Z", "Zh", "*"};
+const char *const kFinals[] = {"a",    "ai", "an", "ang", "ao",   "e",   "ei", "en",  "eng",
+                               "er",   "i",  "ia", "ian", "iang", "iao", "ie", "in",  "ing",
+                               "iong", "iu", "o",  "ong", "ou",   "u",   "ua", "uai", "uan",
+                               "uang", "ue", "ui", "un",  "uo",   "v",   "ve"};
 const u8 kInitialCount = sizeof(kInitials) / sizeof(kInitials[0]);
 const u8 kSearchedInitials = kInitialCount - 1;  // "*" is not looked up
 const u8 kFinalCount = sizeof(kFinals) / sizeof(kFinals[0]);
 static_assert(kInitialCount == LX5CPDpNoInitial - LX5CPDpInitialFirst + 1, "27 initials");
 static_assert(kFinalCount == LX5CPDpFinalLast - LX5CPDpFinalFirst + 1, "34 finals");
 
-const u16 kExternalInitialFirst = LX5CPUnitDpBase + LX5CPDpInitialFirst;
-const u16 kExternalInitialLast = LX5CPUnitDpBase + LX5CPDpNoInitial;
-const u16 kExternalFinalFirst = LX5CPUnitDpBase + LX5CPDpFinalFirst;
-const u16 kExternalFinalLast = LX5CPUnitDpBase + LX5CPDpFinalLast;
+const u16 kNoInitialUnit = LX5CPUnitDpBase + LX5CPDpNoInitial;
 
 // Compares a text with length bytes; like strcmp on the text and those bytes.
 int Compare(const char *text, const u8 *bytes, u8 length) {
@@ -58,11 +55,6 @@ bool Append(LX5CPSpelling *out, u8 code) {
   out->codes[out->length++] = code;
   return true;
 }
-
-bool IsExternalInitial(u16 unit) {
-  return unit >= kExternalInitialFirst && unit <= kExternalInitialLast;
-}
-bool IsExternalFinal(u16 unit) { return unit >= kExternalFinalFirst && unit <= kExternalFinalLast; }
 
 // Codes (internal, or public units mapped to them) are invalid when empty, when two
 // initials follow each other, or, with the flag, when they end in an initial.
@@ -149,7 +141,7 @@ bool LX5_CP_DoublePinyinInternalSpellToPinyinSpell(const LX5CPSpelling *spelling
       // The final starts the syllable: its first letter becomes upper-case.
       const char *final = LX5_CP_DoublePinyinInternalToPinyin(spelling->codes[++i]);
       for (u8 k = 0; final[k] != 0; ++k) {
-        if (!Append(out, k == 0 ? (u8)(final[k] & ~0x20) : (u8)final[k])) return false;
+        if (!Append(out, k == 0 ? (u8)(final[k] & ~0x20) : (u8) final[k])) return false;
       }
       continue;
     }
@@ -172,7 +164,7 @@ bool LX5_CP_DoublePinyinIsValidInternalSpell(const u8 *codes, u8 length, bool no
 
 bool LX5_CP_DoublePinyinIsValidExternalSpell(const u16 *units, u8 length, bool noTrailingInitial) {
   return ValidSequence(length, noTrailingInitial,
-                       [units](u8 i) { return IsExternalInitial(units[i]); });
+                       [units](u8 i) { return LX5_CP_IsDpInitialUnit(units[i]); });
 }
 
 bool LX5_CP_PinyinSpellContainsDoublePinyinToneless(const LX5CPSpelling *spelling, u8 *position) {
@@ -197,15 +189,16 @@ LX5STATUS LX5CPDoublePinyinToPinyin(LX5CPEngineRecord *record, const LX5CPSpell 
   for (u8 i = 0; i < doublePinyin->length; ++i) {
     u16 unit = doublePinyin->units[i];
     u16 previous = i > 0 ? doublePinyin->units[i - 1] : 0;
-    if (IsExternalInitial(unit)) {
-      if (IsExternalInitial(previous)) return LX5_ERR_INPUT_INVALID;
+    if (LX5_CP_IsDpInitialUnit(unit)) {
+      if (LX5_CP_IsDpInitialUnit(previous)) return LX5_ERR_INPUT_INVALID;
       codes.codes[i] = (u8)(unit - LX5CPUnitDpBase);
-    } else if (IsExternalFinal(unit)) {
+    } else if (LX5_CP_IsDpFinalUnit(unit)) {
       // A final follows its initial, unless it is the whole spelling.
-      if (!IsExternalInitial(previous) && doublePinyin->length != 1) return LX5_ERR_INPUT_INVALID;
+      if (!LX5_CP_IsDpInitialUnit(previous) && doublePinyin->length != 1)
+        return LX5_ERR_INPUT_INVALID;
       codes.codes[i] = (u8)(unit - LX5CPUnitDpBase);
     } else if (unit == LX5CPUnitDpDelimiter) {
-      if (i == 0 || IsExternalInitial(previous) || previous == LX5CPUnitDpDelimiter) {
+      if (i == 0 || LX5_CP_IsDpInitialUnit(previous) || previous == LX5CPUnitDpDelimiter) {
         return LX5_ERR_INPUT_INVALID;
       }
       codes.codes[i] = LX5CPSymbTilde;
@@ -221,7 +214,7 @@ LX5STATUS LX5CPDoublePinyinToPinyin(LX5CPEngineRecord *record, const LX5CPSpell 
   for (u8 i = 0; i < letters.length; ++i) {
     u8 c = letters.codes[i];
     u16 unit = c;
-    if (c == LX5CPSymbPlaceholder) unit = kExternalInitialLast;
+    if (c == LX5CPSymbPlaceholder) unit = kNoInitialUnit;
     if (c == LX5CPSymbTilde) unit = LX5CPUnitDpDelimiter;
     pinyin->units[i] = unit;
   }

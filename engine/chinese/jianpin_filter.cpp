@@ -8,8 +8,6 @@
 namespace {
 
 const u8 kMaxPositions = 16;
-const u16 kBpmfUnitLast = LX5CPUnitBpmf + LX5CPBpmfLetters - 1;
-const u16 kBpmfStartUnitLast = LX5CPUnitBpmfStart + LX5CPBpmfLetters - 1;
 
 struct Partner {
   u8 bit;
@@ -33,8 +31,8 @@ struct Segment {
   explicit Segment(const LX5CSState &cs) {
     if (cs.conditionLength == 0 || cs.conditionLength > LX5CSSegmentSlots) return;
     const LX5CSSegmentItem &item = cs.completeItems[cs.conditionLength - 1];
-    u8 length = item.spellingLength < LX5CSItemSpelling ? item.spellingLength
-                                                          : (u8)LX5CSItemSpelling;
+    u8 length =
+        item.spellingLength < LX5CSItemSpelling ? item.spellingLength : (u8)LX5CSItemSpelling;
     for (u8 i = 0; i < length; ++i) {
       if (item.spelling[i] != LX5CPSymbTilde) symbols[count++] = item.spelling[i];
     }
@@ -74,9 +72,9 @@ bool AddBpmfInitials(const LX5CPEngineRecord *record, const LX5CPLdbSlot *slot,
   for (u8 c = 0; c < _LX5AltCharCount(alt); ++c) {
     u16 unit = alt.lower[c];
     u8 k;
-    if (unit >= LX5CPUnitBpmf && unit <= kBpmfUnitLast) {
+    if (LX5_CP_IsBpmfUnit(unit)) {
       k = (u8)(unit - LX5CPUnitBpmf);
-    } else if (unit >= LX5CPUnitBpmfStart && unit <= kBpmfStartUnitLast) {
+    } else if (LX5_CP_IsBpmfStartUnit(unit)) {
       k = (u8)(unit - LX5CPUnitBpmfStart);
     } else {
       continue;
@@ -92,11 +90,7 @@ bool AddBpmfInitials(const LX5CPEngineRecord *record, const LX5CPLdbSlot *slot,
 
 bool LX5_CP_JianpinWSIToFilter(const LX5CPEngineRecord *record, u8 position,
                                LX5CPSyllableFilter *filter) {
-  filter->syllableCount = 0;
-  filter->contextLength = 0;
-  filter->slot = position;
-  filter->sidFlag = 0;
-  filter->longerPhrases = 1;
+  _LX5_CP_StartFilter(filter, position, true);
   const LX5WordSymbInfo *info = record->symbInfo.get();
   if (info == nullptr) return false;
   const LX5CPLdbSlot *slot = _LX5_CP_Slot(record, position);

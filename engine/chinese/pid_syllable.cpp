@@ -68,8 +68,8 @@ bool LX5_CP_PidBidToSyllable(const LX5CPLdbSlot *slot, u16 pid, u8 *symbols, u8 
     index = _LX5_CP_SylTableCrossIndex(slot, table, index);
     if (index >= slot->pinyinSyllableCount) return false;
   }
-  *length = _LX5_CP_BINToPinyinSyllable(_LX5_CP_SylTableCode(slot, LX5CPSylTablePinyin, index),
-                                        symbols);
+  *length =
+      _LX5_CP_BINToPinyinSyllable(_LX5_CP_SylTableCode(slot, LX5CPSylTablePinyin, index), symbols);
   return *length != 0;
 }
 

@@ -4,12 +4,6 @@
 
 namespace {
 
-const u16 kBpmfUnitLast = LX5CPUnitBpmf + LX5CPBpmfLetters - 1;
-const u16 kBpmfStartUnitLast = LX5CPUnitBpmfStart + LX5CPBpmfLetters - 1;
-const u16 kDpInitialUnitFirst = LX5CPUnitDpBase + LX5CPDpInitialFirst;
-const u16 kDpInitialUnitLast = LX5CPUnitDpBase + LX5CPDpNoInitial;
-const u16 kDpFinalUnitFirst = LX5CPUnitDpBase + LX5CPDpFinalFirst;
-const u16 kDpFinalUnitLast = LX5CPUnitDpBase + LX5CPDpFinalLast;
 const u8 kStrokeHeaderBytes = 4;
 
 }  // namespace
@@ -34,14 +28,13 @@ u8 LX5_CP_ExternalSpellCodeToInternal(LX5CPEngineRecord *record, u16 unit) {
   // Public spellings show "~" as "_", so "_" comes back as "~": a low byte of 95 would read
   // as the double-pinyin final "ie".
   if (unit == LX5CPUnitDpDelimiter) return LX5CPSymbTilde;
-  if (unit >= LX5CPUnitBpmf && unit <= kBpmfUnitLast) {
+  if (LX5_CP_IsBpmfUnit(unit)) {
     return (u8)(LX5CPSymbBpmfFirst + (unit - LX5CPUnitBpmf));
   }
-  if (unit >= LX5CPUnitBpmfStart && unit <= kBpmfStartUnitLast) {
+  if (LX5_CP_IsBpmfStartUnit(unit)) {
     return (u8)(LX5CPSymbBpmfStartFirst + (unit - LX5CPUnitBpmfStart));
   }
-  if ((unit >= kDpInitialUnitFirst && unit <= kDpInitialUnitLast) ||
-      (unit >= kDpFinalUnitFirst && unit <= kDpFinalUnitLast)) {
+  if (LX5_CP_IsDpInitialUnit(unit) || LX5_CP_IsDpFinalUnit(unit)) {
     return (u8)unit;
   }
   if (LX5CPIsComponent(record, unit)) return LX5CPSymbComponent;
@@ -68,6 +61,7 @@ void LX5_CP_ToExternalSpellInfo(const LX5CPEngineRecord *record, const LX5CPSpel
     out->length = 2;
     return;
   }
-  for (u8 i = 0; i < length; ++i) out->units[i] = LX5_CP_InternalSpellCodeToExternal(record, codes[i]);
+  for (u8 i = 0; i < length; ++i)
+    out->units[i] = LX5_CP_InternalSpellCodeToExternal(record, codes[i]);
   out->length = length;
 }

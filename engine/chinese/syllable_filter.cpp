@@ -44,6 +44,14 @@ bool IsSpellingDelimiter(u8 c) {
 
 }  // namespace
 
+void _LX5_CP_StartFilter(LX5CPSyllableFilter *filter, u8 position, bool longerPhrases) {
+  filter->syllableCount = 0;
+  filter->contextLength = 0;
+  filter->slot = position;
+  filter->sidFlag = 0;
+  filter->longerPhrases = longerPhrases ? 1 : 0;
+}
+
 bool _LX5_CP_AddRange(LX5CPSyllableEntry *entry, u16 start, u16 partialStart, u16 end) {
   if (entry->count >= LX5CPFilterRanges) return false;
   entry->ranges[entry->count++] = {start, partialStart, end};
@@ -96,7 +104,8 @@ bool LX5_CP_SylToFilter(const LX5CPEngineRecord *record, const u8 *syllable, u8 
     if (!_LX5_CP_AddRange(entry, range.start, range.partialStart, range.end)) continue;
     // Without bpmf the partners of the final rule match as fully as the syllable itself.
     if (finalRule) {
-      for (u8 i = before; i < entry->count; ++i) entry->ranges[i].partialStart = entry->ranges[i].end;
+      for (u8 i = before; i < entry->count; ++i)
+        entry->ranges[i].partialStart = entry->ranges[i].end;
     }
   }
 
@@ -111,11 +120,7 @@ bool LX5_CP_SylToFilter(const LX5CPEngineRecord *record, const u8 *syllable, u8 
 bool LX5_CP_SpellToFilter(const LX5CPEngineRecord *record, const u8 *spelling, u8 length,
                           u8 position, bool partialInitials, bool partialLast,
                           LX5CPSyllableFilter *filter) {
-  filter->syllableCount = 0;
-  filter->contextLength = 0;
-  filter->slot = position;
-  filter->sidFlag = 0;
-  filter->longerPhrases = 0;
+  _LX5_CP_StartFilter(filter, position, false);
   if (length == 0 || !LX5_CP_IsSyllableStart(spelling[0])) return false;
   const LX5CPLdbSlot *slot = _LX5_CP_Slot(record, position);
   u16 mohuMask = LX5_CP_SpellingMohuMask(record);

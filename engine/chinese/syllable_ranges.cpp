@@ -77,8 +77,8 @@ u16 _LX5_CP_SylTableCrossIndex(const LX5CPLdbSlot *slot, u8 table, u16 index) {
   return (u16)(stored & kCrossIndexMask);
 }
 
-u8 LX5_CP_SearchSylbFromTable(const LX5CPLdbSlot *slot, u8 table, bool partial, u32 code,
-                              u32 mask, u16 *first, u16 *end) {
+u8 LX5_CP_SearchSylbFromTable(const LX5CPLdbSlot *slot, u8 table, bool partial, u32 code, u32 mask,
+                              u16 *first, u16 *end) {
   u16 count = _LX5_CP_SylTableCount(slot, table);
   u16 found = LowerBound(slot, table, 0, count, code, mask);
   if (found == count || (_LX5_CP_SylTableCode(slot, table, found) & mask) != code) {
@@ -127,8 +127,8 @@ bool LX5_CP_SyllableToPidRange(const LX5CPLdbSlot *slot, const u8 *syllable, u8 
 }
 
 bool LX5_CP_GetSyllableIndex(const LX5CPEngineRecord *record, const LX5CPLdbSlot *slot,
-                             const u8 *syllable, u8 length, bool partial,
-                             LX5CPSyllableRuns *full, LX5CPSyllableRuns *partialRuns) {
+                             const u8 *syllable, u8 length, bool partial, LX5CPSyllableRuns *full,
+                             LX5CPSyllableRuns *partialRuns) {
   full->count = 0;
   partialRuns->count = 0;
   length = SyllableLetters(syllable, length);

@@ -9,33 +9,28 @@ namespace {
 
 const u8 kTones = 5;
 const u8 kToneWeight = 100;
-const u16 kBpmfUnitLast = LX5CPUnitBpmf + LX5CPBpmfLetters - 1;
-const u16 kBpmfStartUnitLast = LX5CPUnitBpmfStart + LX5CPBpmfLetters - 1;
-const u16 kDpInitialUnitFirst = LX5CPUnitDpBase + LX5CPDpInitialFirst;
-const u16 kDpInitialUnitLast = LX5CPUnitDpBase + LX5CPDpNoInitial;
-const u16 kDpFinalUnitFirst = LX5CPUnitDpBase + LX5CPDpFinalFirst;
-const u16 kDpFinalUnitLast = LX5CPUnitDpBase + LX5CPDpFinalLast;
 
-bool IsUnitToneSet(u16 unit) { return unit >= LX5CPSymbToneSetFirst && unit <= LX5CPSymbToneSetLast; }
-bool IsUnitResolvedTone(u16 unit) { return unit >= LX5CPSymbToneFirst && unit <= LX5CPSymbToneLast; }
-
-bool IsBpmfStartUnit(u16 unit) { return unit >= LX5CPUnitBpmfStart && unit <= kBpmfStartUnitLast; }
-bool IsDpInitialUnit(u16 unit) { return unit >= kDpInitialUnitFirst && unit <= kDpInitialUnitLast; }
+bool IsUnitToneSet(u16 unit) {
+  return unit >= LX5CPSymbToneSetFirst && unit <= LX5CPSymbToneSetLast;
+}
+bool IsUnitResolvedTone(u16 unit) {
+  return unit >= LX5CPSymbToneFirst && unit <= LX5CPSymbToneLast;
+}
 
 // An upper-case letter, a bpmf syllable start or a double-pinyin initial.
 bool IsSyllableStartUnit(u16 unit) {
-  return (unit >= 'A' && unit <= 'Z') || IsBpmfStartUnit(unit) || IsDpInitialUnit(unit);
+  return (unit >= 'A' && unit <= 'Z') || LX5_CP_IsBpmfStartUnit(unit) ||
+         LX5_CP_IsDpInitialUnit(unit);
 }
 
 bool IsSpellingUnit(u16 unit) {
-  return (unit >= 'A' && unit <= 'Z') || (unit >= 'a' && unit <= 'z') ||
-         (unit >= LX5CPUnitBpmf && unit <= kBpmfUnitLast) || IsBpmfStartUnit(unit) ||
-         IsDpInitialUnit(unit) || (unit >= kDpFinalUnitFirst && unit <= kDpFinalUnitLast);
+  return (unit >= 'A' && unit <= 'Z') || (unit >= 'a' && unit <= 'z') || LX5_CP_IsBpmfUnit(unit) ||
+         LX5_CP_IsBpmfStartUnit(unit) || LX5_CP_IsDpInitialUnit(unit) || LX5_CP_IsDpFinalUnit(unit);
 }
 
 // The symbol carries the unit among its alternatives (a bpmf syllable start as its letter).
 bool HasAlternative(const LX5Symb &symb, u16 unit) {
-  if (IsBpmfStartUnit(unit)) unit = (u16)(unit - LX5CPUnitBpmfStart + LX5CPUnitBpmf);
+  if (LX5_CP_IsBpmfStartUnit(unit)) unit = (u16)(unit - LX5CPUnitBpmfStart + LX5CPUnitBpmf);
   for (u8 a = 0; a < _LX5SymbAltCount(symb); ++a) {
     const LX5SymbAlt &alt = symb.alts[a];
     for (u8 k = 0; k < _LX5AltCharCount(alt); ++k) {
@@ -61,7 +56,8 @@ bool KeptUnits(const LX5WordSymbInfo *info, u8 firstUnselected, const LX5CPSpell
     if (!IsSpellingUnit(unit)) {
       const LX5Symb &symb = info->symbs[firstUnselected + k];
       bool toneSet = unit == symb.lockedChar && IsUnitToneSet(unit);
-      bool resolved = IsUnitResolvedTone(unit) && symb.lockedChar != 0 && HasAlternative(symb, unit);
+      bool resolved =
+          IsUnitResolvedTone(unit) && symb.lockedChar != 0 && HasAlternative(symb, unit);
       if (!toneSet && !resolved) return false;
       unit = symb.lockedChar;
     }
@@ -92,7 +88,8 @@ LX5STATUS LX5CPAddToneSymb(LX5WordSymbInfo *info, const LX5CPSpell *spelling, u8
   if (IsUnitResolvedTone(last) || last == LX5CPSymbApostrophe || IsUnitToneSet(last)) {
     return LX5_ERR_INPUT_INVALID;
   }
-  const auto *record = static_cast<const LX5CPEngineRecord *>(info->moduleTable[LX5ModuleSlotChinese]);
+  const auto *record =
+      static_cast<const LX5CPEngineRecord *>(info->moduleTable[LX5ModuleSlotChinese]);
   if (record == nullptr || record->systemMarker != LX5InitMarker ||
       record->inputMode == LX5CPModeDoublePinyin) {
     return LX5_ERR_INPUT_INVALID;

@@ -98,9 +98,8 @@ LX5STATUS LX5CPGetToneOptions(LX5CPEngineRecord *record, u8 *tones) {
   const LX5CPLdbSlot *slot = _LX5_CP_Slot(record, 0);
   LX5CPSyllableEntry entry;
   bool bothBlocks = slot->pinyinBlock != 0 && slot->bpmfBlock != 0;
-  if (!LX5_CP_SylToFilter(record, spelling + start, letters, slot,
-                          LX5_CP_SpellingMohuMask(record), LX5_CP_IsPinyinStart(spelling[start]),
-                          bothBlocks, false, &entry)) {
+  if (!LX5_CP_SylToFilter(record, spelling + start, letters, slot, LX5_CP_SpellingMohuMask(record),
+                          LX5_CP_IsPinyinStart(spelling[start]), bothBlocks, false, &entry)) {
     return LX5_OK;
   }
   u8 accepted = 0;

@@ -27,7 +27,9 @@ class CpCategoryTest : public ::testing::Test {
     rec()->changeFlags.contextChanged = 0;
     rec()->selections.count = 1;
   }
-  bool ListDropped() { return rec()->changeFlags.contextChanged == 1 && rec()->selections.count == 0; }
+  bool ListDropped() {
+    return rec()->changeFlags.contextChanged == 1 && rec()->selections.count == 0;
+  }
 
   LX5CPEngineRecord *rec() { return e.rec(); }
   CpEngine e;

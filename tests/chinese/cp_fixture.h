@@ -32,9 +32,9 @@ struct CpEngine {
 
   std::unique_ptr<LX5CPEngineRecord> record = std::make_unique<LX5CPEngineRecord>();
   std::unique_ptr<LX5WordSymbInfo> symb = std::make_unique<LX5WordSymbInfo>();
-  std::map<u32, std::vector<u8>> images;      // by LDB number
+  std::map<u32, std::vector<u8>> images;                      // by LDB number
   std::map<std::pair<u32, u16>, std::vector<u8>> categories;  // by LDB number and category
-  std::vector<std::pair<u32, u16>> requests;  // number and category id asked for
+  std::vector<std::pair<u32, u16>> requests;                  // number and category id asked for
 
   LX5CPEngineRecord *rec() { return record.get(); }
   LX5CPLdbSlot *main() { return _LX5_CP_Slot(record.get(), 0); }

@@ -7,10 +7,10 @@
 
 namespace {
 
-const char *const kSyllables[] = {"a",  "ba",  "ca",   "da",  "e",   "fa",  "ga",  "ha",
-                                  "ji", "ka",  "la",   "ma",  "na",  "o",   "pa",  "qi",
-                                  "ra", "sa",  "ta",   "wa",  "xi",  "ya",  "za",  "zha",
-                                  "ai", "bai", "cai",  "dai", "gai", "hai", "kai", "lai",
+const char *const kSyllables[] = {"a",   "ba",  "ca",  "da",  "e",   "fa",  "ga",  "ha",
+                                  "ji",  "ka",  "la",  "ma",  "na",  "o",   "pa",  "qi",
+                                  "ra",  "sa",  "ta",  "wa",  "xi",  "ya",  "za",  "zha",
+                                  "ai",  "bai", "cai", "dai", "gai", "hai", "kai", "lai",
                                   "mai", "nai", "pai", "sai", "tai", "wai", "zai", "zhai"};
 const size_t kSyllableCount = sizeof(kSyllables) / sizeof(kSyllables[0]);
 
@@ -115,7 +115,7 @@ TEST(CpUnicodeToPid, AnIndexEntryBeyondTheIdSpaceIsNeverReadNorReturned) {
 TEST(CpIdTables, UnicodeAndToneOfEachKindOfId) {
   CpEngine e;
   kv4cpldb::Database db = FullDatabase(Spellings::Pinyin);
-  db.readings[3].tone = 3;   // 大
+  db.readings[3].tone = 3;      // 大
   db.readings[3].tones = 0x14;  // accepts tones 3 and 5
   ASSERT_EQ(e.Open(BuildImage(db)), LX5_OK);
   const LX5CPLdbSlot *slot = e.main();

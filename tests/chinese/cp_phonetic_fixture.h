@@ -1,5 +1,6 @@
-// Syllable databases for the phonetic tests: every "z" syllable of pinyin with a few others,
-// and a small database with both phonetic blocks whose PIDs follow the bpmf order.
+// Syllable databases for the phonetic tests (every "z" syllable of pinyin with a few others,
+// and a small database with both phonetic blocks whose PIDs follow the bpmf order), and
+// spellings, symbols and ranges as test values.
 #ifndef KV4_TESTS_CP_PHONETIC_FIXTURE_H
 #define KV4_TESTS_CP_PHONETIC_FIXTURE_H
 
@@ -12,17 +13,16 @@
 
 // The 37 syllables from "za" to "zuo", 20 of them with "zh".
 inline std::vector<std::string> ZSyllables() {
-  return {"za",    "zai",  "zan",   "zang",   "zao",   "ze",    "zei",   "zen",
-          "zeng",  "zha",  "zhai",  "zhan",   "zhang", "zhao",  "zhe",   "zhei",
-          "zhen",  "zheng", "zhi",  "zhong",  "zhou",  "zhu",   "zhua",  "zhuai",
-          "zhuan", "zhuang", "zhui", "zhun",  "zhuo",  "zi",    "zong",  "zou",
-          "zu",    "zuan", "zui",   "zun",    "zuo"};
+  return {"za",   "zai",  "zan",   "zang",  "zao",   "ze",     "zei",  "zen",   "zeng", "zha",
+          "zhai", "zhan", "zhang", "zhao",  "zhe",   "zhei",   "zhen", "zheng", "zhi",  "zhong",
+          "zhou", "zhu",  "zhua",  "zhuai", "zhuan", "zhuang", "zhui", "zhun",  "zhuo", "zi",
+          "zong", "zou",  "zu",    "zuan",  "zui",   "zun",    "zuo"};
 }
 
 // The z syllables and a few others; PIDs follow the pinyin order, one per syllable.
 inline std::vector<std::string> PinyinSyllables() {
-  std::vector<std::string> syllables = {"a", "ai", "an", "ang", "ba", "en", "eng",
-                                        "la", "lan", "na", "nan", "ne"};
+  std::vector<std::string> syllables = {"a",   "ai", "an",  "ang", "ba",  "en",
+                                        "eng", "la", "lan", "na",  "nan", "ne"};
   for (const std::string &z : ZSyllables()) syllables.push_back(z);
   return syllables;
 }
@@ -32,8 +32,8 @@ inline std::vector<std::string> PinyinSyllables() {
 inline kv4cpldb::Database BothBlocksDatabase() {
   return SyllableDatabase(
       {"ba", "za", "ze", "zi", "zu", "zha", "zhe", "zhi", "zhu", "an", "en", "ang", "eng"},
-      {u"ㄅㄚ", u"ㄗㄚ", u"ㄗㄜ", u"ㄗ", u"ㄗㄨ", u"ㄓㄚ", u"ㄓㄜ", u"ㄓ", u"ㄓㄨ", u"ㄢ",
-       u"ㄣ", u"ㄤ", u"ㄥ"});
+      {u"ㄅㄚ", u"ㄗㄚ", u"ㄗㄜ", u"ㄗ", u"ㄗㄨ", u"ㄓㄚ", u"ㄓㄜ", u"ㄓ", u"ㄓㄨ", u"ㄢ", u"ㄣ",
+       u"ㄤ", u"ㄥ"});
 }
 
 // Internal symbols of a pinyin text (as typed: "Zhong") or of bopomofo (first symbol with
@@ -47,6 +47,17 @@ inline std::vector<u8> BpmfSymbols(const std::u16string &text) {
     symbols.push_back((u8)((i == 0 ? 192 : 128) + (text[i] - 0x3105)));
   }
   return symbols;
+}
+
+// A public spelling of the units, and the units of one.
+inline LX5CPSpell Spell(const std::u16string &units) {
+  LX5CPSpell spell;
+  spell.length = (u8)units.size();
+  for (size_t i = 0; i < units.size(); ++i) spell.units[i] = units[i];
+  return spell;
+}
+inline std::u16string Units(const LX5CPSpell &spell) {
+  return std::u16string(spell.units, spell.units + spell.length);
 }
 
 // The ranges of an entry as {start, partial start, end} triples.

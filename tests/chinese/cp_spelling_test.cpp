@@ -20,17 +20,6 @@ std::vector<u8> Codes(const LX5CPSpelling &spelling) {
   return std::vector<u8>(spelling.codes, spelling.codes + spelling.length);
 }
 
-LX5CPSpell Spell(const std::u16string &units) {
-  LX5CPSpell spell;
-  spell.length = (u8)units.size();
-  for (size_t i = 0; i < units.size(); ++i) spell.units[i] = units[i];
-  return spell;
-}
-
-std::u16string Units(const LX5CPSpell &spell) {
-  return std::u16string(spell.units, spell.units + spell.length);
-}
-
 // Double pinyin keys: U+F200 + code.
 char16_t Key(u8 code) { return (char16_t)(0xF200 + code); }
 
@@ -40,7 +29,7 @@ TEST(CpDoublePinyin, CodesNameTheirTextsInAscendingLists) {
   const struct {
     u8 code;
     const char *text;
-  } named[] = {{48, "A"}, {51, "Ch"}, {67, "Sh"}, {73, "Zh"}, {74, "*"},
+  } named[] = {{48, "A"}, {51, "Ch"}, {67, "Sh"},   {73, "Zh"}, {74, "*"},
                {80, "a"}, {89, "er"}, {98, "iong"}, {112, "v"}, {113, "ve"}};
   for (const auto &n : named) {
     ASSERT_NE(LX5_CP_DoublePinyinInternalToPinyin(n.code), nullptr) << (int)n.code;
@@ -93,7 +82,8 @@ TEST(CpDoublePinyin, PinyinSpellingsConvertBothWays) {
   u8 position = 0;
   ASSERT_TRUE(LX5_CP_PinyinSpellContainsDoublePinyinToneless(&out, &position));
   EXPECT_EQ(position, 5);
-  EXPECT_FALSE(LX5_CP_PinyinSpellContainsDoublePinyinToneless(In(Spelling(Symbols("Zi"))), &position));
+  EXPECT_FALSE(
+      LX5_CP_PinyinSpellContainsDoublePinyinToneless(In(Spelling(Symbols("Zi"))), &position));
   EXPECT_FALSE(LX5_CP_DoublePinyinInternalSpellToPinyinSpell(In(Spelling({74, 73})), &out));
   // A pinyin spelling longer than 224 symbols does not fit.
   std::vector<u8> many;
@@ -107,12 +97,9 @@ TEST(CpDoublePinyin, ValiditySeesInitialsInARow) {
     bool valid;
     bool validWithoutTrailingInitial;
   } cases[] = {
-      {{}, false, false},
-      {{73, 101}, true, true},
-      {{73, 101, 55}, true, false},
-      {{73, 55, 111}, false, false},
-      {{80}, true, true},
-      {{73, 126, 55, 111}, true, true},
+      {{}, false, false},           {{73, 101}, true, true},
+      {{73, 101, 55}, true, false}, {{73, 55, 111}, false, false},
+      {{80}, true, true},           {{73, 126, 55, 111}, true, true},
   };
   for (const auto &c : cases) {
     std::u16string external;

@@ -162,13 +162,9 @@ TEST(CpSyllableRanges, PinyinInADatabaseWithBothBlocksBecomesBidRuns) {
     bool partial;
     std::vector<std::vector<u16>> ranges;
   } cases[] = {
-      {"Ba", false, {{0, 1, 1}}},
-      {"Zha", false, {{2, 3, 3}}},
-      {"Zh", true, {{1, 1, 5}}},
+      {"Ba", false, {{0, 1, 1}}}, {"Zha", false, {{2, 3, 3}}}, {"Zh", true, {{1, 1, 5}}},
       {"Z", true, {{1, 1, 9}}},  // za, ze, zha ... zu: bpmf 1-8
-      {"Zi", true, {{5, 6, 6}}},
-      {"Zi", false, {{5, 6, 6}}},
-      {"Zh", false, {}},
+      {"Zi", true, {{5, 6, 6}}},  {"Zi", false, {{5, 6, 6}}},  {"Zh", false, {}},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(FilterOf(e, c.syllable, 0, c.partial), c.ranges) << c.syllable;
@@ -238,7 +234,7 @@ TEST(CpSyllableFilter, MohuVariantsByRule) {
     const char *syllable;
     const char *variant;  // "" none
   } cases[] = {
-      {0, "Zhong", "Zong"}, {0, "Zong", "Zhong"}, {0, "Z", ""},     {0, "Cong", ""},
+      {0, "Zhong", "Zong"}, {0, "Zong", "Zhong"}, {0, "Z", ""},      {0, "Cong", ""},
       {1, "Chi", "Ci"},     {2, "San", "Shan"},   {3, "Nan", "Lan"}, {3, "L", "N"},
       {4, "Ri", "Li"},      {4, "Lu", "Ru"},      {5, "Fa", "Ha"},   {5, "Hu", "Fu"},
       {5, "Ba", ""},        {6, "An", ""},        {9, "Ba", "Ba"},   {10, "Ba", ""},
@@ -285,8 +281,8 @@ TEST(CpSpellToFilter, SyllableBySyllableWithPartialLastAndInitials) {
     std::string spelling = c.spelling;
     LX5CPSyllableFilter filter;
     filter.longerPhrases = 1;
-    bool built = LX5_CP_SpellToFilter(e.rec(), (const u8 *)spelling.data(), (u8)spelling.size(),
-                                      0, c.partialInitials, c.partialLast, &filter);
+    bool built = LX5_CP_SpellToFilter(e.rec(), (const u8 *)spelling.data(), (u8)spelling.size(), 0,
+                                      c.partialInitials, c.partialLast, &filter);
     EXPECT_EQ(built, !c.entries.empty()) << spelling;
     ASSERT_EQ(filter.syllableCount, c.entries.size()) << spelling;
     EXPECT_EQ(filter.contextLength, 0);
@@ -300,12 +296,12 @@ TEST(CpSpellToFilter, SyllableBySyllableWithPartialLastAndInitials) {
   std::string sixteen;
   for (int i = 0; i < 16; ++i) sixteen += "Zi";
   LX5CPSyllableFilter filter;
-  EXPECT_TRUE(LX5_CP_SpellToFilter(e.rec(), (const u8 *)sixteen.data(), 32, 0, false, false,
-                                   &filter));
+  EXPECT_TRUE(
+      LX5_CP_SpellToFilter(e.rec(), (const u8 *)sixteen.data(), 32, 0, false, false, &filter));
   EXPECT_EQ(filter.syllableCount, 16);
   std::string seventeen = sixteen + "Zi";
-  EXPECT_FALSE(LX5_CP_SpellToFilter(e.rec(), (const u8 *)seventeen.data(), 34, 0, false, false,
-                                    &filter));
+  EXPECT_FALSE(
+      LX5_CP_SpellToFilter(e.rec(), (const u8 *)seventeen.data(), 34, 0, false, false, &filter));
   EXPECT_EQ(filter.syllableCount, 0);
 }
 
@@ -318,8 +314,8 @@ TEST(CpSpellToFilter, FuzzyPairsApplyOnlyToTheSimplifiedDatabaseInPinyin) {
     ASSERT_EQ(e.Open(BuildImage(db), number), LX5_OK);
     ASSERT_EQ(LX5CPSetMohuPairs(e.rec(), LX5CPMohuZZh), LX5_OK);
     LX5CPSyllableFilter filter;
-    ASSERT_TRUE(LX5_CP_SpellToFilter(e.rec(), (const u8 *)spelling.data(), 4, 0, false, false,
-                                     &filter));
+    ASSERT_TRUE(
+        LX5_CP_SpellToFilter(e.rec(), (const u8 *)spelling.data(), 4, 0, false, false, &filter));
     EXPECT_EQ(filter.entries[0].count, number == 225 ? 2 : 1) << number;
   }
 }

@@ -5,17 +5,6 @@
 
 namespace {
 
-LX5CPSpell Spell(const std::u16string &units) {
-  LX5CPSpell spell;
-  spell.length = (u8)units.size();
-  for (size_t i = 0; i < units.size(); ++i) spell.units[i] = units[i];
-  return spell;
-}
-
-std::u16string Units(const LX5CPSpell &spell) {
-  return std::u16string(spell.units, spell.units + spell.length);
-}
-
 // 中 (zhong) read with tone 1, 种 (zhong) with tone 3 accepting tones 3 and 4, 国 (guo) 2.
 kv4cpldb::Database TonedDatabase() {
   kv4cpldb::Database db;
@@ -57,14 +46,12 @@ TEST(CpTones, ATypedSetPicksOneOfTheAcceptedTones) {
     u8 toneByte;
     u8 match;
   } cases[] = {
-      {0x02, 35, 178},    // main tone 1, tones 1 and 2 accepted
-      {0x03, 35, 177},    // both: the main tone wins
-      {0x04, 35, 0},      // no common tone
-      {0x14, 0x74, 179},  // main tone 3, tones 3 and 5 accepted
-      {0x10, 0x74, 181},
-      {0x11, 0x74, 181},  // one common tone
-      {0x1F, 0x74, 179},
-      {0x00, 0x74, 0},
+      {0x02, 35, 178},                       // main tone 1, tones 1 and 2 accepted
+      {0x03, 35, 177},                       // both: the main tone wins
+      {0x04, 35, 0},                         // no common tone
+      {0x14, 0x74, 179},                     // main tone 3, tones 3 and 5 accepted
+      {0x10, 0x74, 181}, {0x11, 0x74, 181},  // one common tone
+      {0x1F, 0x74, 179}, {0x00, 0x74, 0},
       {0xE4, 0x74, 179},  // bits above the five tones mean nothing
   };
   for (const auto &c : cases) {
@@ -215,9 +202,8 @@ TEST_F(CpAddToneTest, SpellingsTheInputCannotTakeAreRefused) {
     const char16_t *spelling;
     u8 tones;
   } refused[] = {
-      {u"", 1},        {u"Zhong", 0},      {u"Zhong'", 1},   {u"Zhong\x02", 1},
-      {u"Zhong\u00B1", 1}, {u"Zhon", 1},   {u"Zhonk", 1},    {u"Zhong_", 1},
-      {u"Zh_ong", 1},  {u"Zhong\x01g", 1},
+      {u"", 1},     {u"Zhong", 0}, {u"Zhong'", 1}, {u"Zhong\x02", 1}, {u"Zhong\u00B1", 1},
+      {u"Zhon", 1}, {u"Zhonk", 1}, {u"Zhong_", 1}, {u"Zh_ong", 1},    {u"Zhong\x01g", 1},
   };
   for (size_t i = 0; i < sizeof(refused) / sizeof(refused[0]); ++i) {
     EXPECT_EQ(Add(refused[i].spelling, refused[i].tones), LX5_ERR_INPUT_INVALID) << "case " << i;
