@@ -148,6 +148,11 @@ u16 _KQCKeyboard_GetKeyChar(const KQCKeyboard *keyboard, u8 key);
 void _KQCKeyboard_GetKeyCentre(const KQCKeyboard *keyboard, u8 key, KQPoint *out);
 void _KQCKeyboard_GetKeyPair(const KQCKeyboard *keyboard, u8 from, u8 to, KQVector *out);
 
+// The keys of a page copy that may be read (at most the page's capacity).
+inline u32 _KQCKeyboard_PageKeyCount(const LX5KDBPage *page) {
+  return page->keyCount < (u32)LX5KDBMaxKeys ? page->keyCount : (u32)LX5KDBMaxKeys;
+}
+
 // The page key behind a trace key; null for a key out of range.
 const LX5KDBKey *_KQCKeyboard_PageKey(const TraceContext *context, u8 key);
 

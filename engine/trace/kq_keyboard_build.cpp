@@ -6,10 +6,6 @@ namespace {
 
 TraceContext *contextOf(LX5AWEngineState *state) { return _KQContextOf(state); }
 
-u32 pageKeyCount(const LX5KDBPage *page) {
-  return page->keyCount < (u32)LX5KDBMaxKeys ? page->keyCount : (u32)LX5KDBMaxKeys;
-}
-
 const u16 kCarriageReturn = 13;
 
 bool isCarriageReturnKey(const LX5KDBKey &key) {
@@ -51,7 +47,7 @@ void _KQCKeyboard_SetBounds(LX5AWEngineState *state) {
 void _KQCKeyboard_SelectKeys(LX5AWEngineState *state) {
   TraceContext *c = contextOf(state);
   const LX5KDBPage *page = c->pKdbPage;
-  const u32 n = pageKeyCount(page);
+  const u32 n = _KQCKeyboard_PageKeyCount(page);
   u16 count = 0;
   // Carriage-return keys come last, so that the letters keep the low numbers.
   for (u32 i = 0; i < n; ++i) {

@@ -31,7 +31,7 @@ struct Rows {
 // other key moves the window and counts for the first row in it, or starts a row.
 void clusterTops(const LX5KDBPage *page, i32 tolerance, Rows *out) {
   i32 lo = -1, hi = -1;
-  const u32 keys = page->keyCount < (u32)LX5KDBMaxKeys ? page->keyCount : (u32)LX5KDBMaxKeys;
+  const u32 keys = _KQCKeyboard_PageKeyCount(page);
   for (u32 k = 0; k < keys && out->count < kMaxRows; ++k) {
     const i32 y = page->keys[k].box.top;
     if (lo <= y && y <= hi) continue;

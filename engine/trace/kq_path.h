@@ -141,6 +141,9 @@ i16 KQCPath_GetPointCount(const KQCPath *path);
 u16 KQCPath_Length8(KQCPath *path, i16 a, i16 b);
 u16 KQCPath_Length(KQCPath *path, i16 a, i16 b);
 
+// The bend of a second difference: ddx x ddx + ddy x ddy in 32 bits.
+inline i32 KQPathPoint_BendOf(i16 ddx, i16 ddy) { return (i32)ddx * ddx + (i32)ddy * ddy; }
+
 // The path point constructor: position, time, index and, with a reference, the difference
 // to it and the reference's second difference and bend.
 KQPathPoint *KQPathPoint_Init(KQPathPoint *point, i16 x, i16 y, i32 time,

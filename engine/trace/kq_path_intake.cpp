@@ -8,8 +8,6 @@ namespace {
 const KQPoint kBeginMarker{0, 0};
 const KQPoint kEndMarker{1, 1};
 
-i32 bendOf(i16 ddx, i16 ddy) { return (i32)ddx * ddx + (i32)ddy * ddy; }
-
 void startPath(KQCPath *path, i32 time, const KQPoint *sample) {
   TraceContext *context = path->pContext;
   path->wLoopSampleCount = 0;
@@ -63,7 +61,7 @@ void recomputeTail(KQCPath *path, i32 time) {
     b->dy = (i16)((b->y - a->y) * path->wLag);
     b->ddx = (i16)(b->dx - a->dx);
     b->ddy = (i16)(b->dy - a->dy);
-    b->bend = bendOf(b->ddx, b->ddy);
+    b->bend = KQPathPoint_BendOf(b->ddx, b->ddy);
     a = b;
   }
 }
@@ -184,7 +182,7 @@ void KQCPath_Resample(KQCPath *path) {
       const i32 k = n - 1 - j;
       p.ddx = (i16)(((last.x - p.x) * path->wLag) / k - p.dx);
       p.ddy = (i16)(((last.y - p.y) * path->wLag) / k - p.dy);
-      p.bend = bendOf(p.ddx, p.ddy);
+      p.bend = KQPathPoint_BendOf(p.ddx, p.ddy);
       KQCPath_DetectCorner(path, (i16)p.bend, (i16)j, path->bEndSeen);
     }
   }

@@ -2,12 +2,6 @@
 // reference point, and the reference's second difference and bend that this completes.
 #include "trace/kq_path.h"
 
-namespace {
-
-i32 bendOf(i16 ddx, i16 ddy) { return (i32)ddx * ddx + (i32)ddy * ddy; }
-
-}  // namespace
-
 KQPathPoint *KQPathPoint_Init(KQPathPoint *point, i16 x, i16 y, i32 time,
                               KQPathPoint *reference, i16 index) {
   point->x = x;
@@ -19,7 +13,7 @@ KQPathPoint *KQPathPoint_Init(KQPathPoint *point, i16 x, i16 y, i32 time,
     point->dy = (i16)(y - reference->y);
     reference->ddx = (i16)(point->dx - reference->dx);
     reference->ddy = (i16)(point->dy - reference->dy);
-    reference->bend = bendOf(reference->ddx, reference->ddy);
+    reference->bend = KQPathPoint_BendOf(reference->ddx, reference->ddy);
   } else {
     point->dx = 0;
     point->dy = 0;
