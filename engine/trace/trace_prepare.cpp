@@ -53,7 +53,8 @@ u8 _LX5AWTracePrepare(LX5AWHandle *handle, LX5AWEngineState *state) {
   if (c->dwLoadingLdb == state->dwLdbNumberLoading && c->dwPrimaryLdb == state->dwPrimaryLdb &&
       c->dwSecondaryLdb == state->dwSecondaryLdb && c->dwKdbNumber == page.kdbNumber &&
       c->wKdbPage == page.pageNumber) {
-    return c->bModelInvalid ? 0 : 1;
+    // Usable only once built: a start without language and keyboard matches the zeroed ids.
+    return c->bModelInvalid || c->pSearchDB == nullptr ? 0 : 1;
   }
 
   c->bModelInvalid = 0;

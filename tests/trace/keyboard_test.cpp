@@ -92,6 +92,14 @@ TEST_F(TraceKeyboardTest, PagesThatCannotBeModelled) {
   }
 }
 
+TEST_F(TraceKeyboardTest, NothingIsUsableBeforeAModelWasBuilt) {
+  // No language and no keyboard: the ids equal the zeroed ones of the system start.
+  ASSERT_EQ(engine_.Start(), 0);
+  EXPECT_EQ(Prepare(), 0);
+  EXPECT_EQ(ctx()->pPath, nullptr);
+  EXPECT_EQ(ctx()->pArena, nullptr);
+}
+
 // Keys one unit high whose tops alternate between 0 and others: every return to top 0
 // starts another row at 0, and the distance 0 between those rows is the most common one.
 TEST_F(TraceKeyboardTest, RowsOfOneTopGiveNoPitch) {
