@@ -1,6 +1,5 @@
-// Tests of the trace keyboard model: rows, scale and metrics of a synthetic QWERTY page,
-// trace keys, the symbol index's ownership rules, key pairs, the conversions and the
-// preparation's rebuild rules.
+// Tests of the trace keyboard model on synthetic QWERTY pages: rows, scale, metrics, trace
+// keys, symbol ownership, key pairs, conversions and the preparation's rebuild rules.
 #include <gtest/gtest.h>
 
 #include <cmath>

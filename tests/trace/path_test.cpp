@@ -1,6 +1,5 @@
-// Tests of the path object: markers, pen-down and pen-up, resampling every 5 units with
-// interpolated times, lag differences and bends, lengths, speed classes, the point limit
-// and the hand-over to the matcher.
+// Tests of the path object: markers, pen-down and pen-up, resampling every 5 units, lag
+// differences and bends, lengths, speed classes, the point limit and the hand-over.
 #include <gtest/gtest.h>
 
 #include "trace_fixture.h"
