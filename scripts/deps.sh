@@ -12,6 +12,7 @@ PACKAGES=(
   libgmock-dev
   libbenchmark-dev
   python3
+  nlohmann-json3-dev
   unicode-data
   # the built-in language data: its tools, and the Debian word lists it reads
   nodejs
