@@ -1,32 +1,15 @@
-// The engine host of Kv4Model: start and close of the engine, the input language with its
-// code table, and the debug switch with its timer.
+// The engine host of Kv4Model: start and close of the engine, the input language (codes of
+// the hosts' table), and the debug switch with its timer.
 #include "kv4_model.h"
 
 #include <QDebug>
 #include <cstring>
 
+#include "builtin_languages.h"
 #include "ldb/lx5_ldb.h"
 #include "lx5_ldb_data.h"
 
 namespace {
-
-struct LanguageCode {
-  const char *code;
-  LX5LanguageId id;
-};
-
-// In the order they are tried; the database number is 0x100 plus the id.
-const LanguageCode kLanguageCodes[] = {
-    {"en", 9},  {"fi", 11}, {"da", 6},  {"de", 7},  {"es", 10}, {"fr", 12}, {"it", 16},
-    {"no", 20}, {"pl", 21}, {"ru", 25}, {"sv", 29}, {"pt", 22}, {"nl", 19}, {"tr", 31},
-};
-
-const LanguageCode *findLanguage(const QString &lowerCode) {
-  for (const LanguageCode &entry : kLanguageCodes) {
-    if (lowerCode == QLatin1String(entry.code)) return &entry;
-  }
-  return nullptr;
-}
 
 const u8 kForceReset = 1;
 const u8 kListSize = 16;
@@ -67,7 +50,8 @@ QString Kv4Model::language() const { return languageCode; }
 void Kv4Model::setLanguage(const QString &language) {
   if (language == languageCode) return;
   QString code = language.toLower();
-  const LanguageCode *entry = findLanguage(code);
+  const QByteArray bytes = code.toUtf8();
+  const BuiltinLanguage *entry = FindBuiltinLanguage(bytes.constData(), (size_t)bytes.size());
   if (entry == nullptr) {
     qWarning() << "Kv4: not supported language" << code;
     return;

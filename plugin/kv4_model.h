@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 
 #include "aw/lx5_aw.h"
 #include "core/lx5_core.h"
@@ -112,7 +113,7 @@ class Kv4Model : public QAbstractListModel {
   int layoutWidth;
   int layoutHeight;
   QString languageCode;
-  bool debugFlag;
+  std::atomic<bool> debugFlag;  // set from QML, read by the worker
   QElapsedTimer timer;
   // Guards the members that the worker writes while QML reads them (shift state, preedit,
   // context) and the rows, which the model's thread writes while the worker reads them.
