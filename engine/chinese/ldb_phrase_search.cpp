@@ -263,8 +263,8 @@ void SidList(Search &s, u16 firstSid, u16 pid, u32 firstFull) {
       }
       u8 level = LX5_CP_FindMatchLevel(full, s.syllables);
       if (Probed(s, level == kFullLevel)) return;
-      u16 score = LX5_CP_ScorePhrase(frequency, level, false, 0, length, s.syllables,
-                                     s.slot->priorityType);
+      u16 score =
+          LX5_CP_ScorePhrase(frequency, level, false, 0, length, s.syllables, s.slot->priorityType);
       Add(s, sids, pids, length, frequency, score);
     });
     return true;

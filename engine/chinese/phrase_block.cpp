@@ -49,8 +49,8 @@ bool _LX5_CP_ReadPhraseGroupCounts(const LX5CPLdbSlot *slot, u32 end, LX5CPPhras
   return true;
 }
 
-void _LX5_CP_ReadPhraseRecord(const LX5CPLdbSlot *slot, const LX5CPPhraseGroup *group,
-                              u8 length, u8 k, u16 *ids, u8 *frequency) {
+void _LX5_CP_ReadPhraseRecord(const LX5CPLdbSlot *slot, const LX5CPPhraseGroup *group, u8 length,
+                              u8 k, u16 *ids, u8 *frequency) {
   u32 at = group->records[length - kFirstRecordLength] + k * RecordBytes(length);
   for (u8 i = 0; i + 2 < length; ++i, at += 2) ids[i] = LX5_CP_LdbReadWord(slot, at);
   *frequency = LX5_CP_LdbReadByte(slot, at);

@@ -19,11 +19,20 @@ i32 LX5_CP_AdjustFreq(i32 frequency, u32 priorityType) {
   if (frequency < 0) return 0;
   i64 percent = 100;
   switch (priorityType) {
-    case 1: percent = 140; break;
-    case 2: percent = 120; break;
-    case 4: percent = 80; break;
-    case 5: percent = 60; break;
-    default: return frequency;
+    case 1:
+      percent = 140;
+      break;
+    case 2:
+      percent = 120;
+      break;
+    case 4:
+      percent = 80;
+      break;
+    case 5:
+      percent = 60;
+      break;
+    default:
+      return frequency;
   }
   i64 scaled = (i64)frequency * percent / 100;
   return scaled > INT32_MAX ? INT32_MAX : (i32)scaled;

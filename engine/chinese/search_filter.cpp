@@ -22,9 +22,9 @@ u8 RangeCount(const LX5CPSyllableEntry *entry) {
 }  // namespace
 
 void _LX5_CP_InitSearchRequest(LX5CPSearchRequest *request, const LX5CPSpelling *spelling,
-                               const LX5CPSpelling *internal, u8 wholeSpelling,
-                               u8 singleSyllable, u8 wholeInput, u8 prefixGroup,
-                               u8 endsWithInitial, u8 aligned, u32 prefixBonus, u8 corrections) {
+                               const LX5CPSpelling *internal, u8 wholeSpelling, u8 singleSyllable,
+                               u8 wholeInput, u8 prefixGroup, u8 endsWithInitial, u8 aligned,
+                               u32 prefixBonus, u8 corrections) {
   request->kind = LX5CPSearchPhonetic;
   CopySpelling(spelling, &request->spelling);
   CopySpelling(internal, &request->internal);
@@ -86,14 +86,14 @@ bool _LX5_CP_FilterTailIds(const LX5CPLdbSlot *slot, const LX5CPSyllableFilter *
 }
 
 u16 LX5_CP_EncodeFreq(LX5CPEngineRecord *record, const LX5CPSyllableFilter *filter,
-                      const LX5CPSearchRequest *request, const u16 *ids, u8 length,
-                      u16 frequency, bool context, bool fromUdb, bool *skip) {
+                      const LX5CPSearchRequest *request, const u16 *ids, u8 length, u16 frequency,
+                      bool context, bool fromUdb, bool *skip) {
   *skip = false;
   if (request == nullptr) return frequency;
   if (request->kind == LX5CPSearchPhonetic) {
-    return LX5_CP_SBI_ScorePhrase(record, filter, request, ids, length, frequency, context,
-                                  fromUdb, skip);
+    return LX5_CP_SBI_ScorePhrase(record, filter, request, ids, length, frequency, context, fromUdb,
+                                  skip);
   }
-  return LX5_CP_Trace_ScorePhrase(record, filter, request, ids, length, frequency, context,
-                                  fromUdb, skip);
+  return LX5_CP_Trace_ScorePhrase(record, filter, request, ids, length, frequency, context, fromUdb,
+                                  skip);
 }

@@ -51,8 +51,7 @@ void SearchList(const LX5CPEngineRecord *record, const LX5CPLdbSlot *slot, u16 p
 }  // namespace
 
 LX5STATUS LX5_CP_GetSubStrFreqs(const LX5CPEngineRecord *record, const u16 *units, u8 length,
-                                i32 frequencies[LX5CPMaxDbPhrase], bool prefixMode,
-                                bool mainOnly) {
+                                i32 frequencies[LX5CPMaxDbPhrase], bool prefixMode, bool mainOnly) {
   for (u8 i = 0; i < LX5CPMaxDbPhrase; ++i) frequencies[i] = -1;
   if (length == 0 || length > LX5CPMaxDbPhrase) return LX5_ERR_CHANGED;
   u8 slots = mainOnly ? 1 : record->activeSlotCount;
@@ -70,8 +69,7 @@ LX5STATUS LX5_CP_GetSubStrFreqs(const LX5CPEngineRecord *record, const u16 *unit
   return looked < 0 ? LX5_ERR_CHANGED : LX5_OK;
 }
 
-LX5STATUS LX5CPGetPhraseFreq(LX5CPEngineRecord *record, const LX5CPPhrase *phrase,
-                             i32 *frequency) {
+LX5STATUS LX5CPGetPhraseFreq(LX5CPEngineRecord *record, const LX5CPPhrase *phrase, i32 *frequency) {
   LX5STATUS status = _LX5_CP_CheckRecordFull(record);
   if (status != LX5_OK) return status;
   if (phrase == nullptr || frequency == nullptr) return LX5_ERR_PARAM;
