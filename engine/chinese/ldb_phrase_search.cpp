@@ -27,10 +27,6 @@ struct Search {
   bool done;  // a probe found a full match
 };
 
-u8 RangeCount(const LX5CPSyllableEntry &entry) {
-  return entry.count < LX5CPFilterRanges ? entry.count : (u8)LX5CPFilterRanges;
-}
-
 u8 WantedTone(const Search &s, u8 syllable) { return s.tones != nullptr ? s.tones[syllable] : 0; }
 
 // Components join a stroke-id search only while the stroke input matches components.
@@ -146,7 +142,7 @@ bool TryCharacter(Search &s, u16 id, u8 level) {
 
 void CharacterSearch(Search &s) {
   const LX5CPSyllableEntry &entry = s.filter->entries[0];
-  for (u8 r = 0; r < RangeCount(entry) && !s.done; ++r) {
+  for (u8 r = 0; r < _LX5_CP_RangeCount(&entry) && !s.done; ++r) {
     const LX5CPIdRange &range = entry.ranges[r];
     for (u32 id = range.start; id < range.partialStart && !s.done; ++id) {
       TryCharacter(s, (u16)id, kFullLevel);
@@ -206,7 +202,7 @@ void PhoneticSearch(Search &s) {
   _LX5_CP_FilterSylBounds(&s.filter->entries[1], &lowest, &bound);
   u8 wanted = WantedTone(s, 0);
   const LX5CPSyllableEntry &entry = s.filter->entries[0];
-  for (u8 r = 0; r < RangeCount(entry) && !s.done; ++r) {
+  for (u8 r = 0; r < _LX5_CP_RangeCount(&entry) && !s.done; ++r) {
     const LX5CPIdRange &range = entry.ranges[r];
     u32 end = wanted != 0 ? range.partialStart : range.end;
     for (u32 pid = range.start; pid < end && !s.done; ++pid) {
@@ -273,7 +269,7 @@ void SidList(Search &s, u16 firstSid, u16 pid, u32 firstFull) {
 
 void SidSearch(Search &s) {
   const LX5CPSyllableEntry &entry = s.filter->entries[0];
-  for (u8 r = 0; r < RangeCount(entry) && !s.done; ++r) {
+  for (u8 r = 0; r < _LX5_CP_RangeCount(&entry) && !s.done; ++r) {
     const LX5CPIdRange &range = entry.ranges[r];
     for (u32 sid = range.start; sid < range.end && !s.done; ++sid) {
       u16 pids[LX5CPMaxIdsPerUnit];
@@ -333,7 +329,7 @@ void ContextSearch(Search &s) {
   u16 bound = 0xFFFF;
   if (s.filter->contextLength > 1) _LX5_CP_FilterSylBounds(&s.filter->entries[1], &lowest, &bound);
   const LX5CPSyllableEntry &entry = s.filter->entries[0];
-  for (u8 r = 0; r < RangeCount(entry) && !s.done; ++r) {
+  for (u8 r = 0; r < _LX5_CP_RangeCount(&entry) && !s.done; ++r) {
     const LX5CPIdRange &range = entry.ranges[r];
     for (u32 pid = range.start; pid < range.end && !s.done; ++pid) ContextList(s, (u16)pid, bound);
   }

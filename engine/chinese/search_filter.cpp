@@ -11,12 +11,9 @@ namespace {
 void CopySpelling(const LX5CPSpelling *from, LX5CPSpelling *to) {
   to->length = 0;
   if (from == nullptr) return;
-  memcpy(to->codes, from->codes, from->length);
-  to->length = from->length;
-}
-
-u8 RangeCount(const LX5CPSyllableEntry *entry) {
-  return entry->count < LX5CPFilterRanges ? entry->count : (u8)LX5CPFilterRanges;
+  u8 length = from->length < LX5CPMaxSpelling ? from->length : (u8)LX5CPMaxSpelling;
+  memcpy(to->codes, from->codes, length);
+  to->length = length;
 }
 
 }  // namespace
@@ -41,7 +38,7 @@ void _LX5_CP_InitSearchRequest(LX5CPSearchRequest *request, const LX5CPSpelling 
 u8 LX5_CP_FilterID(const LX5CPLdbSlot *slot, const LX5CPSyllableEntry *entry, u8 wantedTones,
                    u8 *toneMatch, u16 id) {
   u8 best = 0;
-  for (u8 r = 0; r < RangeCount(entry); ++r) {
+  for (u8 r = 0; r < _LX5_CP_RangeCount(entry); ++r) {
     const LX5CPIdRange &range = entry->ranges[r];
     if (id < range.start || id >= range.end) continue;
     if (id < range.partialStart) {
@@ -68,7 +65,7 @@ u8 LX5_CP_FindMatchLevel(u32 fullMatchBits, u8 syllableCount) {
 void _LX5_CP_FilterSylBounds(const LX5CPSyllableEntry *entry, u16 *lowest, u16 *highest) {
   *lowest = 0xFFFF;
   *highest = 0;
-  for (u8 r = 0; r < RangeCount(entry); ++r) {
+  for (u8 r = 0; r < _LX5_CP_RangeCount(entry); ++r) {
     if (entry->ranges[r].start < *lowest) *lowest = entry->ranges[r].start;
     if (entry->ranges[r].end > *highest) *highest = entry->ranges[r].end;
   }

@@ -221,25 +221,10 @@ TEST_F(CpPhraseSearchTest, CategorySlotsScoreByTheirPriority) {
 }
 
 TEST(CpPhraseSearch, ListsInLaterSegmentsAndTheListBound) {
-  // 400 characters of one syllable, each beginning 40 six-character phrases: three segments.
-  kv4cpldb::Database db;
-  const u32 characters = 400;
-  for (u32 i = 0; i < characters; ++i) {
-    kv4cpldb::Reading reading;
-    reading.character = (char16_t)(0x4E00 + i);
-    reading.pinyin = "a";
-    reading.frequency = (u8)i;
-    db.readings.push_back(reading);
-  }
-  auto c = [](u32 i) { return (char16_t)(0x4E00 + i % 400); };
-  for (u32 i = 0; i < characters; ++i) {
-    for (u32 j = 0; j < 40; ++j) {
-      db.phrases.push_back(
-          {{c(i), c(i + 1 + j % 2), c(j), c(j + 1), c(j + 2), c(j + 3)}, (u8)j, {}});
-    }
-  }
+  const u32 characters = kSegmentedCharacters;
+  auto c = SegmentedCharacter;
   CpEngine e;
-  ASSERT_EQ(e.Open(BuildImage(db)), LX5_OK);
+  ASSERT_EQ(e.Open(BuildImage(SegmentedDatabase())), LX5_OK);
   ASSERT_LT(e.main()->segmentLastPids[1], characters - 1);
 
   // The last character's list lies in the third segment: 40 predictions of 5 characters.
