@@ -137,6 +137,11 @@ u32 findDatabaseTag(const u8 *image, u32 size, u32 directory, const char *name, 
 u32 findDatabaseSection(const VarnekBoundDatabase *db, u32 directory, const char *name,
                         i32 *found);
 
+// Where the section at offset ends: the next section of the top-level directory after it,
+// or the end of the image. The format records no section sizes; tables without a count of
+// their own are bounded by this.
+u32 hdbSectionEnd(const VarnekBoundDatabase *db, u32 offset);
+
 // True when the directory at offset lies wholly inside the image: its count, and every
 // entry's value and zero-terminated name.
 bool hdbDirectoryFits(const u8 *image, u32 size, u32 directory);

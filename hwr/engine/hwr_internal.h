@@ -82,5 +82,6 @@ void logPoint(VarnekSession *session, i32 arcId, i32 x, i32 y);
 void logUnacceptedResult(VarnekSession *session);
 void logRecognitionSettings(VarnekSession *session, const VarnekRecognitionSettings *rs);
 void logRecognitionError(VarnekSession *session, int status);
+void logRecognitionResult(VarnekSession *session, const VarnekCandidate *results, u16 count);
 
 #endif
