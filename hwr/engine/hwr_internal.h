@@ -46,6 +46,10 @@ u32 isqrt32(u32 value);
 i32 symbolKindFor(u32 sessionCategoryMask, i32 arcCount);
 i32 openArcKind(u32 sessionCategoryMask);
 void boxInUseAt(const VarnekBox *boxes, u32 index, VarnekBox *out);
+// Adds point to an arc of count points by the point rules of a symbol of that kind (a
+// repeat is dropped, a point going on in the same direction replaces the last one); the
+// new count. The arc has room for one more point.
+i32 appendArcPoint(VarnekPoint *arc, i32 count, VarnekPoint point, i32 symbolKind);
 // Ends the open page: the page flag and the per-page counters.
 void closePage(VarnekSession *session);
 // Recognises the symbols from the recognised count up to (not including) end. 16 when a

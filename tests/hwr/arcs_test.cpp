@@ -167,7 +167,7 @@ TEST_F(Arcs, ASymbolRecognisedEarlierIsRecognisedAgainWithItsNewArc) {
 TEST_F(Arcs, RotationRemovalStartsEachCommitFromThePointsAsWritten) {
   host.settings.maxRotation = 30;
   Open();
-  // Strokes rightwards and downwards: the estimate finds the writing upright.
+  // Strokes rightwards and downwards: the estimate leaves these points where they are.
   Arc(0, {{1, 1}, {5, 1}});
   Arc(1, {{2, 3}, {2, 8}});
   const VarnekArcWorkArea *work = session.work();
