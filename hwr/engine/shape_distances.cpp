@@ -25,8 +25,8 @@ i32 ShapeCodes(const VarnekShapeRecord *shape, const VarnekBoundDatabase *db, u8
 
 u32 scorePrototype(VarnekShapeRecord *input, VarnekShapeRecord *prototype, u32 limit,
                    VarnekRecognizerState *state) {
-  // TODO(kv4): the elastic and stroke-order distances; until then prototype points are
-  // compared with the input points at the same share of the writing path.
+  // TODO(kv4): the elastic and stroke-order distances; until then a plain time warp of the
+  // point codes in writing order.
   (void)limit;
   const i32 n = input->pointCount, m = prototype->pointCount;
   if (n <= 0 || m <= 0 || Abs(n - m) > 8 || n > HwrMaxCodedPoints || m > HwrMaxCodedPoints)
@@ -34,12 +34,21 @@ u32 scorePrototype(VarnekShapeRecord *input, VarnekShapeRecord *prototype, u32 l
   u8 in[HwrMaxCodedPoints], proto[HwrMaxCodedPoints];
   ShapeCodes(input, &state->db, in);
   ShapeCodes(prototype, &state->db, proto);
-  u32 sum = 0;
-  for (i32 j = 0; j < m; ++j) {
-    const i32 i = m == 1 ? 0 : (2 * j * (n - 1) + (m - 1)) / (2 * (m - 1));
-    sum += squaredGridDistance(in[i], proto[j]);
+  u32 row[HwrMaxCodedPoints];
+  for (i32 j = 0; j < m; ++j) row[j] = squaredGridDistance(in[0], proto[j]) + (j > 0 ? row[j - 1] : 0);
+  for (i32 i = 1; i < n; ++i) {
+    u32 diagonal = row[0];
+    row[0] += squaredGridDistance(in[i], proto[0]);
+    for (i32 j = 1; j < m; ++j) {
+      const u32 above = row[j];
+      u32 best = diagonal < above ? diagonal : above;
+      if (row[j - 1] < best) best = row[j - 1];
+      row[j] = best + squaredGridDistance(in[i], proto[j]);
+      diagonal = above;
+    }
   }
-  sum += (u32)(kPointPenalty * Abs(n - m) + kStrokePenalty * Abs(input->strokeCount - prototype->strokeCount));
+  const u32 sum = row[m - 1] + (u32)(kPointPenalty * Abs(n - m) +
+                                     kStrokePenalty * Abs(input->strokeCount - prototype->strokeCount));
   const u32 score = sum * 100 / (u32)(n > m ? n : m);
   return score < HwrNoMatchScore ? score : HwrNoMatchScore;
 }

@@ -177,3 +177,21 @@ TEST_F(RotatedInk, TheRotationHintComesFromThePrototypesMeanAngle) {
   session.work()->rotationMeasures[0] = 60;
   EXPECT_EQ(candidateRotationHint(state, list, 0), -20);
 }
+
+TEST_F(RotatedInk, RotationRemovalTurnsTheEnginesCopyOfThePoints) {
+  host.settings.maxRotation = 45;
+  Begin();
+  ASSERT_EQ(varnekCJKBeginArcAddition(session.s()), 0);
+  const Ink ink = TurnedGrid(30);
+  DrawSymbol(session.s(), ink);
+  const VarnekArcWorkArea *work = session.work();
+  EXPECT_LE(std::abs(angleDifference(work->rotationMeasures[0], 30)), 2);
+  // The points as written stay in their own copy; the working points stand upright.
+  EXPECT_EQ(work->unrotatedPoints[0].x, ink[0][0].x);
+  EXPECT_EQ(work->unrotatedPoints[0].y, ink[0][0].y);
+  const VarnekArcRecord &bar = work->arcs[0];
+  EXPECT_LE(std::abs(work->points[bar.firstPoint + bar.pointCount - 1].y - work->points[bar.firstPoint].y), 10);
+  EXPECT_GT(std::abs(work->unrotatedPoints[bar.firstPoint + bar.pointCount - 1].y -
+                     work->unrotatedPoints[bar.firstPoint].y),
+            100);
+}
