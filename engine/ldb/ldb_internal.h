@@ -63,6 +63,11 @@ u8 _LX5AWLdbIsLMActive(LX5AWHandle *handle);
 // Writes the version part of the active image; *count its units (closing 0 not counted).
 LX5STATUS _LX5AWLdbVersionText(LX5AWHandle *handle, u16 *out, u16 *count);
 
+// Word lookup by spelling: 20 when the database of the LDB number holds the word, with its
+// word number, whether the stored form is exactly these units and whether it is lower case.
+LX5STATUS _LX5AWLdbFindWord(LX5AWHandle *handle, u32 ldbNumber, u8 mode, const u16 *units,
+                            u16 length, u32 *wordNumber, u8 *exact, u8 *lowerCase);
+
 // Steps of activation that other files own.
 LX5STATUS _LX5AWLdbParseLM(LX5AWHandle *handle, u32 ldbNumber);
 LX5STATUS _LX5AWLdbSetupHC(LX5AWHandle *handle, u32 ldbNumber);
