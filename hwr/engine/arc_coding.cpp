@@ -1,5 +1,6 @@
 // Arc coding: the written symbol's arcs turned into the coded shape that the prototypes
 // share, and the shape record of a symbol of the page.
+#include <stdlib.h>
 #include <string.h>
 
 #include "hwr_core.h"
@@ -147,8 +148,6 @@ i32 GridCell(i32 offset, i32 scale) {
 
 u8 Code(i32 x, i32 y) { return (u8)(x | y << 4); }
 
-i32 Abs(i32 v) { return v < 0 ? -v : v; }
-
 // Simplify-mode clean-up of one stroke into out: repeats, spikes and codes within half a
 // cell of the line between their neighbours go; a long end flick is shortened.
 i32 CleanSimplifiedStroke(const u8 *in, i32 n, u8 *out) {
@@ -162,7 +161,7 @@ i32 CleanSimplifiedStroke(const u8 *in, i32 n, u8 *out) {
     const i32 nx = pointCodeX(next), ny = pointCodeY(next);
     if (next == last) {
       // A spike out and back: both go when it is one cell long; the last code always stays.
-      if (Abs(cx - lx) <= 1 && Abs(cy - ly) <= 1) {
+      if (abs(cx - lx) <= 1 && abs(cy - ly) <= 1) {
         if (i + 1 < n - 1) ++i;
         continue;
       }
@@ -183,7 +182,7 @@ i32 CleanSimplifiedStroke(const u8 *in, i32 n, u8 *out) {
     const u8 before = out[m - 2], last = out[m - 1];
     const i32 rise = pointCodeY(before) - pointCodeY(last);
     const i32 dx = pointCodeX(last) - pointCodeX(before);
-    if (rise > 3 && Abs(dx) < rise)
+    if (rise > 3 && abs(dx) < rise)
       out[m - 1] = Code(pointCodeX(before) + dx * 4 / rise, pointCodeY(before) - 3);
   }
   return m;
@@ -211,8 +210,8 @@ i32 FillRawStroke(const u8 *in, i32 n, u8 *out, i32 room) {
     if (in[i] == in[i - 1]) break;
     i32 x = pointCodeX(in[i - 1]), y = pointCodeY(in[i - 1]);
     const i32 dx = pointCodeX(in[i]) - x, dy = pointCodeY(in[i]) - y;
-    if ((dy == 0 && Abs(dx) > 3) || (dx == 0 && Abs(dy) > 3)) {
-      i32 remaining = Abs(dx + dy);
+    if ((dy == 0 && abs(dx) > 3) || (dx == 0 && abs(dy) > 3)) {
+      i32 remaining = abs(dx + dy);
       const i32 sx = dx > 0 ? 1 : dx < 0 ? -1 : 0, sy = dy > 0 ? 1 : dy < 0 ? -1 : 0;
       while (remaining > 3) {
         const i32 stepLength = remaining == 4 ? 2 : 3;

@@ -61,9 +61,7 @@ void estimateSymbolBox(VarnekRecognizerState *state, i32 symbol, i32 prototype, 
   const bool inDatabase = prototype >= 0 && (u32)prototype < db->prototypeCount;
   bool keepBox = false;
   if (inDatabase) {
-    const u8 cls = db->image[db->sections[HdbCatAndAttribList] + (u32)prototype];
-    const u16 attribute = hdbU16(db->image, db->sections[HdbAttribute] + 2 * (u32)cls);
-    keepBox = (attribute & HwrSmallMark) != 0 ||
+    keepBox = (hdbPrototypeAttribute(db, (u32)prototype) & HwrSmallMark) != 0 ||
               (db->keysInDb > 0 && (hdbPrototypeCategory(db, (u32)prototype) & kCategory105Bit) != 0);
   } else if (prototype >= HwrPrototypeIndexLimit) {
     VarnekAllographEntry entry;
@@ -74,12 +72,8 @@ void estimateSymbolBox(VarnekRecognizerState *state, i32 symbol, i32 prototype, 
     boxInUseAt(work->boxes, boxIndex, out);
     return;
   }
-  // Size class from BOX; a database without it, or a user allograph, has class 0.
-  u32 boxClass = 0;
-  if (inDatabase && db->sections[HdbBox] != 0) {
-    const u8 pair = db->image[db->sections[HdbBox] + (u32)prototype / 2];
-    boxClass = prototype % 2 == 0 ? pair >> 4 : pair & 15;
-  }
+  // A user allograph has no size class of its own: class 0.
+  const u32 boxClass = inDatabase ? hdbPrototypeBoxClass(db, (u32)prototype) : 0;
   VarnekBox ink = work->inkBoxes[symbol];
   if (state->rotationLimit == 0) {
     boxFromInk(boxClass, ink.x, ink.x + ink.width, ink.y, ink.y + ink.height, out, work->minInkHeight);

@@ -106,10 +106,8 @@ u32 ReadMember(const u8 *image, u32 *pos) {
 
 bool MayScore(const VarnekRecognizerState *state, const VarnekShapeRecord *input, u32 k) {
   const VarnekBoundDatabase *db = &state->db;
-  const u8 cls = db->image[db->sections[HdbCatAndAttribList] + k];
-  const u16 attribute = hdbU16(db->image, db->sections[HdbAttribute] + 2 * (u32)cls);
-  if ((attribute & HwrRawStyle) != (input->styleFlags & HwrRawStyle)) return false;
-  const u32 category = hdbU32(db->image, db->sections[HdbCategory] + 4 * (u32)cls);
+  if ((hdbPrototypeAttribute(db, k) & HwrRawStyle) != (input->styleFlags & HwrRawStyle)) return false;
+  const u32 category = hdbPrototypeCategory(db, k);
   const u32 mask = state->sessionCategoryMask;
   const bool inSubset = state->subsetEntries > 0 && k < HwrSubsetPrototypes &&
                         (state->subsetBitmap[k / 8] & (1u << (k % 8))) != 0;

@@ -146,12 +146,7 @@ void loadPrototype(const VarnekRecognizerState *state, VarnekShapeRecord *record
   record->derotationMean = 0;
   if (db->sections[HdbDerotationMean] != 0)
     record->derotationMean = image[db->sections[HdbDerotationMean] + index] * 360 / 255;
-  record->boxClass = 0;  // a database without BOX has every prototype in class 0
-  if (db->sections[HdbBox] != 0) {
-    const u8 pair = image[db->sections[HdbBox] + index / 2];
-    record->boxClass = index % 2 == 0 ? pair >> 4 : pair & 15;
-  }
+  record->boxClass = hdbPrototypeBoxClass(db, index);
   measureShape(record, db);
-  const u8 cls = image[db->sections[HdbCatAndAttribList] + index];
-  record->styleFlags = hdbU16(image, db->sections[HdbAttribute] + 2 * (u32)cls);
+  record->styleFlags = hdbPrototypeAttribute(db, index);
 }

@@ -169,4 +169,18 @@ inline u32 hdbPrototypeCategory(const VarnekBoundDatabase *db, u32 index) {
   return hdbU32(db->image, db->sections[HdbCategory] + 4 * (u32)cls);
 }
 
+// The attribute word of the class of prototype index.
+inline u16 hdbPrototypeAttribute(const VarnekBoundDatabase *db, u32 index) {
+  u8 cls = db->image[db->sections[HdbCatAndAttribList] + index];
+  return hdbU16(db->image, db->sections[HdbAttribute] + 2 * (u32)cls);
+}
+
+// The 4-bit size class of prototype index (even ones in the high nibble); a database
+// without BOX has every prototype in class 0.
+inline u32 hdbPrototypeBoxClass(const VarnekBoundDatabase *db, u32 index) {
+  if (db->sections[HdbBox] == 0) return 0;
+  const u8 pair = db->image[db->sections[HdbBox] + index / 2];
+  return index % 2 == 0 ? pair >> 4 : pair & 15u;
+}
+
 #endif

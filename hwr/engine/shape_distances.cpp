@@ -1,5 +1,7 @@
 // Shape distances and rescoring: the first-pass score of a prototype during the cluster
 // search, the second-pass score, and the rescoring of a symbol's best candidates.
+#include <stdlib.h>
+
 #include "hwr_core.h"
 
 namespace {
@@ -7,8 +9,6 @@ namespace {
 const i32 kPointPenalty = 8;
 const i32 kStrokePenalty = 20;
 const i32 kRescoresPerPoll = 5;
-
-i32 Abs(i32 v) { return v < 0 ? -v : v; }
 
 // The point codes of a shape in writing order, components expanded; the number copied.
 i32 ShapeCodes(const VarnekShapeRecord *shape, const VarnekBoundDatabase *db, u8 *codes) {
@@ -29,7 +29,7 @@ u32 scorePrototype(VarnekShapeRecord *input, VarnekShapeRecord *prototype, u32 l
   // point codes in writing order.
   (void)limit;
   const i32 n = input->pointCount, m = prototype->pointCount;
-  if (n <= 0 || m <= 0 || Abs(n - m) > 8 || n > HwrMaxCodedPoints || m > HwrMaxCodedPoints)
+  if (n <= 0 || m <= 0 || abs(n - m) > 8 || n > HwrMaxCodedPoints || m > HwrMaxCodedPoints)
     return HwrNoMatchScore;
   u8 in[HwrMaxCodedPoints], proto[HwrMaxCodedPoints];
   ShapeCodes(input, &state->db, in);
@@ -47,8 +47,8 @@ u32 scorePrototype(VarnekShapeRecord *input, VarnekShapeRecord *prototype, u32 l
       diagonal = above;
     }
   }
-  const u32 sum = row[m - 1] + (u32)(kPointPenalty * Abs(n - m) +
-                                     kStrokePenalty * Abs(input->strokeCount - prototype->strokeCount));
+  const u32 sum = row[m - 1] + (u32)(kPointPenalty * abs(n - m) +
+                                     kStrokePenalty * abs(input->strokeCount - prototype->strokeCount));
   const u32 score = sum * 100 / (u32)(n > m ? n : m);
   return score < HwrNoMatchScore ? score : HwrNoMatchScore;
 }

@@ -49,8 +49,7 @@ struct Context {
 u32 PriorClass(const VarnekRecognizerState *state, i32 prototype) {
   const VarnekBoundDatabase *db = &state->db;
   if (prototype < 0 || (u32)prototype >= db->prototypeCount) return 0;
-  const u8 cls = db->image[db->sections[HdbCatAndAttribList] + (u32)prototype];
-  return hdbU16(db->image, db->sections[HdbAttribute] + 2 * (u32)cls) & 15;
+  return hdbPrototypeAttribute(db, (u32)prototype) & 15;
 }
 
 // The units of the context tail followed by the entry's first length characters.

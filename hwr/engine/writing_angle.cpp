@@ -1,6 +1,7 @@
 // Writing angle and rotation: integer-degree angles by table, the angle a symbol was written
 // at and its removal, rotated point codes and ink boxes, and the rotation hint of a result.
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "hwr_core.h"
@@ -50,8 +51,6 @@ enum {
   kPeakWindow = 5,
   kTurnLimit = 24,  // degrees a step may turn from its chord before the chord ends
 };
-
-i32 Abs(i32 v) { return v < 0 ? -v : v; }
 
 i32 Wrap(i32 angle) {
   angle %= 360;
@@ -107,7 +106,7 @@ void FillDirections(const VarnekPoint *points, const VarnekArcRecord *arcs, i32 
       for (i32 j = i + 1; j < n; ++j) {
         const i32 dx = p[j].x - p[j - 1].x, dy = p[j].y - p[j - 1].y;
         if (dx == 0 && dy == 0) continue;
-        if (end != i && Abs(angleDifference(directionDegrees(dx, dy), chord)) > kTurnLimit) break;
+        if (end != i && abs(angleDifference(directionDegrees(dx, dy), chord)) > kTurnLimit) break;
         end = j;
         chord = directionDegrees(p[end].x - p[i].x, p[end].y - p[i].y);
       }
@@ -156,7 +155,7 @@ float sinDegrees(i32 angle) {
 }
 
 i32 angleDifference(i32 a, i32 b) {
-  const i32 g = Abs(a - b);
+  const i32 g = abs(a - b);
   const i32 d = g > 180 ? 360 - g : g;
   return (a > b && g <= 180) || (a <= b && g > 180) ? d : -d;
 }
@@ -166,8 +165,8 @@ float axisAlignmentCost(i32 angle, const i32 *histogram, float bound) {
   for (i32 b = 0; b < kBins; ++b) {
     const i32 v = histogram[b];
     if (v <= 0) continue;
-    const i32 toFirst = Abs(angleDifference(b, angle));
-    const i32 toSecond = Abs(angleDifference(b, angle - 90));
+    const i32 toFirst = abs(angleDifference(b, angle));
+    const i32 toSecond = abs(angleDifference(b, angle - 90));
     const float m = (float)(toFirst < toSecond ? toFirst : toSecond);
     sum += m * ((float)v * m);
     if (sum > bound) return sum;
@@ -272,8 +271,7 @@ i32 candidateRotationHint(const VarnekRecognizerState *state, const VarnekString
   const VarnekBoundDatabase *db = &state->db;
   i32 mean = 0;
   if (prototype >= 0 && (u32)prototype < db->prototypeCount) {
-    const u8 cls = db->image[db->sections[HdbCatAndAttribList] + (u32)prototype];
-    if (hdbU16(db->image, db->sections[HdbAttribute] + 2 * (u32)cls) & HwrSmallMark)
+    if (hdbPrototypeAttribute(db, (u32)prototype) & HwrSmallMark)
       return state->pageStartAngle;
     if (db->sections[HdbDerotationMean] != 0)
       mean = db->image[db->sections[HdbDerotationMean] + (u32)prototype] * 360 / 255;
@@ -289,5 +287,5 @@ i32 candidateRotationHint(const VarnekRecognizerState *state, const VarnekString
   const i32 limit = (i32)state->rotationLimit;
   if (v > limit) v = limit;
   if (v < -limit) v = -limit;
-  return Abs(v) <= 5 ? 0 : v;
+  return abs(v) <= 5 ? 0 : v;
 }
