@@ -3,6 +3,8 @@
 #ifndef KV4_DLM_IMAGE_H
 #define KV4_DLM_IMAGE_H
 
+#include <string.h>
+
 #include "core/lx5_byte_io.h"
 #include "core/lx5_types.h"
 #include "userdata/lx5_userdata.h"
@@ -128,6 +130,19 @@ inline void _LX5AWDLMPut16(u8 *image, u32 offset, u16 value) {
 }
 inline void _LX5AWDLMPut32(u8 *image, u32 offset, u32 value) {
   _LX5_WriteU32LE(image, offset, value);
+}
+
+// f32 fields (category weights) as their little-endian bit patterns.
+inline f32 _LX5AWDLMGetFloat(const u8 *image, u32 offset) {
+  u32 bits = _LX5AWDLMGet32(image, offset);
+  f32 value;
+  memcpy(&value, &bits, sizeof(value));
+  return value;
+}
+inline void _LX5AWDLMPutFloat(u8 *image, u32 offset, f32 value) {
+  u32 bits;
+  memcpy(&bits, &value, sizeof(bits));
+  _LX5AWDLMPut32(image, offset, bits);
 }
 
 // Places of the numbered parts; callers keep the numbers below their capacities.
