@@ -14,6 +14,14 @@ void applyCategory(LX5AWHandle *handle, const LX5SyncCategoryData &data) {
                              data.bDescriptionLength);
 }
 
+// A record that the store would hold as broken (a class it does not know, language 0, any
+// language for a word that is neither user-added nor deleted) is not made from an event.
+bool isStorable(i8 wordClass, u16 language) {
+  return _LX5AWDLMIsValidClass(wordClass) && language != 0 &&
+         (language != DlmAnyLanguage || wordClass == DlmClassUserAdded ||
+          wordClass == DlmClassNegative);
+}
+
 void applyWord(LX5AWHandle *handle, const LX5SyncWordData &data, u8 add) {
   if (data.bLength == 0 || data.bLength > DlmMaxWordLength) return;
   i8 wordClass = data.iClass;
@@ -22,6 +30,7 @@ void applyWord(LX5AWHandle *handle, const LX5SyncWordData &data, u8 add) {
     if (wordClass > DlmClassKnown) wordClass = DlmClassKnown;
     if (wordClass <= DlmClassNegative) wordClass = DlmClassScanned;
   }
+  if (!isStorable(wordClass, data.wLanguage)) return;
   _LX5AWDLMStoreWord(handle, data.wUnits, data.bLength, data.wCategory, data.wLanguage,
                      data.wFrequency, add, wordClass);
 }
@@ -83,6 +92,8 @@ void applyClass(LX5AWHandle *handle, const LX5SyncClassData &data) {
   u8 *image = _LX5AWDLMImageBytes(handle);
   u16 slot = _LX5AWDLMFindWordByHash(handle, data.dwWordHash, data.wCategory, data.wLanguage);
   u16 position = _LX5AWDLMSlotPosition(image, slot);
+  u16 language = data.wLanguage;
+  bool comesBack = false;
   if (position == DlmNone) {
     // A word the user deleted for every language comes back in this one.
     slot = _LX5AWDLMFindWordByHash(handle, data.dwWordHash, data.wCategory, DlmAnyLanguage);
@@ -91,11 +102,13 @@ void applyClass(LX5AWHandle *handle, const LX5SyncClassData &data) {
         data.iClass < DlmClassScanned) {
       return;
     }
-    _LX5AWDLMPut16(image, _LX5AWDLMWordAt(position) + DlmWordLanguage, data.wLanguage);
+    comesBack = true;
   }
   i8 current = _LX5AWDLMWordClassAt(image, position);
-  if (data.iClass <= current) return;
-  _LX5AWDLMPut8(image, _LX5AWDLMWordAt(position) + DlmWordClass, (u8)data.iClass);
+  if (data.iClass <= current || !isStorable(data.iClass, language)) return;
+  u32 at = _LX5AWDLMWordAt(position);
+  if (comesBack) _LX5AWDLMPut16(image, at + DlmWordLanguage, language);
+  _LX5AWDLMPut8(image, at + DlmWordClass, (u8)data.iClass);
   // A record that leaves or joins the front block must stand where its class belongs.
   if (_LX5AWDLMIsSpecialClass(current) != _LX5AWDLMIsSpecialClass(data.iClass)) {
     _LX5AWDLMRepositionWord(handle, slot);

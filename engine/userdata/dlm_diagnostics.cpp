@@ -44,14 +44,6 @@ struct Bitmap {
 };
 static_assert(DlmChunkCapacity >= DlmWordCapacity, "one bitmap size serves chunks and slots");
 
-bool isValidClass(i8 wordClass) {
-  return wordClass == DlmClassNegative || wordClass == DlmClassScanned ||
-         wordClass == DlmClassCapitalised ||
-         (wordClass >= DlmClassTentativeLast && wordClass <= DlmClassConfirmed) ||
-         wordClass == DlmClassOtherCase || wordClass == DlmClassKnown ||
-         wordClass == DlmClassUserAdded;
-}
-
 bool isInvalidLanguage(u16 language) {
   u8 id = (u8)language;
   u8 high = (u8)(language >> 8);
@@ -103,7 +95,7 @@ void checkWord(Check &check, u32 position) {
     ++count[kSlotFault];
   }
   i8 wordClass = (i8)_LX5AWDLMGet8(image, at + DlmWordClass);
-  if (!isValidClass(wordClass)) ++count[kClassFault];
+  if (!_LX5AWDLMIsValidClass(wordClass)) ++count[kClassFault];
 
   u32 base = _LX5AWDLMGet16(image, at + DlmWordCategory) >= DlmFirstIntegratorCategory ? 3 : 0;
   u16 language = _LX5AWDLMGet16(image, at + DlmWordLanguage);
@@ -119,7 +111,9 @@ void checkWord(Check &check, u32 position) {
 
   if (length > DlmMaxWordLength || poolOffset + length > DlmPoolUnits) return;
   u16 units[DlmMaxWordLength];
-  for (u32 i = 0; i < length; ++i) units[i] = _LX5AWDLMGet16(image, _LX5AWDLMPoolAt(poolOffset + i));
+  for (u32 i = 0; i < length; ++i) {
+    units[i] = _LX5AWDLMGet16(image, _LX5AWDLMPoolAt(poolOffset + i));
+  }
   if (_LX5_WordHasInvalidSymb(units, length)) ++count[kInvalidUnits];
 }
 

@@ -186,6 +186,15 @@ inline i8 _LX5AWDLMWordClassAt(const u8 *image, u32 position) {
   return (i8)image[_LX5AWDLMWordAt(position) + DlmWordClass];
 }
 
+// Only these classes are stored; a record of another class is broken.
+inline bool _LX5AWDLMIsValidClass(i8 wordClass) {
+  return wordClass == DlmClassUserAdded || wordClass == DlmClassKnown ||
+         wordClass == DlmClassOtherCase || wordClass == DlmClassConfirmed ||
+         (wordClass <= -1 && wordClass >= DlmClassTentativeLast) ||
+         wordClass == DlmClassCapitalised || wordClass == DlmClassScanned ||
+         wordClass == DlmClassNegative;
+}
+
 // Class 15 and -15 records stand before the ordinary ones.
 inline bool _LX5AWDLMIsSpecialClass(i8 wordClass) {
   return wordClass >= DlmClassUserAdded || wordClass <= DlmClassNegative;

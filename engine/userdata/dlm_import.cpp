@@ -188,7 +188,9 @@ void readTables(ImportPass &pass) {
         u16 index = pass.in.word();
         u16 count = pass.in.word();
         // Only successors whose word was stored, and no more than a context holds.
-        if (index < pass.storedWords && keptCount < DlmMaxSuccessors) kept[keptCount++] = {index, count};
+        if (index < pass.storedWords && keptCount < DlmMaxSuccessors) {
+          kept[keptCount++] = {index, count};
+        }
       }
       if (pass.image != nullptr && table < 2 && !pass.in.cut) {
         storeContext(pass, table, key, kept, keptCount);

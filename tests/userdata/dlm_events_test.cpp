@@ -81,7 +81,7 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 
 LX5STATUS Apply(DlmEngine &dlm, const Bytes &stream) {
   std::unique_ptr<u8[]> copy(new u8[stream.size() + 1]);
-  std::memcpy(copy.get(), stream.data(), stream.size());
+  if (!stream.empty()) std::memcpy(copy.get(), stream.data(), stream.size());
   return LX5AWDLMHandleEvents(dlm.h(), copy.get(), (u32)stream.size());
 }
 
@@ -451,4 +451,40 @@ TEST_F(EventsTest, RequestFlows) {
   ASSERT_EQ(LX5AWDLMRegisterForRequests(other.h(), nullptr, nullptr), LX5_OK);
   ASSERT_EQ(other.LearnText(u"unasked", 6), LX5_OK);
   EXPECT_EQ(other.Find(u"unasked"), -1);
+}
+
+// A replayed stream cut anywhere, and with any byte at its extremes, is applied inside its
+// bytes (AddressSanitizer) and leaves a store its own check accepts.
+TEST_F(EventsTest, CutAndMutatedStreamsStayInsideTheirBytes) {
+  log.Register(dlm);
+  ASSERT_EQ(_LX5AWDLMSetCategoryRecord(dlm.h(), 300, 0, 0, 1, 1, 1, (const u16 *)u"C", 1,
+                                       (const u16 *)u"D", 1),
+            LX5_OK);
+  ASSERT_EQ(dlm.LearnText(u"ab cd ab", 6), LX5_OK);
+  ASSERT_EQ(LX5AWDLMDeleteWord(dlm.h(), (const u16 *)u"gone", 4), LX5_OK);
+  _LX5AWDLMNoteScannedText(dlm.h(), 3);
+  log.events.clear();
+  ASSERT_EQ(LX5AWDLMExportAsEvents(dlm.h(), 0, 0), LX5_OK);
+  Bytes stream = log.Stream();
+  LX5SyncEvent raise = Blank(LX5SyncWordClass);
+  raise.u.wordClass = {TestHash(u"gone"), 0, kEnglish, 0};
+  Bytes extra = Join({Encode(raise), CountEvent(24, u"ab", 0xFFFF, 2, 1)});
+  stream.insert(stream.end(), extra.begin(), extra.end());
+
+  DlmEngine target;
+  target.SetLanguages(kEnglish);
+  for (size_t cut = 0; cut <= stream.size(); ++cut) {
+    LX5STATUS status = Apply(target, Bytes(stream.begin(), stream.begin() + cut));
+    EXPECT_TRUE(status == LX5_OK || status == LX5_ERR_PARAM) << "cut at " << cut;
+    EXPECT_EQ(target.StoreFault(), 0u) << "cut at " << cut;
+  }
+  for (size_t at = 0; at < stream.size(); ++at) {
+    for (u8 value : {0x00, 0x02, 0x80, 0xFF}) {
+      Bytes mutated = stream;
+      mutated[at] = value;
+      Apply(target, mutated);
+      ASSERT_EQ(target.StoreFault(), 0u) << "byte " << at << " = " << (int)value;
+      ASSERT_EQ(target.ContentFault(), "") << "byte " << at << " = " << (int)value;
+    }
+  }
 }
