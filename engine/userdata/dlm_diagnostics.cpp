@@ -183,6 +183,20 @@ void checkTable(Check &check, u32 table) {
   }
 }
 
+// Calls visit(table, places, n) with the successor entries of every chained context.
+template <typename Visit>
+void forEachChain(const u8 *image, Visit visit) {
+  for (u32 table = 0; table < 2; ++table) {
+    u32 contexts = _LX5AWDLMContextCount(image, table);
+    if (contexts > DlmContextCapacity) contexts = DlmContextCapacity;
+    for (u32 i = 0; i < contexts; ++i) {
+      u32 places[DlmMaxSuccessors];
+      u32 n = _LX5AWDLMSuccessorPlaces(image, table, i, places);
+      if (n > 0) visit(table, places, n);
+    }
+  }
+}
+
 // Every learned word's frequency starts again from the bigram entries it stands in, and every
 // chained successor count of such a word from 1.
 void repairFrequencies(u8 *image, u32 words) {
@@ -191,47 +205,35 @@ void repairFrequencies(u8 *image, u32 words) {
       _LX5AWDLMPut16(image, _LX5AWDLMWordAt(p) + DlmWordFrequency, 1);
     }
   }
-  for (u32 table = 0; table < 2; ++table) {
-    u32 contexts = _LX5AWDLMContextCount(image, table);
-    if (contexts > DlmContextCapacity) contexts = DlmContextCapacity;
-    for (u32 i = 0; i < contexts; ++i) {
-      u32 places[DlmMaxSuccessors];
-      u32 n = _LX5AWDLMSuccessorPlaces(image, table, i, places);
-      for (u32 k = 0; k < n; ++k) {
-        u16 position = _LX5AWDLMSlotPosition(image, _LX5AWDLMGet16(image, places[k]));
-        if (position == DlmNone ||
-            _LX5AWDLMWordField16(image, position, DlmWordCategory) >= DlmFirstIntegratorCategory) {
-          continue;
-        }
-        _LX5AWDLMPut16(image, places[k] + 2, 1);
-        u32 frequencyAt = _LX5AWDLMWordAt(position) + DlmWordFrequency;
-        u16 frequency = _LX5AWDLMGet16(image, frequencyAt);
-        if (table == 0 && frequency < kMostFrequency) {
-          _LX5AWDLMPut16(image, frequencyAt, (u16)(frequency + 1));
-        }
+  forEachChain(image, [image](u32 table, const u32 *places, u32 n) {
+    for (u32 k = 0; k < n; ++k) {
+      u16 position = _LX5AWDLMSlotPosition(image, _LX5AWDLMGet16(image, places[k]));
+      if (position == DlmNone ||
+          _LX5AWDLMWordField16(image, position, DlmWordCategory) >= DlmFirstIntegratorCategory) {
+        continue;
+      }
+      _LX5AWDLMPut16(image, places[k] + 2, 1);
+      u32 frequencyAt = _LX5AWDLMWordAt(position) + DlmWordFrequency;
+      u16 frequency = _LX5AWDLMGet16(image, frequencyAt);
+      if (table == 0 && frequency < kMostFrequency) {
+        _LX5AWDLMPut16(image, frequencyAt, (u16)(frequency + 1));
       }
     }
-  }
+  });
 }
 
 // Later entries of a slot already seen in the same context are freed, then cleaned away.
 void repairRepeatedSuccessors(LX5AWHandle *handle, u8 *image) {
-  for (u32 table = 0; table < 2; ++table) {
-    u32 contexts = _LX5AWDLMContextCount(image, table);
-    if (contexts > DlmContextCapacity) contexts = DlmContextCapacity;
-    for (u32 i = 0; i < contexts; ++i) {
-      u32 places[DlmMaxSuccessors];
-      u32 n = _LX5AWDLMSuccessorPlaces(image, table, i, places);
-      Bitmap seen;
-      seen.clear();
-      for (u32 k = 0; k < n; ++k) {
-        u16 slot = _LX5AWDLMGet16(image, places[k]);
-        if (slot < DlmWordCapacity && seen.testAndSet(slot)) {
-          _LX5AWDLMPut16(image, places[k], DlmFree);
-        }
+  forEachChain(image, [image](u32, const u32 *places, u32 n) {
+    Bitmap seen;
+    seen.clear();
+    for (u32 k = 0; k < n; ++k) {
+      u16 slot = _LX5AWDLMGet16(image, places[k]);
+      if (slot < DlmWordCapacity && seen.testAndSet(slot)) {
+        _LX5AWDLMPut16(image, places[k], DlmFree);
       }
     }
-  }
+  });
   _LX5AWDLMCheckAllContexts(handle);
 }
 

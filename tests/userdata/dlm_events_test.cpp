@@ -4,13 +4,11 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <tuple>
 
-#include "dlm_fixture.h"
+#include "dlm_text_fixture.h"
 
 namespace {
 
-using Bytes = std::vector<u8>;
 constexpr u16 kEnglish = 0x109;
 constexpr u16 kGerman = 0x107;
 
@@ -80,9 +78,7 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 }
 
 LX5STATUS Apply(DlmEngine &dlm, const Bytes &stream) {
-  std::unique_ptr<u8[]> copy(new u8[stream.size() + 1]);
-  if (!stream.empty()) std::memcpy(copy.get(), stream.data(), stream.size());
-  return LX5AWDLMHandleEvents(dlm.h(), copy.get(), (u32)stream.size());
+  return LX5AWDLMHandleEvents(dlm.h(), ExactCopy(stream).get(), (u32)stream.size());
 }
 
 struct EventsTest : ::testing::Test {
@@ -359,17 +355,7 @@ TEST_F(EventsTest, ExportAsEventsFollowsTheFilter) {
 // Everything the model holds, replayed into an empty model, is there again.
 TEST_F(EventsTest, AReplayRebuildsAnEmptyImage) {
   log.Register(dlm);
-  ASSERT_EQ(_LX5AWDLMSetCategoryRecord(dlm.h(), 300, 5, 1, 0.75f, 2.0f, 1, (const u16 *)u"Team",
-                                       4, (const u16 *)u"People", 6),
-            LX5_OK);
-  ASSERT_EQ(dlm.LearnText(u"good morning to you", 6), LX5_OK);
-  ASSERT_EQ(dlm.LearnText(u"good morning all", 6), LX5_OK);
-  ASSERT_EQ(dlm.LearnText(u"good night", 5), LX5_OK);
-  ASSERT_EQ(LX5AWDLMAddWord(dlm.h(), (const u16 *)u"mine", 4), LX5_OK);
-  ASSERT_EQ(LX5AWDLMDeleteWord(dlm.h(), (const u16 *)u"never", 5), LX5_OK);
-  ASSERT_NE(_LX5AWDLMStoreWord(dlm.h(), (const u16 *)u"Alice", 5, 300, kEnglish, 7, 0, 3),
-            0xFFFF);
-  _LX5AWDLMNoteScannedText(dlm.h(), 0x55);
+  FillModel(dlm);
   log.events.clear();
   ASSERT_EQ(LX5AWDLMExportAsEvents(dlm.h(), 0, 0), LX5_OK);
 

@@ -1,5 +1,5 @@
-// Test side of the learned data's interchange text: a writer of texts field by field (with
-// the closing 65599 hash), the engine's export into a buffer, and a learned model to export.
+// Test side of the learned data's exchange: a writer of texts field by field (with the
+// closing 65599 hash), exact heap copies of bytes, the export, and a learned model to export.
 #ifndef KV4_TESTS_DLM_TEXT_FIXTURE_H
 #define KV4_TESTS_DLM_TEXT_FIXTURE_H
 
@@ -66,11 +66,15 @@ inline void Rehash(Bytes &text) {
   for (int k = 0; k < 4; ++k) text[text.size() - 4 + k] = (u8)(h >> (24 - 8 * k));
 }
 
-// Imports from a heap copy of exactly the bytes, so that a read past them shows.
+// A heap copy of exactly the bytes, so that a read past them shows.
+inline std::unique_ptr<u8[]> ExactCopy(const Bytes &bytes) {
+  std::unique_ptr<u8[]> copy(new u8[bytes.size() > 0 ? bytes.size() : 1]);
+  if (!bytes.empty()) std::memcpy(copy.get(), bytes.data(), bytes.size());
+  return copy;
+}
+
 inline LX5STATUS ImportText(DlmEngine &dlm, const Bytes &text) {
-  std::unique_ptr<u8[]> copy(new u8[text.size() > 0 ? text.size() : 1]);
-  if (!text.empty()) std::memcpy(copy.get(), text.data(), text.size());
-  return LX5AWDLMImport(dlm.h(), copy.get(), (u32)text.size());
+  return LX5AWDLMImport(dlm.h(), ExactCopy(text).get(), (u32)text.size());
 }
 
 // The export of the attached image: the text alone (without the zero fill).
