@@ -196,9 +196,11 @@ void _LX5AWASDBSetupLdbSubstitutions(LX5AWHandle *handle, u32 ldbNumber, u8 refr
   list.bLanguage = _LX5AWLdbReadU8(handle, module + 5);
   list.dwFirstEntry = _LX5AWLdbReadU24(handle, module + 6);
   list.dwEnd = _LX5AWLdbReadU24(handle, module + 9);
-  // Only the first 256 substitutions have an enable bit; the list is taken as that long.
+  // Only the first 256 substitutions have an enable bit, so the list is taken as at most
+  // that long; a damaged list ends at its last entry that lies wholly inside the image.
   u16 count = _LX5AWLdbReadU16(handle, module + 12);
   list.wEntryCount = count <= AsdbEnableBits ? count : (u16)AsdbEnableBits;
+  list.wEntryCount = _LX5AWLdbASReadableCount(handle);
   if (buffer == nullptr) return;
 
   _LX5AWASDBAddLanguage(handle, id);

@@ -138,6 +138,9 @@ void _LX5AWASDBWriteLanguageRecord(LX5AWHandle *handle, u32 index, u32 id, u16 c
 // The record index a language's record takes: its own, else the first free one; 10 none.
 u32 _LX5AWASDBRecordSlotFor(const u8 *buffer, u32 language);
 void _LX5AWASDBDisableLdbEntry(LX5AWHandle *handle, u32 language, u32 index);
+// The number of entries of the loaded list (as far as its count, its end offset and the
+// image allow) that can be read whole.
+u16 _LX5AWLdbASReadableCount(LX5AWHandle *handle);
 // The first entry of the loaded list whose shortcut equals the given one after lower-casing
 // both in the language; 0 with its index, else 4. The list must be the language's.
 LX5STATUS _LX5AWLdbASFindLoaded(LX5AWHandle *handle, u32 language, const u16 *shortcut,

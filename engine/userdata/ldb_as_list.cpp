@@ -99,6 +99,14 @@ LX5STATUS _LX5AWLdbASGetEntry(LX5AWHandle *handle, u32 language, u16 index, u16 
   return LX5_OK;
 }
 
+u16 _LX5AWLdbASReadableCount(LX5AWHandle *handle) {
+  ListWalk walk = listStart(handle);
+  ListEntry entry;
+  while (listNext(&walk, &entry)) {
+  }
+  return walk.index;
+}
+
 LX5STATUS _LX5AWLdbASFindLoaded(LX5AWHandle *handle, u32 language, const u16 *shortcut,
                                 u16 length, u16 *expansion, u16 *expansionLength, u16 *index) {
   ListWalk walk = listStart(handle);
