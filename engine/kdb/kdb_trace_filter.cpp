@@ -146,12 +146,6 @@ u32 ReduceStraightRuns(const Area &area, LX5KDBTracePoint *out, u32 *r, u32 capa
   return i;
 }
 
-f32 Distance(const LX5KDBTracePoint &a, const LX5KDBTracePoint &b) {
-  const f32 dx = a.x - b.x;
-  const f32 dy = a.y - b.y;
-  return _LX5_Sqrt(dx * dx + dy * dy);
-}
-
 void RemovePoints(LX5KDBTracePoint *points, u32 *count, u32 first, u32 removed) {
   memmove(&points[first], &points[first + removed],
           (*count - first - removed) * sizeof(LX5KDBTracePoint));
@@ -161,14 +155,14 @@ void RemovePoints(LX5KDBTracePoint *points, u32 *count, u32 first, u32 removed) 
 // Phase 2, ends: a tiny first or last segment followed by a much longer one is a hook.
 void CutHooks(LX5KDBTracePoint *p, u32 *r, f32 k) {
   while (*r >= 3) {
-    const f32 first = Distance(p[0], p[1]);
-    if (!(first < k && Distance(p[1], p[2]) > 2.0f * first)) break;
+    const f32 first = _LX5KDB_TraceDistance(p[0], p[1]);
+    if (!(first < k && _LX5KDB_TraceDistance(p[1], p[2]) > 2.0f * first)) break;
     RemovePoints(p, r, 1, 1);
   }
   while (*r > 2) {
     const u32 l = *r - 1;
-    const f32 last = Distance(p[l], p[l - 1]);
-    if (!(last < k && Distance(p[l - 1], p[l - 2]) > 2.0f * last)) break;
+    const f32 last = _LX5KDB_TraceDistance(p[l], p[l - 1]);
+    if (!(last < k && _LX5KDB_TraceDistance(p[l - 1], p[l - 2]) > 2.0f * last)) break;
     RemovePoints(p, r, l - 1, 1);
   }
 }
@@ -186,7 +180,7 @@ void SmoothWiggles(LX5KDBTracePoint *p, u32 *r, f32 k) {
       u32 n = 0;
       f32 total = 0.0f;
       while (m + (n + 1) + 2 < *r) {
-        const f32 segment = Distance(p[m + n + 1], p[m + n + 2]);
+        const f32 segment = _LX5KDB_TraceDistance(p[m + n + 1], p[m + n + 2]);
         if (total + segment > k) break;
         total += segment;
         ++n;
@@ -194,7 +188,7 @@ void SmoothWiggles(LX5KDBTracePoint *p, u32 *r, f32 k) {
       if (n == 0) break;
       const LX5KDBTracePoint &before = p[m];
       const LX5KDBTracePoint &after = p[m + n + 2];
-      if (Distance(before, after) < 2.0f * k) break;
+      if (_LX5KDB_TraceDistance(before, after) < 2.0f * k) break;
       const f32 midX = (p[m + 1].x + p[m + n + 1].x) / 2.0f;
       const f32 midY = (p[m + 1].y + p[m + n + 1].y) / 2.0f;
       const f32 a = _LX5KDB_TraceTurn(p[m + 1].x - before.x, p[m + 1].y - before.y,
@@ -224,8 +218,9 @@ void SmoothWiggles(LX5KDBTracePoint *p, u32 *r, f32 k) {
   }
 }
 
-// The smaller screen size of a median key, the basis of the hook and wiggle lengths.
-f32 ScreenKeySize(const LX5KDBInfo *kdb) {
+}  // namespace
+
+f32 _LX5KDB_ScreenKeySize(const LX5KDBInfo *kdb) {
   const LX5KDBPage *page = kdb->currentPage;
   const f32 w = kdb->keyboardWidth == 0 ? (f32)page->medianKeyWidth
                                         : (f32)page->medianKeyWidth * (f32)kdb->keyboardWidth /
@@ -235,8 +230,6 @@ f32 ScreenKeySize(const LX5KDBInfo *kdb) {
                                                (f32)kdb->keyboardHeight / (f32)page->layoutHeight;
   return w < h ? w : h;
 }
-
-}  // namespace
 
 f32 _LX5KDB_TraceTurn(f32 ux, f32 uy, f32 wx, f32 wy) {
   const f32 radians = _LX5_Atan2(ux * wy - uy * wx, ux * wx + uy * wy);
@@ -264,7 +257,7 @@ LX5STATUS _LX5KDB_FilterTrace(LX5KDBInfo *kdb, LX5KDBTracePoint *out, u32 *outCo
   const u32 taken = ReduceStraightRuns(area, out, &r, capacity, in, times, n);
   if (droppedSamples != nullptr) *droppedSamples = n - taken;
 
-  const f32 k = ScreenKeySize(kdb) / 5.0f;
+  const f32 k = _LX5KDB_ScreenKeySize(kdb) / 5.0f;
   CutHooks(out, &r, k);
   SmoothWiggles(out, &r, k);
 

@@ -3,6 +3,7 @@
 #ifndef KV4_LX5_KDB_TRACE_INT_H
 #define KV4_LX5_KDB_TRACE_INT_H
 
+#include "core/lx5_base.h"
 #include "kdb/lx5_kdb.h"
 
 // A trace coordinate as an unsigned value: points left of or above the keyboard carry
@@ -11,6 +12,35 @@ inline u32 _LX5KDB_TraceToUnsigned(f32 v) {
   if (!(v > 0.0f)) return 0;
   return v < 4294967040.0f ? (u32)v : 0xFFFFFFFFu;
 }
+
+// Distance between two trace points in their own units.
+inline f32 _LX5KDB_TraceDistance(const LX5KDBTracePoint &a, const LX5KDBTracePoint &b) {
+  const f32 dx = a.x - b.x;
+  const f32 dy = a.y - b.y;
+  return _LX5_Sqrt(dx * dx + dy * dy);
+}
+
+// A point's key id names a key: not 0xFFFF (none), 0xFFFE (off the layout) or 0xFFFD
+// (above the shift-gesture margin).
+inline bool _LX5KDB_IsTraceKey(u16 keyId) { return keyId < 0xFFFD; }
+
+// The smaller screen size of a median key, the basis of the filtering and corner lengths.
+f32 _LX5KDB_ScreenKeySize(const LX5KDBInfo *kdb);
+// The smaller median key dimension in layout units (at least 1), the basis of the sampling,
+// anchor and merging lengths.
+f32 _LX5KDB_TraceKeyUnit(const LX5KDBInfo *kdb);
+
+// Operations on the point array shared by the analysis steps: sequence numbers 100 x
+// (i + 1), a stable sort by them, removal of the marked points, and a point appended with
+// every other field cleared (false when the array holds 250 points).
+void _LX5KDB_NumberTracePoints(LX5KDBTracePoint *points, u32 count);
+void _LX5KDB_SortTracePoints(LX5KDBTracePoint *points, u32 count);
+void _LX5KDB_CompactTracePoints(LX5KDBTracePoint *points, u32 *count);
+bool _LX5KDB_AppendTracePoint(LX5KDBTracePoint *points, u32 *count, f32 x, f32 y, u16 keyId,
+                              u32 sequence, u32 keyDistance);
+// Segment lengths as layout distances to the next point (0 for the last), and cleared.
+void _LX5KDB_SetTraceSegments(LX5KDBTracePoint *points, u32 count);
+void _LX5KDB_ClearTraceSegments(LX5KDBTracePoint *points, u32 count);
 
 // Signed deviation from a straight line, in degrees, of the turn between the vectors
 // u = V - P and w = V - N at a vertex V: 0 straight on, +-180 a reversal.
@@ -41,6 +71,14 @@ void _LX5KDB_AssignTraceKeys(LX5KDBInfo *kdb, LX5KDBTracePoint *points, u32 *cou
 void _LX5KDB_FillKeylessSegments(LX5KDBInfo *kdb, LX5KDBTracePoint *points, u32 *count);
 void _LX5KDB_TrimTraceKeys(LX5KDBInfo *kdb, LX5KDBTracePoint *points, u32 *count);
 void _LX5KDB_InsertAllKeyCrossings(LX5KDBInfo *kdb, LX5KDBTracePoint *points, u32 *count);
+// The points where the segment from points[p] to points[q] enters further keys, appended
+// after the last point; the number appended.
+u32 _LX5KDB_InsertKeyCrossings(LX5KDBInfo *kdb, u32 p, u32 q, LX5KDBTracePoint *points,
+                               u32 *count);
+// The point between points[p] and points[n] nearest to the core of points[p]'s key,
+// appended after the last point; 1 when one was appended. Sets points[p]'s key distance.
+u32 _LX5KDB_InsertClosestApproach(LX5KDBInfo *kdb, u32 p, u32 n, LX5KDBTracePoint *points,
+                                  u32 *count);
 void _LX5KDB_InsertClosestApproaches(LX5KDBInfo *kdb, LX5KDBTracePoint *points, u32 *count);
 void _LX5KDB_DropKeylessPoints(LX5KDBInfo *kdb, LX5KDBTracePoint *points, u32 *count);
 
@@ -56,6 +94,9 @@ void _LX5KDB_DropAnchorsNearEnds(LX5KDBInfo *kdb, LX5KDBTracePoint *points, u32 
 void _LX5KDB_PruneWeakCorners(LX5KDBInfo *kdb, LX5KDBTracePoint *points, u32 *count);
 
 // Merging and grouping: one point per key cluster, then the symbol groups.
+// Marks for deletion the points on one key within [start, start + length) but one.
+void _LX5KDB_MergeKeyRun(LX5KDBTracePoint *points, u32 count, u32 start, u32 length, u16 keyId,
+                         bool preferAnchors);
 void _LX5KDB_MergeNearbyPoints(LX5KDBInfo *kdb, LX5KDBTracePoint *points, u32 *count);
 void _LX5KDB_MergeSameKeyRuns(LX5KDBInfo *kdb, LX5KDBTracePoint *points, u32 *count);
 void _LX5KDB_MarkSymbolGroups(LX5KDBInfo *kdb, LX5KDBTracePoint *points, u32 count);

@@ -1,6 +1,6 @@
-// Trace input: short traces taken as taps, the point store over several traces and its
-// overflow, trace symbols (ids, groups, pass-through keys, merging, multitap, a full
-// buffer), the anchor and debug queries and the auto-accept advice.
+// Trace input: short traces taken as taps, the point store and its overflow, trace symbols
+// (ids, groups, pass-through keys, merging, multitap, a full buffer), a word traced through
+// its keys, the anchor and debug queries and the auto-accept advice.
 #include <string.h>
 
 #include <string>
@@ -10,9 +10,6 @@
 #include "kdb_trace_fixture.h"
 
 namespace {
-
-// Keys of the letter page by id.
-const u16 kQ = 0, kW = 1, kE = 2, kR = 3, kS = 11;
 
 class KdbTraceInputTest : public KdbTraceTest {
  protected:
@@ -382,6 +379,63 @@ TEST_F(KdbTraceInputTest, NoAdviceForAPathFromAPunctuationKey) {
                                                &answer),
             0u);
   EXPECT_EQ(answer, 0);
+}
+
+// Samples a few units apart along the straight lines between the given layout points.
+Path Through(const std::vector<std::pair<f64, f64>> &corners, u32 stepsPerLine = 12) {
+  Path path;
+  for (size_t i = 0; i + 1 < corners.size(); ++i) {
+    const auto &[x0, y0] = corners[i];
+    const auto &[x1, y1] = corners[i + 1];
+    for (u32 s = 0; s < stepsPerLine; ++s) {
+      const f64 t = (f64)s / stepsPerLine;
+      path.push_back({(u32)(x0 + t * (x1 - x0) + 0.5), (u32)(y0 + t * (y1 - y0) + 0.5)});
+    }
+  }
+  path.push_back({(u32)corners.back().first, (u32)corners.back().second});
+  return path;
+}
+
+TEST_F(KdbTraceInputTest, TraceThroughTheCentresOfAWordsKeys) {
+  // "helo" on the letter page: the stroke starts on "h", turns on "e" and "l" and ends on
+  // "o"; the keys passed on the way become pass-through symbols between them.
+  ASSERT_EQ(LX5KDB_SetKeyboardSize(kdb(), 600, 180), 0);
+  ASSERT_EQ(LX5KDB_SetKeyboardOffset(kdb(), 10, 20), 0);
+  Path path = Through({{179, 44}, {74, 14}, {269, 44}, {254, 14}});
+  for (LX5KDBTraceSample &sample : path) sample = {2 * sample.x + 10, 2 * sample.y + 20};
+  ASSERT_EQ(Trace(path), 0);
+
+  std::string anchors;
+  std::string firsts;
+  for (u32 i = 0; i < buffer()->symbCount; ++i) {
+    const LX5Symb &symb = Symb(i);
+    EXPECT_EQ(symb.traceId, 1);
+    firsts += (char)symb.alts[0].lower[0];
+    if (symb.traceWeight == 0) {
+      for (u32 a = 0; a < symb.altCount; ++a) EXPECT_EQ(symb.alts[a].weight, 254);
+      continue;
+    }
+    anchors += (char)symb.alts[0].lower[0];
+    EXPECT_GT(symb.altCount, 1);  // with their neighbours
+  }
+  EXPECT_EQ(anchors, "helo");
+  EXPECT_EQ(firsts.front(), 'h');
+  EXPECT_EQ(firsts.back(), 'o');
+  EXPECT_LT(buffer()->symbCount, 12);  // keys along the way are grouped
+  // Somewhat below the 109 + 197 + 34 layout units through the centres: filtering cuts
+  // the corners a little.
+  EXPECT_GT(Symb(0).traceMeasure, 320.0f);
+  EXPECT_LT(Symb(0).traceMeasure, 341.0f);
+
+  // The anchors in screen units lie on their keys: "e" spans 60..89, "l" 255..284.
+  u32 xy[128];
+  u32 count = 0;
+  ASSERT_EQ(_LX5KDB_GetLastTrace(kdb(), xy, 64, &count), 0);
+  ASSERT_EQ(count, 4u);
+  EXPECT_GE(xy[2], 2u * 60 + 10);
+  EXPECT_LE(xy[2], 2u * 89 + 10);
+  EXPECT_GE(xy[4], 2u * 255 + 10);
+  EXPECT_LE(xy[4], 2u * 284 + 10);
 }
 
 }  // namespace
