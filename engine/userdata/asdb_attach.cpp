@@ -32,7 +32,8 @@ LX5STATUS LX5AWASDBReset(LX5AWHandle *handle) {
   _LX5AWASDBPut16(handle, AsdbOffFree, (u16)(area - AsdbResetReserve));
   static const u8 kZeros[AsdbLanguageRecordBytes] = {};
   for (u32 i = 0; i < AsdbLanguageCount; ++i) {
-    _LX5AWASDBWrite(handle, buffer + _LX5AWASDBLanguageRecordAt(i), kZeros, AsdbLanguageRecordBytes);
+    _LX5AWASDBWrite(handle, buffer + _LX5AWASDBLanguageRecordAt(i), kZeros,
+                    AsdbLanguageRecordBytes);
     _LX5AWASDBPut32(handle, AsdbOffLanguageList + 4 * i, 0);
   }
   u32 share = area / AsdbBucketCount;

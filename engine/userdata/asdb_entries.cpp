@@ -89,7 +89,8 @@ u32 findUserEntry(LX5AWHandle *handle, const u16 *shortcut, u16 length, bool low
     for (; i < length; ++i) {
       u16 stored = _LX5AWASDBEntryUnit(buffer, at, i);
       if (stored == shortcut[i]) continue;
-      if (lower && _LX5_SymToLowerLocale(stored, locale) == _LX5_SymToLowerLocale(shortcut[i], locale)) {
+      if (lower &&
+          _LX5_SymToLowerLocale(stored, locale) == _LX5_SymToLowerLocale(shortcut[i], locale)) {
         continue;
       }
       break;
@@ -109,8 +110,7 @@ void copyEntryText(const u8 *buffer, u32 position, u32 which, u16 *units, u16 *l
 
 // User entries in storage order, from the start of bucket 0 around the ring.
 u32 firstUserEntry(const u8 *buffer, bool last, u32 before) {
-  u32 start = _LX5AWASDBBucketStart(buffer, 0);
-  AsdbWalk walk = _LX5AWASDBWalkFrom(buffer, start, start);
+  AsdbWalk walk = _LX5AWASDBWalkRing(buffer);
   u32 at = 0;
   u8 kind = 0;
   u32 size = 0;
@@ -166,8 +166,9 @@ ListedEntry userFrom(LX5AWHandle *handle, u32 position) {
 ListedEntry firstListed(LX5AWHandle *handle, bool forward) {
   const u8 *buffer = handle->pState->pASDB;
   if (forward) {
-    ListedEntry entry =
-        buffer != nullptr ? userFrom(handle, firstUserEntry(buffer, false, AsdbNoPosition)) : kNoEntry;
+    ListedEntry entry = buffer != nullptr
+                            ? userFrom(handle, firstUserEntry(buffer, false, AsdbNoPosition))
+                            : kNoEntry;
     return entry.found ? entry : ldbFrom(handle, 0, true);
   }
   ListedEntry entry = ldbFrom(handle, (i32)handle->pState->ldb.asHeader.wEntryCount - 1, false);
@@ -215,6 +216,17 @@ LX5STATUS makePrimaryCurrent(LX5AWHandle *handle) {
   return _LX5AWEnsureLanguage(handle, handle->pState->dwPrimaryLdb);
 }
 
+// The first checks of the lookups (the handle checked before): 9 for a missing argument,
+// 38 with neither an ASDB nor LDB auto-substitution, then the primary language is made
+// current. Without an ASDB the database's substitutions all count as switched on, so they
+// are searched as they are with one.
+LX5STATUS lookupReady(LX5AWHandle *handle, bool argumentsPresent) {
+  if (!argumentsPresent) return LX5_ERR_NULL;
+  const LX5AWEngineState *state = handle->pState;
+  if (state->pASDB == nullptr && !state->bLDBAutoSubstitution) return LX5_ERR_NO_ASDB;
+  return makePrimaryCurrent(handle);
+}
+
 }  // namespace
 
 u16 _LX5AWASDBMatchShortcut(LX5AWHandle *handle, u16 *word, u16 length, u8 exact, u8 copy) {
@@ -227,7 +239,8 @@ u16 _LX5AWASDBMatchShortcut(LX5AWHandle *handle, u16 *word, u16 length, u8 exact
     u16 i = 0;
     for (; i < length; ++i) {
       u16 stored = _LX5AWASDBEntryUnit(buffer, at, i);
-      if (handle->pConvertSymb != nullptr) (void)handle->pConvertSymb(handle->pConvertSymbInfo, &stored);
+      if (handle->pConvertSymb != nullptr)
+        (void)handle->pConvertSymb(handle->pConvertSymbInfo, &stored);
       if (stored == word[i]) continue;
       if (!exact && (stored == _LX5_SymToOtherLocale(word[i], state->dwPrimaryLdb) ||
                      (secondaryIsSet(state) &&
@@ -298,27 +311,21 @@ LX5STATUS LX5AWASDBAddEntry(LX5AWHandle *handle, const u16 *shortcut, const u16 
 
   u32 language = loadedLanguage(handle);
   u16 index = 0;
-  if (language != 0 &&
-      _LX5AWLdbASFindEntry(handle, language, shortcut, shortcutLength, nullptr, nullptr, &index) ==
-          LX5_OK) {
+  if (language != 0 && _LX5AWLdbASFindEntry(handle, language, shortcut, shortcutLength, nullptr,
+                                            nullptr, &index) == LX5_OK) {
     _LX5AWASDBDisableLdbEntry(handle, language, index);
   }
   return LX5_OK;
 }
 
 LX5STATUS LX5AWASDBFindEntry(LX5AWHandle *handle, const u16 *shortcut, u16 length,
-                             u16 *substitution, u16 substitutionCapacity,
-                             u16 *substitutionLength) {
+                             u16 *substitution, u16 substitutionCapacity, u16 *substitutionLength) {
   LX5STATUS status = _LX5AWCheckHandle(handle);
   if (status != LX5_OK) return status;
-  LX5AWEngineState *state = handle->pState;
-  if (shortcut == nullptr) return LX5_ERR_NULL;
-  const u8 *buffer = state->pASDB;
-  // Without an ASDB the database's substitutions all count as switched on, so they are
-  // searched as they are with one.
-  if (buffer == nullptr && !state->bLDBAutoSubstitution) return LX5_ERR_NO_ASDB;
-  status = makePrimaryCurrent(handle);
+  status = lookupReady(handle, shortcut != nullptr);
   if (status != LX5_OK) return status;
+  LX5AWEngineState *state = handle->pState;
+  const u8 *buffer = state->pASDB;
   if (length == 0 || length > AsdbMaxUnits) return LX5_ERR_PARAM;
   if (substitution != nullptr && substitutionCapacity < AsdbMaxUnits) return LX5_ERR_OUTPUT_SMALL;
 
@@ -385,12 +392,10 @@ LX5STATUS LX5AWASDBDeleteEntry(LX5AWHandle *handle, const u16 *shortcut, u16 len
 LX5STATUS LX5AWASDBGetEntryCount(LX5AWHandle *handle, u16 *count) {
   LX5STATUS status = _LX5AWCheckHandle(handle);
   if (status != LX5_OK) return status;
-  LX5AWEngineState *state = handle->pState;
-  if (count == nullptr) return LX5_ERR_NULL;
-  const u8 *buffer = state->pASDB;
-  if (buffer == nullptr && !state->bLDBAutoSubstitution) return LX5_ERR_NO_ASDB;
-  status = makePrimaryCurrent(handle);
+  status = lookupReady(handle, count != nullptr);
   if (status != LX5_OK) return status;
+  LX5AWEngineState *state = handle->pState;
+  const u8 *buffer = state->pASDB;
   u32 total = 0;
   if (buffer != nullptr) {
     if (state->bUserAutoSubstitution) total += _LX5AWASDBGet16(buffer, AsdbOffEntryCount);
@@ -410,7 +415,6 @@ LX5STATUS LX5AWASDBGetEntry(LX5AWHandle *handle, u16 *shortcut, u16 shortcutCapa
                             u16 *substitutionLength, u8 forward) {
   LX5STATUS status = _LX5AWCheckHandle(handle);
   if (status != LX5_OK) return status;
-  LX5AWEngineState *state = handle->pState;
   if (shortcut == nullptr || shortcutLength == nullptr || substitution == nullptr ||
       substitutionLength == nullptr) {
     return LX5_ERR_NULL;
@@ -418,10 +422,10 @@ LX5STATUS LX5AWASDBGetEntry(LX5AWHandle *handle, u16 *shortcut, u16 shortcutCapa
   if (shortcutCapacity < AsdbMaxUnits || substitutionCapacity < AsdbMaxUnits) {
     return LX5_ERR_OUTPUT_SMALL;
   }
-  u8 *buffer = state->pASDB;
-  if (buffer == nullptr && !state->bLDBAutoSubstitution) return LX5_ERR_NO_ASDB;
-  status = makePrimaryCurrent(handle);
+  status = lookupReady(handle, true);
   if (status != LX5_OK) return status;
+  LX5AWEngineState *state = handle->pState;
+  u8 *buffer = state->pASDB;
   if (*shortcutLength > AsdbMaxUnits) return LX5_ERR_PARAM;
   if (!userKindAvailable(handle) && !ldbKindAvailable(handle)) return LX5_ERR_NO_MORE_ENTRIES;
 

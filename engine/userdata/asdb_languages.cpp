@@ -28,9 +28,11 @@ void putListEntry(LX5AWHandle *handle, u32 index, u32 id) {
 }
 
 u16 recordSum(const u8 *buffer, u32 record) {
-  u16 sum = (u16)(_LX5AWASDBGet16(buffer, record) + _LX5AWASDBGet16(buffer, record + AsdbRecordCount) +
-                  _LX5AWASDBGet16(buffer, record + AsdbRecordEnabled));
-  for (u32 b = 0; b < AsdbBitmapBytes; ++b) sum = (u16)(sum + buffer[record + AsdbRecordBitmap + b]);
+  u16 sum =
+      (u16)(_LX5AWASDBGet16(buffer, record) + _LX5AWASDBGet16(buffer, record + AsdbRecordCount) +
+            _LX5AWASDBGet16(buffer, record + AsdbRecordEnabled));
+  for (u32 b = 0; b < AsdbBitmapBytes; ++b)
+    sum = (u16)(sum + buffer[record + AsdbRecordBitmap + b]);
   return sum;
 }
 
@@ -41,8 +43,7 @@ u32 recordIndexOf(u32 record) {
 // The user shortcuts switch off the database substitutions they stand for.
 void shadowByUserEntries(LX5AWHandle *handle, u32 language) {
   const u8 *buffer = handle->pState->pASDB;
-  u32 start = _LX5AWASDBBucketStart(buffer, 0);
-  AsdbWalk walk = _LX5AWASDBWalkFrom(buffer, start, start);
+  AsdbWalk walk = _LX5AWASDBWalkRing(buffer);
   u32 at = 0;
   u8 kind = 0;
   u32 size = 0;
@@ -83,8 +84,8 @@ u32 _LX5AWASDBRecordSlotFor(const u8 *buffer, u32 language) {
   return AsdbLanguageCount;
 }
 
-void _LX5AWASDBWriteLanguageRecord(LX5AWHandle *handle, u32 index, u32 id, u16 count,
-                                   u16 enabled, const u8 bitmap[AsdbBitmapBytes]) {
+void _LX5AWASDBWriteLanguageRecord(LX5AWHandle *handle, u32 index, u32 id, u16 count, u16 enabled,
+                                   const u8 bitmap[AsdbBitmapBytes]) {
   u8 *buffer = handle->pState->pASDB;
   u32 record = _LX5AWASDBLanguageRecordAt(index);
   u16 sum = (u16)(_LX5AWASDBGet16(buffer, AsdbOffChecksum) - recordSum(buffer, record));
@@ -119,7 +120,8 @@ void _LX5AWASDBLanguageToFront(LX5AWHandle *handle, u32 language) {
   u32 id = idOf(language);
   u32 index = listIndexOf(buffer, id);
   if (id == 0 || index == AsdbLanguageCount) return;
-  for (u32 i = index; i > 0; --i) putListEntry(handle, i, _LX5AWASDBGet32(buffer, listEntryAt(i - 1)));
+  for (u32 i = index; i > 0; --i)
+    putListEntry(handle, i, _LX5AWASDBGet32(buffer, listEntryAt(i - 1)));
   putListEntry(handle, 0, id);
 }
 

@@ -7,8 +7,7 @@
 
 // The user shortcuts whose entries fit the input segment, offered as candidates carrying
 // their substitution; the status of the input matching, else 0.
-LX5STATUS _LX5AWASDBAddCandidates(LX5AWHandle *handle, u16 inputStart, u16 inputLength,
-                                  u32 option);
+LX5STATUS _LX5AWASDBAddCandidates(LX5AWHandle *handle, u16 inputStart, u16 inputLength, u32 option);
 // The length of the word when a user shortcut equals it (in either case of each unit for
 // the current languages unless exact), else 0; with copy the stored form replaces the word.
 u16 _LX5AWASDBMatchShortcut(LX5AWHandle *handle, u16 *word, u16 length, u8 exact, u8 copy);
@@ -27,8 +26,8 @@ LX5STATUS _LX5AWLdbASGetEntry(LX5AWHandle *handle, u32 language, u16 index, u16 
                               u16 *shortcutLength, u16 *expansion, u16 *expansionLength);
 // The first entry whose shortcut equals the given one after lower-casing both: 0 with its
 // index (and its expansion when both pointers are given), 4 when none does.
-LX5STATUS _LX5AWLdbASFindEntry(LX5AWHandle *handle, u32 language, const u16 *shortcut,
-                               u16 length, u16 *expansion, u16 *expansionLength, u16 *index);
+LX5STATUS _LX5AWLdbASFindEntry(LX5AWHandle *handle, u32 language, const u16 *shortcut, u16 length,
+                               u16 *expansion, u16 *expansionLength, u16 *index);
 // The length of the word when a shortcut of the list equals it, else 0 (also while LDB
 // auto-substitution or the ASDB is switched off).
 u16 _LX5AWLdbASMatchShortcut(LX5AWHandle *handle, u32 language, u16 *word, u16 length, u8 exact,

@@ -99,7 +99,8 @@ u16 _LX5AWASDBWriteRecordHeader(LX5AWHandle *handle, u32 position, u8 kind, u16 
 }
 
 u16 _LX5AWASDBWriteFree(LX5AWHandle *handle, u32 position, u32 n, u16 checksum) {
-  if (n == 1) return _LX5AWASDBWriteRecordHeader(handle, position, AsdbKindFreeByte, 0, 0, checksum);
+  if (n == 1)
+    return _LX5AWASDBWriteRecordHeader(handle, position, AsdbKindFreeByte, 0, 0, checksum);
   return _LX5AWASDBWriteRecordHeader(handle, position, AsdbKindFreeRun, (u16)n, 0, checksum);
 }
 
@@ -165,6 +166,11 @@ AsdbWalk _LX5AWASDBWalkFrom(const u8 *buffer, u32 first, u32 end) {
   return AsdbWalk{buffer, _LX5AWASDBAreaSize(buffer), first, end, 0, false};
 }
 
+AsdbWalk _LX5AWASDBWalkRing(const u8 *buffer) {
+  u32 start = _LX5AWASDBBucketStart(buffer, 0);
+  return _LX5AWASDBWalkFrom(buffer, start, start);
+}
+
 bool _LX5AWASDBWalkNext(AsdbWalk *walk, u32 *position, u8 *kind, u32 *size) {
   if (walk->started) {
     u32 last = _LX5AWASDBRecordSize(walk->buffer, walk->position);
@@ -192,7 +198,8 @@ u16 _LX5AWASDBChecksum(LX5AWHandle *handle) {
     sum = (u16)(sum + _LX5AWASDBGet16(buffer, record));
     sum = (u16)(sum + _LX5AWASDBGet16(buffer, record + AsdbRecordCount));
     sum = (u16)(sum + _LX5AWASDBGet16(buffer, record + AsdbRecordEnabled));
-    for (u32 b = 0; b < AsdbBitmapBytes; ++b) sum = (u16)(sum + buffer[record + AsdbRecordBitmap + b]);
+    for (u32 b = 0; b < AsdbBitmapBytes; ++b)
+      sum = (u16)(sum + buffer[record + AsdbRecordBitmap + b]);
   }
 
   u32 area = _LX5AWASDBAreaSize(buffer);
@@ -257,8 +264,7 @@ u8 _LX5AWASDBBucketOfLength(u16 length) {
   return (u8)(length - 2);
 }
 
-void _LX5AWASDBBucket(LX5AWHandle *handle, u16 length, u8 toEnd, u8 *bucket, u32 *start,
-                      u32 *end) {
+void _LX5AWASDBBucket(LX5AWHandle *handle, u16 length, u8 toEnd, u8 *bucket, u32 *start, u32 *end) {
   const u8 *buffer = bufferOf(handle);
   u8 b = _LX5AWASDBBucketOfLength(length);
   *bucket = b;

@@ -101,8 +101,7 @@ bool _LX5AWASDBLayoutSound(const u8 *buffer);
 u8 _LX5AWASDBBucketOfLength(u16 length);
 // The bucket of a shortcut length with its start (the separator) and end (the next
 // bucket's start, or with toEnd the end of bucket 5).
-void _LX5AWASDBBucket(LX5AWHandle *handle, u16 length, u8 toEnd, u8 *bucket, u32 *start,
-                      u32 *end);
+void _LX5AWASDBBucket(LX5AWHandle *handle, u16 length, u8 toEnd, u8 *bucket, u32 *start, u32 *end);
 
 // Walks the records from first up to end (exclusive), never more than R bytes.
 struct AsdbWalk {
@@ -114,6 +113,8 @@ struct AsdbWalk {
   bool started;
 };
 AsdbWalk _LX5AWASDBWalkFrom(const u8 *buffer, u32 first, u32 end);
+// Once around the ring from the start of bucket 0: the records in storage order.
+AsdbWalk _LX5AWASDBWalkRing(const u8 *buffer);
 // The next record (its position in *position, its kind and size); false at the end.
 bool _LX5AWASDBWalkNext(AsdbWalk *walk, u32 *position, u8 *kind, u32 *size);
 
@@ -133,8 +134,8 @@ void _LX5AWASDBLanguageToFront(LX5AWHandle *handle, u32 language);
 void _LX5AWASDBLanguageToBack(LX5AWHandle *handle, u32 language);
 // Rewrites language record index as id, count, enabled count and bitmap, keeping the
 // checksum current (the new checksum is stored).
-void _LX5AWASDBWriteLanguageRecord(LX5AWHandle *handle, u32 index, u32 id, u16 count,
-                                   u16 enabled, const u8 bitmap[AsdbBitmapBytes]);
+void _LX5AWASDBWriteLanguageRecord(LX5AWHandle *handle, u32 index, u32 id, u16 count, u16 enabled,
+                                   const u8 bitmap[AsdbBitmapBytes]);
 // The record index a language's record takes: its own, else the first free one; 10 none.
 u32 _LX5AWASDBRecordSlotFor(const u8 *buffer, u32 language);
 void _LX5AWASDBDisableLdbEntry(LX5AWHandle *handle, u32 language, u32 index);
@@ -143,8 +144,8 @@ void _LX5AWASDBDisableLdbEntry(LX5AWHandle *handle, u32 language, u32 index);
 u16 _LX5AWLdbASReadableCount(LX5AWHandle *handle);
 // The first entry of the loaded list whose shortcut equals the given one after lower-casing
 // both in the language; 0 with its index, else 4. The list must be the language's.
-LX5STATUS _LX5AWLdbASFindLoaded(LX5AWHandle *handle, u32 language, const u16 *shortcut,
-                                u16 length, u16 *expansion, u16 *expansionLength, u16 *index);
+LX5STATUS _LX5AWLdbASFindLoaded(LX5AWHandle *handle, u32 language, const u16 *shortcut, u16 length,
+                                u16 *expansion, u16 *expansionLength, u16 *index);
 
 // The iteration cursor of the entry listing.
 void _LX5AWASDBClearCursor(LX5AWEngineState *state);

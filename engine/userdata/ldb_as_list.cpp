@@ -107,16 +107,16 @@ u16 _LX5AWLdbASReadableCount(LX5AWHandle *handle) {
   return walk.index;
 }
 
-LX5STATUS _LX5AWLdbASFindLoaded(LX5AWHandle *handle, u32 language, const u16 *shortcut,
-                                u16 length, u16 *expansion, u16 *expansionLength, u16 *index) {
+LX5STATUS _LX5AWLdbASFindLoaded(LX5AWHandle *handle, u32 language, const u16 *shortcut, u16 length,
+                                u16 *expansion, u16 *expansionLength, u16 *index) {
   ListWalk walk = listStart(handle);
   ListEntry entry;
   while (listNext(&walk, &entry)) {
     if (entry.shortcutLength != length) continue;
     u16 i = 0;
-    while (i < length && _LX5_SymToLowerLocale(_LX5AWLdbReadU16(handle, entry.shortcutAt + 2u * i),
-                                               language) ==
-                             _LX5_SymToLowerLocale(shortcut[i], language)) {
+    while (i < length &&
+           _LX5_SymToLowerLocale(_LX5AWLdbReadU16(handle, entry.shortcutAt + 2u * i), language) ==
+               _LX5_SymToLowerLocale(shortcut[i], language)) {
       ++i;
     }
     if (i < length) continue;
@@ -130,8 +130,8 @@ LX5STATUS _LX5AWLdbASFindLoaded(LX5AWHandle *handle, u32 language, const u16 *sh
   return LX5_ERR_NO_MORE_ENTRIES;
 }
 
-LX5STATUS _LX5AWLdbASFindEntry(LX5AWHandle *handle, u32 language, const u16 *shortcut,
-                               u16 length, u16 *expansion, u16 *expansionLength, u16 *index) {
+LX5STATUS _LX5AWLdbASFindEntry(LX5AWHandle *handle, u32 language, const u16 *shortcut, u16 length,
+                               u16 *expansion, u16 *expansionLength, u16 *index) {
   LX5STATUS status = makeListCurrent(handle, language);
   if (status != LX5_OK) return status;
   return _LX5AWLdbASFindLoaded(handle, language, shortcut, length, expansion, expansionLength,

@@ -6,8 +6,7 @@
 #include "userdata/lx5_userdata.h"
 
 // 9 null, 27 bad length, 32 no user dictionary, 35 invalid units, else the store's answer.
-LX5STATUS _LX5AWRUDBAddUserWord(LX5AWHandle *handle, const u16 *units, u16 count,
-                                u16 frequency);
+LX5STATUS _LX5AWRUDBAddUserWord(LX5AWHandle *handle, const u16 *units, u16 count, u16 frequency);
 LX5STATUS _LX5AWRUDBDeleteUserWord(LX5AWHandle *handle, const u16 *units, u16 length);
 LX5STATUS _LX5AWRUDBDeleteReorderWord(LX5AWHandle *handle, const u16 *units, u16 length);
 
@@ -19,13 +18,13 @@ LX5STATUS _LX5AWRUDBTudbExport(LX5AWHandle *handle, u8 *stream, u32 capacity, u3
                                LX5AWTUDBIOCallback callback, LX5AWTUDBExportState *state,
                                u16 *records);
 LX5STATUS _LX5AWRUDBTudbImportUserWord(LX5AWHandle *handle, const u8 *stream,
-                                       LX5AWTUDBIOCallback callback, u32 bodyOffset,
-                                       u16 bodyLength, u8 *imported);
+                                       LX5AWTUDBIOCallback callback, u32 bodyOffset, u16 bodyLength,
+                                       u8 *imported);
 LX5STATUS _LX5AWRUDBTudbImportReorderWord(LX5AWHandle *handle, const u8 *stream,
                                           LX5AWTUDBIOCallback callback, u32 bodyOffset,
                                           u16 bodyLength, u8 *imported);
 LX5STATUS _LX5AWRUDBTudbImportWord(LX5AWHandle *handle, const u8 *stream,
-                                   LX5AWTUDBIOCallback callback, u32 bodyOffset,
-                                   u16 bodyLength, u8 *imported);
+                                   LX5AWTUDBIOCallback callback, u32 bodyOffset, u16 bodyLength,
+                                   u8 *imported);
 
 #endif

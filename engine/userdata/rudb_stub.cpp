@@ -3,8 +3,7 @@
 #include "userdata/rudb_calls.h"
 
 // TODO(kv4): add a user word of 2..64 units to the RUDB, making room when it is low.
-LX5STATUS _LX5AWRUDBAddUserWord(LX5AWHandle *handle, const u16 *units, u16 count,
-                                u16 frequency) {
+LX5STATUS _LX5AWRUDBAddUserWord(LX5AWHandle *handle, const u16 *units, u16 count, u16 frequency) {
   (void)handle;
   (void)units;
   (void)count;
@@ -51,8 +50,8 @@ LX5STATUS _LX5AWRUDBTudbExport(LX5AWHandle *handle, u8 *stream, u32 capacity, u3
 
 // TODO(kv4): read a type-3 record body into the RUDB.
 LX5STATUS _LX5AWRUDBTudbImportUserWord(LX5AWHandle *handle, const u8 *stream,
-                                       LX5AWTUDBIOCallback callback, u32 bodyOffset,
-                                       u16 bodyLength, u8 *imported) {
+                                       LX5AWTUDBIOCallback callback, u32 bodyOffset, u16 bodyLength,
+                                       u8 *imported) {
   (void)handle;
   (void)stream;
   (void)callback;
@@ -77,8 +76,8 @@ LX5STATUS _LX5AWRUDBTudbImportReorderWord(LX5AWHandle *handle, const u8 *stream,
 
 // TODO(kv4): read a type-1 record body into the RUDB.
 LX5STATUS _LX5AWRUDBTudbImportWord(LX5AWHandle *handle, const u8 *stream,
-                                   LX5AWTUDBIOCallback callback, u32 bodyOffset,
-                                   u16 bodyLength, u8 *imported) {
+                                   LX5AWTUDBIOCallback callback, u32 bodyOffset, u16 bodyLength,
+                                   u8 *imported) {
   (void)handle;
   (void)stream;
   (void)callback;

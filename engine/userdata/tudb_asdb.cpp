@@ -43,7 +43,8 @@ bool nextField(FieldReader *reader, u8 *tag, u16 *valueLength, u32 *valueAt, boo
   if (reader->length - reader->position <= TudbFieldHeaderBytes) return false;
   u32 at = reader->body + reader->position;
   *status = _LX5AWTUDBRead(tag, 1, reader->stream, at, reader->callback);
-  if (*status == LX5_OK) *status = _LX5AWTUDBReadU16(valueLength, reader->stream, at + 1, reader->callback);
+  if (*status == LX5_OK)
+    *status = _LX5AWTUDBReadU16(valueLength, reader->stream, at + 1, reader->callback);
   if (*status != LX5_OK) return false;
   reader->position += TudbFieldHeaderBytes;
   if (*valueLength > reader->length - reader->position || *tag == 0) {
@@ -97,8 +98,7 @@ u32 _LX5AWTUDBASDBSize(LX5AWHandle *handle, u32 *count) {
     size += TudbLanguageRecordBytes;
     ++*count;
   }
-  u32 start = _LX5AWASDBBucketStart(buffer, 0);
-  AsdbWalk walk = _LX5AWASDBWalkFrom(buffer, start, start);
+  AsdbWalk walk = _LX5AWASDBWalkRing(buffer);
   u32 at = 0;
   u8 kind = 0;
   u32 recordSize = 0;
@@ -153,8 +153,7 @@ LX5STATUS _LX5AWTUDBExportASDBEntries(LX5AWHandle *handle, u8 *base, u32 capacit
   if (buffer == nullptr || _LX5AWASDBGet16(buffer, AsdbOffEntryCount) == 0) return LX5_OK;
   if (resume && first >= _LX5AWASDBAreaSize(buffer)) return LX5_ERR_PARAM;
 
-  u32 start = _LX5AWASDBBucketStart(buffer, 0);
-  AsdbWalk walk = _LX5AWASDBWalkFrom(buffer, start, start);
+  AsdbWalk walk = _LX5AWASDBWalkRing(buffer);
   u32 at = 0;
   u8 kind = 0;
   u32 size = 0;
@@ -197,8 +196,8 @@ LX5STATUS _LX5AWTUDBExportASDBEntries(LX5AWHandle *handle, u8 *base, u32 capacit
 }
 
 LX5STATUS _LX5AWTUDBImportASDBLanguage(LX5AWHandle *handle, const u8 *stream,
-                                       LX5AWTUDBIOCallback callback, u32 bodyOffset,
-                                       u16 bodyLength, u8 *taken) {
+                                       LX5AWTUDBIOCallback callback, u32 bodyOffset, u16 bodyLength,
+                                       u8 *taken) {
   *taken = 0;
   const u8 *buffer = handle->pState->pASDB;
   if (buffer == nullptr) return LX5_OK;
@@ -240,8 +239,8 @@ LX5STATUS _LX5AWTUDBImportASDBLanguage(LX5AWHandle *handle, const u8 *stream,
 }
 
 LX5STATUS _LX5AWTUDBImportASDBEntry(LX5AWHandle *handle, const u8 *stream,
-                                    LX5AWTUDBIOCallback callback, u32 bodyOffset,
-                                    u16 bodyLength, u8 *taken) {
+                                    LX5AWTUDBIOCallback callback, u32 bodyOffset, u16 bodyLength,
+                                    u8 *taken) {
   *taken = 0;
   if (handle->pState->pASDB == nullptr) return LX5_OK;
 

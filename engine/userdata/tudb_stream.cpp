@@ -1,8 +1,9 @@
 // The user-data exchange stream: byte access, the size of a full export, the export in
 // phases (user dictionary, ASDB language records, ASDB entries) and the import by record.
+#include "userdata/tudb_stream.h"
+
 #include "aw/aw_internal.h"
 #include "userdata/rudb_calls.h"
-#include "userdata/tudb_stream.h"
 
 namespace {
 
@@ -80,8 +81,8 @@ LX5STATUS LX5AWTUDBExport(LX5AWHandle *handle, u8 *buffer, u32 bufferSize, u32 *
     total += bytes;
     records += count;
     // Any user-dictionary record fits a fresh buffer, so a stop always moves the state.
-    bool stopped = state->bPhase == 1 &&
-                   (before.bPhase != 1 || before.wPosition != state->wPosition);
+    bool stopped =
+        state->bPhase == 1 && (before.bPhase != 1 || before.wPosition != state->wPosition);
     if (stopped) {
       *written = total;
       *recordCount = clampCount(records);
@@ -105,9 +106,9 @@ LX5STATUS LX5AWTUDBExport(LX5AWHandle *handle, u8 *buffer, u32 bufferSize, u32 *
   }
 
   result = TudbPhaseResult{};
-  status = _LX5AWTUDBExportASDBEntries(handle, buffer + total, bufferSize - total, callback,
-                                       phase == 3, phase == 3 ? state->wPosition : 0, state,
-                                       &result);
+  status =
+      _LX5AWTUDBExportASDBEntries(handle, buffer + total, bufferSize - total, callback, phase == 3,
+                                  phase == 3 ? state->wPosition : 0, state, &result);
   if (status != LX5_OK) return status;
   *written = total + result.written;
   *recordCount = clampCount(records + result.records);

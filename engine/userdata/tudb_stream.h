@@ -24,8 +24,7 @@ enum {
 LX5STATUS _LX5AWTUDBRead(u8 *bytes, u16 count, const u8 *base, u32 offset,
                          LX5AWTUDBIOCallback callback);
 LX5STATUS _LX5AWTUDBReadU16(u16 *value, const u8 *base, u32 offset, LX5AWTUDBIOCallback callback);
-LX5STATUS _LX5AWTUDBWrite(u8 *bytes, u16 count, u8 *base, u32 offset,
-                          LX5AWTUDBIOCallback callback);
+LX5STATUS _LX5AWTUDBWrite(u8 *bytes, u16 count, u8 *base, u32 offset, LX5AWTUDBIOCallback callback);
 LX5STATUS _LX5AWTUDBWriteU16(u16 value, u8 *base, u32 offset, LX5AWTUDBIOCallback callback);
 
 // The ASDB's part of a full export: its bytes, and the records in *count.
@@ -49,10 +48,10 @@ LX5STATUS _LX5AWTUDBExportASDBEntries(LX5AWHandle *handle, u8 *base, u32 capacit
                                       LX5AWTUDBExportState *state, TudbPhaseResult *result);
 // Read one record body; *taken tells whether it was stored.
 LX5STATUS _LX5AWTUDBImportASDBLanguage(LX5AWHandle *handle, const u8 *stream,
-                                       LX5AWTUDBIOCallback callback, u32 bodyOffset,
-                                       u16 bodyLength, u8 *taken);
+                                       LX5AWTUDBIOCallback callback, u32 bodyOffset, u16 bodyLength,
+                                       u8 *taken);
 LX5STATUS _LX5AWTUDBImportASDBEntry(LX5AWHandle *handle, const u8 *stream,
-                                    LX5AWTUDBIOCallback callback, u32 bodyOffset,
-                                    u16 bodyLength, u8 *taken);
+                                    LX5AWTUDBIOCallback callback, u32 bodyOffset, u16 bodyLength,
+                                    u8 *taken);
 
 #endif

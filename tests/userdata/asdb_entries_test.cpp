@@ -11,7 +11,8 @@ class AsdbEntriesTest : public AsdbTest {
  protected:
   // English with a list of three; the ASDB attached.
   void WithList() {
-    AddLanguage(9, {{u"brb", u"be right back"}, {u"lol", u"laughing out loud"},
+    AddLanguage(9, {{u"brb", u"be right back"},
+                    {u"lol", u"laughing out loud"},
                     {u"afaik", u"as far as I know"}});
     UseLanguage(9);
     ASSERT_EQ(Attach(), LX5_OK);
@@ -149,8 +150,8 @@ TEST_F(AsdbEntriesTest, DeletingADatabaseSubstitutionSwitchesItOff) {
   WithList();
   EXPECT_EQ(Delete(u"BRB"), LX5_OK) << "case-folded for the database's list";
   EXPECT_EQ(Count(), 2);
-  EXPECT_EQ(List(true), (std::vector<std::u16string>{u"lol=laughing out loud",
-                                                     u"afaik=as far as I know"}));
+  EXPECT_EQ(List(true),
+            (std::vector<std::u16string>{u"lol=laughing out loud", u"afaik=as far as I know"}));
   EXPECT_EQ(Delete(u"brb"), LX5_ERR_NO_MORE_ENTRIES);
   ASSERT_EQ(LX5AWClearLDBAutoSubstitution(h()), LX5_OK);
   EXPECT_EQ(Delete(u"lol"), LX5_ERR_NO_MORE_ENTRIES) << "neither kind can hold it";
@@ -165,16 +166,16 @@ TEST_F(AsdbEntriesTest, ListingGivesUserEntriesThenDatabaseSubstitutionsAndBack)
   ASSERT_EQ(Add(u"ty", u"thank you"), LX5_OK);
   ASSERT_EQ(Add(u"tmrw", u"tomorrow"), LX5_OK);
   std::vector<std::u16string> forward = List(true);
-  EXPECT_EQ(forward, (std::vector<std::u16string>{u"ty=thank you", u"omw=on my way",
-                                                  u"tmrw=tomorrow", u"brb=be right back",
-                                                  u"afaik=as far as I know"}));
+  EXPECT_EQ(forward,
+            (std::vector<std::u16string>{u"ty=thank you", u"omw=on my way", u"tmrw=tomorrow",
+                                         u"brb=be right back", u"afaik=as far as I know"}));
   std::vector<std::u16string> backward = List(false);
   EXPECT_EQ(backward, std::vector<std::u16string>(forward.rbegin(), forward.rend()));
   EXPECT_EQ(Count(), 5);
 
   ASSERT_EQ(LX5AWClearUserDefinedAutoSubstitution(h()), LX5_OK);
-  EXPECT_EQ(List(true), (std::vector<std::u16string>{u"brb=be right back",
-                                                     u"afaik=as far as I know"}));
+  EXPECT_EQ(List(true),
+            (std::vector<std::u16string>{u"brb=be right back", u"afaik=as far as I know"}));
   ASSERT_EQ(LX5AWSetUserDefinedAutoSubstitution(h()), LX5_OK);
   ASSERT_EQ(LX5AWClearLDBAutoSubstitution(h()), LX5_OK);
   EXPECT_EQ(List(false).size(), 3u);
@@ -204,9 +205,9 @@ TEST_F(AsdbEntriesTest, ListingAnswersChangedAndStartsOverWhenItsEntryIsDeleted)
   EXPECT_EQ(U(shortcut, shortcutLength), u"brb");
 
   u16 small[63];
-  EXPECT_EQ(LX5AWASDBGetEntry(h(), small, 63, &shortcutLength, substitution, 64,
-                              &substitutionLength, 1),
-            LX5_ERR_OUTPUT_SMALL);
+  EXPECT_EQ(
+      LX5AWASDBGetEntry(h(), small, 63, &shortcutLength, substitution, 64, &substitutionLength, 1),
+      LX5_ERR_OUTPUT_SMALL);
   shortcutLength = 65;
   EXPECT_EQ(next(), LX5_ERR_PARAM);
   EXPECT_EQ(LX5AWASDBGetEntry(h(), nullptr, 64, &shortcutLength, substitution, 64,
@@ -249,8 +250,10 @@ TEST_F(AsdbEntriesTest, ANewDatabaseVersionRebuildsTheRecordAndALanguageWithoutA
   ASSERT_EQ(LX5AWLdbSetLanguage(h(), 9, 0), LX5_OK);
   EXPECT_EQ(Get16(buffer_, Record(9) + asdb::kRecordEnabled), 2);
 
-  AddLanguage(9, {{u"brb", u"be right back"}, {u"lol", u"laughing out loud"},
-                  {u"afaik", u"as far as I know"}, {u"imo", u"in my opinion"}});
+  AddLanguage(9, {{u"brb", u"be right back"},
+                  {u"lol", u"laughing out loud"},
+                  {u"afaik", u"as far as I know"},
+                  {u"imo", u"in my opinion"}});
   AddLanguage(7, {});
   ASSERT_EQ(LX5AWLdbSetLanguage(h(), 9, 0), LX5_OK);
   EXPECT_EQ(Get16(buffer_, Record(9) + asdb::kRecordCount), 4);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dlm_fixture.h"
 #include "support/aw_fixture.h"
 #include "userdata/lx5_userdata.h"
 
@@ -22,18 +23,11 @@ constexpr u32 ListEntry(u32 i) { return kList + 4 * i; }
 constexpr u32 Record(u32 i) { return kRecords + 40 * i; }
 constexpr u32 kRecordCount = 4, kRecordEnabled = 6, kRecordBitmap = 8;
 
-inline u16 Get16(const std::vector<u8> &b, u32 at) { return (u16)(b[at] | (b[at + 1] << 8)); }
-inline u32 Get32(const std::vector<u8> &b, u32 at) {
-  return (u32)Get16(b, at) | ((u32)Get16(b, at + 2) << 16);
-}
-inline void Put16(std::vector<u8> &b, u32 at, u16 v) {
-  b[at] = (u8)v;
-  b[at + 1] = (u8)(v >> 8);
-}
-inline void Put32(std::vector<u8> &b, u32 at, u32 v) {
-  Put16(b, at, (u16)v);
-  Put16(b, at + 2, (u16)(v >> 16));
-}
+// Header fields in little-endian order, as the learned-data image's are.
+using ::Get16;
+using ::Get32;
+using ::Put16;
+using ::Put32;
 
 inline u32 Area(const std::vector<u8> &b) { return (u32)b.size() - kHeader; }
 inline u8 &Ring(std::vector<u8> &b, u32 position) { return b[kHeader + position % Area(b)]; }
@@ -68,8 +62,8 @@ inline std::vector<Rec> Walk(const std::vector<u8> &b) {
       u8 c = RingAt(b, position + 3);
       r.size = 4 + 2u * (a + c);
       for (u32 i = 0; i < (u32)a + c; ++i) {
-        char16_t unit = (char16_t)((RingAt(b, position + 4 + 2 * i) << 8) |
-                                   RingAt(b, position + 5 + 2 * i));
+        char16_t unit =
+            (char16_t)((RingAt(b, position + 4 + 2 * i) << 8) | RingAt(b, position + 5 + 2 * i));
         (i < a ? r.shortcut : r.substitution).push_back(unit);
       }
     } else if (r.kind == kRun) {
@@ -169,8 +163,8 @@ class AsdbTest : public ::testing::Test {
   LX5STATUS Find(const std::u16string &shortcut, std::u16string *substitution = nullptr) {
     u16 out[64] = {};
     u16 length = 0;
-    LX5STATUS status = LX5AWASDBFindEntry(h(), (const u16 *)shortcut.data(),
-                                          (u16)shortcut.size(), out, 64, &length);
+    LX5STATUS status = LX5AWASDBFindEntry(h(), (const u16 *)shortcut.data(), (u16)shortcut.size(),
+                                          out, 64, &length);
     if (substitution != nullptr) *substitution = U(out, length);
     return status;
   }

@@ -1,9 +1,10 @@
 // The ASDB buffer and store: the reset layout, the size limits, attaching a stored buffer,
 // the write path, the checksum after every change, wrapping entries and bucket moves.
+#include "userdata/asdb_store.h"
+
 #include <algorithm>
 
 #include "asdb_fixture.h"
-#include "userdata/asdb_store.h"
 
 namespace {
 
@@ -49,9 +50,13 @@ TEST_F(AsdbStoreTest, SizesOutsideTheFormatAreRefused) {
     u32 size;
     LX5STATUS expected;
   } cases[] = {
-      {10239, LX5_ERR_BUFFER_SIZE}, {10240, LX5_OK}, {30000, LX5_OK}, {49624, LX5_OK},
+      {10239, LX5_ERR_BUFFER_SIZE},
+      {10240, LX5_OK},
+      {30000, LX5_OK},
+      {49624, LX5_OK},
       // A reset bucket of these sizes would need a free run longer than 13 bits can hold.
-      {49625, LX5_ERR_BUFFER_SIZE}, {65535, LX5_ERR_BUFFER_SIZE},
+      {49625, LX5_ERR_BUFFER_SIZE},
+      {65535, LX5_ERR_BUFFER_SIZE},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.size);
@@ -162,7 +167,8 @@ TEST_F(AsdbStoreTest, EveryWriteGoesThroughTheHostsWriter) {
   // counts is the same.
   EXPECT_EQ(asdb::Shortcuts(viaHost), asdb::Shortcuts(direct));
   EXPECT_TRUE(std::equal(viaHost.begin(), viaHost.begin() + 8, direct.begin()));
-  EXPECT_TRUE(std::equal(viaHost.begin() + 20, viaHost.begin() + asdb::kHeader, direct.begin() + 20));
+  EXPECT_TRUE(
+      std::equal(viaHost.begin() + 20, viaHost.begin() + asdb::kHeader, direct.begin() + 20));
 }
 
 TEST_F(AsdbStoreTest, ChecksumStaysRightThroughAddsDeletesAndCompaction) {
@@ -274,8 +280,8 @@ TEST_F(AsdbStoreTest, ShortcutLengthsChooseTheirBucket) {
   struct Case {
     std::u16string shortcut;
     u32 bucket;
-  } cases[] = {{u"a", 0}, {u"ab", 0}, {u"abc", 1}, {u"abcd", 2}, {u"abcde", 3},
-               {u"abcdef", 4}, {u"abcdefg", 5}, {u"abcdefghijkl", 5}};
+  } cases[] = {{u"a", 0},     {u"ab", 0},     {u"abc", 1},     {u"abcd", 2},
+               {u"abcde", 3}, {u"abcdef", 4}, {u"abcdefg", 5}, {u"abcdefghijkl", 5}};
   for (const Case &c : cases) ASSERT_EQ(Add(c.shortcut, u"x"), LX5_OK);
   u32 area = asdb::Area(buffer_);
   for (const asdb::Rec &r : asdb::Walk(buffer_)) {
@@ -303,7 +309,7 @@ TEST_F(AsdbStoreTest, ShortcutMatchFollowsTheCaseAndCopyRules) {
     u8 exact;
     u16 expected;
   } cases[] = {
-      {u"Brb", 1, 3}, {u"brb", 1, 0}, {u"brb", 0, 3}, {u"BRB", 0, 3},
+      {u"Brb", 1, 3}, {u"brb", 1, 0}, {u"brb", 0, 3},  {u"BRB", 0, 3},
       {u"bRB", 0, 3}, {u"br", 0, 0},  {u"brbx", 0, 0},
   };
   for (const Case &c : cases) {

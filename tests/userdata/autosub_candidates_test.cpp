@@ -11,8 +11,8 @@ class AutoSubCandidatesTest : public SelLstFixture {
   void SetUp() override {
     SelLstFixture::SetUp();
     kv4ldb::Options options;
-    options.substitutions = {{u"brb", u"be right back"}, {u"bro", u"brother"},
-                             {u"lol", u"laughing out loud"}};
+    options.substitutions = {
+        {u"brb", u"be right back"}, {u"bro", u"brother"}, {u"lol", u"laughing out loud"}};
     engine_.images[0x109] = AwEngine::BuildWords(9, {u"the", u"and", u"of"}, options);
     engine_.images[0x10C] = AwEngine::BuildWords(12, {u"le", u"la"});
     ASSERT_EQ(engine_.Bind(), LX5_OK);
@@ -24,9 +24,8 @@ class AutoSubCandidatesTest : public SelLstFixture {
     ASSERT_EQ(LX5AWASDBInit(h(), buffer_.data(), 10240, nullptr), LX5_OK);
   }
   void AddEntry(const std::u16string &shortcut, const std::u16string &substitution) {
-    ASSERT_EQ(LX5AWASDBAddEntry(h(), (const u16 *)shortcut.data(),
-                                (const u16 *)substitution.data(), (u16)shortcut.size(),
-                                (u16)substitution.size()),
+    ASSERT_EQ(LX5AWASDBAddEntry(h(), (const u16 *)shortcut.data(), (const u16 *)substitution.data(),
+                                (u16)shortcut.size(), (u16)substitution.size()),
               LX5_OK);
   }
 

@@ -90,7 +90,7 @@ TEST_F(LdbAsListTest, ShortcutMatchFollowsTheCaseCopyAndSwitchRules) {
     std::u16string word;
     u8 exact;
     u16 expected;
-  } cases[] = {{u"Omw", 1, 3}, {u"omw", 1, 0}, {u"OMW", 0, 3}, {u"omw", 0, 3},
+  } cases[] = {{u"Omw", 1, 3}, {u"omw", 1, 0}, {u"OMW", 0, 3},  {u"omw", 0, 3},
                {u"BRB", 0, 3}, {u"BRB", 1, 0}, {u"brbx", 0, 0}, {u"", 0, 0}};
   for (const Case &c : cases) {
     std::u16string word = c.word;

@@ -51,7 +51,8 @@ class TudbTest : public AsdbTest {
  protected:
   void SetUp() override {
     AsdbTest::SetUp();
-    AddLanguage(9, {{u"brb", u"be right back"}, {u"lol", u"laughing out loud"},
+    AddLanguage(9, {{u"brb", u"be right back"},
+                    {u"lol", u"laughing out loud"},
                     {u"afaik", u"as far as I know"}});
     UseLanguage(9);
   }
@@ -143,9 +144,7 @@ TEST_F(TudbTest, ExportRefusesBadArgumentsAndPlacesOutOfRange) {
     LX5AWTUDBExportState state;
     LX5STATUS expected;
   } cases[] = {
-      {{4, 0}, LX5_ERR_FAIL},
-      {{2, 10}, LX5_ERR_PARAM},
-      {{3, 9768}, LX5_ERR_PARAM},
+      {{4, 0}, LX5_ERR_FAIL}, {{2, 10}, LX5_ERR_PARAM}, {{3, 9768}, LX5_ERR_PARAM},
       {{3, 9767}, LX5_OK},  // not an entry's start: the walk comes round without it
       {{2, 9}, LX5_OK},
   };
@@ -230,9 +229,9 @@ TEST_F(TudbTest, NonAsciiUnitsTravelAsTwoOrThreeBytesAndComeBack) {
   const std::u16string substitution = u"\u00E9t\u00E9 \u4E2D\u6587";
   ASSERT_EQ(Add(shortcut, substitution), LX5_OK);
   Bytes out = ExportAll(512);
-  Bytes entry = Record(6, EntryBody(3, Bytes{0xC3, 0xA9, 't', 0xE4, 0xB8, 0xAD}, 6,
-                                    Bytes{0xC3, 0xA9, 't', 0xC3, 0xA9, ' ', 0xE4, 0xB8, 0xAD,
-                                          0xE6, 0x96, 0x87}));
+  Bytes entry = Record(
+      6, EntryBody(3, Bytes{0xC3, 0xA9, 't', 0xE4, 0xB8, 0xAD}, 6,
+                   Bytes{0xC3, 0xA9, 't', 0xC3, 0xA9, ' ', 0xE4, 0xB8, 0xAD, 0xE6, 0x96, 0x87}));
   ASSERT_GE(out.size(), 53u + entry.size());
   EXPECT_EQ(Bytes(out.begin() + 53, out.end()), entry);
 
@@ -315,38 +314,38 @@ TEST_F(TudbTest, MalformedBodiesAreSkipped) {
   } cases[] = {
       {"a field past the body", entryWith([](Bytes &b) { b[b.size() - 10] = 0x30; })},
       {"tag 0", entryWith([](Bytes &b) { b[0] = 0; })},
-      {"a length field of one byte",
-       Record(6, [] {
-         Bytes b;
-         AppendField(b, 1, Bytes{3});
-         AppendField(b, 2, Ascii("omw"));
-         AppendField(b, 3, Value16(2));
-         AppendField(b, 4, Ascii("ok"));
-         return b;
-       }())},
+      {"a length field of one byte", Record(6,
+                                            [] {
+                                              Bytes b;
+                                              AppendField(b, 1, Bytes{3});
+                                              AppendField(b, 2, Ascii("omw"));
+                                              AppendField(b, 3, Value16(2));
+                                              AppendField(b, 4, Ascii("ok"));
+                                              return b;
+                                            }())},
       {"a length of 65", Record(6, EntryBody(65, Bytes(65, 'a'), 2, Ascii("ok")))},
-      {"the text before its length",
-       Record(6, [] {
-         Bytes b;
-         AppendField(b, 2, Ascii("omw"));
-         AppendField(b, 1, Value16(3));
-         AppendField(b, 3, Value16(2));
-         AppendField(b, 4, Ascii("ok"));
-         return b;
-       }())},
+      {"the text before its length", Record(6,
+                                            [] {
+                                              Bytes b;
+                                              AppendField(b, 2, Ascii("omw"));
+                                              AppendField(b, 1, Value16(3));
+                                              AppendField(b, 3, Value16(2));
+                                              AppendField(b, 4, Ascii("ok"));
+                                              return b;
+                                            }())},
       {"more characters than the length", Record(6, EntryBody(2, Ascii("omw"), 2, Ascii("ok")))},
       {"fewer characters than the length", Record(6, EntryBody(4, Ascii("omw"), 2, Ascii("ok")))},
       {"a continuation byte first", Record(6, EntryBody(1, Bytes{0x80}, 2, Ascii("ok")))},
       {"a character beyond the BMP",
        Record(6, EntryBody(1, Bytes{0xF0, 0x9F, 0x98, 0x80}, 2, Ascii("ok")))},
       {"a cut sequence", Record(6, EntryBody(1, Bytes{0xE4, 0xB8}, 2, Ascii("ok")))},
-      {"no substitution",
-       Record(6, [] {
-         Bytes b;
-         AppendField(b, 1, Value16(3));
-         AppendField(b, 2, Ascii("omw"));
-         return b;
-       }())},
+      {"no substitution", Record(6,
+                                 [] {
+                                   Bytes b;
+                                   AppendField(b, 1, Value16(3));
+                                   AppendField(b, 2, Ascii("omw"));
+                                   return b;
+                                 }())},
       {"lengths of 0", Record(6, EntryBody(0, Bytes{}, 0, Bytes{}))},
       {"a blank in the shortcut", Record(6, EntryBody(3, Ascii("o w"), 2, Ascii("ok")))},
       {"a bitmap of 33 bytes", languageWith([](Bytes &b) {
