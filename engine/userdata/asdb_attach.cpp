@@ -23,7 +23,11 @@ LX5STATUS LX5AWASDBReset(LX5AWHandle *handle) {
   LX5AWEngineState *state = handle->pState;
   u8 *buffer = state->pASDB;
   if (buffer == nullptr) return LX5_ERR_NO_ASDB;
+  // A damaged buffer must not be walked by the set-up of a language that this loads.
+  bool sound = _LX5AWASDBLayoutSound(buffer);
+  if (!sound) state->pASDB = nullptr;
   (void)_LX5AWEnsureLanguage(handle, state->dwPrimaryLdb);
+  state->pASDB = buffer;
   u16 noted = loadedRecordCount(handle);
 
   u32 size = _LX5AWASDBGet16(buffer, AsdbOffSize);

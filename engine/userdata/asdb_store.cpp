@@ -174,6 +174,7 @@ AsdbWalk _LX5AWASDBWalkRing(const u8 *buffer) {
 bool _LX5AWASDBWalkNext(AsdbWalk *walk, u32 *position, u8 *kind, u32 *size) {
   if (walk->started) {
     u32 last = _LX5AWASDBRecordSize(walk->buffer, walk->position);
+    if (last == 0) return false;  // a run header of length 0 leads nowhere
     walk->walked += last;
     walk->position = _LX5AWASDBAdvance(walk->buffer, walk->position, last);
   }

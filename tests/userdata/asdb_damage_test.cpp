@@ -76,6 +76,8 @@ TEST_F(AsdbDamageTest, DamagedLayoutsAreResetOnAttach) {
        [](std::vector<u8> &b) { PutEntry(b, RunOf(b, 5), 255, 255); }},
       {"a bucket start past the ring",
        [](std::vector<u8> &b) { Put16(b, asdb::Bucket(4), (u16)(asdb::Area(b) + 7)); }},
+      {"bucket 0 starting past the ring",
+       [](std::vector<u8> &b) { Put16(b, asdb::Bucket(0), (u16)(asdb::Area(b) + 300)); }},
       {"bucket starts out of ring order",
        [](std::vector<u8> &b) {
          u16 two = Get16(b, asdb::Bucket(2));
@@ -108,11 +110,16 @@ TEST_F(AsdbDamageTest, DamagedLayoutsAreResetOnAttach) {
       {"a stored size that is not the buffer's",
        [](std::vector<u8> &b) { Put16(b, asdb::kSize, 12000); }},
   };
+  // The secondary language is the loaded one, so that the reset loads the primary again.
+  AddLanguage(9, {{u"brb", u"be right back"}});
+  AddLanguage(12, {{u"bjr", u"bonjour"}});
+  UseLanguage(9, 12);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<u8> damaged = Fresh();
     c.damage(damaged);
     asdb::Reseal(damaged);
+    ASSERT_EQ(_LX5AWEnsureLanguage(h(), 0x10C), LX5_OK);
     buffer_ = damaged;
     ASSERT_EQ(LX5AWASDBInit(h(), buffer_.data(), 10240, nullptr), LX5_OK);
     EXPECT_EQ(Get16(buffer_, asdb::kCount), 0) << "reset";
