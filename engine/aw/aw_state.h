@@ -296,10 +296,11 @@ struct LX5AWEngineState {
   // 13. shared work area of the database search, the DLM word scan and trace statistics
   u8 workArea[65536];
 
-  // 14. trace pool
-  u8 tracePool[LX5AWTracePoolBytes];
+  // 14. trace pool (its blocks hold pointers, so it starts on a pointer boundary)
+  alignas(void *) u8 tracePool[LX5AWTracePoolBytes];
   void *pTraceContext;
   u8 *pTracePoolNext;
+  u8 bTraceModelReady;  // 1 while the trace keyboard model is usable
 
   // 15. smart-edit window
   const u16 *pSmartEditText;

@@ -1,5 +1,5 @@
 // Engine-internal character services: class tests, line breaks, case mapping in a
-// language and the free-character table.
+// language, and the free-character, enclosing-character and script tables.
 #ifndef KV4_LX5_CHAR_SERVICES_H
 #define KV4_LX5_CHAR_SERVICES_H
 
@@ -13,6 +13,21 @@ extern const u8 _LX5_pbFreeCharTable[8192];
 inline bool _LX5_IsFreeChar(u16 unit) {
   return ((_LX5_pbFreeCharTable[unit >> 3] >> (unit & 7)) & 1) != 0;
 }
+
+// The same form, set for paired brackets and quotes (opening, closing, initial and final
+// punctuation, and the ASCII quotation mark).
+extern const u8 _LX5_pbEnclosingCharTable[8192];
+
+inline bool _LX5_IsEnclosingChar(u16 unit) {
+  return ((_LX5_pbEnclosingCharTable[unit >> 3] >> (unit & 7)) & 1) != 0;
+}
+
+// Script number per code unit: 0 unassigned, 1 common (punctuation, digits, symbols and
+// combining marks), 2 and above one script each (Latin 2, in the order of the first unit).
+enum : u8 { LX5ScriptUnassigned = 0, LX5ScriptCommon = 1, LX5ScriptLatin = 2 };
+extern const u8 _LX5_pbScriptCharTable[65536];
+
+inline u8 _LX5_GetScript(u16 unit) { return _LX5_pbScriptCharTable[unit]; }
 
 LX5Bool _LX5_IsBlankSymb(u16 unit);
 LX5Bool _LX5_IsPunctSymb(u16 unit);

@@ -1,5 +1,5 @@
-// Layout of the generated character tables (class, free characters, case index and case
-// records); read only by the character services and their tests.
+// Layout of the generated character tables (class, free and enclosing characters, scripts,
+// case index and case records); read only by the character services and their tests.
 #ifndef KV4_LX5_CHAR_TABLES_H
 #define KV4_LX5_CHAR_TABLES_H
 
@@ -24,6 +24,8 @@ static_assert(sizeof(LX5CaseRecord) == 32, "case record is 32 bytes");
 
 extern const u8 _LX5_abSymbClass[65536];   // LX5SymbClass per code unit
 extern const u8 _LX5_pbFreeCharTable[8192];
+extern const u8 _LX5_pbEnclosingCharTable[8192];
+extern const u8 _LX5_pbScriptCharTable[65536];  // script number per code unit
 extern const u8 _LX5_abCaseIndex[65536];   // case record number per code unit
 extern const LX5CaseRecord _LX5_aCaseRecords[];
 extern const u32 _LX5_nCaseRecords;

@@ -32,15 +32,6 @@ bool Suits(const LX5KDBKey &best, const LX5KDBKey &other) {
   return regional && HasKind(best.kind) && HasKind(other.kind);
 }
 
-// Distance from the point to the key's core rectangle, 0 inside it.
-f32 CoreDistance(const LX5KDBKey &key, u32 x, u32 y) {
-  const i32 px = (i32)(x & 0xFFFF);
-  const i32 py = (i32)(y & 0xFFFF);
-  const i32 dx = px < key.core.left ? key.core.left - px : px > key.core.right ? px - key.core.right : 0;
-  const i32 dy = py < key.core.top ? key.core.top - py : py > key.core.bottom ? py - key.core.bottom : 0;
-  return _LX5_Sqrt((f32)dx * (f32)dx + (f32)dy * (f32)dy);
-}
-
 // The tap box round the point. Its edges are worked out signed and cut at 0 before they
 // become unsigned, so that a point near the layout's left or top edge keeps a proper box.
 LX5KDBBox TapBox(u32 x, u32 y, u32 w, u32 h) {
@@ -63,6 +54,14 @@ bool SwapsInOrder(const LX5KDBKeyCandidate &a, const LX5KDBKeyCandidate &b) {
 }
 
 }  // namespace
+
+f32 _LX5KDB_CoreDistance(const LX5KDBKey &key, u32 x, u32 y) {
+  const i32 px = (i32)(x & 0xFFFF);
+  const i32 py = (i32)(y & 0xFFFF);
+  const i32 dx = px < key.core.left ? key.core.left - px : px > key.core.right ? px - key.core.right : 0;
+  const i32 dy = py < key.core.top ? key.core.top - py : py > key.core.bottom ? py - key.core.bottom : 0;
+  return _LX5_Sqrt((f32)dx * (f32)dx + (f32)dy * (f32)dy);
+}
 
 LX5STATUS _LX5KDB_GetKeysAtPoint(LX5KDBInfo *kdb, const LX5KDBTapPoint *point,
                                  LX5KDBKeyCandidate *list, u32 capacity, u32 *count) {
@@ -100,7 +99,7 @@ LX5STATUS _LX5KDB_GetKeysAtPoint(LX5KDBInfo *kdb, const LX5KDBTapPoint *point,
                                                                        : 0;
     if (c.matchClass == 0 && c.overlap <= page->minOverlap) continue;
     c.functionKey = key.kind == LX5KDBKindFunction ? 1 : 0;
-    if (distanceMode) c.distance = CoreDistance(key, point->x, point->y);
+    if (distanceMode) c.distance = _LX5KDB_CoreDistance(key, point->x, point->y);
     u32 at = 0;
     while (at < n && !Before(c, list[at], distanceMode)) ++at;
     if (at >= room) continue;

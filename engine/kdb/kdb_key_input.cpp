@@ -9,14 +9,6 @@ namespace {
 
 const u16 kVersionCapacity = 100;
 
-const LX5KDBKey *KeyById(const LX5KDBInfo *kdb, u16 keyId) {
-  const LX5KDBPage *page = kdb->currentPage;
-  for (u32 i = 0; i < page->keyCount; ++i) {
-    if (page->keys[i].keyId == keyId) return &page->keys[i];
-  }
-  return nullptr;
-}
-
 // The lower-case form of the character, then its upper-case form, on one keyboard.
 LX5STATUS FindOnKeyboard(LX5KDBInfo *kdb, u16 lower, u16 upper, u32 number, u16 page,
                          u16 *keyId, u8 mainCharOnly) {
@@ -113,7 +105,7 @@ LX5STATUS _LX5KDB_AddKeySymbol(LX5KDBInfo *kdb, u16 keyId, u8 lockIndex, u16 *fu
   // Both keyboards' steps see the press's shift, though the first step's commit used it up.
   if (kdb->lastPress.shiftAtPress) buffer->flags |= LX5SymbFlagShift;
   *functionKeyChar = 0;
-  const LX5KDBKey *key = KeyById(kdb, keyId);
+  const LX5KDBKey *key = _LX5KDB_KeyById(kdb, keyId);
   if (key != nullptr && key->kind == LX5KDBKindFunction) {
     *functionKeyChar = key->chars.chars[0];
     return LX5_OK;

@@ -66,17 +66,18 @@ u8 _LX5KDB_KeyAtPoint(LX5KDBInfo *kdb, f32 x, f32 y, u32 *keyId) {
   return 1;
 }
 
-void _LX5KDB_GetKeyCentre(const LX5KDBInfo *kdb, u16 keyId, u32 *x, u32 *y) {
+const LX5KDBKey *_LX5KDB_KeyById(const LX5KDBInfo *kdb, u16 keyId) {
   const LX5KDBPage *page = kdb->currentPage;
   for (u32 i = 0; i < page->keyCount; ++i) {
-    if (page->keys[i].keyId == keyId) {
-      *x = page->keys[i].centreX;
-      *y = page->keys[i].centreY;
-      return;
-    }
+    if (page->keys[i].keyId == keyId) return &page->keys[i];
   }
-  *x = 0;
-  *y = 0;
+  return nullptr;
+}
+
+void _LX5KDB_GetKeyCentre(const LX5KDBInfo *kdb, u16 keyId, u32 *x, u32 *y) {
+  const LX5KDBKey *key = _LX5KDB_KeyById(kdb, keyId);
+  *x = key != nullptr ? key->centreX : 0;
+  *y = key != nullptr ? key->centreY : 0;
 }
 
 LX5STATUS LX5KDB_GetKeyPositions(LX5KDBInfo *kdb, LX5KDBKeyPosition *records, u32 capacity,

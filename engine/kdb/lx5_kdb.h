@@ -6,6 +6,7 @@
 #include "core/lx5_symbinfo.h"
 #include "core/lx5_types.h"
 #include "kdb/lx5_kdb_page.h"
+#include "kdb/lx5_kdb_trace.h"
 #include "kdb/lx5_kdb_xml.h"
 
 enum {
@@ -19,15 +20,17 @@ enum {
   LX5KDBWorkAreaBytes = 15748,
 };
 
-// The work area: the XML reader's result block during an XML load; a trace's filtered
-// points are laid over the same bytes later.
+// The work area: the XML reader's result block during an XML load, or a trace's filtered
+// and analysed points.
 union LX5KDBWorkArea {
   LX5KDBXmlResult xml;
+  LX5KDBTraceWork trace;
   u8 bytes[LX5KDBWorkAreaBytes];
 };
 // With 32-bit pointers the result block fills the work area exactly.
 static_assert(sizeof(void *) != 4 || sizeof(LX5KDBXmlResult) == LX5KDBWorkAreaBytes,
               "the XML result block fills the work area");
+static_assert(sizeof(LX5KDBTraceWork) <= LX5KDBWorkAreaBytes, "a trace fits the work area");
 
 // Keyboard numbers of the hosts: the keyboard built from their button list and the
 // server's pinyin keyboard.
@@ -268,5 +271,23 @@ u32 LX5TapmemoGetDataSize(void);
 LX5STATUS LX5TapmemoInit(LX5WordSymbInfo *info, void *store, u32 size);
 // Empties the attached store; 98 when none is attached.
 LX5STATUS LX5TapmemoReset(LX5WordSymbInfo *info);
+
+// Trace input: a finger path in screen units (times may be null) becomes symbols, one for
+// each place where the finger started, turned or stopped and one for each key passed; its
+// filtered points are kept in the buffer's trace point store. A path too short for a trace
+// is taken as a tap. 5 when the store or the buffer had no room for all of it (what fitted
+// is written).
+LX5STATUS LX5KDB_ProcessTrace(LX5KDBInfo *kdb, const LX5KDBTraceSample *points, u32 count,
+                              const i32 *times, u8 lockIndex, u16 *functionKeyChar);
+// The anchors of the input's last trace as (x, y) pairs in screen units; capacity counts
+// pairs and must be at least 64 (27).
+LX5STATUS _LX5KDB_GetLastTrace(LX5KDBInfo *kdb, u32 *xy, u32 capacity, u32 *count);
+// The analysed points of the latest trace in screen units; capacity at least 250 (27).
+LX5STATUS _LX5KDB_GetLastTraceDbg(LX5KDBInfo *kdb, LX5KDBTraceDbgPoint *out, u32 capacity,
+                                  u32 *count);
+// Whether the word typed so far should be accepted before the new path is entered: the
+// result is 1 when advice was given, *answer 1 when it says accept.
+u32 LX5KDB_ShouldAutoAcceptBeforeTrace(LX5KDBInfo *kdb, const LX5KDBTraceSample *points,
+                                       u32 count, u8 *answer);
 
 #endif

@@ -117,6 +117,11 @@ LX5STATUS _LX5KDB_GetKeysAtPoint(LX5KDBInfo *kdb, const LX5KDBTapPoint *point,
 // (outside the layout), 0xFFFD (above the shift-gesture margin) or 0xFFFF (no key near).
 u8 _LX5KDB_KeyAtPoint(LX5KDBInfo *kdb, f32 x, f32 y, u32 *keyId);
 void _LX5KDB_GetKeyCentre(const LX5KDBInfo *kdb, u16 keyId, u32 *x, u32 *y);
+// Distance in layout units from a point (low 16 bits of each coordinate) to the key's core
+// rectangle, 0 inside it.
+f32 _LX5KDB_CoreDistance(const LX5KDBKey &key, u32 x, u32 y);
+// The current page's key with that id, null when none.
+const LX5KDBKey *_LX5KDB_KeyById(const LX5KDBInfo *kdb, u16 keyId);
 // The first key in page order whose box holds the layout point, null when none.
 const LX5KDBKey *_LX5KDB_KeyWithBoxAt(const LX5KDBInfo *kdb, u32 x, u32 y);
 

@@ -54,7 +54,7 @@ bool _LX5AWLdbCloseCacheLookup(const LX5AWEngineState *state, u32 ldbNumber, u32
                                u16 firstPosition, LdbCloseAnswer *answer) {
   const LdbCloseCache &cache = state->ldb.closeCache;
   u32 slotNumber = hash % LdbCloseCacheSlots;
-  const LdbCloseCacheSlot &slot = cache.slots[slotNumber];
+  const LdbCloseCacheSlot &slot = cache.hashSlots[slotNumber];
   if (slot.dwLdbNumber != ldbNumber || slot.dwHash != hash || slot.wLength != count ||
       slot.wFirstPosition != firstPosition || slot.bFound > LdbMaxCloseWords) {
     return false;
@@ -82,7 +82,7 @@ void _LX5AWLdbCloseCacheStore(LX5AWEngineState *state, u32 ldbNumber, u32 hash, 
                               u16 firstPosition, const LdbCloseAnswer &answer) {
   LdbCloseCache &cache = state->ldb.closeCache;
   u32 slotNumber = hash % LdbCloseCacheSlots;
-  LdbCloseCacheSlot &slot = cache.slots[slotNumber];
+  LdbCloseCacheSlot &slot = cache.hashSlots[slotNumber];
   if (cache.dwNextWord >= LdbCloseCacheWords) cache.dwNextWord = 0;
   slot.dwLdbNumber = ldbNumber;
   slot.dwHash = hash;

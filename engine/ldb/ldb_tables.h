@@ -154,7 +154,7 @@ struct LdbCloseCacheWord {
 };
 
 struct LdbCloseCache {
-  LdbCloseCacheSlot slots[LdbCloseCacheSlots];
+  LdbCloseCacheSlot hashSlots[LdbCloseCacheSlots];
   LdbCloseCacheWord words[LdbCloseCacheWords];
   u32 dwNextWord;  // ring index the next word is written at
 };

@@ -39,3 +39,47 @@ void _LX5AWDLMEmitTextHashEvent(LX5AWHandle *handle, u32 hash) {
   (void)handle;
   (void)hash;
 }
+
+// TODO(kv4): encode event 22 and hand it to the event callback.
+void _LX5AWDLMEmitDeleteEvent(LX5AWHandle *handle, const u16 *units, u16 length) {
+  (void)handle;
+  (void)units;
+  (void)length;
+}
+
+// TODO(kv4): encode event 23 (add flag) or 28 and hand it to the event callback.
+void _LX5AWDLMEmitCountEvent(LX5AWHandle *handle, u8 add, u8 order, u32 key, u32 hash,
+                             u16 category, u16 language, u16 amount, u8 wordFlag) {
+  (void)handle;
+  (void)add;
+  (void)order;
+  (void)key;
+  (void)hash;
+  (void)category;
+  (void)language;
+  (void)amount;
+  (void)wordFlag;
+}
+
+// TODO(kv4): encode event 24 and hand it to the event callback.
+void _LX5AWDLMEmitLowerEvent(LX5AWHandle *handle, u8 order, u32 key, u32 hash, u16 category,
+                             u16 language, u16 amount, u8 wordFlag) {
+  (void)handle;
+  (void)order;
+  (void)key;
+  (void)hash;
+  (void)category;
+  (void)language;
+  (void)amount;
+  (void)wordFlag;
+}
+
+// TODO(kv4): encode event 26 and hand it to the event callback.
+void _LX5AWDLMEmitClassEvent(LX5AWHandle *handle, u32 hash, u16 category, u16 language,
+                             i8 wordClass) {
+  (void)handle;
+  (void)hash;
+  (void)category;
+  (void)language;
+  (void)wordClass;
+}

@@ -34,6 +34,13 @@ void _LX5AWDLMRepositionWord(LX5AWHandle *handle, u16 slot);
 // The position of the live record of a slot, 0xFFFF when the slot holds none.
 u16 _LX5AWDLMSlotPosition(const u8 *image, u32 slot);
 u16 _LX5AWDLMFirstFreeSlot(const u8 *image);
+// Copies the text of record p (at most 64 units) and returns its length; 0 for a record
+// whose text lies outside the pool.
+u16 _LX5AWDLMCopyWordText(const u8 *image, u32 position, u16 *units);
+// Record p holds the word: the same folded hash and length, and every stored unit equal to
+// the word's unit or (unless exact) to its other-case form in the language.
+bool _LX5AWDLMRecordHoldsWord(const u8 *image, u32 position, u32 folded, const u16 *units,
+                              u16 length, u8 exact, u32 language);
 u16 _LX5AWDLMFindWordSlot(LX5AWHandle *handle, const u16 *units, u16 length, u16 category,
                           u16 language, u8 exact);
 u16 _LX5AWDLMFindWordByHash(LX5AWHandle *handle, u32 hash, u16 category, u16 language);

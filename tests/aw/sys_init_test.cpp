@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "support/aw_fixture.h"
+#include "support/host_params.h"
 
 TEST(AwSysInit, AcceptsListSizesFrom16To32) {
   struct Case {
@@ -40,7 +41,9 @@ TEST(AwSysInit, SetsUpHandleStateAndListPool) {
   EXPECT_EQ(engine.st()->dwDefaultIndex, 0xFFFFFFFFu);
   EXPECT_EQ(engine.st()->bStemResetPending, 1);
   EXPECT_EQ(engine.st()->dwDlmIterSnapshot, 0xFFFFFFFFu);
-  EXPECT_EQ(engine.st()->pTracePoolNext, engine.st()->tracePool);
+  // The system start ends with the trace context, carved as the pool's first block.
+  EXPECT_NE(engine.st()->pTraceContext, nullptr);
+  EXPECT_GT(engine.st()->pTracePoolNext, engine.st()->tracePool);
 }
 
 TEST(AwSysInit, TwoStatesShareABufferAndAThirdIsRefused) {
@@ -123,19 +126,12 @@ TEST(AwCheckHandle, TestsPointersAndMarkersInOrder) {
 
 namespace {
 
-struct BuildParams {
-  u8 sizes[LX5BuildParamTypeCount] = {1, 2, 4, 4, 1, 2, 4, 4, 2, 1, 4, 4, 4, 4};
-  u8 *pointers[LX5BuildParamTypeCount];
-  u16 symbRecordSize = sizeof(LX5Symb);
-  u32 symbInfoSize = sizeof(LX5WordSymbInfo);
+struct BuildParams : HostParams {
   u8 firstCapacity = 64;
   u8 secondCapacity = 64;
   u16 wordInfoSize = sizeof(LX5AWWordInfo);
   u16 handleSize = sizeof(LX5AWHandle);
   u32 stateSize = sizeof(LX5AWEngineState);
-  BuildParams() {
-    for (int i = 0; i < LX5BuildParamTypeCount; ++i) pointers[i] = &sizes[i];
-  }
   i32 Check(u32 *state) {
     return LX5AWCheckCompileParameters(pointers, &symbRecordSize, &symbInfoSize, &firstCapacity,
                                        &secondCapacity, &wordInfoSize, &handleSize, state);

@@ -4,21 +4,7 @@
 #include <string>
 
 #include "core/lx5_core.h"
-
-namespace {
-
-struct HostParams {
-  u8 sizes[LX5BuildParamTypeCount] = {1, 2, 4, 4, 1, 2, 4, 4, 2, 1, 4, 4, 4, 4};
-  u8 *pointers[LX5BuildParamTypeCount];
-  u16 symbRecordSize = sizeof(LX5Symb);
-  u32 symbInfoSize = sizeof(LX5WordSymbInfo);
-  HostParams() {
-    for (int i = 0; i < LX5BuildParamTypeCount; ++i) pointers[i] = &sizes[i];
-  }
-  i32 check() { return LX5_CheckCompileParameters(pointers, &symbRecordSize, &symbInfoSize); }
-};
-
-}  // namespace
+#include "support/host_params.h"
 
 TEST(CheckCompileParameters, AgreesWithMatchingHost) {
   HostParams host;

@@ -1,5 +1,5 @@
-// Tests of the character classes, the free-character table, the function-key set and the
-// line breaks.
+// Tests of the character classes, the free-character, enclosing-character and script tables,
+// the function-key set and the line breaks.
 #include <gtest/gtest.h>
 
 #include "core/lx5_char_services.h"
@@ -78,6 +78,41 @@ TEST(FreeCharTable, HoldsTheNonLettersOfUnicode62) {
   for (const auto &c : cases) {
     EXPECT_EQ(_LX5_IsFreeChar(c.unit), c.free) << std::hex << c.unit;
     EXPECT_EQ(((_LX5_pbFreeCharTable[c.unit / 8] >> (c.unit % 8)) & 1) != 0, c.free);
+  }
+}
+
+TEST(EnclosingCharTable, BracketsAndQuotesOnly) {
+  const struct {
+    u16 unit;
+    bool enclosing;
+  } cases[] = {
+      {'(', true},     {')', true},     {'[', true},     {'}', true},     {'"', true},
+      {0x00AB, true},  {0x00BB, true},  {0x2018, true},  {0x201C, true},  {0x201D, true},
+      {0x300C, true},  {0xFF08, true},  {'\'', false},  {'.', false},    {',', false},
+      {'-', false},    {'<', false},    {'a', false},    {0x20BB, false},
+  };
+  for (const auto &c : cases) EXPECT_EQ(_LX5_IsEnclosingChar(c.unit), c.enclosing) << std::hex << c.unit;
+}
+
+TEST(ScriptCharTable, CommonUnitsAndScripts) {
+  // Punctuation, digits, symbols and combining marks are common to every script.
+  for (u16 unit : {u16(' '), u16('.'), u16('7'), u16('@'), u16(0x0301), u16(0x3002)}) {
+    EXPECT_EQ(_LX5_GetScript(unit), LX5ScriptCommon) << std::hex << unit;
+  }
+  EXPECT_EQ(_LX5_GetScript('a'), LX5ScriptLatin);
+  EXPECT_EQ(_LX5_GetScript(0x00E9), LX5ScriptLatin);
+  EXPECT_EQ(_LX5_GetScript(0x0436), _LX5_GetScript(0x0410));  // Cyrillic
+  EXPECT_NE(_LX5_GetScript(0x0436), LX5ScriptLatin);
+  EXPECT_GT(_LX5_GetScript(0x0436), LX5ScriptCommon);
+  EXPECT_NE(_LX5_GetScript(0x03B1), _LX5_GetScript(0x0436));  // Greek
+  EXPECT_EQ(_LX5_GetScript(0x0378), LX5ScriptUnassigned);
+  EXPECT_EQ(_LX5_GetScript(0x20BB), LX5ScriptUnassigned);     // after Unicode 6.2
+  EXPECT_EQ(_LX5_GetScript(0xE000), LX5ScriptUnassigned);     // private use has no script
+  // Other assigned units carry a script, unassigned ones none.
+  for (u32 u = 0; u < 0x10000; ++u) {
+    bool assigned = LX5GetSymbolClass((u16)u) != LX5_SYMB_UNASSIGNED;
+    if (u >= 0xE000 && u <= 0xF8FF) continue;
+    ASSERT_EQ(_LX5_GetScript((u16)u) != LX5ScriptUnassigned, assigned) << std::hex << u;
   }
 }
 

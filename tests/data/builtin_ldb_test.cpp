@@ -12,6 +12,7 @@
 #include "ldb/ldb_test_util.h"
 #include "ldb/lx5_ldb.h"
 #include "lx5_ldb_data.h"
+#include "text_input.h"
 
 namespace {
 
@@ -143,8 +144,8 @@ TEST(BuiltinLdb, EachImageReadsBackAsItsWordList) {
     EXPECT_EQ(words.size(), expected.size());
     for (size_t i = 0; i < words.size() && i < expected.size(); ++i) {
       if (words[i] != expected[i]) {
-        ADD_FAILURE() << "word " << i << " reads \"" << kv4ldb::ToUtf8(words[i]) << "\", listed \""
-                      << kv4ldb::ToUtf8(expected[i]) << "\"";
+        ADD_FAILURE() << "word " << i << " reads \"" << kv4tools::ToUtf8(words[i])
+                      << "\", listed \"" << kv4tools::ToUtf8(expected[i]) << "\"";
         break;
       }
     }

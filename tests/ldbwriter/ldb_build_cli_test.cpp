@@ -1,45 +1,23 @@
 // The kv4-ldb-build command line: a one-line summary and a valid image on success, a
 // message and a non-zero exit on what the format cannot hold.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "support/aw_fixture.h"
+#include "support/cli_run.h"
 
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out;
-};
-
-CliRun Execute(const std::string &arguments) {
-  std::string command = std::string(KV4_LDB_BUILD) + " " + arguments + " 2>&1";
-  FILE *pipe = popen(command.c_str(), "r");
-  CliRun run{-1, ""};
-  if (pipe == nullptr) return run;
-  char buffer[256];
-  while (fgets(buffer, sizeof(buffer), pipe) != nullptr) run.out += buffer;
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-std::string Write(const std::string &name, const std::string &text) {
-  std::string path = ::testing::TempDir() + "/" + name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
+CliRun Execute(const std::string &arguments) { return RunProgram(KV4_LDB_BUILD, arguments); }
 
 }  // namespace
 
 TEST(LdbBuildCli, BuildsAnImageAndPrintsOneSummaryLine) {
-  std::string list = Write("cli_words.tsv", "the\t10\nof\t8\nthe\t1\nand\t9\n");
-  std::string as = Write("cli_as.tsv", "brb\tbe right back\n");
+  std::string list = WriteTempFile("cli_words.tsv", "the\t10\nof\t8\nthe\t1\nand\t9\n");
+  std::string as = WriteTempFile("cli_as.tsv", "brb\tbe right back\n");
   std::string out = ::testing::TempDir() + "/cli.ldb";
   CliRun run = Execute("--language 0x109 --input " + list + " --output " + out + " --as " + as);
   EXPECT_EQ(run.status, 0);
@@ -61,14 +39,14 @@ TEST(LdbBuildCli, BuildsAnImageAndPrintsOneSummaryLine) {
 }
 
 TEST(LdbBuildCli, RefusesWithAMessageAndNonZeroExit) {
-  std::string longWord = Write("cli_long.tsv", "ok\t1\n" + std::string(33, 'a') + "\t2\n");
+  std::string longWord = WriteTempFile("cli_long.tsv", "ok\t1\n" + std::string(33, 'a') + "\t2\n");
   std::string out = ::testing::TempDir() + "/cli_refused.ldb";
   CliRun run = Execute("--language 9 --input " + longWord + " --output " + out);
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.out.find("has 33 letters, more than 32"), std::string::npos) << run.out;
 
   CliRun badLine =
-      Execute("--language 9 --input " + Write("cli_bad.tsv", "word\n") + " --output " + out);
+      Execute("--language 9 --input " + WriteTempFile("cli_bad.tsv", "word\n") + " --output " + out);
   EXPECT_NE(badLine.status, 0);
   EXPECT_NE(badLine.out.find("line 1"), std::string::npos) << badLine.out;
 

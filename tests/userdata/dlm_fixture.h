@@ -10,7 +10,8 @@
 
 #include "core/lx5_char_services.h"
 #include "support/aw_fixture.h"
-#include "userdata/dlm_store.h"
+#include "userdata/dlm_learn.h"
+#include "userdata/ud_internal.h"
 
 // Where everything stands in the image; numbers as the format states them.
 namespace img {
@@ -57,6 +58,13 @@ inline void Put32(std::vector<u8> &b, u32 at, u32 v) {
   Put16(b, at + 2, (u16)(v >> 16));
 }
 
+// The text for a failure message (units above 0x7F as "?").
+inline std::string Narrow(const std::u16string &text) {
+  std::string out;
+  for (char16_t c : text) out += c < 0x80 ? (char)c : '?';
+  return out;
+}
+
 inline u32 TestHash(const std::u16string &text) {
   u32 h = 0;
   for (char16_t c : text) h = (u32)c + 65599u * h;
@@ -82,6 +90,45 @@ struct DlmEngine : AwEngine {
           u16 language = 0x109, u8 capital = 0) {
     return _LX5AWDLMAddWordRecord(h(), (const u16 *)text.data(), (u16)text.size(), category,
                                   language, frequency, 1, wordClass, capital);
+  }
+
+  // The language pair as the word engine holds it (LDB numbers), without loading databases.
+  void SetLanguages(u32 primary, u32 secondary = 0) {
+    st()->dwPrimaryLdb = primary;
+    st()->dwSecondaryLdb = secondary;
+  }
+
+  // The engine's context words, nearest the cursor first.
+  void SetContext(const std::vector<std::u16string> &words) {
+    for (u32 i = 0; i < LX5AWContextWordCount; ++i) {
+      LX5AWContextWord &word = st()->contextWords[i];
+      word = {};
+      if (i >= words.size()) continue;
+      word.wLength = (u16)words[i].size();
+      for (size_t k = 0; k < words[i].size(); ++k) word.wUnits[k] = words[i][k];
+    }
+  }
+
+  LX5STATUS LearnText(const std::u16string &text, u8 type, i32 mode = 1, u8 punctuation = 0) {
+    return _LX5AWDLMLearnText(h(), (const u16 *)text.data(), (u16)text.size(), mode, type, 0,
+                              punctuation);
+  }
+
+  // The position of the record of the word in the language (exact form), -1 when none.
+  int Find(const std::u16string &text, u16 language = 0x109, u16 category = 0) {
+    u16 slot = _LX5AWDLMFindWordSlot(h(), (const u16 *)text.data(), (u16)text.size(), category,
+                                     language, 1);
+    return slot == 0xFFFF ? -1 : Position(slot);
+  }
+
+  // The class (-99 when absent) and frequency (0 when absent) of the word's record.
+  i8 ClassOf(const std::u16string &text, u16 language = 0x109, u16 category = 0) {
+    int p = Find(text, language, category);
+    return p < 0 ? (i8)-99 : ClassAt((u32)p);
+  }
+  u16 FrequencyOf(const std::u16string &text, u16 language = 0x109, u16 category = 0) {
+    int p = Find(text, language, category);
+    return p < 0 ? 0 : FrequencyAt((u32)p);
   }
 
   u16 WordCount() const { return Get16(image, img::kWordCount); }

@@ -10,6 +10,8 @@
 #include "core/lx5_char_services.h"
 #include "core/lx5_hash_step.h"
 #include "core/lx5_symb_int.h"
+#include "image_bytes.h"
+#include "text_input.h"
 
 namespace kv4ldb {
 namespace {
@@ -74,7 +76,7 @@ class Writer {
              " bytes, more than the 16 MiB its 24-bit offsets can address";
     }
     for (size_t i = 0; i < offsets.size(); ++i) {
-      _LX5_WriteU24(out.data(), (u32)(streamOffsetsAt + 3 * i), offsets[i]);
+      kv4tools::SetU24(&out, streamOffsetsAt + 3 * i, offsets[i]);
     }
     out[35] = (u8)((options_.substitutions.empty() ? 0 : 1) << 2);
     WriteChecksum(&out);
@@ -91,14 +93,15 @@ class Writer {
     for (const Word &word : words_) {
       if (word.text.empty()) return "an empty word";
       if (word.text.size() > kMaxWordLength) {
-        return "the word \"" + ToUtf8(word.text) + "\" has " + std::to_string(word.text.size()) +
-               " letters, more than " + std::to_string(kMaxWordLength);
+        return "the word \"" + kv4tools::ToUtf8(word.text) + "\" has " +
+               std::to_string(word.text.size()) + " letters, more than " +
+               std::to_string(kMaxWordLength);
       }
       for (char16_t c : word.text) {
         if (c == kTerminator || c == kEndMarker || c == kJumpMarker || c == kHighRunMarker ||
             _LX5_GetSymbolClass((u16)c) == LX5_SYMB_UNASSIGNED) {
-          return "the word \"" + ToUtf8(word.text) + "\" holds the character U+" + Hex(c) +
-                 ", which a database cannot list";
+          return "the word \"" + kv4tools::ToUtf8(word.text) + "\" holds the character U+" +
+                 kv4tools::Hex4(c) + ", which a database cannot list";
         }
       }
     }
@@ -106,20 +109,13 @@ class Writer {
       if (pair.shortcut.empty() || pair.expansion.empty() ||
           pair.shortcut.size() > kMaxSubstitutionLength ||
           pair.expansion.size() > kMaxSubstitutionLength) {
-        return "the substitution \"" + ToUtf8(pair.shortcut) + "\" -> \"" + ToUtf8(pair.expansion) +
-               "\" must have 1 to " + std::to_string(kMaxSubstitutionLength) +
-               " characters on each side";
+        return "the substitution \"" + kv4tools::ToUtf8(pair.shortcut) + "\" -> \"" +
+               kv4tools::ToUtf8(pair.expansion) + "\" must have 1 to " +
+               std::to_string(kMaxSubstitutionLength) + " characters on each side";
       }
     }
     if (options_.substitutions.size() > 0xFFFF) return "more than 65535 substitutions";
     return "";
-  }
-
-  static std::string Hex(char16_t c) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string s;
-    for (int shift = 12; shift >= 0; shift -= 4) s += kDigits[(c >> shift) & 0xF];
-    return s;
   }
 
   void Order() {
@@ -254,7 +250,7 @@ class Writer {
     for (size_t i = 0; kNotice[i] != '\0'; ++i) (*out)[i] = (u8)kNotice[i];
     (*out)[32] = 3;
     (*out)[33] = 2;
-    _LX5_WriteU16(out->data(), 51, 1);
+    kv4tools::SetU16(out, 51, 1);
     for (size_t i = 0; i < 4; ++i) (*out)[53 + i] = options_.version[i];
     (*out)[57] = options_.languageId;
     (*out)[58] = 1;
@@ -267,8 +263,8 @@ class Writer {
     out->push_back((u8)streams_);
     for (size_t s = 0; s < streams_; ++s) out->push_back((u8)s);
     out->insert(out->end(), 3 * streams_, 0);
-    PutU16((u16)chars_.size(), out);
-    for (u16 c : chars_) PutU16(c, out);
+    kv4tools::PutU16((u16)chars_.size(), out);
+    for (u16 c : chars_) kv4tools::PutU16(c, out);
     out->insert(out->end(), codeIndex_.begin(), codeIndex_.end());
     out->insert(out->end(), codeRun_.begin(), codeRun_.end());
     size_t at = out->size();
@@ -281,9 +277,9 @@ class Writer {
     out->insert(out->end(), 14, 0);
     for (const Substitution &pair : options_.substitutions) {
       out->push_back((u8)pair.shortcut.size());
-      for (char16_t c : pair.shortcut) PutU16((u16)c, out);
+      for (char16_t c : pair.shortcut) kv4tools::PutU16((u16)c, out);
       out->push_back((u8)pair.expansion.size());
-      for (char16_t c : pair.expansion) PutU16((u16)c, out);
+      for (char16_t c : pair.expansion) kv4tools::PutU16((u16)c, out);
     }
     u8 *m = out->data() + module;
     u32 length = (u32)(out->size() - module);
@@ -300,12 +296,7 @@ class Writer {
     u32 h = 0;
     for (size_t i = 0; i < 63; ++i) h = lx5HashStep(h, (*out)[i]);
     for (size_t i = 65; i < out->size(); ++i) h = lx5HashStep(h, (*out)[i]);
-    _LX5_WriteU16(out->data(), 63, (u16)h);
-  }
-
-  static void PutU16(u16 value, std::vector<u8> *out) {
-    out->push_back((u8)(value >> 8));
-    out->push_back((u8)value);
+    kv4tools::SetU16(out, 63, (u16)h);
   }
 
   const Options &options_;

@@ -50,9 +50,6 @@ std::string ParseWordList(const std::string &text, std::vector<Word> *words, siz
 // Reads "shortcut<TAB>expansion" lines of UTF-8 text.
 std::string ParseSubstitutions(const std::string &text, std::vector<Substitution> *pairs);
 
-// UTF-8 of a UTF-16 text, for messages.
-std::string ToUtf8(const std::u16string &text);
-
 }  // namespace kv4ldb
 
 #endif

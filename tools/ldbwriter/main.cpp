@@ -2,12 +2,11 @@
 // optional list of "shortcut<TAB>expansion" auto-substitutions.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "ldb_writer.h"
+#include "text_input.h"
 
 namespace {
 
@@ -20,15 +19,6 @@ const char kUsage[] =
 int Fail(const std::string &message) {
   std::cerr << "kv4-ldb-build: " << message << "\n";
   return 1;
-}
-
-bool ReadFile(const std::string &path, std::string *text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  *text = buffer.str();
-  return !in.bad();
 }
 
 }  // namespace
@@ -59,13 +49,13 @@ int main(int argc, char **argv) {
   kv4ldb::Options options;
   options.languageId = (uint8_t)id;
   std::string text;
-  if (!ReadFile(input, &text)) return Fail("cannot read " + input);
+  if (!kv4tools::ReadFile(input, &text)) return Fail("cannot read " + input);
   std::vector<kv4ldb::Word> words;
   size_t dropped = 0;
   std::string error = kv4ldb::ParseWordList(text, &words, &dropped);
   if (!error.empty()) return Fail(input + ": " + error);
   if (!substitutions.empty()) {
-    if (!ReadFile(substitutions, &text)) return Fail("cannot read " + substitutions);
+    if (!kv4tools::ReadFile(substitutions, &text)) return Fail("cannot read " + substitutions);
     error = kv4ldb::ParseSubstitutions(text, &options.substitutions);
     if (!error.empty()) return Fail(substitutions + ": " + error);
   }
@@ -74,11 +64,7 @@ int main(int argc, char **argv) {
   error = kv4ldb::BuildImage(words, options, &image);
   if (!error.empty()) return Fail(input + ": " + error);
 
-  std::ofstream out(output, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char *>(image.bytes.data()),
-            (std::streamsize)image.bytes.size());
-  out.close();
-  if (!out) return Fail("cannot write " + output);
+  if (!kv4tools::WriteFile(output, image.bytes)) return Fail("cannot write " + output);
   std::cout << image.words << " words, " << image.characters << " characters, "
             << image.bytes.size() << " bytes, " << dropped << " dropped\n";
   return 0;

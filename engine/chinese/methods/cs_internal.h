@@ -1,0 +1,24 @@
+// Engine-internal calls of the Chinese input methods that the engine core makes: the
+// segmentation state, the n-gram model header and the stroke component queries.
+#ifndef KV4_CS_INTERNAL_H
+#define KV4_CS_INTERNAL_H
+
+#include "chinese/cp_record.h"
+
+// Segmentation state: start, the trie section of a phonetic mode for one slot position,
+// reset of the lattice, and the two spelling buffers.
+LX5STATUS LX5_CS_SysInit(LX5CPEngineRecord *record);
+LX5STATUS LX5_CS_SBIInit(LX5CPEngineRecord *record, u32 mode, u8 position);
+void LX5_CS_ResetSBI(LX5CPEngineRecord *record);
+void LX5_CS_ClearPrefixBuf(LX5CPEngineRecord *record);
+void LX5_CS_ClearSuffixBuf(LX5CPEngineRecord *record);
+
+// Reads the n-gram model header of the main database: 1, or 0 for a bad width.
+u8 LX5_CP_NLM_HeaderInit(LX5CPEngineRecord *record, u32 blockOffset);
+
+// Stroke input: whether a code is a component with data in the slot, and the reset of the
+// stores' incremental stroke search positions.
+LX5Bool LX5_CP_IsComponent(const LX5CPEngineRecord *record, const LX5CPLdbSlot *slot, u16 code);
+void LX5_CP_StrokeKeysChangeInit(LX5CPEngineRecord *record);
+
+#endif

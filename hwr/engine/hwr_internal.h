@@ -1,0 +1,86 @@
+// Engine-internal functions of the handwriting engine: session checks, settings and masks,
+// the page steps, and the entry points of the recognition core and the log.
+#ifndef KV4_HWR_HWR_INTERNAL_H
+#define KV4_HWR_HWR_INTERNAL_H
+
+#include "hwr_state.h"
+
+enum : u32 { HwrDynamicDbMarker = 0xDEADBEEF };
+
+// A rotation centre; wider than a point, since a box centre can lie beyond the i16 range.
+typedef struct HwrCentre {
+  i32 x;
+  i32 y;
+} HwrCentre;
+
+// True when the image's first word is the marker of a user allograph database.
+bool isDynamicDatabase(const void *db, u32 size);
+
+// Session: 2 null, 1 not a valid session, 35 category mask outside the database's; else 0.
+int checkSession(const VarnekSession *session);
+
+// Copies settings into copy, with the id arrays moved into the copy.
+void copySessionSettings(VarnekSession *session, VarnekSettingsCopy *copy,
+                         const VarnekSessionSettings *settings);
+
+// Settings, category and language masks, symbol subsets.
+int validateSessionSettings(const VarnekSessionSettings *settings);
+int addCategoryBits(i32 category, u32 *mask);
+int buildSessionMasks(const VarnekCategorySelection *selection, u32 *categoryMask,
+                      u32 *languageMask);
+int setupSessionMasks(VarnekRecognizerState *state, const VarnekSessionSettings *settings);
+int databaseHasCategory(const void *db, u32 size, i32 category, i32 *supported);
+int databaseHasSymbol(const void *db, u32 size, const VarnekCategorySelection *selection,
+                      const u16 *symbol, i32 *included);
+
+// Category and language tables.
+bool isKnownCategory(i32 category);
+bool isKnownLanguage(i32 language);
+// The mask of a language id; false for a language without one.
+bool languageMask(i32 language, u32 *mask);
+
+// The floor of the square root, bit by bit.
+u32 isqrt32(u32 value);
+
+// Pages and symbols.
+i32 symbolKindFor(u32 sessionCategoryMask, i32 arcCount);
+i32 openArcKind(u32 sessionCategoryMask);
+void boxInUseAt(const VarnekBox *boxes, u32 index, VarnekBox *out);
+// Ends the open page: the page flag and the per-page counters.
+void closePage(VarnekSession *session);
+// Recognises the symbols from the recognised count up to (not including) end. 16 when a
+// symbol yields nothing; 19 when the text room of a recognition runs out (maxUnits 0: no
+// such check); 123 when the interrupt record (null: none) stops it.
+int recognizePendingSymbols(VarnekSession *session, i32 end, u16 maxUnits, u32 startLength,
+                            const VarnekInterrupt *interrupt);
+
+// Arc coding (coded shapes of the written symbols).
+int codeSymbolArcs(VarnekShapeRecord *shape, i32 arcCount, const VarnekArcRecord *arcs,
+                   i32 symbolKind, VarnekArcWorkArea *work);
+VarnekShapeRecord *symbolShape(VarnekArcWorkArea *work, i32 symbol);
+
+// Per-symbol recognition into the symbol candidate list of the current symbol.
+int recognizeSymbol(VarnekShapeRecord *shape, VarnekRecognizerState *state);
+
+// Writing angle and rotation.
+i32 estimateWritingAngle(VarnekPoint *points, const VarnekArcRecord *arcs, i32 arcCount,
+                         i32 *histogram, VarnekPoint *centroid);
+void symbolInkBox(const VarnekArcWorkArea *work, i32 symbol, const HwrCentre *centre,
+                  i32 angle, VarnekBox *out);
+i32 candidateRotationHint(const VarnekRecognizerState *state, const VarnekStringCandidate *list,
+                          i32 index);
+
+// Candidate strings and box estimation.
+void estimateSymbolBox(VarnekRecognizerState *state, i32 symbol, i32 prototype, VarnekBox *out);
+
+// Log lines, written while a log writer is installed.
+void logSessionSettings(VarnekSession *session, const VarnekSessionSettings *settings);
+void logPageStart(VarnekSession *session);
+void logArcEvent(VarnekSession *session, const char *event, i32 arcId);
+void logNewSymbol(VarnekSession *session);
+void logPoint(VarnekSession *session, i32 arcId, i32 x, i32 y);
+void logUnacceptedResult(VarnekSession *session);
+void logRecognitionSettings(VarnekSession *session, const VarnekRecognitionSettings *rs);
+void logRecognitionError(VarnekSession *session, int status);
+
+#endif

@@ -1,0 +1,199 @@
+// Engine-internal layout of the handwriting session block: the settings copies, the
+// recognizer state with its bound database, and the per-page arc work area.
+#ifndef KV4_HWR_HWR_STATE_H
+#define KV4_HWR_HWR_STATE_H
+
+#include "hdb_format.h"
+#include "lx5_hwr.h"
+
+enum {
+  HwrSessionBytes = 67932,
+  HwrMaxPagePoints = 3500,
+  HwrMaxPageArcs = 280,
+  HwrMaxSymbols = VarnekMaxBoxes,
+  HwrSubsetBitmapBytes = 7900,
+  HwrSubsetPrototypes = HwrSubsetBitmapBytes * 8,
+  HwrFeatureCount = 153,
+  HwrSymbolCandidates = 51,  // 50 and a spare slot that insertions leave empty
+  HwrStringCandidates = 100,
+  HwrCodedInputBytes = 255,
+  HwrAngleHistogramWords = 390,  // 360 bins, 15 peak angles, 15 peak weights
+  HwrPrototypeIndexLimit = 100000,  // from here on, prototype indexes name user allographs
+};
+
+// Symbol kinds: they choose the coding and recognition path and switch the point rules off.
+enum {
+  HwrKindFewArcs = 0,
+  HwrKindFewArcsCjk = 1,
+  HwrKindManyArcs = 2,
+  HwrKindManyArcsHangul = 3,
+};
+
+// Log states of a session.
+enum { HwrLogIdle = 0, HwrLogResultPending = 1, HwrLogResultAccepted = 2 };
+
+typedef struct VarnekPoint {
+  i16 x;
+  i16 y;
+} VarnekPoint;
+static_assert(sizeof(VarnekPoint) == 4, "points are stored as two i16");
+static_assert(sizeof(VarnekBox) == 8, "a box is four 16-bit values");
+
+// A committed arc: its points stand in the page's point array from firstPoint on. Indexes
+// rather than pointers keep the per-page tables at their 32-bit size on a 64-bit target.
+typedef struct VarnekArcRecord {
+  i32 pointCount;
+  u32 firstPoint;
+} VarnekArcRecord;
+
+// The arcs of one symbol: arcCount arc records from firstArc on.
+typedef struct VarnekSymbolArcs {
+  i32 arcCount;
+  u32 firstArc;
+  i32 coreWord;
+} VarnekSymbolArcs;
+
+// One coded shape being matched: the input symbol's, or a prototype's.
+typedef struct VarnekShapeRecord {
+  const u8 *shape;
+  i32 strokeCount;
+  i32 pointCount;
+  i32 sumX;
+  i32 sumY;
+  i16 inkMinX;
+  i16 inkMaxX;
+  i16 inkMinY;
+  i16 inkMaxY;
+  u32 prototypeIndex;
+  u16 styleFlags;
+  u8 layoutTag;
+  u8 *featureVector;
+  u8 featuresFilled;
+  u16 character;
+  i32 derotationMean;
+  i32 rotation;
+  u32 boxClass;
+  const VarnekArcRecord *arcs;
+  u8 shapeFlags[4];
+} VarnekShapeRecord;
+
+// The ranked characters of one symbol, best first; the list ends at the first character 0.
+typedef struct VarnekSymbolCandidateList {
+  i32 prototypeIndex[HwrSymbolCandidates];
+  u32 score[HwrSymbolCandidates];
+  u16 character[HwrSymbolCandidates];
+  i32 acceptDuplicates;
+} VarnekSymbolCandidateList;
+
+// A string being built from the symbols' candidates; a length of 0 ends a list.
+typedef struct VarnekStringCandidate {
+  u16 chars[HwrMaxSymbols];
+  u16 arcCounts[HwrMaxSymbols];
+  i32 prototypes[HwrMaxSymbols];
+  u8 length;
+  u8 dictionaryFlags;
+  u8 dictionaryMatchStart;
+  u32 score;
+  u32 rawScore;
+  u32 dictionaryMatch;
+} VarnekStringCandidate;
+static_assert(sizeof(VarnekStringCandidate) == 64, "string candidates pack to 64 bytes");
+
+// The ink of one page.
+typedef struct VarnekArcWorkArea {
+  i32 symbolKind[HwrMaxSymbols];
+  VarnekShapeRecord *shape;
+  VarnekStringCandidate *stringLists;
+  VarnekPoint points[HwrMaxPagePoints];
+  i32 pagePoints;
+  VarnekArcRecord arcs[HwrMaxPageArcs];
+  VarnekSymbolArcs symbols[HwrMaxSymbols];
+  i32 boxIndex[HwrMaxSymbols];
+  i32 currentSymbol;
+  i32 arcIds[HwrMaxPageArcs];
+  i32 committedArcs;
+  i32 openArcPoints;
+  u32 openArcFirstPoint;  // index into points
+  i32 startedArcs;
+  i32 pageAngle;
+  i32 rotationRemoval;
+  i32 rotationMeasures[HwrMaxSymbols];
+  VarnekPoint unrotatedPoints[HwrMaxPagePoints];
+  i32 savedPoints;
+  i32 minInkHeight;
+  VarnekBox inkBoxes[HwrMaxSymbols];
+  const VarnekBox *boxes;
+  // Owned by the arc coding and the writing-angle estimate.
+  VarnekShapeRecord inputShape;
+  u8 codedInput[HwrCodedInputBytes];
+  VarnekPoint rotationCentres[HwrMaxSymbols];
+  i32 angleHistogram[HwrAngleHistogramWords];
+} VarnekArcWorkArea;
+
+// Room that the recognition core lays its own members over: the dictionary state, the
+// scored-prototype bitmap and counters of the tree search, the prototype work record.
+enum { HwrCoreAreaBytes = 8040 };
+
+typedef struct VarnekRecognizerState VarnekRecognizerState;
+
+struct VarnekRecognizerState {
+  VarnekBoundDatabase db;
+  i32 pageWord;
+  const VarnekSessionSettings *settings;
+  const VarnekInterrupt *interrupt;
+  u32 sessionCategoryMask;
+  VarnekBox estimatedBoxes[HwrMaxSymbols];
+  VarnekBox boxesInUse[HwrMaxSymbols];
+  i32 boxCountInUse;
+  i32 candidateCount;
+  i32 pageStartAngle;
+  i32 rotationEstimate;
+  u32 rotationLimit;
+  VarnekArcWorkArea *arcWork;
+  i32 subsetEntries;
+  u8 subsetBitmap[HwrSubsetBitmapBytes];
+  VarnekRecognizerState *self;
+  u8 featureVector[HwrFeatureCount];
+  i32 coreWords[4];
+  void **workPair;
+  u16 recognisedSymbols;
+  u16 symbolArcCounts[HwrMaxSymbols];
+  VarnekSymbolCandidateList symbolCandidates[HwrMaxSymbols];
+  u16 dictionaryCount;
+  alignas(8) u8 coreArea[HwrCoreAreaBytes];
+  void *workPairSlots[2];  // the first points to the second
+  VarnekStringCandidate *stringLists;
+  VarnekArcWorkArea arcWorkArea;
+  VarnekStringCandidate stringCandidates[2][HwrStringCandidates];
+};
+
+// A settings copy with room for its id arrays; its selection points into them.
+typedef struct VarnekSettingsCopy {
+  VarnekSessionSettings settings;
+  i32 categories[VarnekMaxSelectionIds];
+  i32 languages[VarnekMaxSelectionIds];
+} VarnekSettingsCopy;
+
+struct VarnekSession {
+  const VarnekSessionSettings *settings;  // the copy in use
+  u32 copySelector;                       // 0 copy A, 1 copy B
+  VarnekSettingsCopy copies[2];
+  u32 pageOpen;
+  VarnekLogWriter logWriter;
+  void *logUserData;
+  u32 logState;
+  u32 arcsBeforePage;
+  u32 arcsOfPage;
+  u32 lastResultFirstArc;
+  u32 lastResultArcCount;
+  VarnekRecognizerState *state;  // &recognizer while the session is valid
+  VarnekRecognizerState recognizer;
+};
+
+// The reported size is not a multiple of the block's 8-byte alignment: the layout fills it
+// up to the last whole word.
+static_assert(sizeof(VarnekSession) <= HwrSessionBytes &&
+                  sizeof(VarnekSession) > HwrSessionBytes - alignof(VarnekSession),
+              "the session block fits the size varnekCJKGetSessionSize reports");
+
+#endif

@@ -1,0 +1,26 @@
+// The handwriting front-end of the server: pen arcs in a writing box recognised as Chinese
+// characters, with the 5 operations of the handwriting methods.
+#ifndef KV4_SERVER_HWR_ENGINE_SERVER_H
+#define KV4_SERVER_HWR_ENGINE_SERVER_H
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class HwrEngineServer {
+ public:
+  HwrEngineServer();
+  virtual ~HwrEngineServer();
+  HwrEngineServer(const HwrEngineServer &) = delete;
+  HwrEngineServer &operator=(const HwrEngineServer &) = delete;
+
+  int setBoxSize(int width, int height);
+  int setInputMode(const std::string &inputMode);
+  int beginArcAddition();
+  // [status, candidates]
+  std::pair<int, std::vector<std::string>> addArc(const std::vector<int32_t> &points);
+  int endArcAddition();
+};
+
+#endif

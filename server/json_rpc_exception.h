@@ -1,0 +1,40 @@
+// The error of the server's JSON-RPC layer: a JSON-RPC error code with its message, raised
+// by the socket layer for its own failures and by operations that cannot be served.
+#ifndef KV4_SERVER_JSON_RPC_EXCEPTION_H
+#define KV4_SERVER_JSON_RPC_EXCEPTION_H
+
+#include <stdexcept>
+#include <string>
+
+enum JsonRpcErrorCode {
+  kJsonRpcParseError = -32700,
+  kJsonRpcInvalidRequest = -32600,
+  kJsonRpcMethodNotFound = -32601,
+  kJsonRpcInvalidParams = -32602,
+  kJsonRpcInternalError = -32603,
+  // Implementation-defined server errors.
+  kJsonRpcNotAvailableYet = -32000,
+  kJsonRpcTransportError = -32003,
+};
+
+// what() is the code in decimal, a colon, a blank and the message.
+class JsonRpcException : public std::runtime_error {
+ public:
+  JsonRpcException(int code, const std::string &message)
+      : std::runtime_error(std::to_string(code) + ": " + message), code_(code), message_(message) {}
+
+  int code() const { return code_; }
+  const std::string &message() const { return message_; }
+
+ private:
+  int code_;
+  std::string message_;
+};
+
+// The answer of an operation whose engine part is not built yet: an error, never a
+// made-up result.
+[[noreturn]] inline void throwNotAvailableYet(const std::string &method) {
+  throw JsonRpcException(kJsonRpcNotAvailableYet, "method not available yet: " + method);
+}
+
+#endif

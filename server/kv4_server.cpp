@@ -1,0 +1,142 @@
+// The alphabetic front-end's start and its input, language and shift operations; each
+// engine status other than 0 is logged as one line and returned as the result.
+#include "kv4_server.h"
+
+#include <cctype>
+#include <cstring>
+#include <iostream>
+
+#include "builtin_languages.h"
+#include "core/lx5_core.h"
+#include "json_rpc_exception.h"
+#include "ldb/lx5_ldb.h"
+#include "lx5_ldb_data.h"
+#include "text_convert.h"
+
+namespace {
+
+const u8 kListSize = 16;
+const u8 kNoListIndex = 255;
+
+}  // namespace
+
+Kv4Server::Kv4Server()
+    : dlmFd(-1), dlmImage(nullptr), shiftState(0), layoutWidth(0), layoutHeight(0) {
+  std::memset(&handle, 0, sizeof handle);
+  std::memset(&engineState, 0, sizeof engineState);
+  std::memset(&symbols, 0, sizeof symbols);
+  std::memset(&kdb, 0, sizeof kdb);
+  std::cout << "Starting initializing KV4" << std::endl;
+  LX5STATUS status = LX5AWSysInit(&handle, &engineState, &symbols, 1, kListSize, 0);
+  if (status != LX5_OK) std::cout << "Error initializing Kv4: " << status << std::endl;
+  loadUserDictionaries();
+  status = LX5AWSetSelectionListMode(&handle, 1);
+  if (status != LX5_OK) std::cout << "Error setting Kv4 selection list mode: " << status << std::endl;
+  status = LX5AWSetWordCompletionPoint(&handle, 1);
+  if (status != LX5_OK) {
+    std::cout << "Error setting Kv4 word completion point: " << status << std::endl;
+  }
+}
+
+Kv4Server::~Kv4Server() { std::cout << "Kv4 closing down" << std::endl; }
+
+void Kv4Server::loadUserDictionaries() {
+  // TODO(kv4): create, size (checking the length once set), lock and map "kv4.dlm" under
+  // HOME/.local/share/kv4/ and attach it with LX5AWDLMInit once the learned-data store is
+  // built; flush it when the server stops. Until then the engine runs without learned data.
+}
+
+int Kv4Server::setLanguage(const std::string &language) {
+  std::string code = language;
+  for (char &c : code) c = (char)std::tolower((unsigned char)c);
+  const BuiltinLanguage *found = FindBuiltinLanguage(code.data(), code.size());
+  if (found == nullptr) {
+    std::cout << "Kv4: not supported language " << code << std::endl;
+    return LX5_ERR_FAIL;
+  }
+  LX5STATUS status = LX5AWLdbValidate(&handle, found->id, LX5AWLdbReadData);
+  if (status != LX5_OK) {
+    std::cout << "Error validating language " << code << ":" << status << std::endl;
+    return status;
+  }
+  status = LX5AWLdbInit(&handle, LX5AWLdbReadData);
+  if (status != LX5_OK) {
+    std::cout << "Error initializing ldb: " << status << std::endl;
+    return status;
+  }
+  status = LX5AWLdbSetLanguage(&handle, found->id, 0);
+  if (status != LX5_OK) std::cout << "Error setting language: " << status << std::endl;
+  return status;
+}
+
+int Kv4Server::processSymbol(const std::string &symbol, bool forceExplicitAdd) {
+  std::vector<u16> units = utf8ToUtf16(symbol);
+  if (units.empty()) return LX5_ERR_INPUT_EMPTY;
+  u16 unit = units[0];
+  LX5STATUS status;
+  if (forceExplicitAdd) {
+    u32 shiftMode = 0;
+    if (shiftState >= 0 && shiftState <= 2) {
+      shiftMode = (u32)shiftState;
+    } else {
+      std::cout << "kv4: Illegal shift state" << std::endl;
+    }
+    status = LX5AddExplicitSymb(&symbols, unit, 0, shiftMode, kNoListIndex);
+    if (status != LX5_OK) std::cout << "Error with explicit symbol: " << status << std::endl;
+  } else {
+    u16 functionKey = 0;
+    status = LX5KDB_ProcessKeyBySymbol(&kdb, unit, 0, kNoListIndex, &functionKey, 0);
+    if (status != LX5_OK) std::cout << "Error with key input: " << status << std::endl;
+  }
+  return status;
+}
+
+int Kv4Server::processBackspace() {
+  LX5STATUS status = LX5ClearOneSymb(&symbols);
+  if (status != LX5_OK) std::cout << "Kv4: Error with backspace: " << status << std::endl;
+  return status;
+}
+
+int Kv4Server::resetState() {
+  LX5STATUS status = LX5ClearAllSymbs(&symbols);
+  if (status != LX5_OK) std::cout << "Kv4: Error clearing symbols: " << status << std::endl;
+  return status;
+}
+
+int Kv4Server::setShiftState(int state) {
+  shiftState = state;
+  switch (state) {
+    case 0: return LX5SetUnShift(&symbols);
+    case 1: return LX5SetShift(&symbols);
+    case 2: return LX5SetCapsLock(&symbols);
+    default: return LX5_OK;
+  }
+}
+
+int Kv4Server::acceptPrediction(int) {
+  // TODO(kv4): LX5AWSelLstSelWord on list word index + 1 (7 for an index outside the
+  // candidate rows), then resetState, once selection and learning are built.
+  throwNotAvailableYet("acceptPrediction");
+}
+
+int Kv4Server::acceptWord(const std::string &, bool) {
+  // TODO(kv4): LX5AWNoteWordDone on the word (and a space), then resetState, once finished
+  // words are built.
+  throwNotAvailableYet("acceptWord");
+}
+
+int Kv4Server::reactivateWord(const std::string &) {
+  // TODO(kv4): LX5AWReselectWord once reselection is built.
+  throwNotAvailableYet("reactivateWord");
+}
+
+int Kv4Server::setContext(const std::string &) {
+  // TODO(kv4): LX5AWFillContextBuffer on the text once the context words are built.
+  throwNotAvailableYet("setContext");
+}
+
+std::vector<std::string> Kv4Server::getCandidates() {
+  // TODO(kv4): LX5AWSelLstBuild, then LX5AWSelLstGetWord for list words 1 onward, in UTF-8,
+  // once the selection list is built.
+  throwNotAvailableYet("getCandidates");
+}

@@ -1,0 +1,58 @@
+// The alphabetic front-end of the server: one alphabetic engine with its symbol buffer and
+// keyboard, the dynamic keyboard built from the client's buttons, and the 11 operations.
+#ifndef KV4_SERVER_KV4_SERVER_H
+#define KV4_SERVER_KV4_SERVER_H
+
+#include <string>
+#include <vector>
+
+#include "aw/lx5_aw.h"
+#include "button.h"
+#include "kdb/lx5_kdb.h"
+
+class Kv4Server {
+ public:
+  Kv4Server();
+  virtual ~Kv4Server();
+  Kv4Server(const Kv4Server &) = delete;
+  Kv4Server &operator=(const Kv4Server &) = delete;
+
+  // Each returns the engine's status (logged when not 0).
+  int setLanguage(const std::string &language);
+  int processSymbol(const std::string &symbol, bool forceExplicitAdd);
+  int processBackspace();
+  int reactivateWord(const std::string &word);
+  int acceptWord(const std::string &word, bool appendSpace);
+  int acceptPrediction(int index);
+  int resetState();
+  int setShiftState(int state);
+  int setLayout(int width, int height, const std::vector<Button> &buttons);
+  int setContext(const std::string &text);
+  std::vector<std::string> getCandidates();
+
+ private:
+  // A button with its texts already in UTF-16 units, so that the load callback, which runs
+  // inside the engine, converts nothing and cannot fail halfway.
+  struct LayoutKey {
+    Button button;
+    std::vector<u16> text;
+    std::vector<u16> shiftText;
+  };
+
+  static LX5STATUS dynamicKeyboardCb(LX5KDBInfo *kdb, u32 kdbNumber, u16 page);
+  LX5STATUS loadDynamicKeyboard(u32 kdbNumber);
+  void loadUserDictionaries();
+
+  LX5AWHandle handle;
+  int dlmFd;
+  void *dlmImage;
+  LX5AWEngineState engineState;
+  LX5WordSymbInfo symbols;
+  LX5KDBInfo kdb;
+  int shiftState;
+  std::vector<LayoutKey> buttons;
+  int layoutWidth;
+  int layoutHeight;
+};
+
+#endif

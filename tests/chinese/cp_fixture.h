@@ -1,0 +1,147 @@
+// A heap-held Chinese engine (record and symbol buffer) for the engine tests, a database
+// server that hands out images written by the Chinese database writer, and small databases.
+#ifndef KV4_TESTS_CP_FIXTURE_H
+#define KV4_TESTS_CP_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chinese/cp_ldb.h"
+#include "cp_ldb_writer.h"
+
+struct CpEngine;
+
+// The engines by record, so that the read callback finds the images of its engine.
+inline std::map<const LX5CPEngineRecord *, CpEngine *> &CpEnginesByRecord() {
+  static std::map<const LX5CPEngineRecord *, CpEngine *> engines;
+  return engines;
+}
+
+struct CpEngine {
+  CpEngine() { CpEnginesByRecord()[record.get()] = this; }
+  ~CpEngine() { CpEnginesByRecord().erase(record.get()); }
+  CpEngine(const CpEngine &) = delete;
+  CpEngine &operator=(const CpEngine &) = delete;
+
+  std::unique_ptr<LX5CPEngineRecord> record = std::make_unique<LX5CPEngineRecord>();
+  std::unique_ptr<LX5WordSymbInfo> symb = std::make_unique<LX5WordSymbInfo>();
+  std::map<u32, std::vector<u8>> images;      // by LDB number
+  std::vector<std::pair<u32, u16>> requests;  // number and category id asked for
+
+  LX5CPEngineRecord *rec() { return record.get(); }
+  LX5CPLdbSlot *main() { return _LX5_CP_Slot(record.get(), 0); }
+
+  LX5STATUS Start(u32 callerData = 0) { return LX5CPSysInit(rec(), symb.get(), callerData); }
+
+  // Serves a copy held in a buffer of exactly the image's size, so that a read past its end
+  // is caught by the address sanitizer.
+  void Put(u32 number, const std::vector<u8> &bytes) {
+    images[number] = std::vector<u8>(bytes.begin(), bytes.end());
+  }
+
+  static LX5STATUS Serve(LX5CPEngineRecord *r, const void **base, u32 *size) {
+    CpEngine *engine = CpEnginesByRecord().at(r);
+    engine->requests.push_back({r->ldbNumber, r->categoryId});
+    auto it = engine->images.find(r->ldbNumber);
+    if (it == engine->images.end()) return LX5_ERR_NOT_AVAILABLE;
+    *base = it->second.data();
+    *size = (u32)it->second.size();
+    return LX5_OK;
+  }
+
+  // Starts the record and opens the image as database number.
+  LX5STATUS Open(const std::vector<u8> &bytes, u32 number = 225) {
+    LX5STATUS status = Start();
+    if (status != LX5_OK) return status;
+    Put(number, bytes);
+    return LX5CPLdbInit(rec(), number, &Serve);
+  }
+};
+
+// Which spellings the sample readings carry.
+enum class Spellings { Pinyin, Bpmf, Both, None };
+
+// Eight characters, one of them (行) with two readings; symbols, strokes, a few phrases.
+inline kv4cpldb::Database SampleDatabase(Spellings spellings = Spellings::Pinyin,
+                                         bool strokes = true) {
+  struct Row {
+    char16_t c;
+    const char *pinyin;
+    const char16_t *bpmf;
+    u8 tone;
+    u8 frequency;
+    const char *strokes;
+  };
+  const Row rows[] = {
+      {u'中', "zhong", u"ㄓㄨㄥ", 1, 200, "2512"},   {u'国', "guo", u"ㄍㄨㄛ", 2, 180, "25112141"},
+      {u'人', "ren", u"ㄖㄣ", 2, 190, "34"},         {u'大', "da", u"ㄉㄚ", 4, 150, "134"},
+      {u'行', "xing", u"ㄒㄧㄥ", 2, 100, "332112"},  {u'行', "hang", u"ㄏㄤ", 2, 90, ""},
+      {u'银', "yin", u"ㄧㄣ", 2, 80, "31115511534"}, {u'好', "hao", u"ㄏㄠ", 3, 120, "531521"},
+      {u'你', "ni", u"ㄋㄧ", 3, 170, "3235234"},
+  };
+  kv4cpldb::Database db;
+  for (const Row &row : rows) {
+    // Without spellings a character has one id only.
+    if (spellings == Spellings::None && row.strokes[0] == '\0') continue;
+    kv4cpldb::Reading reading;
+    reading.character = row.c;
+    if (spellings == Spellings::Pinyin || spellings == Spellings::Both) reading.pinyin = row.pinyin;
+    if (spellings == Spellings::Bpmf || spellings == Spellings::Both) reading.bpmf = row.bpmf;
+    reading.tone = row.tone;
+    reading.frequency = row.frequency;
+    db.readings.push_back(reading);
+    if (strokes && row.strokes[0] != '\0') db.strokes.push_back({row.c, row.strokes});
+  }
+  db.symbols = {{u'，', 60}, {u'。', 70}, {u'！', 20}, {u'？', 30}};
+  if (spellings != Spellings::None) {
+    db.phrases = {{u"中国", 220, {}}, {u"大人", 90, {}}, {u"中国人", 150, {}}};
+    std::u16string hang = spellings == Spellings::Bpmf ? u"ㄏㄤ" : u"hang";
+    std::u16string yin = spellings == Spellings::Bpmf ? u"ㄧㄣ" : u"yin";
+    db.phrases.push_back({u"银行", 160, {yin, hang}});
+  }
+  return db;
+}
+
+// Every table of the format, the given blocks among them, the S/T pairs last.
+inline kv4cpldb::Database FullDatabase(Spellings spellings = Spellings::Both) {
+  kv4cpldb::Database db = SampleDatabase(spellings);
+  db.further = {{u'丨', 5}};
+  db.strokes.push_back({u'丨', "2"});
+  db.components = {{0xE000, 1}, {0xE001, 2}};
+  db.contextCommon = u"你好中";
+  db.startCommon = u"中国";
+  db.smartPunct = {{u'好', {{u'！', 90}, {u'。', 40}}}, {u'国', {{u'。', 50}}}};
+  db.simplifiedToTraditional = {{u'国', u'國'}, {u'银', u'銀'}};
+  db.traditionalToSimplified = {{u'銀', u'银'}, {u'國', u'国'}};
+  db.sbiBlock = {1, 0, 0, 0, 0, 6, 0, 4};
+  db.nameTable = {0, 2, 0x4E, 0x2D, 0x4E, 0xBA};
+  db.nlmBlock.assign(21, 0);
+  db.nlmBlock[0] = 7;
+  // A Cangjie block of one code record, "L" for SID 0; letters after "L" start at record 1.
+  db.cangjieBlock.assign(62 + 9, 0);
+  db.cangjieBlock[0] = 0xC1;
+  db.cangjieBlock[1] = 0xC2;
+  db.cangjieBlock[7] = 1;
+  for (int k = 'L' - 'A' + 1; k <= 26; ++k) db.cangjieBlock[8 + 2 * k + 1] = 1;
+  db.cangjieBlock[62] = 'L';
+  return db;
+}
+
+inline std::vector<u8> BuildImage(const kv4cpldb::Database &db) {
+  kv4cpldb::Image image;
+  std::string error = kv4cpldb::BuildImage(db, &image);
+  EXPECT_EQ(error, "");
+  return image.bytes;
+}
+
+// A header offset of an image.
+inline u32 HeaderOffset(const std::vector<u8> &image, size_t at) {
+  return (u32)image[at] << 24 | (u32)image[at + 1] << 16 | (u32)image[at + 2] << 8 | image[at + 3];
+}
+
+#endif

@@ -1,0 +1,347 @@
+# Tests of kv4-server's JSON-RPC layer and alphabetic front-end over its socket: the
+# dispatcher's error texts, argument mapping, notifications, batches, and the methods.
+
+import json
+import unittest
+
+from server_client import Server, SharedServerTestCase
+
+INVALID_PARAMS = -32602
+
+
+def qwerty_buttons():
+    buttons = []
+    for row, letters in enumerate(["qwertyuiop", "asdfghjkl", "zxcvbnm"]):
+        for column, letter in enumerate(letters):
+            buttons.append({"x": column * 10 + row * 5, "y": row * 10, "width": 10, "height": 10,
+                            "text": letter, "shiftText": letter.upper()})
+    return buttons
+
+
+def button(text="a", **members):
+    b = {"x": 0, "y": 0, "width": 10, "height": 10, "text": text, "shiftText": text.upper()}
+    b.update(members)
+    return b
+
+
+class ServerTestCase(SharedServerTestCase):
+    """Each test has its own connection."""
+
+    def setUp(self):
+        self.client = self.server.client()
+
+    def tearDown(self):
+        self.client.close()
+
+    def assertError(self, reply, code, message=None, prefix=None):
+        self.assertIn("error", reply, reply)
+        self.assertNotIn("result", reply)
+        self.assertEqual(reply["jsonrpc"], "2.0")
+        self.assertEqual(reply["error"]["code"], code, reply)
+        if message is not None:
+            self.assertEqual(reply["error"]["message"], message)
+        if prefix is not None:
+            self.assertTrue(reply["error"]["message"].startswith(prefix), reply)
+
+
+class EnvelopeTest(ServerTestCase):
+    def test_refused_envelopes_with_their_texts_and_ids(self):
+        missing_version = 'invalid request: missing jsonrpc field set to "2.0"'
+        cases = [
+            # frame, code, message, id of the reply
+            ('5', -32600, "invalid request: expected array or object", None),
+            ('"setLanguage"', -32600, "invalid request: expected array or object", None),
+            ('null', -32600, "invalid request: expected array or object", None),
+            ('{"id": 1, "method": "resetState"}', -32600, missing_version, 1),
+            ('{"jsonrpc": "1.0", "id": 2, "method": "resetState"}', -32600, missing_version, 2),
+            ('{"jsonrpc": 2.0, "id": "a", "method": "resetState"}', -32600, missing_version, "a"),
+            ('{"jsonrpc": "2.0", "id": 3}', -32600,
+             "invalid request: method field must be a string", 3),
+            ('{"jsonrpc": "2.0", "id": 4, "method": ["resetState"]}', -32600,
+             "invalid request: method field must be a string", 4),
+            ('{"jsonrpc": "2.0", "id": {"n": 1}, "method": "resetState"}', -32600,
+             "invalid request: id field must be a number, string or null", None),
+            ('{"jsonrpc": "2.0", "id": true, "method": "resetState"}', -32600,
+             "invalid request: id field must be a number, string or null", None),
+            ('{"jsonrpc": "2.0", "id": 5, "method": "resetState", "params": "x"}', -32600,
+             "invalid request: params field must be an array, object or null", 5),
+            ('{"jsonrpc": "2.0", "id": 6, "method": "resetState", "params": 1}', -32600,
+             "invalid request: params field must be an array, object or null", 6),
+            ('{"jsonrpc": "2.0", "id": 7, "method": "ResetState"}', -32601,
+             "method not found: ResetState", 7),
+            ('{"jsonrpc": "2.0", "id": 8, "method": "getcandidates"}', -32601,
+             "method not found: getcandidates", 8),
+        ]
+        for frame, code, message, reply_id in cases:
+            with self.subTest(frame=frame):
+                reply = self.client.exchange(frame)
+                self.assertError(reply, code, message)
+                self.assertEqual(reply["id"], reply_id)
+
+    def test_parse_errors(self):
+        for frame in ['not json', '{"jsonrpc": "2.0", "id": 1, "method": "resetState"',
+                      '{"jsonrpc": "2.0", "id": 1e400, "method": "resetState"}', '']:
+            with self.subTest(frame=frame):
+                if not frame:
+                    continue  # an empty frame closes the connection (transport tests)
+                reply = self.client.exchange(frame)
+                self.assertError(reply, -32700, prefix="parse error: ")
+                self.assertIsNone(reply["id"])
+
+    def test_ids_come_back_as_sent(self):
+        for request_id in ["abc", 0, -5, 2.5, None]:
+            with self.subTest(id=request_id):
+                reply = self.client.exchange(json.dumps(
+                    {"jsonrpc": "2.0", "id": request_id, "method": "resetState"}))
+                self.assertEqual(reply, {"jsonrpc": "2.0", "id": request_id, "result": 0})
+
+    def test_invalid_utf8_in_a_request_is_replaced_in_the_reply(self):
+        for frame in [b"\xff\xfe", b'{"jsonrpc": "2.0", "id": 1, "method": "\xc3"}',
+                      b'{"jsonrpc": "2.0", "id": "\xed\xa0\x80", "method": "resetState"}']:
+            with self.subTest(frame=frame):
+                self.client.send(frame + b"\0")
+                raw = self.client.frame()
+                reply = json.loads(raw.decode("utf-8"))  # strict: the reply is valid UTF-8
+                self.assertError(reply, -32700, prefix="parse error: ")
+        self.assertEqual(self.client.call("resetState"), 0)
+
+
+class ParameterTest(ServerTestCase):
+    def test_refused_arguments_with_their_texts(self):
+        cases = [
+            ("processBackspace", {}, "procedure doesn't support named parameter"),
+            ("getCandidatesCp", {"max": 5}, "procedure doesn't support named parameter"),
+            ("getCandidatesCp", {}, "procedure doesn't support named parameter"),
+            ("acceptWord", {"word": "a"}, 'missing named parameter "appendSpace"'),
+            ("setLayout", {"width": 1, "buttons": []}, 'missing named parameter "height"'),
+            ("acceptWord", ["a"], "expected 2 argument(s), but found 1"),
+            ("setLanguage", None, "expected 1 argument(s), but found 0"),
+            ("setLanguage", [], "expected 1 argument(s), but found 0"),
+            ("processBackspace", [1], "expected 0 argument(s), but found 1"),
+            ("getCandidatesCp", [1, 2], "expected 1 argument(s), but found 2"),
+            ("setLanguage", {"language": 9},
+             'must be string, but is integer for parameter "language"'),
+            ("setLanguage", [None], 'must be string, but is null for parameter "language"'),
+            ("processSymbol", ["a", 1],
+             'must be boolean, but is integer for parameter "forceExplicitAdd"'),
+            ("processSymbol", {"symbol": ["a"], "forceExplicitAdd": False},
+             'must be string, but is array for parameter "symbol"'),
+            ("setShiftState", ["1"], 'must be integer, but is string for parameter "state"'),
+            ("acceptPrediction", [1.5], 'must be integer, but is float for parameter "index"'),
+            ("acceptPrediction", [2.0], 'must be integer, but is float for parameter "index"'),
+            ("acceptPrediction", {"index": 2147483648},
+             'exceeds value range of integer for parameter "index"'),
+            ("acceptPrediction", [-2147483649],
+             'exceeds value range of integer for parameter "index"'),
+            ("acceptPrediction", [18446744073709551615],
+             'exceeds value range of integer for parameter "index"'),
+            ("getCandidatesCp", ["5"], "must be integer, but is string for parameter 0"),
+            ("getCandidatesCp", [4294967296], "exceeds value range of integer for parameter 0"),
+            ("setLayout", [100, 40, {}], 'must be array, but is object for parameter "buttons"'),
+            ("setLayout", [100, 40, [button(x=3e9)]],
+             'exceeds value range of integer for parameter "buttons"'),
+            ("addArc", {"points": "1,2"}, 'must be array, but is string for parameter "points"'),
+        ]
+        for method, params, text in cases:
+            with self.subTest(method=method, params=params):
+                self.assertError(self.client.request(method, params), INVALID_PARAMS,
+                                 "invalid parameter: " + text)
+
+    def test_refused_array_elements_carry_the_json_library_description(self):
+        cases = [
+            ("setLayout", [100, 40, [5]], "cannot use at() with number"),
+            ("setLayout", [100, 40, [[button()]]], "cannot use at() with array"),
+            ("setLayout", [100, 40, [button(y="1")]], "type must be number, but is string"),
+            ("setLayout", [100, 40, [button(height=True)]], "type must be number, but is boolean"),
+            ("setLayout", [100, 40, [dict(button(), text=5)]], "type must be string, but is number"),
+            ("setLayout", [100, 40, [button(shiftText=None)]], "type must be string, but is null"),
+            ("addArc", [[1, "2"]], "type must be number, but is string"),
+            ("addArc", [[1, [2]]], "type must be number, but is array"),
+        ]
+        for method, params, text in cases:
+            with self.subTest(params=params):
+                reply = self.client.request(method, params)
+                self.assertError(reply, INVALID_PARAMS, prefix="invalid parameter: ")
+                self.assertIn(text, reply["error"]["message"])
+
+    def test_a_button_without_a_member_is_an_internal_error(self):
+        for member in ["x", "y", "width", "height", "text", "shiftText"]:
+            with self.subTest(member=member):
+                incomplete = button()
+                del incomplete[member]
+                reply = self.client.request("setLayout", [100, 40, [button(), incomplete]])
+                self.assertError(reply, -32603, prefix="internal server error: ")
+                self.assertIn("'%s'" % member, reply["error"]["message"])
+
+    def test_accepted_forms(self):
+        for params in ['', ', "params": null', ', "params": []']:
+            with self.subTest(params=params):
+                reply = self.client.exchange(
+                    '{"jsonrpc": "2.0", "id": 1, "method": "processBackspace"%s}' % params)
+                self.assertIn(reply["result"], (0, 6))
+        self.assertEqual(self.client.call("setShiftState", [2147483647]), 0)
+        self.assertEqual(self.client.call("setShiftState", {"state": -2147483648}), 0)
+        self.assertEqual(self.client.call("setShiftState", [0]), 0)
+        # A positional-only method is served by position (its engine is not there yet).
+        self.assertError(self.client.request("getCandidatesCp", [5]), -32000,
+                         "method not available yet: getCandidatesCp")
+        # Fractions of button numbers and points are cut off.
+        self.assertError(self.client.request("addArc", [[1.9, -2.5, 3]]), -32000,
+                         "method not available yet: addArc")
+
+    def test_named_and_positional_arguments_reach_the_same_operation(self):
+        self.assertEqual(self.client.call("resetState"), 0)
+        self.assertEqual(self.client.call("processSymbol", ["a", True]), 0)
+        self.assertEqual(self.client.call(
+            "processSymbol", {"forceExplicitAdd": True, "extra": [1], "symbol": "b"}), 0)
+        self.assertEqual(self.client.call("processBackspace"), 0)
+        self.assertEqual(self.client.call("processBackspace"), 0)
+        self.assertEqual(self.client.call("processBackspace"), 6)
+
+
+class NotificationAndBatchTest(ServerTestCase):
+    def test_a_notification_calls_nothing_and_gets_a_lone_nul(self):
+        self.assertEqual(self.client.call("resetState"), 0)
+        self.assertEqual(self.client.call("processSymbol", ["a", True]), 0)
+        self.client.send(b'{"jsonrpc": "2.0", "method": "resetState"}\0')
+        self.assertEqual(self.client.frame(), b"")
+        self.client.send(b'{"jsonrpc": "2.0", "method": "noSuchMethod", "params": [1]}\0')
+        self.assertEqual(self.client.frame(), b"")
+        # The symbol is still there: the notification reset nothing.
+        self.assertEqual(self.client.call("processBackspace"), 0)
+        self.assertEqual(self.client.call("processBackspace"), 6)
+
+    def test_a_malformed_notification_is_answered(self):
+        reply = self.client.exchange('{"method": "resetState"}')
+        self.assertError(reply, -32600, 'invalid request: missing jsonrpc field set to "2.0"')
+
+    def test_a_batch_is_answered_in_order_without_its_notifications(self):
+        batch = [
+            {"jsonrpc": "2.0", "id": 1, "method": "setLanguage", "params": ["EN"]},
+            {"jsonrpc": "2.0", "method": "resetState"},
+            {"jsonrpc": "2.0", "id": "two", "method": "setLanguage", "params": {"language": "xx"}},
+            7,
+            {"jsonrpc": "2.0", "id": 3, "method": "nope"},
+            {"jsonrpc": "2.0", "id": 4, "method": "setLanguage"},
+        ]
+        replies = self.client.exchange(json.dumps(batch))
+        self.assertEqual([r["id"] for r in replies], [1, "two", None, 3, 4])
+        self.assertEqual(replies[0]["result"], 0)
+        self.assertEqual(replies[1]["result"], 1)
+        self.assertError(replies[2], -32600, "invalid request: expected object")
+        self.assertError(replies[3], -32601, "method not found: nope")
+        self.assertError(replies[4], INVALID_PARAMS,
+                         "invalid parameter: expected 1 argument(s), but found 0")
+
+    def test_a_batch_of_notifications_and_an_empty_batch(self):
+        self.client.send(json.dumps([{"jsonrpc": "2.0", "method": "resetState"}] * 3).encode()
+                         + b"\0")
+        self.assertEqual(self.client.frame(), b"")
+        self.assertError(self.client.exchange("[]"), -32600, "invalid request: empty batch")
+
+
+class NotAvailableYetTest(ServerTestCase):
+    def test_methods_of_engines_not_built_answer_an_error(self):
+        calls = [
+            ("reactivateWord", ["hello"]),
+            ("acceptWord", ["hello", True]),
+            ("acceptPrediction", [0]),
+            ("setContext", ["the"]),
+            ("getCandidates", None),
+            ("processSymbolCp", ["a"]),
+            ("processBackspaceCp", None),
+            ("resetStateCp", None),
+            ("setContextCp", [""]),
+            ("acceptPhraseCp", [0]),
+            ("setMohuEnabledCp", [True]),
+            ("setInputModeCp", ["simplified"]),
+            ("setInputMethodCp", ["china_pinyin"]),
+            ("phraseCandidatesCp", ["a"]),
+            ("getCandidatesCp", [5]),
+            ("setBoxSizeHwr", [400, 300]),
+            ("setInputModeHwr", ["simplified"]),
+            ("beginArcAddition", None),
+            ("addArc", [[1, 2, 3, 4]]),
+            ("endArcAddition", None),
+        ]
+        for method, params in calls:
+            with self.subTest(method=method):
+                self.assertError(self.client.request(method, params), -32000,
+                                 "method not available yet: " + method)
+
+
+class AlphabeticFrontEndTest(ServerTestCase):
+    def test_set_language(self):
+        cases = [("EN", 0), ("en", 0), ("De", 0), ("tr", 0), ("xx", 1), ("", 1), ("english", 1)]
+        for code, status in cases:
+            with self.subTest(code=code):
+                self.assertEqual(self.client.call("setLanguage", [code]), status)
+        self.client.call("setLanguage", ["XY"])
+        self.assertIn("Kv4: not supported language xy\n", self.server.stdout())
+
+    def test_every_built_in_language(self):
+        for code in ["en", "fi", "da", "de", "es", "fr", "it", "no", "pl", "ru", "sv", "pt",
+                     "nl", "tr"]:
+            with self.subTest(code=code):
+                self.assertEqual(self.client.call("setLanguage", {"language": code}), 0)
+
+    def test_keys_on_the_dynamic_keyboard(self):
+        self.assertEqual(self.client.call("setLayout", [100, 30, qwerty_buttons()]), 0)
+        self.assertIn("Starting loading dynamic keyboard 0 7\n", self.server.stdout())
+        self.assertEqual(self.client.call("resetState"), 0)
+        for letter in "hell":
+            self.assertEqual(self.client.call("processSymbol", [letter, False]), 0)
+        self.assertEqual(self.client.call("processSymbol", ["O", False]), 0)  # the shifted form
+        self.assertEqual(self.client.call("processSymbol", ["1", False]), 19)
+        self.assertIn("Error with key input: 19\n", self.server.stdout())
+        self.assertEqual(self.client.call("processSymbol", ["", False]), 6)
+        self.assertEqual(self.client.call("processSymbol", ["", True]), 6)
+        for _ in range(5):
+            self.assertEqual(self.client.call("processBackspace"), 0)
+        self.assertEqual(self.client.call("processBackspace"), 6)
+        self.assertIn("Kv4: Error with backspace: 6\n", self.server.stdout())
+
+    def test_a_refused_key_fails_the_layout(self):
+        layout = [button("a"), button("", x=20), button("b", x=40)]
+        self.assertEqual(self.client.call("setLayout", [100, 30, layout]), 27)
+        out = self.server.stdout()
+        self.assertIn("Error adding a dynamic key: 27\ncoords: 20 0 30 10\nContent: \n", out)
+        self.assertIn("Error Initializing KDB: 27\n", out)
+
+    def test_refused_page_properties_fail_the_layout(self):
+        self.assertEqual(self.client.call("setLayout", [0, 30, qwerty_buttons()]), 86)
+        self.assertIn("Error with Load_SetProperties: 86\n", self.server.stdout())
+
+    def test_extreme_button_boxes_are_refused_without_overflow(self):
+        layout = [button("a", x=2147483647, width=2147483647, y=-2147483648, height=-1)]
+        self.assertNotEqual(self.client.call("setLayout", [100, 30, layout]), 0)
+        self.assertIn("coords: 2147483647 -2147483648 4294967294 -2147483649\n",
+                      self.server.stdout())
+
+    def test_shift_state_and_explicit_symbols(self):
+        self.assertEqual(self.client.call("resetState"), 0)
+        for state in [1, 2, 0]:
+            self.assertEqual(self.client.call("setShiftState", [state]), 0)
+        self.assertEqual(self.client.call("setShiftState", [5]), 0)
+        self.assertEqual(self.client.call("processSymbol", ["z", True]), 0)
+        self.assertIn("kv4: Illegal shift state\n", self.server.stdout())
+        self.assertEqual(self.client.call("setShiftState", [0]), 0)
+        self.assertEqual(self.client.call("processBackspace"), 0)
+        self.assertEqual(self.client.call("processBackspace"), 6)
+
+
+class FreshServerTest(unittest.TestCase):
+    def test_keys_before_any_layout(self):
+        server = Server().start()
+        try:
+            client = server.client()
+            self.assertEqual(client.call("processSymbol", ["a", False]), 2)
+            self.assertIn("Error with key input: 2\n", server.stdout())
+            self.assertEqual(client.call("processSymbol", ["a", True]), 0)
+            client.close()
+        finally:
+            server.close()
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,121 @@
+// The hdb writer: a description of a handwriting database (classes, prototypes with their
+// coded shapes, components, maps and cluster trees) turned into an image the engine binds.
+#ifndef KV4_TOOLS_HDB_WRITER_H
+#define KV4_TOOLS_HDB_WRITER_H
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kv4hdb {
+
+// A prototype's class: the category mask and attribute word of the characters in it.
+struct CharacterClass {
+  uint32_t categoryMask = 0;
+  uint16_t attribute = 0;
+};
+
+// One stroke of a coded shape: its point codes (low nibble x, high nibble y), or a
+// reference to a component when component is 0 or more.
+struct Stroke {
+  std::vector<uint8_t> codes;
+  int component = -1;
+};
+
+struct Prototype {
+  uint16_t character = 0;
+  std::vector<Stroke> strokes;  // no strokes: the prototype has no shape (entry 0)
+  uint8_t classIndex = 0;
+  uint8_t boxClass = 0;        // 4-bit size class
+  uint8_t rotation = 0;        // written for prototypes at or after ROTATION_IDX_START
+  uint8_t derotationMean = 0;  // mean writing angle, 255 = 360 degrees
+};
+
+// A component: one or more alternatives, each a list of strokes without references.
+struct Component {
+  std::vector<std::vector<Stroke>> alternatives;  // none: the table entry is 0
+};
+
+// A cluster of a tree: its members (prototype indexes, or in a linked tree group
+// numbers + N_KEYS_IN_DB) and, in a linked tree, its parent and the statistics of the
+// feature its parent chose.
+struct Cluster {
+  std::vector<uint32_t> members;
+  int parent = -1;
+  uint8_t chosenFeature = 0;
+  uint16_t meanNumerator = 0, meanDenominator = 1;
+  uint16_t stdNumerator = 0, stdDenominator = 1;
+  // The point-count window: computed from the members' point counts unless given (the u16
+  // words after the length word).
+  bool computeKeyTable = true;
+  std::vector<uint16_t> keyTable;
+};
+
+// A cluster tree: type 2 holds linked nodes; any other type one CLUSTERS record over
+// clusters[0].
+struct ClusterTree {
+  uint8_t type = 1;
+  std::vector<Cluster> clusters;
+  std::set<std::string> omit;  // names of the tree's directory left out
+};
+
+struct Database {
+  uint8_t kind = 'S';
+  uint8_t headerByte1 = 0;
+  uint8_t formatVersion = 55;
+  uint8_t flavour = 'F';
+  std::string copyright = "kv4 handwriting database";
+  std::string label = "kv4";
+  std::string versionText = "kv4 hdb 1";
+  std::vector<uint8_t> version = {1, 0, 0, 0};
+
+  std::vector<CharacterClass> classes;
+  std::vector<Prototype> prototypes;
+  std::vector<Component> components;
+  std::vector<std::vector<uint32_t>> groups;  // prototype groups named by linked-tree members
+  std::vector<std::pair<uint16_t, uint16_t>> trad2simp, simp2trad;
+  std::vector<uint16_t> extraUnicodes;  // set in the 65,536-bit set beside the prototypes'
+  std::vector<uint8_t> writingStyle, type;  // optional sections, written when not empty
+  bool writeBox = true;
+  bool writeRotation = true;
+  bool writeDerotationMean = true;
+  ClusterTree dense, sparse;
+
+  // Constants: the eleven required ones are computed (CATEGORYMASK the classes' masks,
+  // counts from the prototypes); these replace or add values, and omitted names are left
+  // out, required or not.
+  std::map<std::string, uint32_t> constants;
+  std::set<std::string> omitConstants;
+
+  // Edits of the top-level directory for tests of damaged images: entries put before the
+  // standard ones (a section of these bytes, or a plain value), names left out, names
+  // written with offset 0, and the section placed at the end of the image.
+  struct LeadingEntry {
+    std::string name;
+    std::vector<uint8_t> section;
+    uint32_t value = 0;  // written when section is empty
+  };
+  std::vector<LeadingEntry> leadingEntries;
+  std::set<std::string> omit;
+  std::set<std::string> zero;
+  std::string lastSection = "UNICODE_VECTOR";
+};
+
+// The defaults of the eleven required constants for this database.
+std::map<std::string, uint32_t> RequiredConstants(const Database &db);
+
+// Number of point codes of a prototype, components counted with their first alternative.
+uint32_t PointCount(const Database &db, const Prototype &prototype);
+
+// Builds the image. Returns an empty string on success, else what the format cannot hold.
+std::string BuildImage(const Database &db, std::vector<uint8_t> *image);
+
+// Reads the text form of a database (see kv4-hdb-build's usage). Returns an empty string
+// or a message naming the line.
+std::string ParseDatabase(const std::string &text, Database *db);
+
+}  // namespace kv4hdb
+
+#endif
