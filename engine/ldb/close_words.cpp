@@ -9,8 +9,6 @@
 
 namespace {
 
-const u16 kLetterBuffer = 64;
-
 // At most one mismatch among the first three letters, two among the first six, and so on.
 bool closeEnough(const u16 *spelling, const u16 *letters, u16 count, u32 language, bool *exact) {
   u32 mismatches = 0;
@@ -50,16 +48,13 @@ LX5STATUS findClose(LX5AWHandle *handle, u32 ldbNumber, const u16 *spelling, u16
   }
 
   const bool hasCase = !_LX5AWActiveLangIsCaseless(handle);
-  u16 letters[kLetterBuffer] = {};
-  u16 length = 0;
   LX5STATUS result = LX5_ERR_NO_MORE_ENTRIES;
-  _LX5AWLdbStartStreamSearch(handle, letters, &length, kLetterBuffer, 0);
-  while (!state->ldb.output.bEnd && answer->found < LdbMaxCloseWords) {
+  _LX5AWLdbWalkWords(handle, [&](const u16 *letters, u16, u32 number) {
     bool exact = false;
     if (hasCase && closeEnough(spelling, letters, count, ldbNumber, &exact)) {
       result = LX5_FOUND;
       u8 i = answer->found++;
-      answer->wordNumbers[i] = state->ldb.output.dwWordNumber + 1;
+      answer->wordNumbers[i] = number + 1;
       // Every word the sets admit has the spelling's length, also one as long as the stream
       // count (which has no terminator position after it to report).
       u16 *record = answer->words + i * LdbCloseWordUnits;
@@ -71,8 +66,8 @@ LX5STATUS findClose(LX5AWHandle *handle, u32 ldbNumber, const u16 *spelling, u16
         answer->exactIndex = i;
       }
     }
-    if (answer->found < LdbMaxCloseWords) _LX5AWLdbNextMatch(handle);
-  }
+    return answer->found == LdbMaxCloseWords;
+  });
   answer->status = result;
   *answered = !state->ldb.output.bDamaged;
   return result;

@@ -11,7 +11,6 @@ namespace {
 const u8 kModuleEightIgnored = 2;
 const u8 kStemWithSuffix = 1;
 const u8 kNoTag = 255;
-const u16 kLetterBuffer = 64;
 
 struct Lookup {
   LX5AWHandle *handle;
@@ -41,29 +40,18 @@ void setLookupBounds(LX5AWEngineState *state) {
   state->wMaxWordLength = LdbMaxLookupLength;
 }
 
-// The walk that a lookup's sets allow; the answer counts only when no stream was damaged.
-void startWalk(LX5AWHandle *handle, u16 *letters, u16 *length) {
-  _LX5AWLdbStartStreamSearch(handle, letters, length, kLetterBuffer, 0);
-}
-
-bool walkEnded(const LX5AWHandle *handle) { return handle->pState->ldb.output.bEnd != 0; }
-
 // Suffix pass of a module-8 lookup: entry L of the table gets the suffix-list item of the
 // suffix of L letters that ends the spelling (0 none), *suffixCount the longest L found.
 // The status is that of switching back to the main list.
 LX5STATUS findSuffixes(Lookup &in, u32 *suffixes, u16 *suffixCount) {
   LX5AWHandle *handle = in.handle;
-  LX5AWEngineState *state = handle->pState;
   *suffixCount = 0;
   if (_LX5AWLdbPrepareSpellingSets(handle, in.spelling + 1, (u16)(in.count - 1), 1, 1) != 0) {
     return LX5_OK;
   }
   // Without its suffix list the image offers whole words only.
   if (_LX5AWLdbSelectWordList(handle, 1) == LX5_OK) {
-    u16 letters[kLetterBuffer] = {};
-    u16 length = 0;
-    startWalk(handle, letters, &length);
-    while (!walkEnded(handle)) {
+    _LX5AWLdbWalkWords(handle, [&](const u16 *letters, u16 length, u32 number) {
       u16 l = length < LdbMaxLookupLength ? length : (u16)LdbMaxLookupLength;
       while (l > 0 && letters[l - 1] == LdbCharTerminator) --l;
       bool ends = l < in.count;
@@ -71,10 +59,10 @@ LX5STATUS findSuffixes(Lookup &in, u32 *suffixes, u16 *suffixCount) {
       if (ends && l > 0) {
         for (u16 k = (u16)(*suffixCount + 1); k < l; ++k) suffixes[k] = 0;
         if (l > *suffixCount) *suffixCount = l;
-        suffixes[l] = state->ldb.output.dwWordNumber + 1;
+        suffixes[l] = number + 1;
       }
-      _LX5AWLdbNextMatch(handle);
-    }
+      return false;
+    });
   }
   return _LX5AWLdbSelectWordList(handle, 0);
 }
@@ -94,12 +82,9 @@ LX5STATUS findModuleEight(Lookup &in, u8 mode) {
     return LX5_ERR_FAIL;
   }
   const bool hasCase = !_LX5AWActiveLangIsCaseless(handle);
-  u16 letters[kLetterBuffer] = {};
-  u16 length = 0;
   LX5STATUS result = LX5_ERR_NO_MORE_ENTRIES;
-  startWalk(handle, letters, &length);
-  while (!walkEnded(handle)) {
-    u32 stem = state->ldb.output.dwWordNumber + 1;
+  _LX5AWLdbWalkWords(handle, [&](const u16 *letters, u16, u32 number) {
+    u32 stem = number + 1;
     u16 l = 0;
     while (l < in.count && letters[l] != LdbCharTerminator) ++l;
     bool exact = memcmp(letters, in.spelling, l * sizeof(u16)) == 0;
@@ -113,17 +98,15 @@ LX5STATUS findModuleEight(Lookup &in, u8 mode) {
     } else if (d <= suffixCount) {
       joins = _LX5AWLdbHCPairTag(handle, (u16)stem, (u16)suffixes[d]) != kNoTag;
     }
-    if (joins && (hasCase || exact)) {
-      result = LX5_FOUND;
-      *in.wordNumber = stem;
-      if (exact) {
-        *in.exact = 1;
-        if (lower) *in.lowerCase = 1;
-        break;
-      }
+    if (!joins || !(hasCase || exact)) return false;
+    result = LX5_FOUND;
+    *in.wordNumber = stem;
+    if (exact) {
+      *in.exact = 1;
+      if (lower) *in.lowerCase = 1;
     }
-    _LX5AWLdbNextMatch(handle);
-  }
+    return exact;
+  });
   in.answered = !state->ldb.output.bDamaged;
   return result;
 }
@@ -145,25 +128,18 @@ LX5STATUS findUncached(Lookup &in, u32 ldbNumber, u8 mode) {
     return LX5_ERR_FAIL;
   }
   const bool hasCase = !_LX5AWActiveLangIsCaseless(handle);
-  u16 letters[kLetterBuffer] = {};
-  u16 length = 0;
   LX5STATUS result = LX5_ERR_NO_MORE_ENTRIES;
-  startWalk(handle, letters, &length);
-  while (!walkEnded(handle)) {
+  _LX5AWLdbWalkWords(handle, [&](const u16 *letters, u16, u32 number) {
     // Compared with the spelling as given: a copied-back variant must not hide the exact one.
     bool exact = memcmp(letters, in.spelling, in.count * sizeof(u16)) == 0;
     if (in.copyTo != nullptr) memcpy(in.copyTo, letters, in.count * sizeof(u16));
     if (!hasUpperCase(state, letters, in.count)) *in.lowerCase = 1;
-    if (exact || hasCase) {
-      result = LX5_FOUND;
-      *in.wordNumber = state->ldb.output.dwWordNumber + 1;
-      if (exact) {
-        *in.exact = 1;
-        break;
-      }
-    }
-    _LX5AWLdbNextMatch(handle);
-  }
+    if (!exact && !hasCase) return false;
+    result = LX5_FOUND;
+    *in.wordNumber = number + 1;
+    if (exact) *in.exact = 1;
+    return exact;
+  });
   in.answered = !state->ldb.output.bDamaged;
   return result;
 }

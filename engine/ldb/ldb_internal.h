@@ -154,22 +154,16 @@ LX5STATUS _LX5AWLdbSpellScore(LX5AWHandle *handle, SelLstWord *word, u16 first, 
 // Marks a hit the language model predicts or the built list already holds.
 void _LX5AWLdbMarkLMHit(LX5AWHandle *handle, SelLstWord *word);
 
-// What the key and spelling-correction searches share: the language slot, source code and
-// lower-casing of their hits, and the completion and insertion of a kept hit.
-struct LdbHitSearch {
-  u32 ldbNumber;
-  u8 languageSlot;
-  u8 sourceCode;
-  bool lowerCasing;
-  bool resetAuxCount;
-};
-// The character indices of the current match's letters, read from the stream cursors
-// (LdbMaxStreams entries); false for a word longer than the stream count.
-bool _LX5AWLdbHitIndices(const LX5AWHandle *handle, const SelLstWord *word, u16 *indices);
-void _LX5AWLdbBeginHitSearch(LX5AWHandle *handle, u16 first, int compoundKind, bool resetAuxCount,
-                             LdbHitSearch *search, SelLstWord *record);
-void _LX5AWLdbAddHit(LX5AWHandle *handle, const LdbHitSearch &search, const SelLstWord &record,
-                     u16 first, u16 length, int compoundKind);
+// The words of a lookup's sets in word order: visit(letters, length, word number) answers
+// true to stop the walk.
+template <typename Visit>
+void _LX5AWLdbWalkWords(LX5AWHandle *handle, Visit visit) {
+  u16 letters[LdbMaxSegment] = {};
+  u16 length = 0;
+  const LdbSearchOutput &out = handle->pState->ldb.output;
+  _LX5AWLdbStartStreamSearch(handle, letters, &length, LdbMaxSegment, 0);
+  while (!out.bEnd && !visit(letters, length, out.dwWordNumber)) _LX5AWLdbNextMatch(handle);
+}
 
 // The module-8 path (stems and suffixes).
 void _LX5AWLdbHCSearch(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,

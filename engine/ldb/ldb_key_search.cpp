@@ -1,6 +1,7 @@
-// What the key and spelling-correction searches do with a kept hit: its language slot and
-// source code, the case and scores it is completed with, the language-model marks and the
-// insertion into the selection list.
+// The key search and the spelling-correction search of an input segment: the walk over the
+// words the segment allows, each scored (plain or tolerant hit, or weighted edit distance),
+// completed with the input's case, its scores and the language-model marks, and handed to
+// the selection list.
 #include "aw/aw_internal.h"
 #include "aw/input_case.h"
 #include "aw/sellst_codes.h"
@@ -10,6 +11,8 @@
 namespace {
 
 const u32 kNoSuccessor = 0xFFFFFF;
+const u16 kMaxTapSegment = 32;
+const u16 kMaxSpellSegment = 64;
 const u8 kListWordOrder = 15;
 const u8 kFirstCursorOrder = 2;
 const f32 kFullProbability = 4294967296.0f;
@@ -49,18 +52,18 @@ bool listHolds(LX5AWEngineState *state, u32 w) {
   return state->dwListWordCurrent == w && w != kNoSuccessor;
 }
 
-}  // namespace
 
-bool _LX5AWLdbHitIndices(const LX5AWHandle *handle, const SelLstWord *word, u16 *indices) {
-  const LdbReaderState &ldb = handle->pState->ldb;
-  u16 letters = word->info.wWordLen;
-  if (letters > ldb.charTable.bStreamCount) return false;
-  for (u16 s = 0; s < letters; ++s) indices[s] = ldb.cursors[s].wCharIndex;
-  return true;
-}
+// The language slot, source code and lower-casing of the hits of one search.
+struct HitSearch {
+  u32 ldbNumber;
+  u8 languageSlot;
+  u8 sourceCode;
+  bool lowerCasing;
+  bool resetAuxCount;
+};
 
-void _LX5AWLdbBeginHitSearch(LX5AWHandle *handle, u16 first, int compoundKind, bool resetAuxCount,
-                             LdbHitSearch *search, SelLstWord *record) {
+void beginHitSearch(LX5AWHandle *handle, u16 first, int compoundKind, bool resetAuxCount,
+                    HitSearch *search, SelLstWord *record) {
   LX5AWEngineState *state = handle->pState;
   search->ldbNumber = state->dwLdbNumberLoading;
   search->languageSlot = search->ldbNumber == state->dwPrimaryLdb ? 1 : 2;
@@ -74,8 +77,8 @@ void _LX5AWLdbBeginHitSearch(LX5AWHandle *handle, u16 first, int compoundKind, b
   record->bLanguageSlot = search->languageSlot;
 }
 
-void _LX5AWLdbAddHit(LX5AWHandle *handle, const LdbHitSearch &search, const SelLstWord &record,
-                     u16 first, u16 length, int compoundKind) {
+void addHit(LX5AWHandle *handle, const HitSearch &search, const SelLstWord &record, u16 first,
+            u16 length, int compoundKind) {
   LX5AWEngineState *state = handle->pState;
   const u32 w = state->ldb.output.dwWordNumber;
   SelLstWord hit = record;
@@ -95,6 +98,72 @@ void _LX5AWLdbAddHit(LX5AWHandle *handle, const LdbHitSearch &search, const SelL
   hit.bLdbCommonWord = w < state->ldb.charTable.dwCommonWordLimit ? 1 : 0;
   _LX5AWLdbMarkLMHit(handle, &hit);
   (void)_LX5AWSelLstAddWord(handle, &hit, length, (u32)compoundKind);
+}
+
+typedef LX5STATUS (*SetMatcher)(LX5AWHandle *handle, SelLstWord *word, const u16 *indices,
+                                u16 first, u16 length);
+
+// Scores the current match, its letters' character indices read from the stream cursors.
+LX5STATUS scoreMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length,
+                     SetMatcher match) {
+  const LdbReaderState &ldb = handle->pState->ldb;
+  u16 letters = word->info.wWordLen;
+  if (letters > ldb.charTable.bStreamCount) return LX5_ERR_PHRASE_INVALID;
+  u16 indices[LdbMaxStreams];
+  for (u16 s = 0; s < letters; ++s) indices[s] = ldb.cursors[s].wCharIndex;
+  return match(handle, word, indices, first, length);
+}
+
+void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind, u8 correction,
+                   bool spell) {
+  LX5AWEngineState *state = handle->pState;
+  HitSearch search;
+  SelLstWord record;
+  // The spelling-correction search keeps the auxiliary count the scorer leaves.
+  beginHitSearch(handle, first, compoundKind, !spell, &search, &record);
+  if (length == 0 || length > (spell ? kMaxSpellSegment : kMaxTapSegment)) return;
+  u8 flags = 0;
+  if (spell) {
+    // The session is of the spelling-correction kind whatever flags the build left.
+    flags = state->bBuildSearchFlags != 0 ? state->bBuildSearchFlags : (u8)LX5AWSearchSpell;
+  }
+  _LX5AWSearchSessionStart(handle, first, length, correction, flags);
+
+  _LX5AWLdbPrepareAllowedSets(state, first, length, spell ? 1 : 0);
+  _LX5AWLdbStartStreamSearch(handle, record.info.wUnits, &record.info.wWordLen,
+                             LX5AWWordCapacity, spell ? 1 : 0);
+  while (!state->ldb.output.bEnd) {
+    record.bSourceCode = search.sourceCode;
+    LX5STATUS kept = spell ? _LX5AWLdbSpellScore(handle, &record, first, length)
+                           : _LX5AWLdbScoreHit(handle, &record, first, length);
+    if (kept == LX5_OK) addHit(handle, search, record, first, length, compoundKind);
+    if (spell) {
+      _LX5AWLdbNextSpellMatch(handle);
+    } else {
+      _LX5AWLdbNextMatch(handle);
+    }
+  }
+  _LX5AWSearchSessionEnd(handle);
+}
+
+}  // namespace
+
+LX5STATUS _LX5AWLdbScoreHit(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
+  return scoreMatch(handle, word, first, length, _LX5AWWordTapMatchOnSets);
+}
+
+LX5STATUS _LX5AWLdbSpellScore(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
+  return scoreMatch(handle, word, first, length, _LX5AWWordSpellMatchOnSets);
+}
+
+void _LX5AWLdbTapSearch(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
+                        u8 correction) {
+  searchSegment(handle, first, length, compoundKind, correction, false);
+}
+
+void _LX5AWLdbSpellSearch(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
+                          u8 correction) {
+  searchSegment(handle, first, length, compoundKind, correction, true);
 }
 
 void _LX5AWLdbMarkLMHit(LX5AWHandle *handle, SelLstWord *word) {
