@@ -79,6 +79,83 @@ LX5STATUS LX5AWDLMScanBufValidate(LX5AWHandle *handle, const u16 *text, u32 text
 LX5STATUS LX5AWDLMDeleteCategory(LX5AWHandle *handle, u16 id);
 LX5STATUS LX5AWDLMDeleteCategoryLanguage(LX5AWHandle *handle, u16 id, u16 language);
 
+// Change events and requests. The event callback receives one encoded change event per
+// change of the learned data; the request callback answers the model's questions. A null
+// callback unregisters.
+LX5STATUS LX5AWDLMRegisterForEvents(LX5AWHandle *handle, LX5AWDLMEventCallback callback,
+                                    void *userData);
+LX5STATUS LX5AWDLMRegisterForRequests(LX5AWHandle *handle, LX5AWDLMRequestCallback callback,
+                                      void *userData);
+// Applies a stream of change events made elsewhere, sending none of them back. 27 when an
+// event is cut by the end of the stream (the events before it stay applied); events that do
+// not decode are skipped.
+LX5STATUS LX5AWDLMHandleEvents(LX5AWHandle *handle, const u8 *events, u32 length);
+// Sends the whole content (with the filter, one category's) to the event callback as events;
+// 1 without an event callback.
+LX5STATUS LX5AWDLMExportAsEvents(LX5AWHandle *handle, u8 filter, u16 category);
+
+// The interchange text of the learned data (versions 1 to 3, big-endian, closed by a 65599
+// hash and zero-filled to the end of the buffer).
+// The buffer size the export needs, a whole number of KiB; 0 when it cannot export.
+u32 LX5AWDLMGetExportMaxDataSize(LX5AWHandle *handle);
+// Writes the attached image as a version-3 text; 27 when the buffer is below the estimate.
+LX5STATUS LX5AWDLMExport(LX5AWHandle *handle, u8 *buffer, u32 bufferSize, u32 *length);
+// Replaces the learned data with a text of version 1, 2 or 3. The whole text is checked
+// first: 93 for another version, 22 for a damaged or cut text, both leaving the learned data
+// as it was. Entries that do not fit are dropped.
+LX5STATUS LX5AWDLMImport(LX5AWHandle *handle, const u8 *text, u32 size);
+// The same text from an image of an older layout (version 1 of 1,121,032 bytes, version 2 of
+// 1,169,852) or of the current one, which is only read.
+u32 LX5AWDLMGetExportMaxDataSizeOldVersion(const u8 *image, u32 imageSize);
+LX5STATUS LX5AWDLMExportOldVersion(const u8 *image, u32 imageSize, u8 *buffer, u32 bufferSize,
+                                   u32 *length);
+
+// The integrator's categories (ids 256 and above; the built-in category 0 "User" holds the
+// words learned from typing). They are numbered from 0 by GetCategory, addressed by id
+// otherwise.
+LX5STATUS LX5AWDLMGetCategoryCount(LX5AWHandle *handle, u16 *count);
+LX5STATUS LX5AWDLMGetCategory(LX5AWHandle *handle, u16 index, u16 *id, u16 *name, u16 nameSize,
+                              u16 *nameLength, u16 *description, u16 descriptionSize,
+                              u16 *descriptionLength);
+LX5STATUS LX5AWDLMGetCategoryState(LX5AWHandle *handle, u16 id, u8 *state);
+// A state of 0 stops the category's words being offered (id 0: the user's learned words).
+LX5STATUS LX5AWDLMSetCategoryState(LX5AWHandle *handle, u16 id, u8 state);
+// Creates or updates a category: a weight above 0, flags 0 or 1 (1 allows mode-100 words
+// only); the name keeps 32 units, the description 64.
+LX5STATUS LX5AWDLMAddCategoryInfoFull(LX5AWHandle *handle, u16 id, f32 weight, u32 smoothingOff,
+                                      f32 backOffFactor, u32 flags, u8 state, const u16 *name,
+                                      u16 nameLength, const u16 *description,
+                                      u16 descriptionLength);
+LX5STATUS LX5AWDLMAddCategoryInfo(LX5AWHandle *handle, u16 id, f32 weight, u32 flags, u8 state,
+                                  const u16 *name, u16 nameLength, const u16 *description,
+                                  u16 descriptionLength);
+// Word modes of a category word.
+enum : u32 {
+  LX5AWDLMCategoryWordOrdinary = 100,  // also predicted without input
+  LX5AWDLMCategoryWordTentative = 101,
+  LX5AWDLMCategoryWordPending = 102,
+};
+// Adds a word to a category, and with a context of order 2 or 3 the word as its successor;
+// the context becomes the engine's context. 0 whether or not the word could be stored.
+LX5STATUS LX5AWDLMAddCategoryPrediction(LX5AWHandle *handle, u16 id, u16 language, u8 order,
+                                        const u16 *context, u16 contextLength, const u16 *word,
+                                        u16 wordLength, u16 count, u32 mode);
+LX5STATUS LX5AWDLMAddCategoryWord(LX5AWHandle *handle, u16 id, u16 language, const u16 *word,
+                                  u16 wordLength, u16 count, u32 mode);
+
+// Diagnostics: the whole image checked in 23 fault classes.
+enum { LX5AWDLMFaultClassCount = 23 };
+struct LX5AWDLMFaultCounts {
+  u32 dwCount[LX5AWDLMFaultClassCount];
+};
+// The number of faults found (-1 when no enabled image is attached, counts is null, or a
+// repair is asked without a repaired output). With repair, inflated frequencies and repeated
+// successors are mended and *repaired says whether anything ran.
+i32 _LX5AW_DLM_ValidateAllContent(LX5AWHandle *handle, LX5AWDLMFaultCounts *counts, u8 repair,
+                                  u8 *repaired);
+// A one-line status text of the learned data (no terminator); length 0 when none.
+void _LX5AW_DLM_GetMagicString(LX5AWHandle *handle, u16 *buffer, u16 bufferSize, u16 *length);
+
 // The text before the cursor; length 0 clears the context.
 LX5STATUS LX5AWFillContextBuffer(LX5AWHandle *handle, const u16 *text, u32 length);
 
