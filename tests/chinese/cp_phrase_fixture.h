@@ -70,26 +70,26 @@ inline LX5CPIdRange Full(u16 id) { return {id, (u16)(id + 1), (u16)(id + 1)}; }
 inline LX5CPIdRange Partial(u16 id) { return {id, id, (u16)(id + 1)}; }
 
 // A filter of one entry per syllable (or per context character when context is set).
-struct FilterSpec {
+struct FilterRequest {
   std::vector<std::vector<LX5CPIdRange>> entries;
   bool longer = false;
   u8 context = 0;
   bool sid = false;
   u8 slot = 0;
 };
-inline LX5CPSyllableFilter MakeFilter(const FilterSpec &spec) {
+inline LX5CPSyllableFilter MakeFilter(const FilterRequest &wanted) {
   LX5CPSyllableFilter filter;
   memset(&filter, 0, sizeof(filter));
-  for (size_t i = 0; i < spec.entries.size(); ++i) {
-    for (const LX5CPIdRange &range : spec.entries[i]) {
+  for (size_t i = 0; i < wanted.entries.size(); ++i) {
+    for (const LX5CPIdRange &range : wanted.entries[i]) {
       filter.entries[i].ranges[filter.entries[i].count++] = range;
     }
   }
-  filter.syllableCount = spec.context != 0 ? 0 : (u8)spec.entries.size();
-  filter.contextLength = spec.context;
-  filter.slot = spec.slot;
-  filter.sidFlag = spec.sid;
-  filter.longerPhrases = spec.longer;
+  filter.syllableCount = wanted.context != 0 ? 0 : (u8)wanted.entries.size();
+  filter.contextLength = wanted.context;
+  filter.slot = wanted.slot;
+  filter.sidFlag = wanted.sid;
+  filter.longerPhrases = wanted.longer;
   return filter;
 }
 

@@ -9,16 +9,16 @@ class CpPhraseSearchTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(e.Open(BuildImage(PhraseDatabase())), LX5_OK); }
 
-  std::map<std::u16string, u16> Search(const FilterSpec &spec, const u8 *tones = nullptr,
+  std::map<std::u16string, u16> Search(const FilterRequest &wanted, const u8 *tones = nullptr,
                                        const LX5CPSearchRequest *request = nullptr) {
-    LX5CPSyllableFilter filter = MakeFilter(spec);
+    LX5CPSyllableFilter filter = MakeFilter(wanted);
     list = NewList();
     LX5_CP_GetLdbPhrases(e.rec(), &filter, request, tones, nullptr, list.get());
     return Scores(*list);
   }
 
-  u8 Probe(const FilterSpec &spec, const u8 *tones = nullptr) {
-    LX5CPSyllableFilter filter = MakeFilter(spec);
+  u8 Probe(const FilterRequest &wanted, const u8 *tones = nullptr) {
+    LX5CPSyllableFilter filter = MakeFilter(wanted);
     u8 probe = 9;
     LX5_CP_GetLdbPhrases(e.rec(), &filter, nullptr, tones, &probe, nullptr);
     return probe;
@@ -77,7 +77,7 @@ TEST_F(CpPhraseSearchTest, OneSyllableFindsCharactersFullyOrPartly) {
 
 TEST_F(CpPhraseSearchTest, TwoSyllablesGiveThePairAloneWhenItExists) {
   // The pair, not 中国人 or 中国人民, even with longer phrases wanted.
-  FilterSpec zhongGuo{{{Full(P(u'中'))}, {Full(P(u'国'))}}, true};
+  FilterRequest zhongGuo{{{Full(P(u'中'))}, {Full(P(u'国'))}}, true};
   EXPECT_EQ(Search(zhongGuo), (Found{{u"中国", 200 + 32768}}));
   EXPECT_EQ(Only().ids[1], P(u'国'));
   // A partly matched second syllable gives match level 0.
@@ -97,7 +97,7 @@ TEST_F(CpPhraseSearchTest, TwoSyllablesGiveThePairAloneWhenItExists) {
 }
 
 TEST_F(CpPhraseSearchTest, LongerFiltersMatchTheRecordsOfTheirLength) {
-  FilterSpec three{{{Full(P(u'中'))}, {Full(P(u'国'))}, {Full(P(u'人'))}}};
+  FilterRequest three{{{Full(P(u'中'))}, {Full(P(u'国'))}, {Full(P(u'人'))}}};
   EXPECT_EQ(Search(three), (Found{{u"中国人", 150 + 32768}}));
   three.longer = true;
   EXPECT_EQ(Search(three), (Found{{u"中国人", 150 + 32768}, {u"中国人民", 120 + 2048}}));
@@ -111,7 +111,7 @@ TEST_F(CpPhraseSearchTest, LongerFiltersMatchTheRecordsOfTheirLength) {
 }
 
 TEST_F(CpPhraseSearchTest, TonesAreMatchedPerSyllableAndResolvedInTheSpelling) {
-  FilterSpec zhongGuo{{{Full(P(u'中'))}, {Full(P(u'国'))}}};
+  FilterRequest zhongGuo{{{Full(P(u'中'))}, {Full(P(u'国'))}}};
   const u8 right[] = {0x01, 0x02};
   const u8 wrongSecond[] = {0x01, 0x04};
   const u8 secondOnly[] = {0x00, 0x02};
@@ -134,27 +134,27 @@ TEST_F(CpPhraseSearchTest, TonesAreMatchedPerSyllableAndResolvedInTheSpelling) {
 }
 
 TEST_F(CpPhraseSearchTest, StrokeIdFiltersMatchThroughTheMaps) {
-  FilterSpec spec{{{Full(S(u'中'))}, {Full(S(u'国'))}}, false, 0, true};
-  EXPECT_EQ(Search(spec), (Found{{u"中国", 200 + 32768}}));
+  FilterRequest wanted{{{Full(S(u'中'))}, {Full(S(u'国'))}}, false, 0, true};
+  EXPECT_EQ(Search(wanted), (Found{{u"中国", 200 + 32768}}));
   EXPECT_EQ(Only().ids[0], S(u'中'));
   EXPECT_EQ(Only().ids[1], S(u'国'));
   // The level comes from the fully matched characters: the last alone 2, the first alone 1.
-  spec.entries = {{Partial(S(u'中'))}, {Full(S(u'国'))}};
-  EXPECT_EQ(Search(spec), (Found{{u"中国", 200 + 16384}}));
-  spec.entries = {{Full(S(u'中'))}, {Partial(S(u'国'))}};
-  EXPECT_EQ(Search(spec), (Found{{u"中国", 200 + 8192}}));
+  wanted.entries = {{Partial(S(u'中'))}, {Full(S(u'国'))}};
+  EXPECT_EQ(Search(wanted), (Found{{u"中国", 200 + 16384}}));
+  wanted.entries = {{Full(S(u'中'))}, {Partial(S(u'国'))}};
+  EXPECT_EQ(Search(wanted), (Found{{u"中国", 200 + 8192}}));
 
   // Characters beyond the typed ones carry the first stroke id of their PID.
-  spec.entries = {{Full(S(u'中'))}, {Full(S(u'国'))}, {Full(S(u'人'))}};
-  spec.longer = true;
-  EXPECT_EQ(Search(spec), (Found{{u"中国人", 150 + 32768}, {u"中国人民", 120 + 2048}}));
+  wanted.entries = {{Full(S(u'中'))}, {Full(S(u'国'))}, {Full(S(u'人'))}};
+  wanted.longer = true;
+  EXPECT_EQ(Search(wanted), (Found{{u"中国人", 150 + 32768}, {u"中国人民", 120 + 2048}}));
   const LX5CPPhraseItem &longest = *Items(*list)[1];
   EXPECT_EQ(longest.ids[3], S(u'民'));
 
-  EXPECT_EQ(Probe(spec), LX5CPProbeFull);
-  spec.entries = {{Partial(S(u'中'))}, {Full(S(u'国'))}};
-  spec.longer = false;
-  EXPECT_EQ(Probe(spec), LX5CPProbePartial);
+  EXPECT_EQ(Probe(wanted), LX5CPProbeFull);
+  wanted.entries = {{Partial(S(u'中'))}, {Full(S(u'国'))}};
+  wanted.longer = false;
+  EXPECT_EQ(Probe(wanted), LX5CPProbePartial);
 }
 
 TEST_F(CpPhraseSearchTest, ContextPredictsWhatFollows) {
@@ -186,7 +186,7 @@ TEST_F(CpPhraseSearchTest, ComponentsJoinOnlyWhileStrokeInputMatchesThem) {
   ASSERT_EQ(e.Open(BuildImage(db)), LX5_OK);
   ASSERT_EQ(LX5CPSetInputMode(e.rec(), LX5CPModeStroke), LX5_OK);
   LX5CPLdbSlot *slot = e.main();
-  FilterSpec all{{{{0, slot->strokeSidCount, slot->strokeSidCount}}}, false, 0, true};
+  FilterRequest all{{{{0, slot->strokeSidCount, slot->strokeSidCount}}}, false, 0, true};
   EXPECT_EQ(Search(all).count(u"\uE000"), 0u);
   LX5CPEngineRecord *r = e.rec();
   r->strokeKeyCount = 2;
@@ -209,15 +209,15 @@ TEST_F(CpPhraseSearchTest, CategorySlotsScoreByTheirPriority) {
   e.categories[{225, 300}] = BuildImage(db);
   ASSERT_EQ(LX5CPActivateCatDB(e.rec(), 225, 300), LX5_OK);
   ASSERT_EQ(LX5CPSetPriorityCatDB(e.rec(), 225, 300, 1), LX5_OK);
-  FilterSpec spec{{{Full(P(u'中'))}, {Full(P(u'国'))}}};
-  spec.slot = 1;
-  EXPECT_EQ(Search(spec), (Found{{u"中国", 280 + 32768}}));
+  FilterRequest wanted{{{Full(P(u'中'))}, {Full(P(u'国'))}}};
+  wanted.slot = 1;
+  EXPECT_EQ(Search(wanted), (Found{{u"中国", 280 + 32768}}));
   EXPECT_EQ(Only().source, 0x12);
   // A single character keeps its frequency.
-  spec.entries = {{Full(P(u'中'))}};
-  EXPECT_EQ(Search(spec), (Found{{u"中", 200 + 32768}}));
-  spec.slot = 2;
-  EXPECT_EQ(Search(spec), Found{});
+  wanted.entries = {{Full(P(u'中'))}};
+  EXPECT_EQ(Search(wanted), (Found{{u"中", 200 + 32768}}));
+  wanted.slot = 2;
+  EXPECT_EQ(Search(wanted), Found{});
 }
 
 TEST(CpPhraseSearch, ListsInLaterSegmentsAndTheListBound) {
