@@ -54,6 +54,37 @@ inline TrieListing ListTrie(CpEngine &e, u8 position = 0) {
   return listing;
 }
 
+// A symbol record with alternatives of characters and weights (upper-case forms of ASCII
+// letters filled in), optionally locked.
+inline LX5Symb Key(std::initializer_list<std::pair<std::u16string, u8>> alts, u16 locked = 0) {
+  LX5Symb symb = {};
+  for (const auto &alt : alts) {
+    LX5SymbAlt &a = symb.alts[symb.altCount++];
+    a.weight = alt.second;
+    for (char16_t c : alt.first) {
+      a.lower[a.charCount] = c;
+      a.upper[a.charCount++] = (c >= 'a' && c <= 'z') ? (char16_t)(c - 'a' + 'A') : c;
+    }
+  }
+  symb.lockedChar = locked;
+  return symb;
+}
+// A typed delimiter, and a tone symbol of a tone set carrying its tone characters.
+inline LX5Symb DelimiterKey() { return Key({{u"'", 3}}); }
+inline LX5Symb ToneKey(u8 tones) {
+  std::u16string chars;
+  for (u8 t = 0; t < 5; ++t) {
+    if (tones & (1u << t)) chars += (char16_t)(0xB1 + t);
+  }
+  return Key({{chars, 100}}, tones);
+}
+// Keys of the letters of a text, each with its letter only ("'" a delimiter).
+inline std::vector<LX5Symb> Keys(const std::string &text) {
+  std::vector<LX5Symb> keys;
+  for (char c : text) keys.push_back(c == '\'' ? DelimiterKey() : Key({{std::u16string(1, (char16_t)c), 3}}));
+  return keys;
+}
+
 // Types each character as an explicit symbol; "'" is a delimiter.
 inline void Type(CpEngine &e, const std::u16string &keys) {
   for (char16_t c : keys) ASSERT_EQ(LX5AddExplicitSymb(e.symb.get(), c, 0, 0, 255), LX5_OK);
