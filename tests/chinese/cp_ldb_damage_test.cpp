@@ -51,8 +51,8 @@ TEST(CpLdbDamage, DamagedOffsetsCountsAndLimitsAreRefused) {
   const u32 components = stroke + GetU16(image, stroke + 2);
   const u32 sbi = HeaderOffset(image, 105);
   const u32 section = sbi + HeaderOffset(image, sbi + 2);
-  const u32 subtree = section + 20 + HeaderOffset(image, section + 8) +
-                      HeaderOffset(image, section + 12);
+  const u32 subtree =
+      section + 20 + HeaderOffset(image, section + 8) + HeaderOffset(image, section + 12);
   const u32 tailOffsets = subtree + 4 + 4 * HeaderOffset(image, subtree);
 
   using Damage = std::function<void(std::vector<u8> &)>;

@@ -81,7 +81,8 @@ inline LX5Symb ToneKey(u8 tones) {
 // Keys of the letters of a text, each with its letter only ("'" a delimiter).
 inline std::vector<LX5Symb> Keys(const std::string &text) {
   std::vector<LX5Symb> keys;
-  for (char c : text) keys.push_back(c == '\'' ? DelimiterKey() : Key({{std::u16string(1, (char16_t)c), 3}}));
+  for (char c : text)
+    keys.push_back(c == '\'' ? DelimiterKey() : Key({{std::u16string(1, (char16_t)c), 3}}));
   return keys;
 }
 
@@ -104,8 +105,8 @@ inline std::vector<PrefixEntry> PrefixEntries(CpEngine &e) {
   for (u16 i = 0; i < LX5_CS_GetPrefixCount(e.rec()); ++i) {
     LX5CSPrefix prefix;
     EXPECT_EQ(LX5_CS_GetPrefix(e.rec(), i, &prefix), LX5_OK);
-    entries.push_back(
-        {std::string(prefix.spelling, prefix.spelling + prefix.length), prefix.score, prefix.logScore});
+    entries.push_back({std::string(prefix.spelling, prefix.spelling + prefix.length), prefix.score,
+                       prefix.logScore});
   }
   return entries;
 }

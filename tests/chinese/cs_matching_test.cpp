@@ -1,9 +1,10 @@
 // Symbol matching and path scores of the segmentation: the log table, weight totals and the
 // index of a match, fuzzy initials, the bpmf and double-pinyin forms, which symbols are
 // phonetic, where tones may stand, and spellings against the typed symbols.
+#include "chinese/methods/cs_matching.h"
+
 #include <gtest/gtest.h>
 
-#include "chinese/methods/cs_matching.h"
 #include "cs_fixture.h"
 
 TEST(CsPathScore, LogTableEntries) {
@@ -55,10 +56,10 @@ TEST(CsMatching, FuzzyInitialsComeFromTheTableOfFToR) {
     u8 a, b;
     bool equal;
   } cases[] = {
-      {0, 'N', 'L', false}, {0x08, 'N', 'L', true},  {0x08, 'L', 'N', true},
-      {0x10, 'R', 'L', true}, {0x10, 'N', 'L', false}, {0x18, 'N', 'R', false},
-      {0x20, 'F', 'H', true}, {0x20, 'H', 'F', true},  {0x38, 'N', 'N', true},
-      {0x38, 'Z', 'Z', true}, {0x38, 'Z', 'C', false}, {0x38, 'E', 'F', false},
+      {0, 'N', 'L', false},    {0x08, 'N', 'L', true},  {0x08, 'L', 'N', true},
+      {0x10, 'R', 'L', true},  {0x10, 'N', 'L', false}, {0x18, 'N', 'R', false},
+      {0x20, 'F', 'H', true},  {0x20, 'H', 'F', true},  {0x38, 'N', 'N', true},
+      {0x38, 'Z', 'Z', true},  {0x38, 'Z', 'C', false}, {0x38, 'E', 'F', false},
       {0x01, 'S', 'T', false},
   };
   for (const auto &c : cases) {
@@ -90,7 +91,8 @@ TEST(CsMatching, SpellingSymbolsAgainstTypedSymbols) {
       {"bpmf locked as a letter is no start", LX5CPModeBpmf, 0, 192, Key({}, 0x3105), 0, 255},
       {"bpmf locked as a start", LX5CPModeBpmf, 0, 192, Key({}, 0xF205), 192, 255},
       {"bpmf locked as a start is no letter", LX5CPModeBpmf, 0, 128, Key({}, 0xF205), 0, 255},
-      {"double-pinyin code on its key", LX5CPModeDoublePinyin, 0, 73, Key({{u"\uF249", 10}}), 73, 31},
+      {"double-pinyin code on its key", LX5CPModeDoublePinyin, 0, 73, Key({{u"\uF249", 10}}), 73,
+       31},
       {"double-pinyin locked key", LX5CPModeDoublePinyin, 0, 101, Key({}, 0xF265), 101, 255},
       {"double-pinyin other key", LX5CPModeDoublePinyin, 0, 101, Key({}, 0xF264), 0, 255},
       {"a delimiter", LX5CPModePinyin, 0, '\'', DelimiterKey(), '\'', 10},
@@ -205,15 +207,11 @@ TEST(CsInputChecks, SpellingsAgainstTheTypedSymbols) {
     const std::vector<LX5Symb> *input;
     u8 fit;
   } cases[] = {
-      {"Xi~An", &xian, LX5CSFitExact},
-      {"Xian", &xian, LX5CSFitExact},
-      {"Xi", &xian, LX5CSFitLonger},
-      {"XiAnX", &xian, LX5CSFitShort},
+      {"Xi~An", &xian, LX5CSFitExact},     {"Xian", &xian, LX5CSFitExact},
+      {"Xi", &xian, LX5CSFitLonger},       {"XiAnX", &xian, LX5CSFitShort},
       {"Xi~an", &xian, LX5CSFitNone},  // a segment starts with a syllable start
-      {"Xa", &xian, LX5CSFitNone},
-      {"Xi'An", &delimited, LX5CSFitExact},
-      {"Xi'an", &delimited, LX5CSFitNone},
-      {"XiAn", &delimited, LX5CSFitNone},
+      {"Xa", &xian, LX5CSFitNone},         {"Xi'An", &delimited, LX5CSFitExact},
+      {"Xi'an", &delimited, LX5CSFitNone}, {"XiAn", &delimited, LX5CSFitNone},
       {"Xi\xB3", &toned, LX5CSFitExact},  // tone mark 3 on a tone set holding 3
       {"Xi\xB1", &toned, LX5CSFitNone},
   };
@@ -231,12 +229,12 @@ TEST(CsInputChecks, CorrectedSymbolsAndWholeInputReadings) {
   ASSERT_EQ(e.Start(), LX5_OK);
   e.rec()->inputMode = LX5CPModePinyin;
   // x typed on a key whose first alternative is x and second c.
-  std::vector<LX5Symb> keys = {Key({{u"x", 10}, {u"c", 6}}), Key({{u"i", 10}}),
-                               Key({{u"a", 10}}), Key({{u"n", 10}}), DelimiterKey()};
+  std::vector<LX5Symb> keys = {Key({{u"x", 10}, {u"c", 6}}), Key({{u"i", 10}}), Key({{u"a", 10}}),
+                               Key({{u"n", 10}}), DelimiterKey()};
   auto count = [&](const std::string &text, u8 *matched) {
     std::vector<u8> spelling = Symbols(text);
-    return LX5_CP_RegionalCorrectedCount(e.rec(), spelling.data(), (u8)spelling.size(),
-                                         keys.data(), (u8)keys.size(), matched);
+    return LX5_CP_RegionalCorrectedCount(e.rec(), spelling.data(), (u8)spelling.size(), keys.data(),
+                                         (u8)keys.size(), matched);
   };
   u8 matched = 0;
   EXPECT_EQ(count("Xian'", &matched), 0);

@@ -46,12 +46,9 @@ TEST(CsCompletion, PartlyLastPartlyAndLongerPhrases) {
     bool endsWithInitial;
     u8 partly, lastPartly, longer;
   } cases[] = {
-      {{1, 2}, false, 0, 0, 0},
-      {{11, 2}, false, 1, 0, 0},
-      {{1, 12}, false, 0, 1, 0},
+      {{1, 2}, false, 0, 0, 0},      {{11, 2}, false, 1, 0, 0}, {{1, 12}, false, 0, 1, 0},
       {{1, 12}, true, 1, 0, 0},  // a last syllable typed as its initial is wanted partly
-      {{11, 12, 3}, false, 1, 1, 1},
-      {{1, 25}, false, 0, 0, 0},
+      {{11, 12, 3}, false, 1, 1, 1}, {{1, 25}, false, 0, 0, 0},
   };
   for (const auto &c : cases) {
     u8 partly = 9, lastPartly = 9, longer = 9;
@@ -70,7 +67,8 @@ TEST(CsSbiScore, TheScoreTable) {
   CpEngine e;
   ASSERT_EQ(e.Open(BuildImage(SampleDatabase())), LX5_OK);
   e.rec()->frequentCharThreshold = 100;
-  const u16 one[] = {5}, two[] = {5, 6}, three[] = {5, 6, 7}, partOne[] = {15}, lastPart[] = {5, 16};
+  const u16 one[] = {5}, two[] = {5, 6}, three[] = {5, 6, 7}, partOne[] = {15},
+            lastPart[] = {5, 16};
   Flags whole;
   whole.wholeSpelling = whole.wholeInput = whole.aligned = 1;
   whole.bonus = 7;

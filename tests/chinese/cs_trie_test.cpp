@@ -48,12 +48,12 @@ std::vector<u8> RawBlock(const std::vector<RawSection> &sections) {
 RawSection HandMadeSection() {
   RawSection s;
   s.kind = 0;
-  s.trie = {0x00, 0x00, 0x06, 0x12,                    // root
-            'A',  0x00, 0x09, 0x12,                    // x = 4, initial-only
-            'n',  0x80, 0x04, 0x00, 0x01, 0x23,        // x = 2
-            0x80, 0x00, 0x00, 0x45,                    // tail 0, length 2
-            'B',  0x80, 0x01, 0x0F, 0x00, 0xF0,        // x = 0, initial-only
-            'C',  0x00, 0x00, 0x07};                   // read as 4 bytes
+  s.trie = {0x00, 0x00, 0x06, 0x12,              // root
+            'A',  0x00, 0x09, 0x12,              // x = 4, initial-only
+            'n',  0x80, 0x04, 0x00, 0x01, 0x23,  // x = 2
+            0x80, 0x00, 0x00, 0x45,              // tail 0, length 2
+            'B',  0x80, 0x01, 0x0F, 0x00, 0xF0,  // x = 0, initial-only
+            'C',  0x00, 0x00, 0x07};             // read as 4 bytes
   s.tails = {'i', 'x'};
   s.subtree = {0, 4, 6, 0, 14};
   s.tailOffsets = {0};
@@ -234,8 +234,10 @@ kv4cpldb::Database TrieDatabase(std::vector<u8> tries, bool bpmf = true) {
     const char16_t *bpmf;
     u8 frequency;
   };
-  const Row rows[] = {{u'中', "zhong", u"ㄓㄨㄥ", 200}, {u'忠', "zhong", u"ㄓㄨㄥ", 150},
-                      {u'国', "guo", u"ㄍㄨㄛ", 180},   {u'人', "ren", u"ㄖㄣ", 190},
+  const Row rows[] = {{u'中', "zhong", u"ㄓㄨㄥ", 200},
+                      {u'忠', "zhong", u"ㄓㄨㄥ", 150},
+                      {u'国', "guo", u"ㄍㄨㄛ", 180},
+                      {u'人', "ren", u"ㄖㄣ", 190},
                       {u'庄', "zhuang", u"ㄓㄨㄤ", 30}};
   kv4cpldb::Database db;
   for (const Row &row : rows) {
@@ -273,12 +275,13 @@ std::vector<u8> Join(std::initializer_list<std::vector<u8>> parts) {
 
 TEST(CsWrittenTrie, TheReaderListsExactlyWhatTheWriterWasGiven) {
   CpEngine e;
-  ASSERT_EQ(e.Open(BuildImage(TrieDatabase({kv4cpldb::kTrieDoublePinyin, kv4cpldb::kTriePinyin,
-                                            kv4cpldb::kTrieBpmf}))),
+  ASSERT_EQ(e.Open(BuildImage(TrieDatabase(
+                {kv4cpldb::kTrieDoublePinyin, kv4cpldb::kTriePinyin, kv4cpldb::kTrieBpmf}))),
             LX5_OK);
   ASSERT_EQ(LX5CPSetInputMode(e.rec(), LX5CPModePinyin), LX5_OK);
   // 中 and 忠 share one spelling with the better score.
-  std::vector<u8> zhong = Symbols("Zhong"), guo = Symbols("Guo"), ren = Symbols("Ren"), zhuang = Symbols("Zhuang");
+  std::vector<u8> zhong = Symbols("Zhong"), guo = Symbols("Guo"), ren = Symbols("Ren"),
+                  zhuang = Symbols("Zhuang");
   TrieListing pinyin = {
       {zhong, Score(200)},
       {guo, Score(180)},

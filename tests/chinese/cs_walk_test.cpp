@@ -38,9 +38,9 @@ kv4cpldb::Database WalkDatabase(const std::vector<Char> &chars,
 
 // 西 xi, 先 xian, 安 an and the phrase 西安: the trie holds Xi, Xian, An and XiAn.
 kv4cpldb::Database XianDatabase(bool bpmf = false) {
-  return WalkDatabase({{u'西', "xi", u"ㄒㄧ", 150}, {u'先', "xian", u"ㄒㄧㄢ", 100},
-                       {u'安', "an", u"ㄢ", 120}},
-                      {{u"西安", 200, {}}}, bpmf);
+  return WalkDatabase(
+      {{u'西', "xi", u"ㄒㄧ", 150}, {u'先', "xian", u"ㄒㄧㄢ", 100}, {u'安', "an", u"ㄢ", 120}},
+      {{u"西安", 200, {}}}, bpmf);
 }
 
 u32 Score(u8 frequency) { return frequency * 16u + 15; }
@@ -70,9 +70,9 @@ TEST_F(CsWalkTest, XianReadsAsPhrasesOnItsPath) {
   ASSERT_EQ(LX5CPClearPartialSpell(e.rec()), LX5_OK);
   EXPECT_EQ(Walk(u"xian"), (Texts{"Xi", "XiAn", "Xian"}));
   // Explicit keys sit on their alternative: no key-fit cost.
-  EXPECT_EQ(PrefixEntries(e), (std::vector<PrefixEntry>{
-                                  {"Xi", Score(150), 0}, {"XiAn", Score(200), 0},
-                                  {"Xian", Score(100), 0}}));
+  EXPECT_EQ(PrefixEntries(e),
+            (std::vector<PrefixEntry>{
+                {"Xi", Score(150), 0}, {"XiAn", Score(200), 0}, {"Xian", Score(100), 0}}));
   EXPECT_EQ(Walk(u"xia"), (Texts{"Xi"}));
   EXPECT_EQ(Walk(u"an"), (Texts{"An"}));
   EXPECT_EQ(Walk(u"ia"), (Texts{}));
@@ -124,16 +124,32 @@ TEST_F(CsWalkTest, AnAngAndZZhPairsReadWhatTheTrieHolds) {
   const Char zhang = {u'张', "zhang", u"", 100}, zha = {u'扎', "zha", u"", 90};
   const Char zhan = {u'占', "zhan", u"", 80}, zan = {u'咱', "zan", u"", 70};
   const Case cases[] = {
-      {"typed an, the trie has Zhang (a tail)", {zhang}, {}, 0x40, u"zhan",
+      {"typed an, the trie has Zhang (a tail)",
+       {zhang},
+       {},
+       0x40,
+       u"zhan",
        {{"Zhan", Score(100), 0}}},
       {"without the pair", {zhang}, {}, 0, u"zhan", {}},
-      {"typed an, the trie has Zhang (branch nodes)", {zhang, zha}, {{u"张张", 50, {}}}, 0x40,
-       u"zhan", {{"Zha", Score(90), 0}, {"Zhan", Score(100), 0}}},
-      {"typed ang, the trie has Zhan", {zhan}, {}, 0x40, u"zhang",
+      {"typed an, the trie has Zhang (branch nodes)",
+       {zhang, zha},
+       {{u"张张", 50, {}}},
+       0x40,
+       u"zhan",
+       {{"Zha", Score(90), 0}, {"Zhan", Score(100), 0}}},
+      {"typed ang, the trie has Zhan",
+       {zhan},
+       {},
+       0x40,
+       u"zhang",
        {{"Zhan", Score(80), 0}, {"Zhang", Score(80), 0}}},
       {"typed z, the trie has Zhan (a tail)", {zhan}, {}, 0x01, u"zan", {{"Zan", Score(80), 0}}},
-      {"typed z, the trie has Zhan (branch nodes)", {zhan, zha}, {{u"占占", 50, {}}}, 0x01,
-       u"zan", {{"Za", Score(90), 0}, {"Zan", Score(80), 0}}},
+      {"typed z, the trie has Zhan (branch nodes)",
+       {zhan, zha},
+       {{u"占占", 50, {}}},
+       0x01,
+       u"zan",
+       {{"Za", Score(90), 0}, {"Zan", Score(80), 0}}},
       {"typed zh, the trie has Zan", {zan}, {}, 0x01, u"zhan", {{"Zhan", Score(70), 0}}},
       {"the z/zh pair of c/ch does not apply", {zhan}, {}, 0x02, u"zan", {}},
   };
@@ -168,7 +184,8 @@ TEST_F(CsWalkTest, KeyFitScoresComeFromTheMatchedAlternatives) {
   ASSERT_EQ(LX5AddCustomSymbolSet(e.symb.get(), keys, weights, 2, 0, 0, 255), LX5_OK);
   Type(e, u"i");
   LX5_CS_PhrasalPrefix(e.rec(), 0);
-  EXPECT_EQ(PrefixEntries(e), (std::vector<PrefixEntry>{{"Xi", Score(150), 4 * LX5_CS_LogTable[214]}}));
+  EXPECT_EQ(PrefixEntries(e),
+            (std::vector<PrefixEntry>{{"Xi", Score(150), 4 * LX5_CS_LogTable[214]}}));
   EXPECT_EQ(e.rec()->symbWeightTotals[0], 37);
   EXPECT_EQ(e.rec()->symbWeightTotals[1], 10);
 }
@@ -181,7 +198,9 @@ TEST_F(CsWalkTest, BpmfAndDoublePinyinTries) {
   std::vector<u8> xi = BpmfSymbols(u"ㄒㄧ"), an = BpmfSymbols(u"ㄢ"), xian = BpmfSymbols(u"ㄒㄧㄢ");
   std::vector<u8> xiAn = xi;
   xiAn.insert(xiAn.end(), an.begin(), an.end());
-  auto asText = [](const std::vector<u8> &symbols) { return std::string(symbols.begin(), symbols.end()); };
+  auto asText = [](const std::vector<u8> &symbols) {
+    return std::string(symbols.begin(), symbols.end());
+  };
   EXPECT_EQ(PrefixSpellings(e), (Texts{asText(xi), asText(xiAn), asText(xian)}));
 
   // Double pinyin: Xi = X i (70 90), Xian = X ian (70 92), An = * an (74 82).
@@ -229,14 +248,14 @@ TEST(CsSpellingOrder, StartsBeforeLettersAndPrefixesBeforeExtensions) {
       {0, Symbols("Yi"), Symbols("Xu"), true},
       {1, {192, 130}, {192, 200}, true},  // bpmf: a letter after a start sorts after it
       {1, {192, 200}, {192, 130}, false},
-      {2, {70, 80}, {70, 48}, true},      // double pinyin: a final after an initial
+      {2, {70, 80}, {70, 48}, true},  // double pinyin: a final after an initial
       {2, {70, 48}, {70, 80}, false},
       {0, {192, 130}, {192, 200}, false},  // the same bytes read as pinyin: by value
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(LX5_CS_StringGreaterThan(c.kind, c.a.data(), (u8)c.a.size(), c.b.data(),
-                                       (u8)c.b.size()),
-              c.greater)
+    EXPECT_EQ(
+        LX5_CS_StringGreaterThan(c.kind, c.a.data(), (u8)c.a.size(), c.b.data(), (u8)c.b.size()),
+        c.greater)
         << std::string(c.a.begin(), c.a.end()) << " " << std::string(c.b.begin(), c.b.end());
   }
 }

@@ -234,7 +234,10 @@ TEST(CpLdbWriter, RefusesWhatTheFormatCannotHold) {
        }},
       {"at most 31 bytes", [](auto &db) { db.text = std::string(32, 'x'); }},
       {"kind 3 is unknown", [](auto &db) { db.syllableTries = {3}; }},
-      {"kind is given twice", [](auto &db) { db.syllableTries = {2, 0, 2}; }},
+      {"kind is given twice",
+       [](auto &db) {
+         db.syllableTries = {2, 0, 2};
+       }},
       {"bopomofo syllable trie needs", [](auto &db) { db.syllableTries = {1}; }},
       {"no field at 105", [](auto &db) { db.headerSize = 105; }},
       {"more than 8 ids",
@@ -300,15 +303,15 @@ TEST(CpLdbWriter, SyllableTriesRefuseWhatTheirIndexesCannotHold) {
     u16 score;
     const char *expected;
   } cases[] = {
-      {1, {'A'}, 1, "no storage code"},       // a pinyin letter in a bopomofo trie
-      {0, {200}, 1, "no storage code"},       // beyond 7 bits
+      {1, {'A'}, 1, "no storage code"},  // a pinyin letter in a bopomofo trie
+      {0, {200}, 1, "no storage code"},  // beyond 7 bits
       {0, {'A'}, 0x1000, "12 bits"},
       {0, {}, 1, "empty spelling"},
   };
   for (const auto &c : cases) {
-    EXPECT_NE(kv4cpldb::WriteSyllableTries({{c.kind, {{c.spelling, c.score}}}}, &block).find(
-                  c.expected),
-              std::string::npos)
+    EXPECT_NE(
+        kv4cpldb::WriteSyllableTries({{c.kind, {{c.spelling, c.score}}}}, &block).find(c.expected),
+        std::string::npos)
         << c.expected;
   }
 }
@@ -325,9 +328,9 @@ TEST(CpLdbWriter, TailsThatBeginLongerTailsShareTheirBytes) {
   u32 trie = HeaderOffset(block, section + 8);
   u32 tails = HeaderOffset(block, section + 12);
   EXPECT_EQ(tails, 3u);
-  EXPECT_EQ(std::string(block.begin() + section + 20 + trie,
-                        block.begin() + section + 20 + trie + tails),
-            "bcd");
+  EXPECT_EQ(
+      std::string(block.begin() + section + 20 + trie, block.begin() + section + 20 + trie + tails),
+      "bcd");
   u32 subtree = section + 20 + trie + tails;
   u32 offsets = subtree + 4 + 4 * HeaderOffset(block, subtree);
   EXPECT_EQ(HeaderOffset(block, offsets), 1u);

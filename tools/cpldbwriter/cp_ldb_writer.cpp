@@ -6,8 +6,8 @@
 #include <map>
 #include <set>
 
-#include "core/lx5_hash_step.h"
 #include "chinese/cp_spelling.h"
+#include "core/lx5_hash_step.h"
 #include "image_bytes.h"
 #include "syllable_tries.h"
 #include "text_input.h"
@@ -512,7 +512,8 @@ class Writer {
     std::vector<TrieSection> sections;
     std::set<uint8_t> kinds;
     for (uint8_t kind : db_.syllableTries) {
-      if (kind > kTrieDoublePinyin) return "syllable-trie kind " + std::to_string(kind) + " is unknown";
+      if (kind > kTrieDoublePinyin)
+        return "syllable-trie kind " + std::to_string(kind) + " is unknown";
       if (!kinds.insert(kind).second) return "a syllable-trie kind is given twice";
       if (kind == kTrieBpmf ? !hasBpmf_ : !hasPinyin_) {
         return std::string(kind == kTrieBpmf ? "a bopomofo" : "a pinyin or double-pinyin") +

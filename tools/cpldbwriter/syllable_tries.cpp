@@ -133,10 +133,9 @@ class Layout {
     nodes_[index].symbol = symbol;
     auto &children = nodes_[parent].children;
     SymbolOrder order{kind_};
-    auto at = std::lower_bound(children.begin(), children.end(), symbol,
-                               [&](const std::pair<uint8_t, size_t> &c, uint8_t s) {
-                                 return order(c.first, s);
-                               });
+    auto at = std::lower_bound(
+        children.begin(), children.end(), symbol,
+        [&](const std::pair<uint8_t, size_t> &c, uint8_t s) { return order(c.first, s); });
     children.insert(at, {symbol, index});
     return index;
   }

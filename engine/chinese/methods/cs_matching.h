@@ -12,7 +12,7 @@
 enum : u8 { LX5CSKindPinyin = 0, LX5CSKindBpmf = 1, LX5CSKindDoublePinyin = 2 };
 
 enum {
-  LX5CSMatchedAlts = 3,     // alternatives that take part in matching and weighting
+  LX5CSMatchedAlts = 3,       // alternatives that take part in matching and weighting
   LX5CSBoundaryWeight = 255,  // the value of a delimiter or tone in a path score
 };
 
@@ -88,8 +88,7 @@ u8 _LX5_CS_MatchDoublePinyinLetter(u8 letter, const LX5Symb &symb, u16 *value);
 // A spelling against the typed symbols: 3 fits exactly, 1 fits with symbols left over, 2
 // the input is too short, 0 a mismatch.
 enum : u8 { LX5CSFitNone = 0, LX5CSFitLonger = 1, LX5CSFitShort = 2, LX5CSFitExact = 3 };
-u8 _LX5_CS_SpellFitsInput(u32 mode, const u8 *spelling, u8 length, const LX5Symb *first,
-                          u8 count);
+u8 _LX5_CS_SpellFitsInput(u32 mode, const u8 *spelling, u8 length, const LX5Symb *first, u8 count);
 // The spelling covers the whole symbol buffer and none of its symbols is a correction.
 bool _LX5_CS_WholeInputExact(const LX5CPEngineRecord *record, const u8 *spelling, u8 length);
 // A prefix spelling without tones may be kept: at least as many symbols on their typed keys

@@ -20,10 +20,14 @@ void ClearSegmentSlot(LX5CSSegmentSlot *slot) {
 // The section kind a phonetic mode loads.
 u8 WantedKind(u32 mode) {
   switch (mode) {
-    case LX5CPModePinyin: return LX5SbiKindPinyin;
-    case LX5CPModeBpmf: return LX5SbiKindBpmf;
-    case LX5CPModeDoublePinyin: return LX5SbiKindDoublePinyin;
-    default: return kNoKind;
+    case LX5CPModePinyin:
+      return LX5SbiKindPinyin;
+    case LX5CPModeBpmf:
+      return LX5SbiKindBpmf;
+    case LX5CPModeDoublePinyin:
+      return LX5SbiKindDoublePinyin;
+    default:
+      return kNoKind;
   }
 }
 

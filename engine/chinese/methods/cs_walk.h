@@ -7,12 +7,12 @@
 
 // Walk flags.
 enum : u32 {
-  LX5CSWalkPartial = 0x0001,      // partial spelling allowed and the input has no tones
-  LX5CSWalkFirst = 0x0002,        // a walk from the first unselected symbol (or a store walk)
-  LX5CSWalkBpmf = 0x0004,         // the slot's section is bpmf
-  LX5CSWalkTones = 0x0008,        // the input has tones
-  LX5CSWalkUdbType1 = 0x0010,     // the store entry being mined is of type 1
-  LX5CSWalkDoublePinyin = 0x0020, // the slot's section is double pinyin
+  LX5CSWalkPartial = 0x0001,       // partial spelling allowed and the input has no tones
+  LX5CSWalkFirst = 0x0002,         // a walk from the first unselected symbol (or a store walk)
+  LX5CSWalkBpmf = 0x0004,          // the slot's section is bpmf
+  LX5CSWalkTones = 0x0008,         // the input has tones
+  LX5CSWalkUdbType1 = 0x0010,      // the store entry being mined is of type 1
+  LX5CSWalkDoublePinyin = 0x0020,  // the slot's section is double pinyin
   LX5CSWalkCandidate = 0x1000,
   LX5CSWalkPrefix = 0x2000,
   LX5CSWalkSuffix = 0x4000,
@@ -56,12 +56,19 @@ u8 _LX5_CS_WalkKind(u32 flags);
 
 // Walks the node at that trie offset with input symbol s and r symbols remaining (s among
 // them), recording the events of the walk's mode.
-void _LX5_CS_WalkSyllableTrie(const LX5CSWalk &walk, u32 offset, u8 s, u8 r,
-                              LX5CSWalkState state);
+void _LX5_CS_WalkSyllableTrie(const LX5CSWalk &walk, u32 offset, u8 s, u8 r, LX5CSWalkState state);
 // Matches text[index..] (with text[-1] and text[-2] readable: the two trie symbols before
 // it) against the input from s; the text is a tail or a store phrase's spelling.
 void _LX5_CS_MatchRest(const LX5CSWalk &walk, u32 offset, u16 score, const u8 *text, u8 length,
                        u8 index, u8 s, u8 r, LX5CSWalkState state);
+
+// The z/zh and an/ang variants of a text symbol at index i that the typed symbol m matched.
+void _LX5_CS_MatchRestMohu(const LX5CSWalk &walk, u32 offset, u16 score, const u8 *text, u8 length,
+                           u8 i, u8 s, u8 r, const LX5CSWalkState &state, u8 m);
+// A typed delimiter or tone may stand before the node (check-child: before its first child).
+struct LX5CSNode;
+bool _LX5_CS_BoundaryAllowed(const LX5CSWalk &walk, const LX5CSWalkState &state,
+                             const LX5CSNode &node, bool checkChild);
 
 // A prefix of that spelling length may start the phrase chain of the input.
 bool _LX5_CS_IsPhraseStart(const LX5CPEngineRecord *record, u8 length);

@@ -95,8 +95,7 @@ LX5Bool LX5_CP_IsValidWSITone(LX5WordSymbInfo *info, u8 *toneCount) {
   return 1;
 }
 
-u8 _LX5_CS_SpellFitsInput(u32 mode, const u8 *spelling, u8 length, const LX5Symb *first,
-                          u8 count) {
+u8 _LX5_CS_SpellFitsInput(u32 mode, const u8 *spelling, u8 length, const LX5Symb *first, u8 count) {
   u8 kind = _LX5_CS_ModeKind(mode);
   u8 used = 0;
   u8 previous = 0;

@@ -1,15 +1,16 @@
 // Reading the syllable trie in place: nodes of 4 or 6 bytes, their sibling distances from
 // the subtree size table, tails from the tail offset and tail tables, the child search.
-#include "chinese/cp_ldb.h"
 #include "chinese/methods/sbi_trie.h"
+
+#include "chinese/cp_ldb.h"
 
 namespace {
 
 const u8 kTailBit = 0x80;
 const u8 kTailSiblingBit = 0x40;
 const u8 kLongNodeBit = 0x80;
-const u16 kNoSiblingLeaf = 0;    // no children, no sibling
-const u16 kChildrenOnly = 3;     // children, no sibling
+const u16 kNoSiblingLeaf = 0;  // no children, no sibling
+const u16 kChildrenOnly = 3;   // children, no sibling
 
 }  // namespace
 

@@ -18,7 +18,7 @@ enum {
   LX5SbiLongNode = 6,
   LX5SbiMinTail = 2,
   LX5SbiMaxTail = 17,
-  LX5SbiMaxIndex = 0x3FFF,  // structure and tail indexes are 14 bits
+  LX5SbiMaxIndex = 0x3FFF,        // structure and tail indexes are 14 bits
   LX5SbiMaxTrieBytes = 0xFFFFFF,  // the child search reports offsets in 24 bits
   LX5SbiBpmfRemapRows = 38,
   LX5SbiBpmfLetterStorage = 33,  // storage codes of bpmf letters inside a syllable
@@ -32,13 +32,13 @@ struct LX5CSNode {
   u8 bytes[LX5SbiLongNode];  // b4 and b5 are 0 for a node read as 4 bytes
   u8 size;                   // 4 or 6
   bool tail;
-  u8 symbol;        // a branch node's remapped symbol; a tail's first (remapped) symbol
-  bool complete;    // a 6-byte branch node: a phrase ends here
-  bool children;    // the first child follows the node directly
-  u16 structure;    // a branch node's structure index
-  u16 score;        // tail score, phrase score, or the subtree bound of a 4-byte node
-  u32 sibling;      // 0: the last sibling
-  u32 tailOffset;   // into the tail table
+  u8 symbol;       // a branch node's remapped symbol; a tail's first (remapped) symbol
+  bool complete;   // a 6-byte branch node: a phrase ends here
+  bool children;   // the first child follows the node directly
+  u16 structure;   // a branch node's structure index
+  u16 score;       // tail score, phrase score, or the subtree bound of a 4-byte node
+  u32 sibling;     // 0: the last sibling
+  u32 tailOffset;  // into the tail table
   u8 tailLength;
 };
 

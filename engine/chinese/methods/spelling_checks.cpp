@@ -38,7 +38,7 @@ void LX5_CP_FindCompletionType(const LX5CPSyllableFilter *filter, const u16 *ids
   if (ids == nullptr) return;
   *longer = filter->syllableCount < length;
   u8 positions = filter->syllableCount < LX5CPFilterSyllables ? filter->syllableCount
-                                                               : (u8)LX5CPFilterSyllables;
+                                                              : (u8)LX5CPFilterSyllables;
   for (u8 i = 0; i < positions && i < length; ++i) {
     const LX5CPSyllableEntry &entry = filter->entries[i];
     for (u8 r = 0; r < _LX5_CP_RangeCount(&entry); ++r) {

@@ -60,8 +60,8 @@ bool IsDpKey(u16 c) { return LX5_CP_IsDpInitialUnit(c) || LX5_CP_IsDpFinalUnit(c
 
 LX5Bool LX5_CP_SymbMohuEqual(u16 mohuMask, u8 a, u8 b) {
   if (!InMohuRange(a) || !InMohuRange(b)) return a == b;
-  u32 bit = (u32)((mohuMask >> kMohuMaskShift) & kMohuMaskBits) << 8 |
-            (u32)(a - kMohuFirst) << 4 | (u32)(b - kMohuFirst);
+  u32 bit = (u32)((mohuMask >> kMohuMaskShift) & kMohuMaskBits) << 8 | (u32)(a - kMohuFirst) << 4 |
+            (u32)(b - kMohuFirst);
   return (LX5Bool)((kMohuTable.bits[bit >> 3] >> (bit & 7)) & 1);
 }
 
@@ -78,7 +78,8 @@ u8 _LX5_CS_MatchSymbol(u32 mode, u16 mohuMask, u8 y, const LX5Symb &symb, u16 *v
     u8 k = LX5_CP_BpmfIndex(y);
     if (locked == 0) return FindLower(symb, (u16)(LX5CPUnitBpmf + k), value) ? y : 0;
     // A locked letter keeps the form it was typed in.
-    if (LX5_CP_IsBpmfUnit(locked)) return !LX5_CP_IsBpmfStart(y) && locked - LX5CPUnitBpmf == k ? y : 0;
+    if (LX5_CP_IsBpmfUnit(locked))
+      return !LX5_CP_IsBpmfStart(y) && locked - LX5CPUnitBpmf == k ? y : 0;
     if (LX5_CP_IsBpmfStartUnit(locked)) {
       return LX5_CP_IsBpmfStart(y) && locked - LX5CPUnitBpmfStart == k ? y : 0;
     }

@@ -132,8 +132,8 @@ void RecordInText(const LX5CSWalk &w, const LX5CSWalkState &st, u32 offset, u16 
 // The events of a phrase that ends (or is read by its initial) with the symbol s: a prefix,
 // a suffix when the input ends here, and the readings with a typed "g" or "h" the phrase
 // does not have (typed ang for an, zh for z).
-void PhraseEndEvents(const LX5CSWalk &w, const LX5CSWalkState &st, u8 s, u8 r, u8 before,
-                     u8 symbol, bool complete, u16 score) {
+void PhraseEndEvents(const LX5CSWalk &w, const LX5CSWalkState &st, u8 s, u8 r, u8 before, u8 symbol,
+                     bool complete, u16 score) {
   bool prefix = Has(w, LX5CSWalkPrefix);
   bool suffix = Has(w, LX5CSWalkSuffix);
   if (prefix) _LX5_CS_AddPrefix(w, st, score);
@@ -145,20 +145,22 @@ void PhraseEndEvents(const LX5CSWalk &w, const LX5CSWalkState &st, u8 s, u8 r, u
     if (suffix && complete && r == 2) AddSuffix(w, g, score);
   } else if (prefix && r > 1 && Retroflex(w, symbol) && Offers(w, (u8)(s + 1), 'h')) {
     LX5CSWalkState h = st;
-    if (Append(&h, 'h', _LX5_CS_AltWeight(Symb(w, (u8)(s + 1)), 'h'))) _LX5_CS_AddPrefix(w, h, score);
+    if (Append(&h, 'h', _LX5_CS_AltWeight(Symb(w, (u8)(s + 1)), 'h')))
+      _LX5_CS_AddPrefix(w, h, score);
   }
 }
 
 // --- nodes ---
 
-Outcome NodeOutcome(const LX5CSWalk &w, const LX5CSWalkState &st, const LX5CSNode &node, u8 s,
-                    u8 r, const u8 *tailText) {
+Outcome NodeOutcome(const LX5CSWalk &w, const LX5CSWalkState &st, const LX5CSNode &node, u8 s, u8 r,
+                    const u8 *tailText) {
   bool initials = DoublePinyin(w) || Has(w, LX5CSWalkPartial);
   if (node.tail) {
     return {false, initials && StartsIn(w, tailText, 0, node.tailLength) != 0, node.score};
   }
   Outcome o{node.complete, false, node.score};
-  o.initialOnly = initials && (!node.complete || st.partial) && _LX5_CS_NodeIsInitialOnly(node.bytes);
+  o.initialOnly =
+      initials && (!node.complete || st.partial) && _LX5_CS_NodeIsInitialOnly(node.bytes);
   // With tones a phrase ends only where a tone was typed (or a typed "g" may follow its n).
   if (o.complete && Has(w, LX5CSWalkTones) && r > 1) {
     u8 next = (u8)(s + 1);
@@ -169,8 +171,8 @@ Outcome NodeOutcome(const LX5CSWalk &w, const LX5CSWalkState &st, const LX5CSNod
 }
 
 // The outcome of the "g" child of an n (the phrase has ang where an was typed).
-bool NasalChild(const LX5CSWalk &w, const LX5CSWalkState &st, const LX5CSNode &node,
-                LX5CSNode *g, Outcome *o) {
+bool NasalChild(const LX5CSWalk &w, const LX5CSWalkState &st, const LX5CSNode &node, LX5CSNode *g,
+                Outcome *o) {
   u32 found = _LX5_CS_FindChild(w.record, w.slot, _LX5_CS_ChildOffset(node), 'g');
   if (found == 0 || !_LX5_CS_ReadNode(w.record, w.slot, found & 0xFFFFFF, g)) return false;
   bool complete = !g->tail && g->complete;
@@ -178,17 +180,6 @@ bool NasalChild(const LX5CSWalk &w, const LX5CSWalkState &st, const LX5CSNode &n
                  _LX5_CS_NodeIsInitialOnly(g->bytes);
   *o = {complete, initial, g->score};
   return true;
-}
-
-// "'" or a tone may stand before the node (check-child: before its first child).
-bool BoundaryAllowed(const LX5CSWalk &w, const LX5CSWalkState &st, const LX5CSNode &node,
-                     bool checkChild) {
-  if (!node.children) return true;
-  if (Has(w, LX5CSWalkPartial) && EndsInBareInitial(w, st)) return true;
-  if (!checkChild) return Start(w, node.symbol);
-  LX5CSNode child;
-  return _LX5_CS_ReadNode(w.record, w.slot, _LX5_CS_ChildOffset(node), &child) &&
-         Start(w, child.symbol);
 }
 
 // Visits every child of the node (skipping a branch "h" when asked).
@@ -243,71 +234,6 @@ void WalkTail(const LX5CSWalk &w, const LX5CSNode &node, u8 s, u8 r, const LX5CS
   }
 }
 
-// The z/zh and an/ang variants after a text symbol t was matched by m.
-void MatchRestMohu(const LX5CSWalk &w, u32 offset, u16 score, const u8 *text, u8 length, u8 i,
-                   u8 s, u8 r, const LX5CSWalkState &st, u8 m) {
-  u8 t = text[i];
-  u8 p = st.position;
-  bool candidate = Has(w, LX5CSWalkCandidate);
-  if (m == 'n' && NasalN(w, text[i - 1], t)) {
-    if (i + 1 < length && text[i + 1] == 'g') {
-      // Typed an, the phrase has ang.
-      LX5CSWalkState g = st;
-      if (Align(&g, 'g', st.consumed[p - 1])) {
-        if (candidate && r == 1) {
-          Record(w, g, offset, i + 2 == length,
-                 Has(w, LX5CSWalkPartial) && StartsIn(w, text, i, length) == 0, score,
-                 StartsIn(w, text, (u8)(i + 2), length));
-        } else if (i + 2 < length) {
-          _LX5_CS_MatchRest(w, offset, score, text, length, (u8)(i + 2), (u8)(s + 1), (u8)(r - 1),
-                            g);
-        }
-      }
-    }
-    if (r > 1 && Offers(w, (u8)(s + 1), 'g')) {
-      // Typed ang, the phrase has an.
-      LX5CSWalkState g = st;
-      if (Append(&g, 'g', _LX5_CS_AltWeight(Symb(w, (u8)(s + 1)), 'g'))) {
-        if (candidate && r == 2) {
-          RecordInText(w, g, offset, score, text, (u8)(i + 1), length);
-        } else {
-          _LX5_CS_MatchRest(w, offset, score, text, length, (u8)(i + 1), (u8)(s + 2), (u8)(r - 2),
-                            g);
-        }
-      }
-    }
-  }
-  if (Retroflex(w, t)) {
-    if (i + 1 < length && text[i + 1] == 'h') {
-      // Typed z, the phrase has zh.
-      LX5CSWalkState h = st;
-      if (Align(&h, 'h', st.consumed[p - 1])) {
-        if (candidate && r == 1) {
-          Record(w, h, offset, false, EndsInBareInitial(w, h) && Has(w, LX5CSWalkPartial), score,
-                 StartsIn(w, text, (u8)(i + 2), length));
-        } else {
-          _LX5_CS_MatchRest(w, offset, score, text, length, (u8)(i + 2), (u8)(s + 1), (u8)(r - 1),
-                            h);
-        }
-      }
-    }
-    if (r > 1 && Offers(w, (u8)(s + 1), 'h')) {
-      // Typed zh, the phrase has z.
-      LX5CSWalkState h = st;
-      if (!Append(&h, 'h', _LX5_CS_AltWeight(Symb(w, (u8)(s + 1)), 'h'))) return;
-      if (candidate && r == 2) {
-        RecordInText(w, h, offset, score, text, (u8)(i + 1), length);
-      } else if (candidate && r == 3 && Boundary(w, (u8)(s + 2)) && Has(w, LX5CSWalkPartial)) {
-        if (Append(&h, Mark(w, (u8)(s + 2)), LX5CSBoundaryWeight)) {
-          RecordInText(w, h, offset, score, text, (u8)(i + 1), length);
-        }
-      } else {
-        _LX5_CS_MatchRest(w, offset, score, text, length, (u8)(i + 1), (u8)(s + 2), (u8)(r - 2), h);
-      }
-    }
-  }
-}
-
 // Clears a match that the path cannot take (rules a, b, c and e; d for branch nodes).
 u8 FilterMatch(const LX5CSWalk &w, const LX5CSWalkState &st, u8 m, u8 s, bool branch) {
   if (m == 0) return 0;
@@ -317,11 +243,11 @@ u8 FilterMatch(const LX5CSWalk &w, const LX5CSWalkState &st, u8 m, u8 s, bool br
   if (p > 0 && st.consumed[p - 1] == 0 && !Start(w, previous) && !Start(w, m)) return 0;
   if (_LX5_CS_IsBoundary(Last(st)) && !Start(w, m)) return 0;
   if (!DoublePinyin(w) && (m == 'h' || m == 'g') && m == Last(st)) return 0;
-  if (branch && NonStart(w, m) && p > 0 &&
-      (m == previous || (st.skip && NonStart(w, previous)))) {
+  if (branch && NonStart(w, m) && p > 0 && (m == previous || (st.skip && NonStart(w, previous)))) {
     return 0;
   }
-  if (Has(w, LX5CSWalkTones) && Start(w, m) && s != 0 && !_LX5_CS_IsToneSymb(Symb(w, (u8)(s - 1)))) {
+  if (Has(w, LX5CSWalkTones) && Start(w, m) && s != 0 &&
+      !_LX5_CS_IsToneSymb(Symb(w, (u8)(s - 1)))) {
     return 0;
   }
   return m;
@@ -378,7 +304,7 @@ void WalkBranch(const LX5CSWalk &w, const LX5CSNode &node, u8 s, u8 r, LX5CSWalk
       if (r == 1) {
         Record(w, ending, node.offset, o.complete, o.initialOnly, o.score, 0);
       } else if (Append(&ending, Mark(w, (u8)(s + 1)), LX5CSBoundaryWeight) &&
-                 (o.complete || BoundaryAllowed(w, st, node, true))) {
+                 (o.complete || _LX5_CS_BoundaryAllowed(w, st, node, true))) {
         Record(w, ending, node.offset, o.complete, o.initialOnly, o.score, 0);
       } else {
         recorded = false;
@@ -444,9 +370,8 @@ void WalkBranch(const LX5CSWalk &w, const LX5CSNode &node, u8 s, u8 r, LX5CSWalk
       LX5CSWalkState g = st;
       g.skip = 0;
       if (Append(&g, 'g', _LX5_CS_AltWeight(Symb(w, (u8)(s + 1)), 'g'))) {
-        ForEachChild(w, node, false, [&](u32 at) {
-          _LX5_CS_WalkSyllableTrie(w, at, (u8)(s + 2), (u8)(r - 2), g);
-        });
+        ForEachChild(w, node, false,
+                     [&](u32 at) { _LX5_CS_WalkSyllableTrie(w, at, (u8)(s + 2), (u8)(r - 2), g); });
       }
     }
     LX5CSNode gNode;
@@ -488,8 +413,8 @@ void WalkBranch(const LX5CSWalk &w, const LX5CSNode &node, u8 s, u8 r, LX5CSWalk
     LX5CSNode hNode;
     LX5CSWalkState withH = st;
     withH.skip = 0;
-    if (found != 0 && _LX5_CS_ReadNode(w.record, w.slot, found & 0xFFFFFF, &hNode) &&
-        !hNode.tail && Align(&withH, 'h', 1)) {
+    if (found != 0 && _LX5_CS_ReadNode(w.record, w.slot, found & 0xFFFFFF, &hNode) && !hNode.tail &&
+        Align(&withH, 'h', 1)) {
       ForEachChild(w, hNode, false, [&](u32 at) {
         _LX5_CS_WalkSyllableTrie(w, at, (u8)(s + 1), (u8)(r - 1), withH);
       });
@@ -498,6 +423,80 @@ void WalkBranch(const LX5CSWalk &w, const LX5CSNode &node, u8 s, u8 r, LX5CSWalk
 }
 
 }  // namespace
+
+bool _LX5_CS_BoundaryAllowed(const LX5CSWalk &w, const LX5CSWalkState &st, const LX5CSNode &node,
+                             bool checkChild) {
+  if (!node.children) return true;
+  if (Has(w, LX5CSWalkPartial) && EndsInBareInitial(w, st)) return true;
+  if (!checkChild) return Start(w, node.symbol);
+  LX5CSNode child;
+  return _LX5_CS_ReadNode(w.record, w.slot, _LX5_CS_ChildOffset(node), &child) &&
+         Start(w, child.symbol);
+}
+
+void _LX5_CS_MatchRestMohu(const LX5CSWalk &w, u32 offset, u16 score, const u8 *text, u8 length,
+                           u8 i, u8 s, u8 r, const LX5CSWalkState &st, u8 m) {
+  u8 t = text[i];
+  u8 p = st.position;
+  bool candidate = Has(w, LX5CSWalkCandidate);
+  if (m == 'n' && NasalN(w, text[i - 1], t)) {
+    if (i + 1 < length && text[i + 1] == 'g') {
+      // Typed an, the phrase has ang.
+      LX5CSWalkState g = st;
+      if (Align(&g, 'g', st.consumed[p - 1])) {
+        if (candidate && r == 1) {
+          Record(w, g, offset, i + 2 == length,
+                 Has(w, LX5CSWalkPartial) && StartsIn(w, text, i, length) == 0, score,
+                 StartsIn(w, text, (u8)(i + 2), length));
+        } else if (i + 2 < length) {
+          _LX5_CS_MatchRest(w, offset, score, text, length, (u8)(i + 2), (u8)(s + 1), (u8)(r - 1),
+                            g);
+        }
+      }
+    }
+    if (r > 1 && Offers(w, (u8)(s + 1), 'g')) {
+      // Typed ang, the phrase has an.
+      LX5CSWalkState g = st;
+      if (Append(&g, 'g', _LX5_CS_AltWeight(Symb(w, (u8)(s + 1)), 'g'))) {
+        if (candidate && r == 2) {
+          RecordInText(w, g, offset, score, text, (u8)(i + 1), length);
+        } else {
+          _LX5_CS_MatchRest(w, offset, score, text, length, (u8)(i + 1), (u8)(s + 2), (u8)(r - 2),
+                            g);
+        }
+      }
+    }
+  }
+  if (Retroflex(w, t)) {
+    if (i + 1 < length && text[i + 1] == 'h') {
+      // Typed z, the phrase has zh.
+      LX5CSWalkState h = st;
+      if (Align(&h, 'h', st.consumed[p - 1])) {
+        if (candidate && r == 1) {
+          Record(w, h, offset, false, EndsInBareInitial(w, h) && Has(w, LX5CSWalkPartial), score,
+                 StartsIn(w, text, (u8)(i + 2), length));
+        } else {
+          _LX5_CS_MatchRest(w, offset, score, text, length, (u8)(i + 2), (u8)(s + 1), (u8)(r - 1),
+                            h);
+        }
+      }
+    }
+    if (r > 1 && Offers(w, (u8)(s + 1), 'h')) {
+      // Typed zh, the phrase has z.
+      LX5CSWalkState h = st;
+      if (!Append(&h, 'h', _LX5_CS_AltWeight(Symb(w, (u8)(s + 1)), 'h'))) return;
+      if (candidate && r == 2) {
+        RecordInText(w, h, offset, score, text, (u8)(i + 1), length);
+      } else if (candidate && r == 3 && Boundary(w, (u8)(s + 2)) && Has(w, LX5CSWalkPartial)) {
+        if (Append(&h, Mark(w, (u8)(s + 2)), LX5CSBoundaryWeight)) {
+          RecordInText(w, h, offset, score, text, (u8)(i + 1), length);
+        }
+      } else {
+        _LX5_CS_MatchRest(w, offset, score, text, length, (u8)(i + 1), (u8)(s + 2), (u8)(r - 2), h);
+      }
+    }
+  }
+}
 
 u32 _LX5_CS_SectionFlags(const LX5CPLdbSlot *slot) {
   if (slot->sbiKind == LX5SbiKindBpmf) return LX5CSWalkBpmf;
@@ -515,11 +514,12 @@ void _LX5_CS_WalkSyllableTrie(const LX5CSWalk &w, u32 offset, u8 s, u8 r, LX5CSW
   if (r < 1) return;
   LX5CSNode node;
   if (!_LX5_CS_ReadNode(w.record, w.slot, offset, &node)) return;
-  if (Boundary(w, s) && BoundaryAllowed(w, st, node, false)) {
+  if (Boundary(w, s) && _LX5_CS_BoundaryAllowed(w, st, node, false)) {
     if (!Append(&st, Mark(w, s), LX5CSBoundaryWeight)) return;
     if (Has(w, LX5CSWalkCandidate) && r == 1) {
       u8 tail[LX5SbiMaxTail];
-      if (node.tail && !_LX5_CS_ReadTail(w.record, w.slot, node.tailOffset, node.tailLength, tail)) {
+      if (node.tail &&
+          !_LX5_CS_ReadTail(w.record, w.slot, node.tailOffset, node.tailLength, tail)) {
         return;
       }
       Outcome o = NodeOutcome(w, st, node, s, r, tail);
@@ -537,8 +537,8 @@ void _LX5_CS_WalkSyllableTrie(const LX5CSWalk &w, u32 offset, u8 s, u8 r, LX5CSW
   }
 }
 
-void _LX5_CS_MatchRest(const LX5CSWalk &w, u32 offset, u16 score, const u8 *text, u8 length,
-                       u8 i, u8 s, u8 r, LX5CSWalkState st) {
+void _LX5_CS_MatchRest(const LX5CSWalk &w, u32 offset, u16 score, const u8 *text, u8 length, u8 i,
+                       u8 s, u8 r, LX5CSWalkState st) {
   bool candidate = Has(w, LX5CSWalkCandidate);
   if (r == 0) {
     // The input ends inside the text.
@@ -550,8 +550,7 @@ void _LX5_CS_MatchRest(const LX5CSWalk &w, u32 offset, u16 score, const u8 *text
   }
   if (i >= length) {
     // The text ends with a delimiter or tone typed after it.
-    if (candidate && r == 1 && Boundary(w, s) &&
-        Append(&st, Mark(w, s), LX5CSBoundaryWeight)) {
+    if (candidate && r == 1 && Boundary(w, s) && Append(&st, Mark(w, s), LX5CSBoundaryWeight)) {
       Record(w, st, offset, true, true, score, 0);
     }
     return;
@@ -602,5 +601,5 @@ void _LX5_CS_MatchRest(const LX5CSWalk &w, u32 offset, u16 score, const u8 *text
   } else if (r > 1) {
     _LX5_CS_MatchRest(w, offset, score, text, length, (u8)(i + 1), (u8)(s + 1), (u8)(r - 1), st);
   }
-  if (w.mohuMask != 0) MatchRestMohu(w, offset, score, text, length, i, s, r, st, m);
+  if (w.mohuMask != 0) _LX5_CS_MatchRestMohu(w, offset, score, text, length, i, s, r, st, m);
 }
