@@ -1,6 +1,7 @@
 // Engine-internal calls of the learning layer that the word engine makes: text learning,
-// user words and forgetting, the learned-word lookup, the host word lists' lookup, the
-// learned model's readiness for prediction and the removal of a word from the context ring.
+// user words and forgetting, the learned-word lookup, the host word lists' lookup and word
+// source, the learned model's readiness for prediction and the removal of a word from the
+// context ring.
 #ifndef KV4_UD_INTERNAL_H
 #define KV4_UD_INTERNAL_H
 
@@ -20,8 +21,13 @@ LX5STATUS _LX5AWDLMForgetWord(LX5AWHandle *handle, const u16 *units, u16 length)
 u8 _LX5AWDLMContainsWord(LX5AWHandle *handle, const u16 *units, u16 length, u8 includeKnown,
                          u8 exact);
 
-// 20 when a host word list holds the word (exact or lower case), else 4.
-LX5STATUS _LX5AWMDBFindWord(LX5AWHandle *handle, const u16 *units, u16 count, u8 mode);
+// 20 when the host's MDB callback delivers the word (with exact 0 also in the other case of
+// each unit), else 4 (also while no callback is registered or the source is off).
+LX5STATUS _LX5AWMDBFindWord(LX5AWHandle *handle, const u16 *units, u16 count, u8 exact);
+// The MDB word source: the words the host delivers for the segment, matched against the
+// input and handed to the list; 0 or the first failing status of the matcher.
+LX5STATUS _LX5AWMDBAddCandidates(LX5AWHandle *handle, u16 segmentStart, u16 segmentLength,
+                                 u32 option);
 
 // 1 when context-based prediction is on and the learned model holds at least 100 bigram
 // contexts; reads the engine state without a handle check.
