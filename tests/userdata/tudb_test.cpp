@@ -7,29 +7,10 @@
 #include <functional>
 
 #include "asdb_fixture.h"
+#include "tudb_bytes.h"
 
 namespace {
 
-using Bytes = std::vector<u8>;
-
-void Append16(Bytes &b, u16 v) {
-  b.push_back((u8)(v >> 8));
-  b.push_back((u8)v);
-}
-void AppendField(Bytes &b, u8 tag, const Bytes &value) {
-  b.push_back(tag);
-  Append16(b, (u16)value.size());
-  b.insert(b.end(), value.begin(), value.end());
-}
-Bytes Value16(u16 v) { return Bytes{(u8)(v >> 8), (u8)v}; }
-Bytes Ascii(const char *text) { return Bytes(text, text + strlen(text)); }
-// A record of a type around a body.
-Bytes Record(u8 type, const Bytes &body) {
-  Bytes b{type};
-  Append16(b, (u16)body.size());
-  b.insert(b.end(), body.begin(), body.end());
-  return b;
-}
 Bytes EntryBody(u16 a, const Bytes &shortcut, u16 c, const Bytes &substitution) {
   Bytes body;
   AppendField(body, 1, Value16(a));
