@@ -10,7 +10,6 @@
 namespace {
 
 constexpr u32 kMaxWordLength = 64;
-constexpr u8 kNoLock = 255;
 constexpr u8 kPendingUserCode = LX5AWSrcPendingUser;
 constexpr u8 kHighestExactCode = 4;
 
@@ -72,7 +71,7 @@ bool typeWord(LX5AWEngineState *state, const u16 *units, u32 n) {
   LX5WordSymbInfo *info = state->pSymbInfo;
   for (u32 i = 0; i < n; ++i) {
     u32 shift = _LX5_SymIsUpperLocale(units[i], info->locale) ? 1 : 0;
-    if (LX5AddExplicitSymb(info, units[i], 0, shift, kNoLock) != LX5_OK) return false;
+    if (LX5AddExplicitSymb(info, units[i], 0, shift, LX5NoLockIndex) != LX5_OK) return false;
     u8 index = (u8)(info->symbCount - 1);
     info->symbs[index].inputMode = LX5InputModeMultitap;
     state->changeFlags.symbChanged[index] = 0;
