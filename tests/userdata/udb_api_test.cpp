@@ -112,6 +112,37 @@ TEST_F(UdbApiTest, AReattachedBufferKeepsItsWordsOnlyWhenItMatches) {
   ExpectConsistent(buffer_);
 }
 
+// Each damage is resealed with a checksum that matches it, so only the layout checks of the
+// attach can find it; the buffer must be reset, never walked out of its bounds.
+TEST_F(UdbApiTest, ALayoutTheFormatCannotHoldIsResetEvenWithAMatchingChecksum) {
+  const struct {
+    const char *what;
+    void (*damage)(std::vector<u8> &b);
+  } cases[] = {
+      {"a region offset past the area", [](std::vector<u8> &b) { Put16(b, rudb::Region(3), 10200); }},
+      {"a region 0 offset past the area",
+       [](std::vector<u8> &b) { Put16(b, rudb::Region(0), 65000); }},
+      {"a free block of size 0", [](std::vector<u8> &b) {
+         rudb::Ref(b, 1) = 0x80;
+         rudb::Ref(b, 2) = 0x00;
+       }},
+      {"a last record running past region 0", [](std::vector<u8> &b) {
+         rudb::Ref(b, 9181) = (u8)(0x80 | (1020 >> 8));
+         rudb::Ref(b, 9182) = (u8)1020;
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Attach(), LX5_OK);
+    ASSERT_EQ(AddUser(u"word"), LX5_OK);
+    c.damage(buffer_);
+    Put16(buffer_, rudb::kChecksum, rudb::Checksum(buffer_));
+    ASSERT_EQ(AttachAsIs(), LX5_OK);
+    ExpectConsistent(buffer_);
+    EXPECT_EQ(Field(rudb::kUsers), 0);
+  }
+}
+
 TEST_F(UdbApiTest, PendingWordsAreFoundButNeitherCountedNorListed) {
   ASSERT_EQ(Attach(), LX5_OK);
   ASSERT_EQ(AddUser(u"alpha"), LX5_OK);
