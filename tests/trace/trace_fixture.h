@@ -73,6 +73,27 @@ class TraceTest : public ::testing::Test {
   // The trace key carrying ch.
   u8 KeyOf(char16_t ch) { return _KQCKeyboard_FindSymbolKey(st(), (u16)ch); }
 
+  // Samples fed to the path as the run feeds them.
+  void Begin() { Control(0, 0); }
+  void End() { Control(1, 1); }
+  void Control(i16 x, i16 y) {
+    const KQPoint p{x, y};
+    KQCPath_AddSample(path(), -1, &p, 1);
+  }
+  void Sample(i16 x, i16 y, i32 t = 0) {
+    const KQPoint p{x, y};
+    KQCPath_AddSample(path(), t, &p, 0);
+  }
+  // A whole trace: every sample but the last, the end marker, the last.
+  void Trace(const std::vector<KQPoint> &points, const std::vector<i32> &times = {}) {
+    Begin();
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+      Sample(points[i].x, points[i].y, times.empty() ? 0 : times[i]);
+    }
+    End();
+    Sample(points.back().x, points.back().y, times.empty() ? 0 : times.back());
+  }
+
   AwEngine engine_;
   KdbHost host_;
   std::unique_ptr<LX5KDBInfo> kdb_;
