@@ -15,9 +15,6 @@ typedef LX5STATUS (*LX5AWLdbReadCallback)(LX5AWHandle *handle, const void **data
 // Host word source (outside word lists).
 typedef LX5STATUS (*LX5AWMDBCallback)(LX5AWHandle *handle, u8 request, u16 minLength, u16 maxLength,
                                       u16 *word, u16 *length, u32 *cursor);
-// Optional writer through which every write into the user-data buffers passes.
-typedef LX5STATUS (*LX5AWDBWriteCallback)(LX5AWHandle *handle, u8 *lastDestination,
-                                          const u8 *lastSource, u32 count);
 // Rewrites one character of a list word in place.
 typedef LX5STATUS (*LX5AWConvertSymbCallback)(void *data, u16 *unit);
 

@@ -1,6 +1,6 @@
 // Engine-internal calls of the learning layer that the word engine makes: text learning,
-// user words and forgetting, the learned-word lookup, the host word lists' lookup and the
-// learned model's readiness for prediction.
+// user words and forgetting, the learned-word lookup, the host word lists' lookup, the
+// learned model's readiness for prediction and the removal of a word from the context ring.
 #ifndef KV4_UD_INTERNAL_H
 #define KV4_UD_INTERNAL_H
 
@@ -26,5 +26,8 @@ LX5STATUS _LX5AWMDBFindWord(LX5AWHandle *handle, const u16 *units, u16 count, u8
 // 1 when context-based prediction is on and the learned model holds at least 100 bigram
 // contexts; reads the engine state without a handle check.
 u8 _LX5AWDLMIsPredictionReady(LX5AWHandle *handle);
+
+// Removes the word from the context ring; the ring's status.
+LX5STATUS _LX5AWCDBDeleteWord(LX5AWHandle *handle, const u16 *units, u16 length);
 
 #endif
