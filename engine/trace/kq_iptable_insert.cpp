@@ -22,10 +22,38 @@ void soften(KQIPData *ip) {
   if (ip->m_IPType == KQIPCorner) KQIPData_Soften(ip, kSoftenFactor);
 }
 
-// N is placed in order, so it takes its pen-down, corner, ... path order kinds.
+// A corner and a slow-down at one place: the corner softened and marked, the other goes.
+bool cornerMeetsSlowDown(const KQIPData *a, const KQIPData *b) {
+  return (isSlowDown(a) && isCorner(b)) || (isSlowDown(b) && isCorner(a));
+}
+void softenAndMark(KQIPData *ip) {
+  soften(ip);
+  ip->m_FeatureBits = kSoftBits;
+}
+
+// The kinds that are placed in path order rather than at the end.
 bool isOrdered(i32 kind) {
   return kind == KQIPPenUp || kind == KQIPCorner || kind == KQIPPenUpMerged || kind == KQIPSlowDown ||
          kind == KQIPSoftCorner || kind == KQIPRepeat || kind == KQIPPathDiv;
+}
+
+// Two corners become one: place and centre averaged by their merge counts, full weight,
+// every distance to be made again. The caller sets the survivor's time and path range.
+void mergeInto(KQIPData *survivor, const KQIPData *other) {
+  const i32 a = survivor->m_MergeCount, b = other->m_MergeCount;
+  survivor->m_Point.x = (i16)((a * survivor->m_Point.x + b * other->m_Point.x + 1) / (a + b));
+  survivor->m_Point.y = (i16)((a * survivor->m_Point.y + b * other->m_Point.y + 1) / (a + b));
+  survivor->m_PathCentre = (i16)((a * survivor->m_PathCentre + b * other->m_PathCentre + 1) / (a + b));
+  survivor->m_MergeCount = (u8)(a + b);
+  survivor->m_Weight = 7;
+  survivor->m_Weight2 = 0;
+  survivor->m_DistFlags = 0;
+}
+
+void setBits(KQIPData *ip, u8 bits, f32 weight, f32 weight2) {
+  ip->m_FeatureBits = bits;
+  ip->m_Weight = weight;
+  ip->m_Weight2 = weight2;
 }
 
 u16 pointDistance(const KQIPData *a, const KQIPData *b) {
@@ -104,14 +132,10 @@ void Insertion::setKind() {
   switch (n->m_IPType) {
     case KQIPPenDown:
       t->bStraightExit = 0;
-      n->m_FeatureBits = 0x23;
-      n->m_Weight = 6;
-      n->m_Weight2 = 3;
+      setBits(n, 0x23, 6, 3);
       break;
     case KQIPPenUp: {
-      n->m_FeatureBits = 0x33;
-      n->m_Weight = 4.5f;
-      n->m_Weight2 = 1.6f;
+      setBits(n, 0x33, 4.5f, 1.6f);
       if (t->wActiveGroup == 0 && d != nullptr && p != nullptr && p->m_GroupId == d->m_GroupId &&
           pointDistance(n, d) <= 31) {
         i16 y = n->m_Point.y;
@@ -129,9 +153,7 @@ void Insertion::setKind() {
         n->m_GroupId = (i16)-t->wActiveGroup;
         joined = true;
         if (d->m_DoubleSeen) {
-          n->m_FeatureBits = 0;
-          n->m_Weight = 3;
-          n->m_Weight2 = 0.5f;
+          setBits(n, 0, 3, 0.5f);
         } else {
           n->m_Weight *= kSoftenFactor;
           n->m_Weight2 *= kSoftenFactor;
@@ -157,16 +179,12 @@ void Insertion::setKind() {
       break;
     }
     case KQIPSlowDown:
-      n->m_FeatureBits = 0x24;
-      n->m_Weight = 3;
-      n->m_Weight2 = 0.25f;
+      setBits(n, 0x24, 3, 0.25f);
       break;
     case KQIPExit:
       t->pPrevExit = t->pLastExit;
       t->pLastExit = n;
-      n->m_FeatureBits = 0x80;
-      n->m_Weight = 0;
-      n->m_Weight2 = 0;
+      setBits(n, 0x80, 0, 0);
       if (t->wExitCount <= KQMaxExits - 1) {
         const i16 r = t->wExitCount++;
         t->wExitX[r] = n->m_Point.x > 0 ? n->m_Point.x : 1;
@@ -184,20 +202,14 @@ void Insertion::setKind() {
         t->wReentryX[r] = n->m_Point.x > 0 ? n->m_Point.x : 1;
         t->wReentryIndex[r] = n->m_PathEnd;
       }
-      n->m_FeatureBits = 0;
-      n->m_Weight = 0;
-      n->m_Weight2 = 0;
+      setBits(n, 0, 0, 0);
       n->m_ExitRef = t->pLastExit != nullptr ? t->pLastExit->m_IPIndex : (i16)-1;
       break;
     case KQIPRepeat:
-      n->m_FeatureBits = 0x24;
-      n->m_Weight = 0;
-      n->m_Weight2 = 0;
+      setBits(n, 0x24, 0, 0);
       break;
     case KQIPPathDiv:
-      n->m_FeatureBits = 0;
-      n->m_Weight = 0;
-      n->m_Weight2 = 0;
+      setBits(n, 0, 0, 0);
       break;
     case KQIPTap:
       n->m_Weight = 0;
@@ -222,9 +234,7 @@ bool Insertion::mergeOrDrop() {
         KQCIPTable_DeleteIP(t, t->pIPTable[i], 1, 0);
       }
       p->m_IPType = KQIPPenUpMerged;
-      p->m_FeatureBits = 0;
-      p->m_Weight = 0.75f;
-      p->m_Weight2 = 0;
+      setBits(p, 0, 0.75f, 0);
       p->m_PathEnd = p->m_PathStart;
       p->m_Box[0] = n->m_Box[0];
       p->m_Box[1] = n->m_Box[1];
@@ -284,15 +294,12 @@ bool Insertion::mergeOrDrop() {
     n->m_Weight2 *= j * 0.2f;
   }
 
-  if (((isSlowDown(n) && isCorner(p)) || (isSlowDown(p) && isCorner(n))) && !g && !gp &&
-      pointDistance(n, p) <= 15) {
+  if (cornerMeetsSlowDown(n, p) && !g && !gp && pointDistance(n, p) <= 15) {
     if (isCorner(p)) {
-      soften(p);
-      p->m_FeatureBits = kSoftBits;
+      softenAndMark(p);
       return false;
     }
-    soften(n);
-    n->m_FeatureBits = kSoftBits;
+    softenAndMark(n);
     if (pIndex > 0) deletePrevious();
   }
   if (p == nullptr) return true;
@@ -318,15 +325,9 @@ bool Insertion::mergeOrDrop() {
       } else {
         const i32 a = p->m_MergeCount, b = n->m_MergeCount;
         if (a != 0 && b != 0) {
-          p->m_Point.x = (i16)((a * p->m_Point.x + b * n->m_Point.x + 1) / (a + b));
-          p->m_Point.y = (i16)((a * p->m_Point.y + b * n->m_Point.y + 1) / (a + b));
-          p->m_PathCentre = (i16)((a * p->m_PathCentre + b * n->m_PathCentre + 1) / (a + b));
           p->m_Time += b * ((n->m_Time - p->m_Time) / (a + b));
-          p->m_MergeCount = (u8)(a + b);
           p->m_PathEnd = n->m_PathEnd;
-          p->m_Weight = 7;
-          p->m_Weight2 = 0;
-          p->m_DistFlags = 0;
+          mergeInto(p, n);
           KQCIPTable_UpdateAll(t);
           return false;
         }
@@ -336,14 +337,12 @@ bool Insertion::mergeOrDrop() {
 
   if (f != nullptr && skipped > 0 && !g && !gf) {
     const u16 toFollow = pointDistance(n, f);
-    if (((isSlowDown(n) && isCorner(f)) || (isSlowDown(f) && isCorner(n))) && toFollow <= 15) {
+    if (cornerMeetsSlowDown(n, f) && toFollow <= 15) {
       if (isCorner(f)) {
-        soften(f);
-        f->m_FeatureBits = kSoftBits;
+        softenAndMark(f);
         return false;
       }
-      soften(n);
-      n->m_FeatureBits = kSoftBits;
+      softenAndMark(n);
       if (pIndex > 0) {
         KQCIPTable_DeleteIP(t, f, 1, 0);
         f = at(followIndex);
@@ -355,15 +354,9 @@ bool Insertion::mergeOrDrop() {
         soften(f);
       } else if (f->m_MergeCount != 0 && n->m_MergeCount != 0) {
         const i32 a = f->m_MergeCount, b = n->m_MergeCount;
-        f->m_Point.x = (i16)((a * f->m_Point.x + b * n->m_Point.x + 1) / (a + b));
-        f->m_Point.y = (i16)((a * f->m_Point.y + b * n->m_Point.y + 1) / (a + b));
-        f->m_PathCentre = (i16)((a * f->m_PathCentre + b * n->m_PathCentre + 1) / (a + b));
         f->m_Time = n->m_Time + a * ((f->m_Time - n->m_Time) / (a + b));
-        f->m_MergeCount = (u8)(a + b);
         f->m_PathStart = n->m_PathStart;
-        f->m_Weight = 7;
-        f->m_Weight2 = 0;
-        f->m_DistFlags = 0;
+        mergeInto(f, n);
         KQCIPTable_UpdateAll(t);
         return false;
       }

@@ -125,12 +125,7 @@ void recordDouble(KQCPath *path, const LoopEnd &end, f32 aspect, f32 score, u16 
       joins = ip->m_PathStart >= start - 2 && ip->m_PathEnd <= finish + 3 && distance <= reach;
     }
     if (!joins) continue;
-    ip->m_GroupPoint = centre;
-    ip->gestureIn = start;
-    ip->gestureOut = finish;
-    ip->m_DoubleMeasure1 = aspect;
-    ip->m_DoubleMeasure2 = score;
-    ip->m_DoubleSeen = 1;
+    KQIPData_CopyGroup(record, ip);  // the record holds the loop's centre, range and measures
     ip->m_GroupId = (i16)-id;
     KQCIPTable_AddToGroup(table, record, ip, 3);
   }

@@ -35,13 +35,7 @@ TEST_F(IPTableTest, PreparationSetsRowEdgesAndFactors) {
 using RowEdgeTest = TraceTest;
 
 TEST_F(RowEdgeTest, FourRowsOfPitch40) {
-  std::vector<std::vector<KeySpec>> rows = QwertyRows();
-  rows.insert(rows.begin(), Letters(u"1234567890"));
-  for (KeySpec &k : rows[0]) {
-    k.shifted.clear();
-    k.type = 1;  // digits on plain keys
-  }
-  Bind(RowsPage(rows));
+  Bind(RowsPage(FourRows()));
   ASSERT_EQ(Prepare(), 1);
   const i16 edges[] = {40, 80, 120, 184};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(ctx()->pIPTableObj->wRowBottom[i], edges[i]) << i;

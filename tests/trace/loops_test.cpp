@@ -80,6 +80,20 @@ TEST_F(LoopsTest, AThreeTurnCircleRoundAKeyIsADoubleLetter) {
   EXPECT_EQ(table()->wDoubleCount, 0);
 }
 
+TEST_F(LoopsTest, ATraceEndingInALoopEndsInItsGroup) {
+  std::vector<KQPoint> points{{40, 60}, {70, 60}};
+  Circle(&points, 107, 59, 12, 3);
+  Trace(points);
+  ASSERT_EQ(table()->wDoubleCount, 1);
+  EXPECT_EQ(table()->wActiveGroup, 1);
+  const KQIPData *end = IP((i16)(Count() - 1));
+  EXPECT_EQ(end->m_IPType, KQIPPenUpMerged);
+  EXPECT_EQ(end->m_GroupId, 1);
+  EXPECT_EQ(end->m_FeatureBits, 0);
+  EXPECT_FLOAT_EQ(end->m_Weight, 3);
+  EXPECT_FLOAT_EQ(end->m_Weight2, 0.5f);
+}
+
 TEST_F(LoopsTest, ALoopAboveTheKeyboardIsTheCapsGesture) {
   std::vector<KQPoint> points{{107, 30}, {107, 10}, {95, -5}};
   Circle(&points, 107, -25, 12, 3);

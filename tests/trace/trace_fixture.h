@@ -44,6 +44,17 @@ inline std::vector<std::vector<KeySpec>> QwertyRows() {
           Letters(u"zxcvbnm") + std::vector<KeySpec>{{u"\u03c3", u"\u03a3"}, {u"\u03c2", u"\u03a3"}}};
 }
 
+// The QWERTY rows under a row of digits on plain keys: four rows.
+inline std::vector<std::vector<KeySpec>> FourRows() {
+  std::vector<std::vector<KeySpec>> rows = QwertyRows();
+  rows.insert(rows.begin(), Letters(u"1234567890"));
+  for (KeySpec &k : rows[0]) {
+    k.shifted.clear();
+    k.type = 1;
+  }
+  return rows;
+}
+
 class TraceTest : public ::testing::Test {
  protected:
   // Starts the engine and binds the keyboard to its symbol buffer with the page given.
