@@ -12,22 +12,20 @@ namespace {
 constexpr u16 kWordRoom = 64;
 constexpr u16 kLookBehind = 128;
 
-bool inDatabase(LX5AWHandle *handle, u32 language, const u16 *units, u16 length) {
-  u32 number = 0;
+bool inDatabase(LX5AWHandle *handle, u32 language, SelLstWord *word) {
   u8 exact = 0;
   u8 lower = 0;
-  return _LX5AWLdbFindWord(handle, language, 1, units, length, &number, &exact, &lower) ==
-         LX5_FOUND;
+  return _LX5AWLdbFindWordRecord(handle, language, 1, word, &exact, &lower, 0) == LX5_FOUND;
 }
 
 // The known-word test: a database of a current language, the host's word lists, the user
 // dictionary (any case), the learned model, or a listed prefix.
-bool isKnown(LX5AWHandle *handle, const u16 *units, u16 length, u8 checkMDB, u8 allowPrefixes) {
+bool isKnown(LX5AWHandle *handle, SelLstWord *word, u8 checkMDB, u8 allowPrefixes) {
   const LX5AWEngineState *state = handle->pState;
-  if (inDatabase(handle, state->dwPrimaryLdb, units, length)) return true;
-  if (state->dwSecondaryLdb != 0 && inDatabase(handle, state->dwSecondaryLdb, units, length)) {
-    return true;
-  }
+  const u16 *units = word->info.wUnits;
+  u16 length = word->info.wWordLen;
+  if (inDatabase(handle, state->dwPrimaryLdb, word)) return true;
+  if (state->dwSecondaryLdb != 0 && inDatabase(handle, state->dwSecondaryLdb, word)) return true;
   if (checkMDB && _LX5AWMDBFindWord(handle, units, length, 0) == LX5_FOUND) return true;
   if (_LX5AWRUDBFindWord(handle, units, length, 0, RudbKindAny, 0, 0) != 0) return true;
   if (_LX5AWDLMContainsWord(handle, units, length, 1, 0) == 1) return true;
@@ -37,11 +35,9 @@ bool isKnown(LX5AWHandle *handle, const u16 *units, u16 length, u8 checkMDB, u8 
 // Whether the collected word is new: known as it stands, or once its surrounding
 // punctuation is stripped (a word of fewer than 2 units left is not offered).
 bool isNewWord(LX5AWHandle *handle, SelLstWord *word, u8 checkMDB, u8 allowPrefixes) {
-  LX5AWWordInfo &info = word->info;
-  if (isKnown(handle, info.wUnits, info.wWordLen, checkMDB, allowPrefixes)) return false;
+  if (isKnown(handle, word, checkMDB, allowPrefixes)) return false;
   if (_LX5AWWordStripPunct(word) != LX5_OK) return true;
-  return info.wWordLen >= RudbMinLength &&
-         !isKnown(handle, info.wUnits, info.wWordLen, checkMDB, allowPrefixes);
+  return word->info.wWordLen >= RudbMinLength && !isKnown(handle, word, checkMDB, allowPrefixes);
 }
 
 // A new word takes the stored form of an auto-substitution shortcut it equals.

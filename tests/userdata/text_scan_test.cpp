@@ -158,6 +158,19 @@ TEST_F(CustomScanTest, AWordEndingTheTextStartsWhereItStands) {
   EXPECT_EQ(Pending().count(u"tail"), 0u) << "it ends after the range";
 }
 
+TEST_F(CustomScanTest, TheDatabasesOfBothLanguagesKnowTheirWords) {
+  engine_.AddLanguage(9, {u"the", u"house", u"Paris"});
+  engine_.AddLanguage(12, {u"la", u"maison"});
+  ASSERT_EQ(engine_.Bind(), LX5_OK);
+  ASSERT_EQ(LX5AWLdbSetLanguage(h(), 9, 0), LX5_OK);
+  EXPECT_EQ(NewWords(u"The house in paris, la maison"),
+            (std::vector<std::u16string>{u"in", u"la", u"maison"}));
+  ASSERT_EQ(LX5AWLdbSetLanguage(h(), 9, 12), LX5_OK);
+  EXPECT_EQ(NewWords(u"The house in paris, la maison"), (std::vector<std::u16string>{u"in"}));
+  EXPECT_EQ(NewWords(u"the house, la maison"), (std::vector<std::u16string>{}))
+      << "a text of known words only: 4 with nothing left";
+}
+
 TEST(CustomScanDlmTest, WithALearnedModelTheWordsAreLearnedToo) {
   DlmEngine dlm;
   dlm.st()->dwPrimaryLdb = 0x109;
