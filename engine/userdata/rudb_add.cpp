@@ -26,8 +26,8 @@ u32 placeFor(LX5AWHandle *handle, u16 length, u8 kind) {
 void writeRecord(LX5AWHandle *handle, u32 place, u8 kind, const u16 *units, u16 length,
                  u16 frequency, u8 language) {
   const u8 *buffer = handle->pState->pRUDB;
-  u16 checksum = (u16)(_LX5AWRUDBGetField(buffer, RudbOffChecksum) -
-                       _LX5AWRUDBRecordSum(buffer, place));
+  u16 checksum =
+      (u16)(_LX5AWRUDBGetField(buffer, RudbOffChecksum) - _LX5AWRUDBRecordSum(buffer, place));
   u8 bytes[RudbMaxReorderRecord];
   u32 n = 0;
   bytes[n++] = kind == RudbKindUser ? (u8)length : (u8)(kReorderFlag | length);
@@ -51,8 +51,7 @@ void writeRecord(LX5AWHandle *handle, u32 place, u8 kind, const u16 *units, u16 
 
 }  // namespace
 
-LX5STATUS _LX5AWRUDBAddUserWord(LX5AWHandle *handle, const u16 *units, u16 count,
-                                u16 frequency) {
+LX5STATUS _LX5AWRUDBAddUserWord(LX5AWHandle *handle, const u16 *units, u16 count, u16 frequency) {
   if (units == nullptr) return LX5_ERR_NULL;
   if (handle->pState->pRUDB == nullptr) return LX5_ERR_NO_UDB;
   if (count < RudbMinLength) return LX5_ERR_PARAM;

@@ -38,8 +38,7 @@ LX5STATUS LX5AWRUDBReset(LX5AWHandle *handle) {
   return scope.Finish(LX5_OK);
 }
 
-LX5STATUS LX5AWRUDBInit(LX5AWHandle *handle, u16 *buffer, u16 size,
-                        LX5AWDBWriteCallback callback) {
+LX5STATUS LX5AWRUDBInit(LX5AWHandle *handle, u16 *buffer, u16 size, LX5AWDBWriteCallback callback) {
   LX5STATUS status = _LX5AWCheckHandle(handle);
   if (status != LX5_OK) return status;
   if ((buffer == nullptr) != (size == 0)) return LX5_ERR_NULL;

@@ -20,7 +20,8 @@ LX5STATUS checkDeletion(LX5AWHandle *handle, const u16 *units, u16 length, u32 c
 // Units equal once both are lower-cased under the primary language, or under the secondary
 // one when it is set.
 bool sameFolded(const LX5AWEngineState *state, u16 a, u16 b) {
-  if (_LX5_SymToLowerLocale(a, state->dwPrimaryLdb) == _LX5_SymToLowerLocale(b, state->dwPrimaryLdb)) {
+  if (_LX5_SymToLowerLocale(a, state->dwPrimaryLdb) ==
+      _LX5_SymToLowerLocale(b, state->dwPrimaryLdb)) {
     return true;
   }
   return state->dwSecondaryLdb != 0 && _LX5_SymToLowerLocale(a, state->dwSecondaryLdb) ==

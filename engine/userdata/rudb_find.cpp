@@ -81,17 +81,16 @@ u16 _LX5AWRUDBMergeUserWord(LX5AWHandle *handle, const u16 *word, u16 length, u1
   u32 at = _LX5AWRUDBFindRecord(handle, word, length, 0, RudbKindUser, 1, true);
   if (at == RudbNoPosition) return 0;
   u16 existing = _LX5AWRUDBGetFrequency(handle->pState->pRUDB, at);
-  bool replace = existing > RudbCeiling
-                     ? !(frequency > RudbCeiling && frequency < existing)
-                     : frequency <= RudbCeiling && frequency >= existing;
+  bool replace = existing > RudbCeiling ? !(frequency > RudbCeiling && frequency < existing)
+                                        : frequency <= RudbCeiling && frequency >= existing;
   if (replace && frequency != existing) _LX5AWRUDBSetFrequency(handle, at, frequency);
   return length;
 }
 
 u16 _LX5AWRUDBRaiseReorderWord(LX5AWHandle *handle, const SelLstWord *word, u16 frequency) {
   u16 length = word->info.wWordLen;
-  u32 at = _LX5AWRUDBFindRecord(handle, word->info.wUnits, length, kAnyLanguage, RudbKindReorder,
-                                1, true);
+  u32 at = _LX5AWRUDBFindRecord(handle, word->info.wUnits, length, kAnyLanguage, RudbKindReorder, 1,
+                                true);
   if (at == RudbNoPosition) return 0;
   if (_LX5AWRUDBGetFrequency(handle->pState->pRUDB, at) < frequency) {
     _LX5AWRUDBSetFrequency(handle, at, frequency);

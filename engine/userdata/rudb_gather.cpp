@@ -2,6 +2,7 @@
 // made by gathering free blocks forward of the place and moving the records (and region
 // markers) between them up to ten runs at a time.
 #include "userdata/rudb_store.h"
+#include "userdata/store_ring.h"
 
 namespace {
 
@@ -11,23 +12,6 @@ struct Run {
   u32 start;
   u32 length;
 };
-
-// Moves n area bytes forward from source to destination (the ranges may overlap and wrap),
-// from the last byte down, in pieces that do not cross the wrap.
-void moveForward(LX5AWHandle *handle, u32 source, u32 destination, u32 n) {
-  u8 *buffer = handle->pState->pRUDB;
-  u8 *area = buffer + RudbHeaderBytes;
-  u32 size = _LX5AWRUDBArea(buffer);
-  while (n != 0) {
-    u32 sourceLast = (source + n - 1) % size;
-    u32 destinationLast = (destination + n - 1) % size;
-    u32 k = n;
-    if (sourceLast + 1 < k) k = sourceLast + 1;
-    if (destinationLast + 1 < k) k = destinationLast + 1;
-    _LX5AWRUDBWrite(handle, area + destinationLast + 1 - k, area + sourceLast + 1 - k, k);
-    n -= k;
-  }
-}
 
 }  // namespace
 
@@ -85,7 +69,8 @@ u32 _LX5AWRUDBGatherFree(LX5AWHandle *handle, u32 position, u32 need, u8 region)
   for (u32 i = runCount; i > 0; --i) {
     const Run &run = runs[i - 1];
     u32 destination = (destinationEnd + area - run.length) % area;
-    moveForward(handle, run.start, destination, run.length);
+    _LX5AWRingCopyForward(handle, state->pRUDB + RudbHeaderBytes, area, destination, run.start,
+                          run.length, _LX5AWRUDBWrite);
     destinationEnd = destination;
   }
   if (runCount != 0) _LX5AWRUDBClearCursor(state);

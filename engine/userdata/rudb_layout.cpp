@@ -47,7 +47,8 @@ u32 _LX5AWRUDBRecordSize(const u8 *buffer, u32 position) {
   if (first < 0x80) return 2u * first + 3;
   if (first >= 0xC0) return 2u * (first & 0x3F) + 4;
   if (first == RudbMarker) return 1;
-  return ((u32)(first & 0x1F) << 8) | _LX5AWRUDBByte(buffer, _LX5AWRUDBAdvance(buffer, position, 1));
+  return ((u32)(first & 0x1F) << 8) |
+         _LX5AWRUDBByte(buffer, _LX5AWRUDBAdvance(buffer, position, 1));
 }
 
 u16 _LX5AWRUDBWordLength(const u8 *buffer, u32 record) {
@@ -116,8 +117,7 @@ u8 _LX5AWRUDBRegionOfLength(u16 length) {
   return 9;
 }
 
-void _LX5AWRUDBRegion(LX5AWHandle *handle, u16 length, u8 whole, u8 *region, u32 *start,
-                      u32 *end) {
+void _LX5AWRUDBRegion(LX5AWHandle *handle, u16 length, u8 whole, u8 *region, u32 *start, u32 *end) {
   const u8 *buffer = handle->pState->pRUDB;
   *region = _LX5AWRUDBRegionOfLength(length);
   *start = _LX5AWRUDBRegionStart(buffer, *region);

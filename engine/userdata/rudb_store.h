@@ -85,8 +85,7 @@ u16 _LX5AWRUDBChecksum(LX5AWHandle *handle);
 // 12, 8 for 13..15, 9 from 16), its start (the marker) and end: the next region's start, or
 // with whole the start of region 0.
 u8 _LX5AWRUDBRegionOfLength(u16 length);
-void _LX5AWRUDBRegion(LX5AWHandle *handle, u16 length, u8 whole, u8 *region, u32 *start,
-                      u32 *end);
+void _LX5AWRUDBRegion(LX5AWHandle *handle, u16 length, u8 whole, u8 *region, u32 *start, u32 *end);
 
 // Walks the records that begin in the span of `bytes` bytes from first; a record of size 0
 // ends it.

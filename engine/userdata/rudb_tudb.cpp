@@ -24,8 +24,8 @@ struct WordBody {
 };
 
 // Reads the body of a record type; *ok false when the record is to be ignored.
-LX5STATUS readBody(const u8 *stream, LX5AWTUDBIOCallback callback, u32 bodyOffset,
-                   u16 bodyLength, u8 type, WordBody *body, bool *ok) {
+LX5STATUS readBody(const u8 *stream, LX5AWTUDBIOCallback callback, u32 bodyOffset, u16 bodyLength,
+                   u8 type, WordBody *body, bool *ok) {
   *ok = false;
   body->frequency = type == TudbRudbWord ? (u16)kDefaultUserFrequency : 0;
   const u8 wordTag = type == TudbRudbWord ? 3 : 4;
@@ -47,8 +47,8 @@ LX5STATUS readBody(const u8 *stream, LX5AWTUDBIOCallback callback, u32 bodyOffse
       if (body->length > RudbMaxUserLength) return LX5_OK;
     } else if (tag == 2 || (tag == 3 && type == TudbRudbReorderWord)) {
       if (length != 2) return LX5_OK;
-      status = _LX5AWTUDBReadU16(tag == 2 ? &body->frequency : &body->language, stream, at,
-                                 callback);
+      status =
+          _LX5AWTUDBReadU16(tag == 2 ? &body->frequency : &body->language, stream, at, callback);
       if (status != LX5_OK) return status;
     } else if (tag == wordTag) {
       bool decoded = false;
@@ -61,6 +61,46 @@ LX5STATUS readBody(const u8 *stream, LX5AWTUDBIOCallback callback, u32 bodyOffse
   if (status != LX5_OK) return status;
   *ok = !bad && body->haveWord && body->length != 0;
   return LX5_OK;
+}
+
+// Stores the word of a body by its record type's rules: a user word's frequency merged into
+// the word already there, a reorder word's raised in a record of any language, a plain user
+// word added (or bumped). *stored false when the rules ignore the record.
+LX5STATUS storeWord(LX5AWHandle *handle, u8 type, const WordBody &body, bool *stored) {
+  *stored = true;
+  if (type == TudbRudbWord) {
+    if (_LX5AWRUDBMergeUserWord(handle, body.units, body.length, body.frequency) != 0)
+      return LX5_OK;
+    return _LX5AWRUDBAddUserWord(handle, body.units, body.length, body.frequency);
+  }
+  if (type == TudbUserWord)
+    return _LX5AWRUDBAddUserWord(handle, body.units, body.length, body.frequency);
+  if (body.language == 0 || body.length < RudbMinLength || body.frequency == 0) {
+    *stored = false;
+    return LX5_OK;
+  }
+  LX5CountedWord text = {};
+  text.length = body.length;
+  for (u16 i = 0; i < body.length; ++i) text.units[i] = body.units[i];
+  SelLstWord word;
+  _LX5AWInitSelLstWord(&text, &word);
+  if (_LX5AWRUDBRaiseReorderWord(handle, &word, body.frequency) != 0) return LX5_OK;
+  return _LX5AWRUDBAddReorderWord(handle, &word, body.frequency, (u8)body.language, 1, 0);
+}
+
+LX5STATUS importRecord(LX5AWHandle *handle, const u8 *stream, LX5AWTUDBIOCallback callback,
+                       u32 bodyOffset, u16 bodyLength, u8 type, u8 *imported) {
+  *imported = 0;
+  if (handle->pState->pRUDB == nullptr) return LX5_OK;
+  WordBody body;
+  bool ok = false;
+  LX5STATUS status = readBody(stream, callback, bodyOffset, bodyLength, type, &body, &ok);
+  if (status != LX5_OK || !ok) return status;
+  RudbWriteScope scope(handle->pState);
+  bool stored = false;
+  status = scope.Finish(storeWord(handle, type, body, &stored));
+  if (status == LX5_OK && stored) *imported = 1;
+  return status;
 }
 
 }  // namespace
@@ -132,12 +172,14 @@ LX5STATUS _LX5AWRUDBTudbExport(LX5AWHandle *handle, u8 *stream, u32 capacity, u3
     }
     n = _LX5AWTUDBPutU16(out, _LX5AWTUDBPutField(out, n, 2, 2), _LX5AWRUDBGetFrequency(buffer, at));
     if (kind == RudbKindReorder) {
-      n = _LX5AWTUDBPutU16(out, _LX5AWTUDBPutField(out, n, 3, 2), _LX5AWRUDBLanguageByte(buffer, at));
+      n = _LX5AWTUDBPutU16(out, _LX5AWTUDBPutField(out, n, 3, 2),
+                           _LX5AWRUDBLanguageByte(buffer, at));
     }
     u32 lengthAt = n;
     n = _LX5AWTUDBPutField(out, n, kind == RudbKindUser ? 3 : 4, 0);
     u32 textAt = n;
-    for (u16 i = 0; i < length; ++i) n += _LX5_Utf8Encode(_LX5AWRUDBWordUnit(buffer, at, i), out + n);
+    for (u16 i = 0; i < length; ++i)
+      n += _LX5_Utf8Encode(_LX5AWRUDBWordUnit(buffer, at, i), out + n);
     _LX5AWTUDBPutU16(out, lengthAt + 1, (u16)(n - textAt));
     LX5STATUS status = _LX5AWTUDBWrite(out, recordSize, stream, *written, callback);
     if (status != LX5_OK) return status;
@@ -150,56 +192,18 @@ LX5STATUS _LX5AWRUDBTudbExport(LX5AWHandle *handle, u8 *stream, u32 capacity, u3
 LX5STATUS _LX5AWRUDBTudbImportUserWord(LX5AWHandle *handle, const u8 *stream,
                                        LX5AWTUDBIOCallback callback, u32 bodyOffset, u16 bodyLength,
                                        u8 *imported) {
-  *imported = 0;
-  if (handle->pState->pRUDB == nullptr) return LX5_OK;
-  WordBody body;
-  bool ok = false;
-  LX5STATUS status = readBody(stream, callback, bodyOffset, bodyLength, TudbRudbWord, &body, &ok);
-  if (status != LX5_OK || !ok) return status;
-  RudbWriteScope scope(handle->pState);
-  if (_LX5AWRUDBMergeUserWord(handle, body.units, body.length, body.frequency) == 0) {
-    status = _LX5AWRUDBAddUserWord(handle, body.units, body.length, body.frequency);
-  }
-  status = scope.Finish(status);
-  if (status == LX5_OK) *imported = 1;
-  return status;
+  return importRecord(handle, stream, callback, bodyOffset, bodyLength, TudbRudbWord, imported);
 }
 
 LX5STATUS _LX5AWRUDBTudbImportReorderWord(LX5AWHandle *handle, const u8 *stream,
                                           LX5AWTUDBIOCallback callback, u32 bodyOffset,
                                           u16 bodyLength, u8 *imported) {
-  *imported = 0;
-  if (handle->pState->pRUDB == nullptr) return LX5_OK;
-  WordBody body;
-  bool ok = false;
-  LX5STATUS status =
-      readBody(stream, callback, bodyOffset, bodyLength, TudbRudbReorderWord, &body, &ok);
-  if (status != LX5_OK || !ok) return status;
-  if (body.language == 0 || body.length < RudbMinLength || body.frequency == 0) return LX5_OK;
-  LX5CountedWord text = {};
-  text.length = body.length;
-  for (u16 i = 0; i < body.length; ++i) text.units[i] = body.units[i];
-  SelLstWord word;
-  _LX5AWInitSelLstWord(&text, &word);
-  RudbWriteScope scope(handle->pState);
-  if (_LX5AWRUDBRaiseReorderWord(handle, &word, body.frequency) == 0) {
-    status = _LX5AWRUDBAddReorderWord(handle, &word, body.frequency, (u8)body.language, 1, 0);
-  }
-  status = scope.Finish(status);
-  if (status == LX5_OK) *imported = 1;
-  return status;
+  return importRecord(handle, stream, callback, bodyOffset, bodyLength, TudbRudbReorderWord,
+                      imported);
 }
 
 LX5STATUS _LX5AWRUDBTudbImportWord(LX5AWHandle *handle, const u8 *stream,
                                    LX5AWTUDBIOCallback callback, u32 bodyOffset, u16 bodyLength,
                                    u8 *imported) {
-  *imported = 0;
-  if (handle->pState->pRUDB == nullptr) return LX5_OK;
-  WordBody body;
-  bool ok = false;
-  LX5STATUS status = readBody(stream, callback, bodyOffset, bodyLength, TudbUserWord, &body, &ok);
-  if (status != LX5_OK || !ok) return status;
-  status = _LX5AWRUDBAddUserWord(handle, body.units, body.length, body.frequency);
-  if (status == LX5_OK) *imported = 1;
-  return status;
+  return importRecord(handle, stream, callback, bodyOffset, bodyLength, TudbUserWord, imported);
 }

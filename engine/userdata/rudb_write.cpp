@@ -81,8 +81,8 @@ void _LX5AWRUDBFreeRecord(LX5AWHandle *handle, u32 record) {
   const u8 *buffer = handle->pState->pRUDB;
   u8 kind = _LX5AWRUDBRecordKind(buffer, record);
   u32 size = _LX5AWRUDBRecordSize(buffer, record);
-  u16 checksum = (u16)(_LX5AWRUDBGetField(buffer, RudbOffChecksum) -
-                       _LX5AWRUDBRecordSum(buffer, record));
+  u16 checksum =
+      (u16)(_LX5AWRUDBGetField(buffer, RudbOffChecksum) - _LX5AWRUDBRecordSum(buffer, record));
   checksum = _LX5AWRUDBWriteHeader(handle, record, (u16)size, RudbKindFree, checksum);
   u32 count = kind == RudbKindUser ? RudbOffUserCount : RudbOffReorderCount;
   _LX5AWRUDBPutCountedField(handle, count, (u16)(_LX5AWRUDBGetField(buffer, count) - 1), &checksum);

@@ -31,9 +31,9 @@ struct Settings {
 };
 
 Settings save(const LX5AWEngineState *state) {
-  return Settings{state->bExactInList,   state->bExactDefault,
-                  state->bExactLast,     state->bDBCompletion,
-                  state->bAutoAppendInList, state->bSpellCorrectSecondaryLanguage,
+  return Settings{state->bExactInList,         state->bExactDefault,
+                  state->bExactLast,           state->bDBCompletion,
+                  state->bAutoAppendInList,    state->bSpellCorrectSecondaryLanguage,
                   state->eSpellCorrectionMode, state->eSpellCorrectionSearchFilter};
 }
 

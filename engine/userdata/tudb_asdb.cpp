@@ -68,8 +68,10 @@ LX5STATUS _LX5AWTUDBExportASDBLanguages(LX5AWHandle *handle, u8 *base, u32 capac
     out[0] = TudbAsdbLanguage;
     u32 n = _LX5AWTUDBPutU16(out, 1, kLanguageBodyBytes);
     n = _LX5AWTUDBPutU16(out, _LX5AWTUDBPutField(out, n, 1, 2), (u16)id);
-    n = _LX5AWTUDBPutU16(out, _LX5AWTUDBPutField(out, n, 2, 2), _LX5AWASDBGet16(buffer, record + AsdbRecordCount));
-    n = _LX5AWTUDBPutU16(out, _LX5AWTUDBPutField(out, n, 3, 2), _LX5AWASDBGet16(buffer, record + AsdbRecordEnabled));
+    n = _LX5AWTUDBPutU16(out, _LX5AWTUDBPutField(out, n, 2, 2),
+                         _LX5AWASDBGet16(buffer, record + AsdbRecordCount));
+    n = _LX5AWTUDBPutU16(out, _LX5AWTUDBPutField(out, n, 3, 2),
+                         _LX5AWASDBGet16(buffer, record + AsdbRecordEnabled));
     n = _LX5AWTUDBPutField(out, n, 4, AsdbBitmapBytes);
     for (u32 b = 0; b < AsdbBitmapBytes; ++b) out[n++] = buffer[record + AsdbRecordBitmap + b];
     status = _LX5AWTUDBWrite(out, TudbLanguageRecordBytes, base, result->written, callback);

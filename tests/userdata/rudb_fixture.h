@@ -157,8 +157,7 @@ inline std::vector<Rec> Words(const std::vector<u8> &b) {
 }
 
 // The word record of the text (a user word unless asked otherwise); size 0 when absent.
-inline Rec FindRec(const std::vector<Rec> &words, const std::u16string &text,
-                   Kind kind = kUser) {
+inline Rec FindRec(const std::vector<Rec> &words, const std::u16string &text, Kind kind = kUser) {
   for (const Rec &r : words) {
     if (r.text == text && r.kind == kind) return r;
   }

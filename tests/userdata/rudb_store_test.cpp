@@ -1,11 +1,12 @@
 // The user-dictionary store: the reset layout, the length regions, records across the wrap,
 // bumps and aging, room-making, moving region markers, long gatherings, the write path and
 // seeded random operation sequences checked after every step.
+#include "userdata/rudb_store.h"
+
 #include <map>
 #include <random>
 
 #include "rudb_fixture.h"
-#include "userdata/rudb_store.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(RudbTest, EachWordLivesInTheRegionOfItsLength) {
   const struct {
     u32 length;
     u32 region;
-  } cases[] = {{2, 0}, {3, 0}, {4, 1}, {8, 5}, {9, 6}, {10, 6}, {11, 7},
+  } cases[] = {{2, 0},  {3, 0},  {4, 1},  {8, 5},  {9, 6},  {10, 6}, {11, 7},
                {12, 7}, {13, 8}, {15, 8}, {16, 9}, {40, 9}, {64, 9}};
   for (const auto &c : cases) {
     std::u16string word = Letters(c.length, c.length * 31);
@@ -118,8 +119,8 @@ TEST_F(RudbTest, BumpsRiseBy64UpToTheCeilingAndAPendingWordBecomes224) {
   const struct {
     u16 stored;
     u16 bumped;
-  } cases[] = {{100, 164}, {63950, 64000}, {63999, 64000}, {64000, 64000}, {64010, 224},
-               {64001, 224}, {0, 64}};
+  } cases[] = {{100, 164},   {63950, 64000}, {63999, 64000}, {64000, 64000},
+               {64010, 224}, {64001, 224},   {0, 64}};
   u32 n = 0;
   for (const auto &c : cases) {
     std::u16string word = Numbered(5, n++);
@@ -240,7 +241,8 @@ TEST_F(RudbTest, AWordForAFullRegionMovesTheNextRegionsMarker) {
   ExpectConsistent(buffer_);
   EXPECT_EQ(Field(rudb::Region(2)), region2 + 11) << "the marker moved by the record's size";
   EXPECT_EQ(Field(rudb::Region(3)), region3) << "region 3 did not move";
-  EXPECT_EQ(rudb::FindRec(Words(), u"four").position, region2) << "the new word stands where the marker stood";
+  EXPECT_EQ(rudb::FindRec(Words(), u"four").position, region2)
+      << "the new word stands where the marker stood";
   EXPECT_EQ(Frequency(u"fives"), 500);
   EXPECT_EQ(Frequency(u"seven"), 501);
   EXPECT_EQ(Find(u"fives"), 5);

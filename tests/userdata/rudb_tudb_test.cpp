@@ -30,13 +30,9 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 class RudbTudbTest : public RudbTest {
  protected:
   Bytes ExportOnce(u32 capacity, LX5AWTUDBExportState *state, u16 *records) {
-    Bytes buffer(capacity, 0xCC);
-    u32 written = 0;
-    EXPECT_EQ(LX5AWTUDBExport(h(), buffer.data(), capacity, &written, nullptr, state, records),
-              LX5_OK);
-    EXPECT_LE(written, capacity);
-    buffer.resize(written);
-    return buffer;
+    Bytes out;
+    EXPECT_EQ(ExportInto(h(), capacity, state, &out, records), LX5_OK);
+    return out;
   }
   Bytes ExportAll() {
     LX5AWTUDBExportState state = {0, 0};
@@ -56,13 +52,7 @@ class RudbTudbTest : public RudbTest {
     }
     return out;
   }
-  std::pair<u16, u16> Import(const Bytes &stream, LX5STATUS expected = LX5_OK) {
-    u16 imported = 7;
-    u16 skipped = 7;
-    EXPECT_EQ(LX5AWTUDBImport(h(), stream.data(), (u32)stream.size(), nullptr, &imported, &skipped),
-              expected);
-    return {imported, skipped};
-  }
+  std::pair<u16, u16> Import(const Bytes &stream) { return ImportStream(h(), stream); }
 };
 
 TEST_F(RudbTudbTest, FiveAsciiUnitsMakeRecordsOf21And25Bytes) {
@@ -159,7 +149,7 @@ TEST_F(RudbTudbTest, ImportedUserWordsMergeTheirFrequencies) {
     u16 stored;
     u16 imported;
     u16 result;
-  } cases[] = {{500, 300, 500},     {500, 700, 700},     {500, 64010, 500}, {64010, 500, 500},
+  } cases[] = {{500, 300, 500},       {500, 700, 700},       {500, 64010, 500}, {64010, 500, 500},
                {64010, 64005, 64010}, {64005, 64010, 64010}, {64010, 0, 224},   {0, 0, 0}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.stored);
@@ -172,8 +162,8 @@ TEST_F(RudbTudbTest, ImportedUserWordsMergeTheirFrequencies) {
     EXPECT_EQ(Field(rudb::kUsers), 1);
   }
   // A new word takes the imported frequency, 256 when the record has none.
-  EXPECT_EQ(Import(Cat({Record(3, UserBody(3, Ascii("new"), 42)),
-                        Record(3, UserBody(4, Ascii("bare")))})),
+  EXPECT_EQ(Import(Cat(
+                {Record(3, UserBody(3, Ascii("new"), 42)), Record(3, UserBody(4, Ascii("bare")))})),
             std::make_pair((u16)2, (u16)0));
   EXPECT_EQ(Frequency(u"new"), 42);
   EXPECT_EQ(Frequency(u"bare"), 256);
@@ -210,7 +200,8 @@ TEST_F(RudbTudbTest, ImportedReorderWordsRaiseTheRecordOfAnyLanguage) {
   EXPECT_EQ(Field(rudb::kReorders), 1) << "never a second record";
   EXPECT_EQ(rudb::FindRec(Words(), u"house", rudb::kReorder).language, 12);
 
-  EXPECT_EQ(Import(Record(4, ReorderBody(4, Ascii("maus"), 80, 7))), std::make_pair((u16)1, (u16)0));
+  EXPECT_EQ(Import(Record(4, ReorderBody(4, Ascii("maus"), 80, 7))),
+            std::make_pair((u16)1, (u16)0));
   EXPECT_EQ(rudb::FindRec(Words(), u"maus", rudb::kReorder).language, 7);
   EXPECT_EQ(Import(Cat({Record(4, ReorderBody(4, Ascii("zero"), 80, 0)),
                         Record(4, ReorderBody(4, Ascii("none"), 0, 9)),
@@ -240,12 +231,17 @@ TEST_F(RudbTudbTest, MalformedBodiesAreSkippedAndTheStreamGoesOn) {
   AppendField(badFrequency, 2, Bytes{1});
   AppendField(badFrequency, 3, Ascii("abc"));
   const Bytes bodies[] = {
-      UserBody(4, Ascii("abc")),              // fewer units than declared
-      UserBody(2, Ascii("abc")),              // a unit beyond the declared length
+      UserBody(4, Ascii("abc")),                   // fewer units than declared
+      UserBody(2, Ascii("abc")),                   // a unit beyond the declared length
       UserBody(2, Bytes{0xF0, 0x9F, 0x98, 0x80}),  // a character beyond U+FFFF in one sequence
-      UserBody(2, Bytes{'a', 0xC3}),          // a sequence cut by the field's end
-      UserBody(0, Bytes{}),                   // an empty word
-      lengthOfOneByte, wordFirst, tagZero, cut, longWord, badFrequency,
+      UserBody(2, Bytes{'a', 0xC3}),               // a sequence cut by the field's end
+      UserBody(0, Bytes{}),                        // an empty word
+      lengthOfOneByte,
+      wordFirst,
+      tagZero,
+      cut,
+      longWord,
+      badFrequency,
   };
   Bytes stream;
   for (const Bytes &body : bodies) {

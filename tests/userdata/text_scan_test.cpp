@@ -1,11 +1,12 @@
 // Scanning texts: the next word no source knows, storing a range's new words as pending user
 // words (the look-behind of 128 units, the range's ends, the word that ends the text), and
 // the spell scan driven by a list build of the test's own.
+#include "userdata/text_scan.h"
+
 #include <map>
 #include <set>
 
 #include "rudb_fixture.h"
-#include "userdata/text_scan.h"
 
 namespace {
 
@@ -64,9 +65,9 @@ class CustomScanTest : public RudbTest {
 };
 
 TEST_F(CustomScanTest, TheNextWordIsOneThatNoSourceKnows) {
-  EXPECT_EQ(NewWords(u"known Scanned hostword fresh a"),
-            (std::vector<std::u16string>{u"fresh"}));
-  EXPECT_EQ(NewWords(u"known hostword fresh", 0), (std::vector<std::u16string>{u"hostword", u"fresh"}))
+  EXPECT_EQ(NewWords(u"known Scanned hostword fresh a"), (std::vector<std::u16string>{u"fresh"}));
+  EXPECT_EQ(NewWords(u"known hostword fresh", 0),
+            (std::vector<std::u16string>{u"hostword", u"fresh"}))
       << "the host's words count only when asked";
   EXPECT_EQ(NewWords(u"www.kv4.org httpd"), (std::vector<std::u16string>{}))
       << "words with a listed prefix are left alone";
@@ -120,7 +121,8 @@ TEST_F(CustomScanTest, TheScansCheckTheirArgumentsInOrder) {
   EXPECT_EQ(LX5AWScanBufForCustomWords(h(), nullptr, 4, 0, 3, 0, 0), LX5_ERR_NULL);
   ASSERT_EQ(LX5AWRUDBInit(h(), nullptr, 0, nullptr), LX5_OK);
   EXPECT_EQ(LX5AWScanBufForNextCustomWord(h(), &position, &remaining, word, 63, &length, 0, 0),
-            LX5_ERR_NO_UDB) << "before the capacity";
+            LX5_ERR_NO_UDB)
+      << "before the capacity";
   EXPECT_EQ(Store(u"text", 0, 3), LX5_ERR_NO_UDB_OR_DLM);
 }
 
@@ -224,9 +226,9 @@ LX5STATUS FakeBuild(LX5AWHandle *handle, u32 language, u8 *count, u8 *defaultInd
     gLists->shifts.push_back(s.shiftState);
   }
   gLists->built.push_back(typed);
-  gLists->seen = {state->bExactInList,      state->bExactDefault,
-                  state->bExactLast,        state->bDBCompletion,
-                  state->bAutoAppendInList, state->bSpellCorrectSecondaryLanguage,
+  gLists->seen = {state->bExactInList,         state->bExactDefault,
+                  state->bExactLast,           state->bDBCompletion,
+                  state->bAutoAppendInList,    state->bSpellCorrectSecondaryLanguage,
                   state->eSpellCorrectionMode, state->eSpellCorrectionSearchFilter};
 
   SelLstHeader *header = state->pActiveHeader;
@@ -377,18 +379,18 @@ TEST_F(SpellScanTest, ArgumentsAreCheckedAndTheEnginesOwnBuildFindsNothingYet) {
             LX5_ERR_NULL);
   EXPECT_EQ(token, nullptr) << "the optional outputs are cleared first";
   EXPECT_EQ(tokenLength, 0);
-  EXPECT_EQ(LX5AWScanBufForNextSpellCorrection(h(), nullptr, P(text), 4, &count, &word, nullptr,
-                                               nullptr),
-            LX5_ERR_NULL);
+  EXPECT_EQ(
+      LX5AWScanBufForNextSpellCorrection(h(), nullptr, P(text), 4, &count, &word, nullptr, nullptr),
+      LX5_ERR_NULL);
   EXPECT_EQ(LX5AWScanBufForNextSpellCorrection(h(), P(text), P(text), 4, nullptr, &word, nullptr,
                                                nullptr),
             LX5_ERR_NULL);
-  EXPECT_EQ(LX5AWScanBufForNextSpellCorrection(nullptr, P(text), P(text), 4, &count, &word,
-                                               nullptr, nullptr),
-            LX5_ERR_NULL);
-  EXPECT_EQ(LX5AWScanBufForNextSpellCorrection(h(), P(text), P(text), 4, &count, &word, nullptr,
+  EXPECT_EQ(LX5AWScanBufForNextSpellCorrection(nullptr, P(text), P(text), 4, &count, &word, nullptr,
                                                nullptr),
-            LX5_ERR_NO_MORE_ENTRIES);
+            LX5_ERR_NULL);
+  EXPECT_EQ(
+      LX5AWScanBufForNextSpellCorrection(h(), P(text), P(text), 4, &count, &word, nullptr, nullptr),
+      LX5_ERR_NO_MORE_ENTRIES);
   EXPECT_EQ(count, 0);
 }
 

@@ -1,13 +1,16 @@
-// Test side of the exchange stream's framing: records of a type byte, a big-endian 16-bit
-// body length and a body of tagged fields, put together byte by byte.
+// Test side of the exchange stream: records of a type byte, a big-endian 16-bit body length
+// and a body of tagged fields, put together byte by byte; one export call and one import.
 #ifndef KV4_TESTS_TUDB_BYTES_H
 #define KV4_TESTS_TUDB_BYTES_H
 
+#include <gtest/gtest.h>
 #include <string.h>
 
+#include <utility>
 #include <vector>
 
 #include "core/lx5_types.h"
+#include "userdata/lx5_userdata.h"
 
 using Bytes = std::vector<u8>;
 
@@ -28,6 +31,29 @@ inline Bytes Record(u8 type, const Bytes &body) {
   Append16(b, (u16)body.size());
   b.insert(b.end(), body.begin(), body.end());
   return b;
+}
+
+// One export call into a fresh buffer of the capacity; what it wrote goes to out.
+inline LX5STATUS ExportInto(LX5AWHandle *handle, u32 capacity, LX5AWTUDBExportState *state,
+                            Bytes *out, u16 *records) {
+  Bytes buffer(capacity, 0xCC);
+  u32 written = 0;
+  LX5STATUS status =
+      LX5AWTUDBExport(handle, buffer.data(), capacity, &written, nullptr, state, records);
+  EXPECT_LE(written, capacity);
+  out->assign(buffer.begin(), buffer.begin() + written);
+  return status;
+}
+
+// Imports the stream; the records imported and skipped.
+inline std::pair<u16, u16> ImportStream(LX5AWHandle *handle, const Bytes &stream,
+                                        LX5STATUS expected = LX5_OK) {
+  u16 imported = 7;
+  u16 skipped = 7;
+  EXPECT_EQ(
+      LX5AWTUDBImport(handle, stream.data(), (u32)stream.size(), nullptr, &imported, &skipped),
+      expected);
+  return {imported, skipped};
 }
 
 #endif

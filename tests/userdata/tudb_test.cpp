@@ -45,15 +45,8 @@ class TudbTest : public AsdbTest {
     return {size, records};
   }
 
-  // One export call into a fresh buffer of the capacity.
   LX5STATUS ExportOnce(u32 capacity, LX5AWTUDBExportState *state, Bytes *out, u16 *records) {
-    Bytes buffer(capacity, 0xCC);
-    u32 written = 0;
-    LX5STATUS status =
-        LX5AWTUDBExport(h(), buffer.data(), capacity, &written, nullptr, state, records);
-    EXPECT_LE(written, capacity);
-    out->assign(buffer.begin(), buffer.begin() + written);
-    return status;
+    return ExportInto(h(), capacity, state, out, records);
   }
   Bytes ExportAll(u32 capacity = 200000) {
     LX5AWTUDBExportState state = {0, 0};
@@ -65,11 +58,7 @@ class TudbTest : public AsdbTest {
   }
 
   std::pair<u16, u16> Import(const Bytes &stream, LX5STATUS expected = LX5_OK) {
-    u16 imported = 7;
-    u16 skipped = 7;
-    EXPECT_EQ(LX5AWTUDBImport(h(), stream.data(), (u32)stream.size(), nullptr, &imported, &skipped),
-              expected);
-    return {imported, skipped};
+    return ImportStream(h(), stream, expected);
   }
 };
 

@@ -119,14 +119,17 @@ TEST_F(UdbApiTest, ALayoutTheFormatCannotHoldIsResetEvenWithAMatchingChecksum) {
     const char *what;
     void (*damage)(std::vector<u8> &b);
   } cases[] = {
-      {"a region offset past the area", [](std::vector<u8> &b) { Put16(b, rudb::Region(3), 10200); }},
+      {"a region offset past the area",
+       [](std::vector<u8> &b) { Put16(b, rudb::Region(3), 10200); }},
       {"a region 0 offset past the area",
        [](std::vector<u8> &b) { Put16(b, rudb::Region(0), 65000); }},
-      {"a free block of size 0", [](std::vector<u8> &b) {
+      {"a free block of size 0",
+       [](std::vector<u8> &b) {
          rudb::Ref(b, 1) = 0x80;
          rudb::Ref(b, 2) = 0x00;
        }},
-      {"a last record running past region 0", [](std::vector<u8> &b) {
+      {"a last record running past region 0",
+       [](std::vector<u8> &b) {
          rudb::Ref(b, 9181) = (u8)(0x80 | (1020 >> 8));
          rudb::Ref(b, 9182) = (u8)1020;
        }},
@@ -239,7 +242,8 @@ TEST_F(UdbApiTest, TheUserOnlyResetKeepsTheReorderWords) {
   std::vector<u8> before = buffer_;
   EXPECT_EQ(LX5AWUDBOnlyReset(h()), LX5_ERR_NO_MORE_ENTRIES);
   EXPECT_EQ(buffer_, before) << "nothing changed";
-  for (u32 i = 0; i < 30; ++i) ASSERT_EQ(AddUser(std::u16string(2 + i, (char16_t)(u'a' + i % 26))), LX5_OK);
+  for (u32 i = 0; i < 30; ++i)
+    ASSERT_EQ(AddUser(std::u16string(2 + i, (char16_t)(u'a' + i % 26))), LX5_OK);
   ASSERT_EQ(AddUser(u"pending", 64010), LX5_OK);
   EXPECT_EQ(LX5AWUDBOnlyReset(h()), LX5_OK);
   EXPECT_EQ(Field(rudb::kUsers), 0);
