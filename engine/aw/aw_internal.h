@@ -44,7 +44,9 @@ LX5STATUS _LX5AWLockWordIntoInput(LX5AWEngineState *state, u8 index);
 // model (LM or ALM module).
 bool _LX5AWContextPredictionAvailable(LX5AWHandle *handle);
 
-// The trace matcher's start on the pool of the state.
+// The trace matcher's start on the pool of the state, and its rescoring of the list against
+// the recorded trace (true when it rescored it).
 void _LX5AWTraceSysInit(LX5AWHandle *handle);
+bool _LX5AWTraceRescoreSelLst(LX5AWHandle *handle);
 
 #endif

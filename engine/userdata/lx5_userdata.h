@@ -8,6 +8,11 @@
 
 struct LX5AWHandle;
 
+// Optional writer through which every write into the user-data buffers passes: the last
+// destination byte, the last source byte and the byte count; non-zero reports a failed write.
+typedef LX5STATUS (*LX5AWDBWriteCallback)(LX5AWHandle *handle, u8 *lastDestination,
+                                          const u8 *lastSource, u32 count);
+
 enum { LX5AWDLMImageSize = 1249856 };
 
 // The learned-data image: a persistent, position-independent byte format that the engine
@@ -79,7 +84,16 @@ LX5STATUS LX5AWDLMScanBufValidate(LX5AWHandle *handle, const u16 *text, u32 text
 LX5STATUS LX5AWDLMDeleteCategory(LX5AWHandle *handle, u16 id);
 LX5STATUS LX5AWDLMDeleteCategoryLanguage(LX5AWHandle *handle, u16 id, u16 language);
 
-// The text before the cursor; length 0 clears the context.
+// The text before the cursor: its last words become the six context words, its last 69 units
+// the raw context; length 0 clears the context.
 LX5STATUS LX5AWFillContextBuffer(LX5AWHandle *handle, const u16 *text, u32 length);
+
+// The context database: a ring of recent text in a host buffer of at least 1,600 bytes (even
+// size, 2-byte aligned, its fields in the machine's byte order). A null buffer with size 0
+// detaches it; a buffer whose size or write index does not fit is reset. 26 bad size, 97 a
+// learned-data image is attached, or the write callback's status.
+LX5STATUS LX5AWCDBInit(LX5AWHandle *handle, u16 *buffer, u16 size, LX5AWDBWriteCallback callback);
+// Empties the ring and writes the current context into it; 25 without a buffer.
+LX5STATUS LX5AWCDBReset(LX5AWHandle *handle);
 
 #endif

@@ -1,6 +1,6 @@
 // Engine-internal calls of the learning layer that the word engine makes: text learning,
-// user words and forgetting, the learned-word lookup, the host word lists' lookup and the
-// learned model's readiness for prediction.
+// user words and forgetting, the learned-word lookup, the host word lists' lookup, the
+// learned model's readiness and weight, the word sources, and the context words.
 #ifndef KV4_UD_INTERNAL_H
 #define KV4_UD_INTERNAL_H
 
@@ -26,5 +26,53 @@ LX5STATUS _LX5AWMDBFindWord(LX5AWHandle *handle, const u16 *units, u16 count, u8
 // 1 when context-based prediction is on and the learned model holds at least 100 bigram
 // contexts; reads the engine state without a handle check.
 u8 _LX5AWDLMIsPredictionReady(LX5AWHandle *handle);
+// The weight of learned-model scores against database scores in this build (0 without an
+// attached and enabled image); force is set for an empty input.
+f32 _LX5AWDLMGetMixWeight(LX5AWHandle *handle, u8 force);
+
+// Word sources that offer candidates inside the caller's open search session over the
+// segment start .. start + length - 1; compoundType is passed through to the insertion.
+// They answer 0 or the first failure of the insertion.
+LX5STATUS _LX5AWCDBAddCandidates(LX5AWHandle *handle, u16 start, u16 length, u32 compoundType);
+LX5STATUS _LX5AWUDBAddCandidates(LX5AWHandle *handle, u8 kindFilter, u16 start, u16 length,
+                                 u32 compoundType);
+LX5STATUS _LX5AWDLMAddCandidates(LX5AWHandle *handle, u16 start, u16 length, u32 compoundType);
+LX5STATUS _LX5AWDLMAddDeletedWords(LX5AWHandle *handle, u16 start, u16 length,
+                                   u32 compoundType);
+LX5STATUS _LX5AWMDBAddCandidates(LX5AWHandle *handle, u16 start, u16 length, u32 compoundType);
+LX5STATUS _LX5AWASDBAddCandidates(LX5AWHandle *handle, u16 start, u16 length, u32 compoundType);
+LX5STATUS _LX5AWLdbASAddCandidates(LX5AWHandle *handle, u32 language, u16 start, u16 length,
+                                   u32 compoundType);
+
+// Shortcut tests: the length when a user (ASDB) or database shortcut equals the word (exact:
+// unit for unit; else also in the other case), writing the stored form over it with copy.
+u16 _LX5AWASDBMatchShortcut(LX5AWHandle *handle, u16 *word, u16 length, u8 exact, u8 copy);
+u16 _LX5AWLdbASMatchShortcut(LX5AWHandle *handle, u32 language, u16 *word, u16 length, u8 exact,
+                             u8 copy);
+// The database substitution of a shortcut (0 with its index, 4 none); the substitution is
+// written when both outputs are given.
+LX5STATUS _LX5AWLdbASFindEntry(LX5AWHandle *handle, u32 language, const u16 *shortcut,
+                               u16 length, u16 *substitution, u16 *substitutionLength,
+                               u16 *index);
+
+// The user dictionary. Find: the word's length when held (kind 0 any, 1 user word, 2 reorder
+// word; the language slot 1 or 2), else 0. AddUserWord: 0 added or already there, 32 no
+// dictionary. AddReorderWord: 0 added, already there or no dictionary. CountUpdate: n
+// updates towards the next ageing.
+u16 _LX5AWRUDBFindWord(LX5AWHandle *handle, const u16 *units, u16 count, u8 languageSlot,
+                       u8 kind, u8 bump, u8 exactCase);
+LX5STATUS _LX5AWRUDBAddUserWord(LX5AWHandle *handle, const u16 *units, u16 count, u16 frequency);
+LX5STATUS _LX5AWRUDBAddReorderWord(LX5AWHandle *handle, SelLstWord *word, u16 frequency,
+                                   u8 language, u8 exactCase, u8 fold);
+void _LX5AWRUDBCountUpdate(LX5AWHandle *handle, u8 n);
+
+// The context words and the context database. A finished word goes into the ring and
+// becomes context word 0; a substitution note keeps the typed form beside the word before
+// it; a deletion blanks every occurrence of a word (9 null, 27 length, 25 no buffer, 30 off).
+void _LX5AWPushContextWord(LX5AWHandle *handle, const SelLstWord *word);
+LX5STATUS _LX5AWCDBAddWord(LX5AWHandle *handle, const SelLstWord *word);
+LX5STATUS _LX5AWCDBNoteWordDone(LX5AWHandle *handle, const SelLstWord *word);
+LX5STATUS _LX5AWCDBNoteSubstitution(LX5AWHandle *handle, const SelLstWord *entry);
+LX5STATUS _LX5AWCDBDeleteWord(LX5AWHandle *handle, const u16 *word, u16 length);
 
 #endif
