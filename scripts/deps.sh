@@ -14,6 +14,9 @@ PACKAGES=(
   python3
   nlohmann-json3-dev
   unicode-data
+  # the QML plug-ins: Qt 5 with its QML engine
+  qtbase5-dev
+  qtdeclarative5-dev
   # the built-in language data: its tools, and the Debian word lists it reads
   nodejs
   wamerican

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "builtin_languages.h"
 #include "core/lx5_core.h"
 #include "json_rpc_exception.h"
 #include "ldb/lx5_ldb.h"
@@ -13,17 +14,6 @@
 #include "text_convert.h"
 
 namespace {
-
-struct LanguageCode {
-  const char *code;
-  LX5LanguageId id;
-};
-
-// In the order they are compared.
-const LanguageCode kLanguageCodes[] = {
-    {"en", 9},  {"fi", 11}, {"da", 6},  {"de", 7},  {"es", 10}, {"fr", 12}, {"it", 16},
-    {"no", 20}, {"pl", 21}, {"ru", 25}, {"sv", 29}, {"pt", 22}, {"nl", 19}, {"tr", 31},
-};
 
 const u8 kListSize = 16;
 const u8 kNoListIndex = 255;
@@ -59,13 +49,7 @@ void Kv4Server::loadUserDictionaries() {
 int Kv4Server::setLanguage(const std::string &language) {
   std::string code = language;
   for (char &c : code) c = (char)std::tolower((unsigned char)c);
-  const LanguageCode *found = nullptr;
-  for (const LanguageCode &entry : kLanguageCodes) {
-    if (code == entry.code) {
-      found = &entry;
-      break;
-    }
-  }
+  const BuiltinLanguage *found = FindBuiltinLanguage(code.data(), code.size());
   if (found == nullptr) {
     std::cout << "Kv4: not supported language " << code << std::endl;
     return LX5_ERR_FAIL;

@@ -8,6 +8,7 @@
 #include "aw/lx5_aw.h"
 #include "core/lx5_symb_int.h"
 #include "ldb/ldb_internal.h"
+#include "trace/lx5_trace_int.h"
 
 constexpr int LX5AWPrimarySlot = 0;
 constexpr int LX5AWSecondarySlot = 1;
@@ -43,10 +44,5 @@ LX5STATUS _LX5AWLockWordIntoInput(LX5AWEngineState *state, u8 index);
 // Context-based prediction is on and the primary language's database carries a language
 // model (LM or ALM module).
 bool _LX5AWContextPredictionAvailable(LX5AWHandle *handle);
-
-// The trace matcher's start on the pool of the state, and its rescoring of the list against
-// the recorded trace (true when it rescored it).
-void _LX5AWTraceSysInit(LX5AWHandle *handle);
-bool _LX5AWTraceRescoreSelLst(LX5AWHandle *handle);
 
 #endif

@@ -5,6 +5,7 @@
 
 #include "aw/aw_records.h"
 #include "core/lx5_symbinfo.h"
+#include "core/lx5_sync.h"
 #include "core/lx5_types.h"
 #include "ldb/ldb_tables.h"
 #include "userdata/lx5_userdata.h"
@@ -93,6 +94,7 @@ constexpr u32 LX5AWDLMExplicitRecords = 16;
 constexpr u32 LX5AWDLMSlotCacheSize = 4096;
 constexpr u32 LX5AWDLMContextTokens = 6;
 constexpr u32 LX5AWDLMRuntimeBytes = 49152;
+constexpr u32 LX5AWDLMEventBufferBytes = 256;
 
 // The learned model's run-time fields after its iteration stamps, in their order.
 struct LX5AWDLMRuntime {
@@ -102,6 +104,8 @@ struct LX5AWDLMRuntime {
   void *pEventData;
   LX5AWDLMRequestCallback pRequestCallback;
   void *pRequestData;
+  u8 bEventBuffer[LX5AWDLMEventBufferBytes];  // the encoded event being sent
+  LX5SyncEvent event;                         // the event being sent or applied
   u32 dwRecentIndex;  // the ring of words the host declined to learn
   u32 dwRecentHashes[LX5AWDLMRecentWords];
   u32 dwExplicitNewest;
@@ -302,10 +306,11 @@ struct LX5AWEngineState {
   // 13. shared work area of the database search, the DLM word scan and trace statistics
   u8 workArea[65536];
 
-  // 14. trace pool
-  u8 tracePool[LX5AWTracePoolBytes];
+  // 14. trace pool (its blocks hold pointers, so it starts on a pointer boundary)
+  alignas(void *) u8 tracePool[LX5AWTracePoolBytes];
   void *pTraceContext;
   u8 *pTracePoolNext;
+  u8 bTraceModelReady;  // 1 while the trace keyboard model is usable
 
   // 15. smart-edit window
   const u16 *pSmartEditText;

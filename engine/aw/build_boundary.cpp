@@ -7,6 +7,7 @@
 #include "core/lx5_char_services.h"
 #include "core/lx5_chars.h"
 #include "ldb/ldb_internal.h"
+#include "userdata/asdb_sources.h"
 #include "userdata/ud_internal.h"
 
 namespace {

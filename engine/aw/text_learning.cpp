@@ -6,6 +6,8 @@
 #include "aw/sellst_codes.h"
 #include "core/lx5_symb_int.h"
 #include "ldb/ldb_internal.h"
+#include "userdata/asdb_sources.h"
+#include "userdata/rudb_calls.h"
 #include "userdata/ud_internal.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "aw/sellst_codes.h"
 #include "core/lx5_base.h"
 #include "core/lx5_symb_lookup.h"
+#include "trace/lx5_trace_int.h"
 #include "userdata/ud_internal.h"
 
 namespace {
@@ -222,7 +223,7 @@ bool _LX5AWSelLstTraceRescore(LX5AWHandle *handle) {
       if (isAutoSubstitution(header->pEntries[i])) return false;
     }
   }
-  const bool rescored = _LX5AWTraceRescoreSelLst(handle);
+  const bool rescored = _LX5AWTraceRescoreSelLst(handle) != 0;
   state->bTraceRescored = rescored ? 1 : 0;
   if (rescored) {
     info->traceResultFlags[0] = state->bTraceCapsGesture;

@@ -3,6 +3,7 @@
 // and the GDB as the source mask asks, and counts the words they inserted.
 #include "aw/aw_internal.h"
 #include "aw/sellst_build.h"
+#include "userdata/asdb_sources.h"
 #include "userdata/ud_internal.h"
 
 namespace {

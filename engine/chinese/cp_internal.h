@@ -1,5 +1,5 @@
 // Engine-internal calls of the Chinese engine shared between its files: record checks,
-// byte routines, build-cache and selection clears, phrase list set-up, slots and id tables.
+// byte routines, build-cache and selection clears, phrase list set-up, category slots.
 #ifndef KV4_CP_INTERNAL_H
 #define KV4_CP_INTERNAL_H
 
@@ -27,10 +27,16 @@ bool LX5_CP_InputContainsTrace(const LX5CPEngineRecord *record);
 // Drops everything built for the current input.
 void LX5_CP_ClearBuildCache(LX5CPEngineRecord *record);
 void LX5_CP_SelectionHistInit(LX5CPSelectionHistory *history);
+// The number of input symbols the selections consume together (0 without selections).
+u8 LX5_CP_SelectionHistUnselectedStart(const LX5CPSelectionHistory *history);
 
 // Phrase list set-up: capacity (at most 500) and an empty list.
 void LX5_CP_SelListInit(LX5CPPhraseList *list, u16 capacity);
 void LX5_CP_SelListClear(LX5CPPhraseList *list);
+
+// Whether the phrase list can be read: 34 when an attached phrase store changed since the
+// last build or the list is marked stale, 24 while a trace rebuild is pending, else 0.
+LX5STATUS LX5_CP_CheckListStale(const LX5CPEngineRecord *record);
 
 // Empties the context buffer and clears its host-set flag.
 void LX5_CP_ClrContextBuf(LX5CPEngineRecord *record);
@@ -49,14 +55,15 @@ void LX5_CP_FreeCategoryDBs(LX5CPEngineRecord *record);
 u8 _LX5_CP_FindCatSlot(const LX5CPEngineRecord *record, u16 categoryId);
 void _LX5_CP_ClearSlot(LX5CPLdbSlot *slot);
 
-// The frequency byte of an id (0 for an id beyond the table).
-u8 LX5_CP_FreqLookup(const LX5CPLdbSlot *slot, u16 id);
-// The absolute range of the phrase list of a Chinese PID; false for any other id.
-bool _LX5_CP_GetPhraseListRange(const LX5CPLdbSlot *slot, u16 pid, u32 *start, u32 *end);
+// Name input: the id is a common name character of the main database.
+bool IsCommonNameCharacter(const LX5CPEngineRecord *record, u16 id);
 
 // Phrase stores and trace input.
 LX5STATUS LX5_CP_CheckUdbCompat(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor);
 void LX5_CP_Trace_Clear(LX5CPEngineRecord *record);
 LX5STATUS LX5_CP_Trace_LdbSync(LX5CPEngineRecord *record, u32 mode);
+// Replaces the first traced symbols by explicit symbols of the characters.
+LX5STATUS LX5_CP_Trace_ReplaceByExplicitSymb(LX5WordSymbInfo *info, u8 tracedCount,
+                                             const u16 *characters, u8 count);
 
 #endif

@@ -1,6 +1,7 @@
 // The bounds check of an image being opened: every block the header names, every table's
 // stated length and the limits of the slot caches must lie inside the image, so that the
 // in-place readers never read past it. A damaged image is refused with 22.
+#include "chinese/cp_ids.h"
 #include "chinese/cp_ldb.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Database start: the main database is checked and cached in slot 0, the frequent-character
 // threshold derived, the default input mode chosen from the blocks present, and the phrase
 // stores checked against the new database.
+#include "chinese/cp_ids.h"
 #include "chinese/cp_ldb.h"
 #include "chinese/methods/cs_internal.h"
 #include "core/lx5_symb_int.h"

@@ -1,5 +1,6 @@
 // Public interface of the Chinese engine: the record, build-parameter check, system and
-// database start, input modes, feature switches, context and the database version text.
+// database start, input modes, feature switches, context, the database version text,
+// category databases, S/T conversion, fuzzy pinyin, tones and spellings.
 #ifndef KV4_LX5_CP_H
 #define KV4_LX5_CP_H
 
@@ -35,6 +36,27 @@ enum {
   LX5CPLdbFirst = 224,
   LX5CPLdbSimplified = 225,
   LX5CPLdbTraditional = 226,
+};
+
+// A public spelling: UTF-16 units (pinyin letters, bpmf U+3105.., a bpmf letter that starts
+// a syllable U+F205.., double-pinyin keys U+F230.. and U+F250.., "_" between syllables,
+// tone sets 1-31 and tones 177-181) and their count.
+struct LX5CPSpell {
+  u16 units[LX5CPMaxSpelling];
+  u8 length;
+};
+
+// Bits of the fuzzy-pinyin (mohu) pair mask.
+enum {
+  LX5CPMohuZZh = 0x001,
+  LX5CPMohuCCh = 0x002,
+  LX5CPMohuSSh = 0x004,
+  LX5CPMohuNL = 0x008,
+  LX5CPMohuRL = 0x010,
+  LX5CPMohuFH = 0x020,
+  LX5CPMohuAnAng = 0x040,
+  LX5CPMohuEnEng = 0x080,
+  LX5CPMohuInIng = 0x100,
 };
 
 // The core check over the first 16 arguments, then the record size: a size other than
@@ -92,5 +114,47 @@ LX5STATUS LX5CPClearALM(LX5CPEngineRecord *record);
 
 // 1 when an open database reports the stroke id as a component.
 LX5Bool LX5CPIsComponent(LX5CPEngineRecord *record, u16 strokeId);
+
+// Category databases (ids from 256 on) of the open database's number, in slots 1-8. Each
+// answers 16 for another LDB number and 104 for an id below 256. Opening: 5 when eight are
+// open, 30 when the database lacks the syllable tries of the phonetic mode, or the status
+// of its read callback and checks (the category is then closed again). Closing: 24 when it
+// is not open. Priority: 104 when it is not open, 24 when it has that priority already.
+LX5STATUS LX5CPActivateCatDB(LX5CPEngineRecord *record, u32 ldbNumber, u16 categoryId);
+LX5STATUS LX5CPDeactivateCatDB(LX5CPEngineRecord *record, u32 ldbNumber, u16 categoryId);
+LX5STATUS LX5CPSetPriorityCatDB(LX5CPEngineRecord *record, u32 ldbNumber, u16 categoryId,
+                                u32 priorityType);
+// The number of open category databases and, when ids is given, at most capacity of their
+// ids in opening order. 27 for a null count.
+LX5STATUS LX5CPGetActivatedCatID(LX5CPEngineRecord *record, u16 *count, u16 *ids, u16 capacity);
+
+// Converts the units in place, one for one, through the main database's pair tables; a unit
+// without a pair stays. 27 for a null array.
+LX5STATUS LX5CPSimplifiedToTraditional(LX5CPEngineRecord *record, u16 *units, u16 count);
+LX5STATUS LX5CPTraditionalToSimplified(LX5CPEngineRecord *record, u16 *units, u16 count);
+
+// The fuzzy-pinyin pairs; they apply in pinyin on the simplified database.
+LX5STATUS LX5CPSetMohuPairs(LX5CPEngineRecord *record, u16 mask);
+LX5Bool LX5CPIsMohuPairEnabled(LX5CPEngineRecord *record, u32 bit);
+
+// A double-pinyin spelling (keys U+F230.. and U+F250.., "_") as pinyin. 27 null or longer
+// than 224, 43 a spelling that is no double pinyin.
+LX5STATUS LX5CPDoublePinyinToPinyin(LX5CPEngineRecord *record, const LX5CPSpell *doublePinyin,
+                                    LX5CPSpell *pinyin);
+
+// The tones the last syllable of the current spelling can take (bit t - 1 for tone t); 0
+// unless every earlier syllable carries its tone. 34 list stale, 24 trace rebuild pending,
+// 27 null output, 42 outside pinyin and bpmf.
+LX5STATUS LX5CPGetToneOptions(LX5CPEngineRecord *record, u8 *tones);
+
+// Appends a tone symbol for the tone set after the input that the spelling shows, and locks
+// the input to the spelling. 9 null buffer or spelling, 43 a tone the input cannot take.
+LX5STATUS LX5CPAddToneSymb(LX5WordSymbInfo *symbInfo, const LX5CPSpell *spelling, u8 toneSet);
+
+// The spelling of one reading of a character (with its tones: the main one, then the other
+// accepted ones). 42 outside the phonetic modes, 27 null output or tones in double pinyin,
+// 33 no such character or reading.
+LX5STATUS LX5CPGetCharSpell(LX5CPEngineRecord *record, u16 character, u16 readingIndex,
+                            u8 withTones, LX5CPSpell *spell);
 
 #endif

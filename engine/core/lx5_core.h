@@ -1,10 +1,11 @@
-// Public interface of the engine foundation: version text, build-parameter check, the
-// symbol input buffer and its editing (and, as they arrive, the character services).
+// Public interface of the engine foundation: version text, build-parameter check, the symbol
+// input buffer and its editing, the change events (and, as they arrive, character services).
 #ifndef KV4_LX5_CORE_H
 #define KV4_LX5_CORE_H
 
 #include "core/lx5_chars.h"
 #include "core/lx5_symbinfo.h"
+#include "core/lx5_sync.h"
 #include "core/lx5_types.h"
 
 enum { LX5BuildParamTypeCount = 14 };

@@ -3,6 +3,7 @@
 #include "aw/aw_internal.h"
 #include "core/lx5_char_services.h"
 #include "userdata/cdb_ring.h"
+#include "userdata/asdb_sources.h"
 #include "userdata/ud_internal.h"
 
 namespace {

@@ -15,19 +15,15 @@ u32 boundedCategoryCount(const u8 *image) {
   return count < DlmCategoryCapacity ? (u32)count : (u32)DlmCategoryCapacity;
 }
 
-void putFloat(u8 *image, u32 offset, f32 value) {
-  u32 bits;
-  memcpy(&bits, &value, sizeof(bits));
-  _LX5AWDLMPut32(image, offset, bits);
-}
-
 void putUnits(u8 *image, u32 offset, const u16 *units, u32 count) {
   for (u32 i = 0; i < count; ++i) _LX5AWDLMPut16(image, offset + 2 * i, units[i]);
 }
 
-void writeCategory(u8 *image, u32 index, u16 id, u32 value, u32 secondValue, f32 weight,
-                   f32 secondWeight, u8 state, const u16 *name, u32 nameLength,
-                   const u16 *description, u32 descriptionLength) {
+}  // namespace
+
+void _LX5AWDLMWriteCategory(u8 *image, u32 index, u16 id, u32 value, u32 secondValue, f32 weight,
+                            f32 secondWeight, u8 state, const u16 *name, u32 nameLength,
+                            const u16 *description, u32 descriptionLength) {
   u32 at = _LX5AWDLMCategoryAt(index);
   memset(image + at, 0, DlmCategoryBytes);
   if (nameLength > DlmMaxCategoryName) nameLength = DlmMaxCategoryName;
@@ -39,14 +35,12 @@ void writeCategory(u8 *image, u32 index, u16 id, u32 value, u32 secondValue, f32
   putUnits(image, at + DlmCategoryName, name, nameLength);
   _LX5AWDLMPut8(image, at + DlmCategoryDescriptionLength, (u8)descriptionLength);
   putUnits(image, at + DlmCategoryDescription, description, descriptionLength);
-  putFloat(image, at + DlmCategoryWeight, weight);
+  _LX5AWDLMPutFloat(image, at + DlmCategoryWeight, weight);
   _LX5AWDLMPut32(image, at + DlmCategoryValue, value);
-  putFloat(image, at + DlmCategorySecondWeight, secondWeight);
+  _LX5AWDLMPutFloat(image, at + DlmCategorySecondWeight, secondWeight);
   _LX5AWDLMPut32(image, at + DlmCategorySecondValue, secondValue);
   _LX5AWDLMPut8(image, at + DlmCategoryState, state);
 }
-
-}  // namespace
 
 u32 _LX5AWDLMFindCategory(LX5AWHandle *handle, u16 id) {
   const u8 *image = _LX5AWDLMImageBytes(handle);
@@ -84,7 +78,7 @@ void _LX5AWDLMEnsureUserCategory(LX5AWHandle *handle) {
     }
     _LX5AWDLMPut16(image, DlmOffCategoryCount, (u16)(count + 1));
   }
-  writeCategory(image, 0, 0, 0, 0, 1.0f, 1.0f, 1, kUserName, kUserNameLength, kUserName,
+  _LX5AWDLMWriteCategory(image, 0, 0, 0, 0, 1.0f, 1.0f, 1, kUserName, kUserNameLength, kUserName,
                 kUserNameLength);
 }
 
@@ -107,7 +101,7 @@ LX5STATUS _LX5AWDLMSetCategoryRecord(LX5AWHandle *handle, u16 id, u32 value, u32
     _LX5AWDLMPut16(image, DlmOffCategoryCount, (u16)(count + 1));
   }
   _LX5AWDLMRaiseChangeCounter(image);
-  writeCategory(image, index, id, value, secondValue, weight, secondWeight, state, name,
+  _LX5AWDLMWriteCategory(image, index, id, value, secondValue, weight, secondWeight, state, name,
                 nameLength, description, descriptionLength);
   _LX5AWDLMEmitCategoryEvent(handle, index);
   return LX5_OK;

@@ -69,6 +69,17 @@ u32 _LX5AWDLMNextSuccessor(const u8 *image, DlmSuccessorCursor *cursor) {
   return _LX5AWDLMChunkAt(cursor->table, cursor->chunk) + DlmChunkEntryBytes * entry;
 }
 
+u32 _LX5AWDLMSuccessorPlaces(const u8 *image, u32 table, u32 contextIndex, u32 *places) {
+  DlmSuccessorCursor cursor;
+  _LX5AWDLMStartSuccessors(image, table, contextIndex, &cursor);
+  u32 n = 0;
+  for (u32 entry = _LX5AWDLMNextSuccessor(image, &cursor); entry != 0;
+       entry = _LX5AWDLMNextSuccessor(image, &cursor)) {
+    places[n++] = entry;
+  }
+  return n;
+}
+
 bool _LX5AWDLMIsLiveSlot(const u8 *image, u16 slot) {
   return slot < DlmWordCapacity && _LX5AWDLMGet16(image, _LX5AWDLMSlotMapAt(slot)) < DlmWordCapacity;
 }

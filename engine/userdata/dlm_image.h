@@ -3,6 +3,8 @@
 #ifndef KV4_DLM_IMAGE_H
 #define KV4_DLM_IMAGE_H
 
+#include <string.h>
+
 #include "core/lx5_byte_io.h"
 #include "core/lx5_types.h"
 #include "userdata/lx5_userdata.h"
@@ -130,6 +132,19 @@ inline void _LX5AWDLMPut32(u8 *image, u32 offset, u32 value) {
   _LX5_WriteU32LE(image, offset, value);
 }
 
+// f32 fields (category weights) as their little-endian bit patterns.
+inline f32 _LX5AWDLMGetFloat(const u8 *image, u32 offset) {
+  u32 bits = _LX5AWDLMGet32(image, offset);
+  f32 value;
+  memcpy(&value, &bits, sizeof(value));
+  return value;
+}
+inline void _LX5AWDLMPutFloat(u8 *image, u32 offset, f32 value) {
+  u32 bits;
+  memcpy(&bits, &value, sizeof(bits));
+  _LX5AWDLMPut32(image, offset, bits);
+}
+
 // Places of the numbered parts; callers keep the numbers below their capacities.
 inline u32 _LX5AWDLMTableAt(u32 table) { return DlmOffTables + DlmTableBytes * table; }
 inline u32 _LX5AWDLMContextAt(u32 table, u32 index) {
@@ -169,6 +184,15 @@ inline u8 _LX5AWDLMWordLengthAt(const u8 *image, u32 position) {
 }
 inline i8 _LX5AWDLMWordClassAt(const u8 *image, u32 position) {
   return (i8)image[_LX5AWDLMWordAt(position) + DlmWordClass];
+}
+
+// Only these classes are stored; a record of another class is broken.
+inline bool _LX5AWDLMIsValidClass(i8 wordClass) {
+  return wordClass == DlmClassUserAdded || wordClass == DlmClassKnown ||
+         wordClass == DlmClassOtherCase || wordClass == DlmClassConfirmed ||
+         (wordClass <= -1 && wordClass >= DlmClassTentativeLast) ||
+         wordClass == DlmClassCapitalised || wordClass == DlmClassScanned ||
+         wordClass == DlmClassNegative;
 }
 
 // Class 15 and -15 records stand before the ordinary ones.

@@ -21,18 +21,6 @@ u8 contextCountByte(const u8 *image, u32 table, u32 index) {
   return _LX5AWDLMGet8(image, _LX5AWDLMContextAt(table, index) + DlmContextCount);
 }
 
-// The places of a chained context's successor entries, in order; returns their number.
-u32 successorPlaces(const u8 *image, u32 table, u16 context, u32 *places) {
-  DlmSuccessorCursor cursor;
-  _LX5AWDLMStartSuccessors(image, table, context, &cursor);
-  u32 n = 0;
-  for (u32 entry = _LX5AWDLMNextSuccessor(image, &cursor); entry != 0;
-       entry = _LX5AWDLMNextSuccessor(image, &cursor)) {
-    places[n++] = entry;
-  }
-  return n;
-}
-
 // The word behind an n-gram event: its hash, category and language.
 void emitNgramEvent(LX5AWHandle *handle, const u8 *image, u32 table, u32 key, u16 slot,
                     i32 delta, u8 add) {
@@ -84,7 +72,7 @@ void _LX5AWDLMMoveSuccessorFirst(LX5AWHandle *handle, u32 table, u16 context, u3
   u8 *image = _LX5AWDLMImageBytes(handle);
   if (image == nullptr || table > 1 || k == 0) return;
   u32 places[DlmMaxSuccessors];
-  u32 count = successorPlaces(image, table, context, places);
+  u32 count = _LX5AWDLMSuccessorPlaces(image, table, context, places);
   if (k >= count) return;
   u16 slot = _LX5AWDLMGet16(image, places[k]);
   u16 successorCount = _LX5AWDLMGet16(image, places[k] + 2);
@@ -120,7 +108,7 @@ u8 _LX5AWDLMUpdateSuccessor(LX5AWHandle *handle, u32 table, u16 context, u16 slo
   }
 
   u32 places[DlmMaxSuccessors];
-  u32 count = successorPlaces(image, table, context, places);
+  u32 count = _LX5AWDLMSuccessorPlaces(image, table, context, places);
   bool categoryKind = isCategoryWord(image, slot);
   u32 sameKind = 0;
   u32 lastSameKind = 0;

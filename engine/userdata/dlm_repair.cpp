@@ -4,14 +4,6 @@
 
 namespace {
 
-bool isValidClass(i8 wordClass) {
-  return wordClass == DlmClassUserAdded || wordClass == DlmClassKnown ||
-         wordClass == DlmClassOtherCase || wordClass == DlmClassConfirmed ||
-         (wordClass <= -1 && wordClass >= DlmClassTentativeLast) ||
-         wordClass == DlmClassCapitalised || wordClass == DlmClassScanned ||
-         wordClass == DlmClassNegative;
-}
-
 bool dropStaleSlotEntries(u8 *image) {
   bool changed = false;
   u16 count = _LX5AWDLMWordCount(image);
@@ -100,7 +92,7 @@ bool _LX5AWDLMIsBrokenWord(const u8 *image, u32 position) {
   u32 poolOffset = _LX5AWDLMGet16(image, at + DlmWordPoolOffset);
   if (_LX5AWDLMGet16(image, at + DlmWordFrequency) == 0) return true;
   i8 wordClass = (i8)_LX5AWDLMGet8(image, at + DlmWordClass);
-  if (!isValidClass(wordClass)) return true;
+  if (!_LX5AWDLMIsValidClass(wordClass)) return true;
   u16 language = _LX5AWDLMGet16(image, at + DlmWordLanguage);
   if (language == 0) return true;
   if (language == DlmAnyLanguage && wordClass != DlmClassUserAdded &&

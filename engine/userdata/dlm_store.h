@@ -76,6 +76,8 @@ void _LX5AWDLMStartSuccessors(const u8 *image, u32 table, u32 contextIndex,
                               DlmSuccessorCursor *cursor);
 // The place of the next entry {u16 slot, u16 count}; 0 after the last.
 u32 _LX5AWDLMNextSuccessor(const u8 *image, DlmSuccessorCursor *cursor);
+// The places of a chained context's successor entries, in order (room for 120); their number.
+u32 _LX5AWDLMSuccessorPlaces(const u8 *image, u32 table, u32 contextIndex, u32 *places);
 // A successor's word is alive while its slot holds a record.
 bool _LX5AWDLMIsLiveSlot(const u8 *image, u16 slot);
 
@@ -91,6 +93,10 @@ void _LX5AWDLMPruneNegativeEntries(LX5AWHandle *handle);
 u32 _LX5AWDLMFindCategory(LX5AWHandle *handle, u16 id);
 bool _LX5AWDLMHasCategory(LX5AWHandle *handle, u16 id);
 void _LX5AWDLMEnsureUserCategory(LX5AWHandle *handle);
+// Writes category record `index` whole (name cut to 32 units, description to 64).
+void _LX5AWDLMWriteCategory(u8 *image, u32 index, u16 id, u32 value, u32 secondValue, f32 weight,
+                            f32 secondWeight, u8 state, const u16 *name, u32 nameLength,
+                            const u16 *description, u32 descriptionLength);
 LX5STATUS _LX5AWDLMSetCategoryRecord(LX5AWHandle *handle, u16 id, u32 value, u32 secondValue,
                                      f32 weight, f32 secondWeight, u8 state, const u16 *name,
                                      u16 nameLength, const u16 *description,

@@ -1,17 +1,13 @@
 // Public interface of the learning layer: the learned-data image "kv4.dlm" that the host
-// maps and attaches, its word functions, the text before the cursor, and the host callbacks
-// of its change events and requests.
+// maps and attaches, its word functions, the text before the cursor, the host callbacks of
+// its change events and requests, the auto-substitution buffer, the user-data exchange
+// stream and the user-dictionary front.
 #ifndef KV4_LX5_USERDATA_H
 #define KV4_LX5_USERDATA_H
 
 #include "core/lx5_types.h"
 
 struct LX5AWHandle;
-
-// Optional writer through which every write into the user-data buffers passes: the last
-// destination byte, the last source byte and the byte count; non-zero reports a failed write.
-typedef LX5STATUS (*LX5AWDBWriteCallback)(LX5AWHandle *handle, u8 *lastDestination,
-                                          const u8 *lastSource, u32 count);
 
 enum { LX5AWDLMImageSize = 1249856 };
 
@@ -42,6 +38,12 @@ static_assert(sizeof(LX5AWDLMRequest) == 148, "the request record keeps its layo
 typedef LX5STATUS (*LX5AWDLMEventCallback)(void *userData, const u8 *event, u32 length);
 // Answers a request of the learned model; 0 means the host handled it.
 typedef LX5STATUS (*LX5AWDLMRequestCallback)(void *userData, LX5AWDLMRequest *request);
+
+// Optional writer through which every write into the user-data buffers passes: the host
+// copies count bytes ending at lastSource to the bytes ending at lastDestination (a non-zero
+// answer is a failed write, which the context database reports).
+typedef LX5STATUS (*LX5AWDBWriteCallback)(LX5AWHandle *handle, u8 *lastDestination,
+                                          const u8 *lastSource, u32 count);
 
 // The byte size a host gives to LX5AWDLMInit.
 u32 LX5AWDLMGetDataSize(void);
@@ -84,6 +86,83 @@ LX5STATUS LX5AWDLMScanBufValidate(LX5AWHandle *handle, const u16 *text, u32 text
 LX5STATUS LX5AWDLMDeleteCategory(LX5AWHandle *handle, u16 id);
 LX5STATUS LX5AWDLMDeleteCategoryLanguage(LX5AWHandle *handle, u16 id, u16 language);
 
+// Change events and requests. The event callback receives one encoded change event per
+// change of the learned data; the request callback answers the model's questions. A null
+// callback unregisters.
+LX5STATUS LX5AWDLMRegisterForEvents(LX5AWHandle *handle, LX5AWDLMEventCallback callback,
+                                    void *userData);
+LX5STATUS LX5AWDLMRegisterForRequests(LX5AWHandle *handle, LX5AWDLMRequestCallback callback,
+                                      void *userData);
+// Applies a stream of change events made elsewhere, sending none of them back. 27 when an
+// event is cut by the end of the stream (the events before it stay applied); events that do
+// not decode are skipped.
+LX5STATUS LX5AWDLMHandleEvents(LX5AWHandle *handle, const u8 *events, u32 length);
+// Sends the whole content (with the filter, one category's) to the event callback as events;
+// 1 without an event callback.
+LX5STATUS LX5AWDLMExportAsEvents(LX5AWHandle *handle, u8 filter, u16 category);
+
+// The interchange text of the learned data (versions 1 to 3, big-endian, closed by a 65599
+// hash and zero-filled to the end of the buffer).
+// The buffer size the export needs, a whole number of KiB; 0 when it cannot export.
+u32 LX5AWDLMGetExportMaxDataSize(LX5AWHandle *handle);
+// Writes the attached image as a version-3 text; 27 when the buffer is below the estimate.
+LX5STATUS LX5AWDLMExport(LX5AWHandle *handle, u8 *buffer, u32 bufferSize, u32 *length);
+// Replaces the learned data with a text of version 1, 2 or 3. The whole text is checked
+// first: 93 for another version, 22 for a damaged or cut text, both leaving the learned data
+// as it was. Entries that do not fit are dropped.
+LX5STATUS LX5AWDLMImport(LX5AWHandle *handle, const u8 *text, u32 size);
+// The same text from an image of an older layout (version 1 of 1,121,032 bytes, version 2 of
+// 1,169,852) or of the current one, which is only read.
+u32 LX5AWDLMGetExportMaxDataSizeOldVersion(const u8 *image, u32 imageSize);
+LX5STATUS LX5AWDLMExportOldVersion(const u8 *image, u32 imageSize, u8 *buffer, u32 bufferSize,
+                                   u32 *length);
+
+// The integrator's categories (ids 256 and above; the built-in category 0 "User" holds the
+// words learned from typing). They are numbered from 0 by GetCategory, addressed by id
+// otherwise.
+LX5STATUS LX5AWDLMGetCategoryCount(LX5AWHandle *handle, u16 *count);
+LX5STATUS LX5AWDLMGetCategory(LX5AWHandle *handle, u16 index, u16 *id, u16 *name, u16 nameSize,
+                              u16 *nameLength, u16 *description, u16 descriptionSize,
+                              u16 *descriptionLength);
+LX5STATUS LX5AWDLMGetCategoryState(LX5AWHandle *handle, u16 id, u8 *state);
+// A state of 0 stops the category's words being offered (id 0: the user's learned words).
+LX5STATUS LX5AWDLMSetCategoryState(LX5AWHandle *handle, u16 id, u8 state);
+// Creates or updates a category: a weight above 0, flags 0 or 1 (1 allows mode-100 words
+// only); the name keeps 32 units, the description 64.
+LX5STATUS LX5AWDLMAddCategoryInfoFull(LX5AWHandle *handle, u16 id, f32 weight, u32 smoothingOff,
+                                      f32 backOffFactor, u32 flags, u8 state, const u16 *name,
+                                      u16 nameLength, const u16 *description,
+                                      u16 descriptionLength);
+LX5STATUS LX5AWDLMAddCategoryInfo(LX5AWHandle *handle, u16 id, f32 weight, u32 flags, u8 state,
+                                  const u16 *name, u16 nameLength, const u16 *description,
+                                  u16 descriptionLength);
+// Word modes of a category word.
+enum : u32 {
+  LX5AWDLMCategoryWordOrdinary = 100,  // also predicted without input
+  LX5AWDLMCategoryWordTentative = 101,
+  LX5AWDLMCategoryWordPending = 102,
+};
+// Adds a word to a category, and with a context of order 2 or 3 the word as its successor;
+// the context becomes the engine's context. 0 whether or not the word could be stored.
+LX5STATUS LX5AWDLMAddCategoryPrediction(LX5AWHandle *handle, u16 id, u16 language, u8 order,
+                                        const u16 *context, u16 contextLength, const u16 *word,
+                                        u16 wordLength, u16 count, u32 mode);
+LX5STATUS LX5AWDLMAddCategoryWord(LX5AWHandle *handle, u16 id, u16 language, const u16 *word,
+                                  u16 wordLength, u16 count, u32 mode);
+
+// Diagnostics: the whole image checked in 23 fault classes.
+enum { LX5AWDLMFaultClassCount = 23 };
+struct LX5AWDLMFaultCounts {
+  u32 dwCount[LX5AWDLMFaultClassCount];
+};
+// The number of faults found (-1 when no enabled image is attached, counts is null, or a
+// repair is asked without a repaired output). With repair, inflated frequencies and repeated
+// successors are mended and *repaired says whether anything ran.
+i32 _LX5AW_DLM_ValidateAllContent(LX5AWHandle *handle, LX5AWDLMFaultCounts *counts, u8 repair,
+                                  u8 *repaired);
+// A one-line status text of the learned data (no terminator); length 0 when none.
+void _LX5AW_DLM_GetMagicString(LX5AWHandle *handle, u16 *buffer, u16 bufferSize, u16 *length);
+
 // The text before the cursor: its last words become the six context words, its last 69 units
 // the raw context; length 0 clears the context.
 LX5STATUS LX5AWFillContextBuffer(LX5AWHandle *handle, const u16 *text, u32 length);
@@ -95,5 +174,67 @@ LX5STATUS LX5AWFillContextBuffer(LX5AWHandle *handle, const u16 *text, u32 lengt
 LX5STATUS LX5AWCDBInit(LX5AWHandle *handle, u16 *buffer, u16 size, LX5AWDBWriteCallback callback);
 // Empties the ring and writes the current context into it; 25 without a buffer.
 LX5STATUS LX5AWCDBReset(LX5AWHandle *handle);
+
+// The auto-substitution buffer (ASDB): the host's block of LX5AWASDBMinSize to
+// LX5AWASDBMaxSize bytes, which describes itself (size, checksum, then a 472-byte header
+// in the machine's byte order and a ring of big-endian records), so it may live in a file.
+typedef u8 LX5AWASDBBuffer;
+enum { LX5AWASDBMinSize = 10240, LX5AWASDBMaxSize = 49624 };
+
+// Attaches the buffer (a null buffer with size 0 detaches); a buffer whose header, checksum
+// or record layout does not match is reset. 9 buffer and size disagree, 26 size out of range.
+LX5STATUS LX5AWASDBInit(LX5AWHandle *handle, LX5AWASDBBuffer *buffer, u16 size,
+                        LX5AWDBWriteCallback callback);
+// Empties the attached buffer and switches both kinds of auto-substitution on; 38 none.
+LX5STATUS LX5AWASDBReset(LX5AWHandle *handle);
+
+// Auto-substitutions of 1..64 units each side: the user's own (while user auto-substitution
+// is on) and the language database's (while LDB auto-substitution is on; the user can
+// switch them off one by one). Output buffers hold at least 64 units (else 31).
+// 20 the shortcut is there (in any case), 29 full, 30 user auto-substitution off, 35 invalid
+// units, 38 no ASDB.
+LX5STATUS LX5AWASDBAddEntry(LX5AWHandle *handle, const u16 *shortcut, const u16 *substitution,
+                            u16 shortcutLength, u16 substitutionLength);
+// 0 when the word is a shortcut (its substitution written when both pointers are given).
+LX5STATUS LX5AWASDBFindEntry(LX5AWHandle *handle, const u16 *shortcut, u16 length,
+                             u16 *substitution, u16 substitutionCapacity,
+                             u16 *substitutionLength);
+// Removes the user's entry of exactly these units, else switches the database's one off.
+LX5STATUS LX5AWASDBDeleteEntry(LX5AWHandle *handle, const u16 *shortcut, u16 length);
+LX5STATUS LX5AWASDBGetEntryCount(LX5AWHandle *handle, u16 *count);
+// Lists the entries one a call, user entries first (backward: in reverse). *shortcutLength
+// 0 starts a listing; passing back the entry returned continues it. 4 after the last entry,
+// 33 when the entry it stood on was changed (the listing starts over with this entry).
+LX5STATUS LX5AWASDBGetEntry(LX5AWHandle *handle, u16 *shortcut, u16 shortcutCapacity,
+                            u16 *shortcutLength, u16 *substitution, u16 substitutionCapacity,
+                            u16 *substitutionLength, u8 forward);
+
+// The user-data exchange stream (TUDB): records of a type byte, a big-endian u16 body
+// length and tagged fields, text in UTF-8 (each UTF-16 unit on its own).
+struct LX5AWTUDBExportState {
+  u8 bPhase;  // 0 for a new export
+  u16 wPosition;
+};
+static_assert(sizeof(LX5AWTUDBExportState) == 4, "the export state keeps its layout");
+
+// Writes (export) or reads (import) count bytes at base + offset of the stream.
+typedef LX5STATUS (*LX5AWTUDBIOCallback)(u8 *bytes, u16 count, const u8 *base, u32 offset);
+
+// The bytes and records of a full export (at least 256 bytes unless there are none).
+LX5STATUS LX5AWTUDBGetSize(LX5AWHandle *handle, u32 *size, u32 *recordCount);
+// Writes whole records from the state's place on; a record that does not fit leaves the
+// state on it for the next call. A call that ran to the end leaves the state as it was.
+// 31 for a buffer of 255 bytes or less, 1 for a phase above 3, 27 for a place out of range.
+LX5STATUS LX5AWTUDBExport(LX5AWHandle *handle, u8 *buffer, u32 bufferSize, u32 *written,
+                          LX5AWTUDBIOCallback callback, LX5AWTUDBExportState *state,
+                          u16 *recordCount);
+// Reads a stream record by record; records it cannot use are counted as skipped.
+LX5STATUS LX5AWTUDBImport(LX5AWHandle *handle, const u8 *buffer, u32 size,
+                          LX5AWTUDBIOCallback callback, u16 *imported, u16 *skipped);
+
+// Adds or removes a user word in every learning store at once: the status of the learned
+// model when one is attached and enabled, else the user dictionary's (32 when none).
+LX5STATUS LX5AWUDBAddWord(LX5AWHandle *handle, const u16 *word, u16 length);
+LX5STATUS LX5AWUDBDeleteWord(LX5AWHandle *handle, const u16 *word, u16 length);
 
 #endif

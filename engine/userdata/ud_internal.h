@@ -1,6 +1,5 @@
-// Engine-internal calls of the learning layer that the word engine makes: text learning,
-// user words and forgetting, the learned-word lookup, the host word lists' lookup, the
-// learned model's readiness and weight, the word sources, and the context words.
+// Engine-internal calls of the learning layer that the word engine makes: learning, lookups,
+// the learned model's readiness and weight, the word sources, and the context words.
 #ifndef KV4_UD_INTERNAL_H
 #define KV4_UD_INTERNAL_H
 
@@ -40,31 +39,6 @@ LX5STATUS _LX5AWDLMAddCandidates(LX5AWHandle *handle, u16 start, u16 length, u32
 LX5STATUS _LX5AWDLMAddDeletedWords(LX5AWHandle *handle, u16 start, u16 length,
                                    u32 compoundType);
 LX5STATUS _LX5AWMDBAddCandidates(LX5AWHandle *handle, u16 start, u16 length, u32 compoundType);
-LX5STATUS _LX5AWASDBAddCandidates(LX5AWHandle *handle, u16 start, u16 length, u32 compoundType);
-LX5STATUS _LX5AWLdbASAddCandidates(LX5AWHandle *handle, u32 language, u16 start, u16 length,
-                                   u32 compoundType);
-
-// Shortcut tests: the length when a user (ASDB) or database shortcut equals the word (exact:
-// unit for unit; else also in the other case), writing the stored form over it with copy.
-u16 _LX5AWASDBMatchShortcut(LX5AWHandle *handle, u16 *word, u16 length, u8 exact, u8 copy);
-u16 _LX5AWLdbASMatchShortcut(LX5AWHandle *handle, u32 language, u16 *word, u16 length, u8 exact,
-                             u8 copy);
-// The database substitution of a shortcut (0 with its index, 4 none); the substitution is
-// written when both outputs are given.
-LX5STATUS _LX5AWLdbASFindEntry(LX5AWHandle *handle, u32 language, const u16 *shortcut,
-                               u16 length, u16 *substitution, u16 *substitutionLength,
-                               u16 *index);
-
-// The user dictionary. Find: the word's length when held (kind 0 any, 1 user word, 2 reorder
-// word; the language slot 1 or 2), else 0. AddUserWord: 0 added or already there, 32 no
-// dictionary. AddReorderWord: 0 added, already there or no dictionary. CountUpdate: n
-// updates towards the next ageing.
-u16 _LX5AWRUDBFindWord(LX5AWHandle *handle, const u16 *units, u16 count, u8 languageSlot,
-                       u8 kind, u8 bump, u8 exactCase);
-LX5STATUS _LX5AWRUDBAddUserWord(LX5AWHandle *handle, const u16 *units, u16 count, u16 frequency);
-LX5STATUS _LX5AWRUDBAddReorderWord(LX5AWHandle *handle, SelLstWord *word, u16 frequency,
-                                   u8 language, u8 exactCase, u8 fold);
-void _LX5AWRUDBCountUpdate(LX5AWHandle *handle, u8 n);
 
 // The context words and the context database. A finished word goes into the ring and
 // becomes context word 0; a substitution note keeps the typed form beside the word before
@@ -73,6 +47,6 @@ void _LX5AWPushContextWord(LX5AWHandle *handle, const SelLstWord *word);
 LX5STATUS _LX5AWCDBAddWord(LX5AWHandle *handle, const SelLstWord *word);
 LX5STATUS _LX5AWCDBNoteWordDone(LX5AWHandle *handle, const SelLstWord *word);
 LX5STATUS _LX5AWCDBNoteSubstitution(LX5AWHandle *handle, const SelLstWord *entry);
-LX5STATUS _LX5AWCDBDeleteWord(LX5AWHandle *handle, const u16 *word, u16 length);
+LX5STATUS _LX5AWCDBDeleteWord(LX5AWHandle *handle, const u16 *units, u16 length);
 
 #endif

@@ -41,7 +41,9 @@ TEST(AwSysInit, SetsUpHandleStateAndListPool) {
   EXPECT_EQ(engine.st()->dwDefaultIndex, 0xFFFFFFFFu);
   EXPECT_EQ(engine.st()->bStemResetPending, 1);
   EXPECT_EQ(engine.st()->dwDlmIterSnapshot, 0xFFFFFFFFu);
-  EXPECT_EQ(engine.st()->pTracePoolNext, engine.st()->tracePool);
+  // The system start ends with the trace context, carved as the pool's first block.
+  EXPECT_NE(engine.st()->pTraceContext, nullptr);
+  EXPECT_GT(engine.st()->pTracePoolNext, engine.st()->tracePool);
 }
 
 TEST(AwSysInit, TwoStatesShareABufferAndAThirdIsRefused) {

@@ -1,5 +1,6 @@
 // A heap-held Chinese engine (record and symbol buffer) for the engine tests, a database
-// server that hands out images written by the Chinese database writer, and small databases.
+// server that hands out images written by the Chinese database writer (category databases
+// among them), and small databases.
 #ifndef KV4_TESTS_CP_FIXTURE_H
 #define KV4_TESTS_CP_FIXTURE_H
 
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "chinese/cp_ids.h"
 #include "chinese/cp_ldb.h"
 #include "cp_ldb_writer.h"
 
@@ -30,8 +32,9 @@ struct CpEngine {
 
   std::unique_ptr<LX5CPEngineRecord> record = std::make_unique<LX5CPEngineRecord>();
   std::unique_ptr<LX5WordSymbInfo> symb = std::make_unique<LX5WordSymbInfo>();
-  std::map<u32, std::vector<u8>> images;      // by LDB number
-  std::vector<std::pair<u32, u16>> requests;  // number and category id asked for
+  std::map<u32, std::vector<u8>> images;                      // by LDB number
+  std::map<std::pair<u32, u16>, std::vector<u8>> categories;  // by LDB number and category
+  std::vector<std::pair<u32, u16>> requests;                  // number and category id asked for
 
   LX5CPEngineRecord *rec() { return record.get(); }
   LX5CPLdbSlot *main() { return _LX5_CP_Slot(record.get(), 0); }
@@ -47,10 +50,17 @@ struct CpEngine {
   static LX5STATUS Serve(LX5CPEngineRecord *r, const void **base, u32 *size) {
     CpEngine *engine = CpEnginesByRecord().at(r);
     engine->requests.push_back({r->ldbNumber, r->categoryId});
-    auto it = engine->images.find(r->ldbNumber);
-    if (it == engine->images.end()) return LX5_ERR_NOT_AVAILABLE;
-    *base = it->second.data();
-    *size = (u32)it->second.size();
+    const std::vector<u8> *image = nullptr;
+    if (r->categoryId == 0) {
+      auto it = engine->images.find(r->ldbNumber);
+      if (it != engine->images.end()) image = &it->second;
+    } else {
+      auto it = engine->categories.find({r->ldbNumber, r->categoryId});
+      if (it != engine->categories.end()) image = &it->second;
+    }
+    if (image == nullptr) return LX5_ERR_NOT_AVAILABLE;
+    *base = image->data();
+    *size = (u32)image->size();
     return LX5_OK;
   }
 
@@ -129,6 +139,23 @@ inline kv4cpldb::Database FullDatabase(Spellings spellings = Spellings::Both) {
   db.cangjieBlock[7] = 1;
   for (int k = 'L' - 'A' + 1; k <= 26; ++k) db.cangjieBlock[8 + 2 * k + 1] = 1;
   db.cangjieBlock[62] = 'L';
+  return db;
+}
+
+// One character per syllable, U+4E00 on in the order given (with bopomofo when given, one
+// for each pinyin syllable), tone 1, frequency 100.
+inline kv4cpldb::Database SyllableDatabase(const std::vector<std::string> &pinyin,
+                                           const std::vector<std::u16string> &bpmf = {}) {
+  kv4cpldb::Database db;
+  for (size_t i = 0; i < pinyin.size(); ++i) {
+    kv4cpldb::Reading reading;
+    reading.character = (char16_t)(0x4E00 + i);
+    reading.pinyin = pinyin[i];
+    if (!bpmf.empty()) reading.bpmf = bpmf[i];
+    reading.frequency = 100;
+    db.readings.push_back(reading);
+  }
+  db.symbols = {{u'，', 60}};
   return db;
 }
 

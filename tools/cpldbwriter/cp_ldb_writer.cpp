@@ -244,6 +244,7 @@ class Writer {
       if (k > 0 && db_.components[k].character != db_.components[k - 1].character + 1) {
         return "the components must be consecutive code points";
       }
+      componentId_[db_.components[k].character] = (uint16_t)(end_ + k);
     }
     size_t limit = db_.strokes.empty() ? (size_t)0xFFFE : kMaxMappedIds;
     if (end_ + db_.components.size() > limit) {
@@ -283,7 +284,8 @@ class Writer {
       if (entry.strokes.empty() || entry.strokes.find_first_not_of("12345") != std::string::npos) {
         return "the strokes of " + Quote(entry.character) + " must be digits 1 to 5";
       }
-      if (charPids_.count(entry.character) == 0 && furtherId_.count(entry.character) == 0) {
+      if (charPids_.count(entry.character) == 0 && furtherId_.count(entry.character) == 0 &&
+          componentId_.count(entry.character) == 0) {
         return "the character " + Quote(entry.character) + " with strokes has no id";
       }
       if (!seen.insert(entry.character).second) {
@@ -301,11 +303,15 @@ class Writer {
       sidChars_.push_back(c);
       std::vector<uint16_t> pids;
       auto chinese = charPids_.find(c);
+      auto further = furtherId_.find(c);
       if (chinese != charPids_.end()) {
         pids = chinese->second;
         std::sort(pids.begin(), pids.end());
+      } else if (further != furtherId_.end()) {
+        pids.push_back(further->second);
       } else {
-        pids.push_back(furtherId_.at(c));
+        // A component's SID maps back to its component id.
+        pids.push_back(componentId_.at(c));
       }
       for (uint16_t pid : pids) pidToSid_[pid] = {sid};
       sidToPid_.push_back(pids);
@@ -314,10 +320,6 @@ class Writer {
       uint16_t sid = (uint16_t)(sidChars_.size() + k);
       pidToSid_[n_ + k] = {sid};
       sidToPid_.push_back({(uint16_t)(n_ + k)});
-    }
-    // A component's stroke id is its own id.
-    for (size_t k = 0; k < db_.components.size(); ++k) {
-      pidToSid_[end_ + k] = {(uint16_t)(end_ + k)};
     }
     return "";
   }
@@ -694,6 +696,7 @@ class Writer {
   std::map<char16_t, std::vector<uint16_t>> charPids_;  // in reading order
   std::map<char16_t, uint16_t> symbolId_;
   std::map<char16_t, uint16_t> furtherId_;
+  std::map<char16_t, uint16_t> componentId_;
   size_t n_ = 0;    // Chinese PIDs
   size_t end_ = 0;  // the id-space end
   std::vector<uint16_t> contextIds_;

@@ -4,8 +4,8 @@
 // Id spaces: Chinese PIDs first (one per reading, by syllable in the order of the syllable
 // table read last, bpmf when the database has it; readings of one syllable in input order),
 // then the symbols, then the further characters; components take the ids from the id-space
-// end upward. SIDs: the characters with strokes in stroke order (a sequence before its
-// extensions), then the symbols.
+// end upward. SIDs: the characters and components with strokes in stroke order (a sequence
+// before its extensions), then the symbols; a component's SID maps back to its component id.
 //
 // Blocks follow the header in this order: syllable tries, Cangjie, bpmf, pinyin, phrases,
 // strokes, the two maps, Unicode table and index, name table, n-gram model, the common-
@@ -51,7 +51,7 @@ struct Phrase {
   std::vector<std::u16string> syllables;
 };
 
-// The strokes of a character (a Chinese or further character): digits 1-5.
+// The strokes of a character (a Chinese or further character, or a component): digits 1-5.
 struct Strokes {
   char16_t character = 0;
   std::string strokes;

@@ -1,5 +1,5 @@
 // Engine-internal calls of the Chinese input methods that the engine core makes: the
-// segmentation state, the n-gram model header and the stroke component queries.
+// segmentation state, symbol matching, the n-gram model header and the stroke components.
 #ifndef KV4_CS_INTERNAL_H
 #define KV4_CS_INTERNAL_H
 
@@ -12,6 +12,9 @@ LX5STATUS LX5_CS_SBIInit(LX5CPEngineRecord *record, u32 mode, u8 position);
 void LX5_CS_ResetSBI(LX5CPEngineRecord *record);
 void LX5_CS_ClearPrefixBuf(LX5CPEngineRecord *record);
 void LX5_CS_ClearSuffixBuf(LX5CPEngineRecord *record);
+
+// Two initial letters typed on keys are equal under the mohu pair mask.
+LX5Bool LX5_CP_SymbMohuEqual(u16 mohuMask, u8 a, u8 b);
 
 // Reads the n-gram model header of the main database: 1, or 0 for a bad width.
 u8 LX5_CP_NLM_HeaderInit(LX5CPEngineRecord *record, u32 blockOffset);

@@ -1,0 +1,57 @@
+// The user-data exchange stream's internals: byte access to the stream (direct or through
+// the host's I/O callback) and the records that the ASDB contributes to it.
+#ifndef KV4_TUDB_STREAM_H
+#define KV4_TUDB_STREAM_H
+
+#include "userdata/lx5_userdata.h"
+
+// Record types and framing.
+enum {
+  TudbUserWord = 1,
+  TudbRudbWord = 3,
+  TudbRudbReorderWord = 4,
+  TudbAsdbLanguage = 5,
+  TudbAsdbEntry = 6,
+  TudbRecordHeaderBytes = 3,  // type, u16 body length
+  TudbFieldHeaderBytes = 3,   // tag, u16 value length
+  TudbLanguageRecordBytes = 53,
+  TudbEntryRecordBaseBytes = 19,
+  TudbMinSize = 256,
+};
+
+// count bytes at base + offset: copied directly (first byte first) or through the callback;
+// 0 or the callback's status.
+LX5STATUS _LX5AWTUDBRead(u8 *bytes, u16 count, const u8 *base, u32 offset,
+                         LX5AWTUDBIOCallback callback);
+LX5STATUS _LX5AWTUDBReadU16(u16 *value, const u8 *base, u32 offset, LX5AWTUDBIOCallback callback);
+LX5STATUS _LX5AWTUDBWrite(u8 *bytes, u16 count, u8 *base, u32 offset, LX5AWTUDBIOCallback callback);
+LX5STATUS _LX5AWTUDBWriteU16(u16 value, u8 *base, u32 offset, LX5AWTUDBIOCallback callback);
+
+// The ASDB's part of a full export: its bytes, and the records in *count.
+u32 _LX5AWTUDBASDBSize(LX5AWHandle *handle, u32 *count);
+// The bytes of the type-6 record of the entry at a ring position.
+u32 _LX5AWTUDBASDBEntrySize(const u8 *buffer, u32 position);
+
+// How an export phase ended.
+struct TudbPhaseResult {
+  u32 written;
+  u32 records;
+  bool stopped;  // a record did not fit; the state names it
+};
+// The language records from index first on (type 5) and the entries from the one at ring
+// position first on (type 6, resume set), into base .. base + capacity.
+LX5STATUS _LX5AWTUDBExportASDBLanguages(LX5AWHandle *handle, u8 *base, u32 capacity,
+                                        LX5AWTUDBIOCallback callback, u32 first,
+                                        LX5AWTUDBExportState *state, TudbPhaseResult *result);
+LX5STATUS _LX5AWTUDBExportASDBEntries(LX5AWHandle *handle, u8 *base, u32 capacity,
+                                      LX5AWTUDBIOCallback callback, bool resume, u32 first,
+                                      LX5AWTUDBExportState *state, TudbPhaseResult *result);
+// Read one record body; *taken tells whether it was stored.
+LX5STATUS _LX5AWTUDBImportASDBLanguage(LX5AWHandle *handle, const u8 *stream,
+                                       LX5AWTUDBIOCallback callback, u32 bodyOffset, u16 bodyLength,
+                                       u8 *taken);
+LX5STATUS _LX5AWTUDBImportASDBEntry(LX5AWHandle *handle, const u8 *stream,
+                                    LX5AWTUDBIOCallback callback, u32 bodyOffset, u16 bodyLength,
+                                    u8 *taken);
+
+#endif

@@ -1,0 +1,170 @@
+// The keyboard-facing operations of Kv4Model: typed symbols, backspace, reset, finished
+// words and chosen predictions, shift state and context, with the preedit kept alongside.
+#include <QDebug>
+#include <QMutexLocker>
+
+#include "kv4_model.h"
+#include "selection_list_calls.h"
+#include "userdata/lx5_userdata.h"
+
+namespace {
+
+const u8 kNoListIndex = 255;
+const u8 kNoLockIndex = 255;
+
+const u16 *unitsOf(const QString &text) { return reinterpret_cast<const u16 *>(text.utf16()); }
+
+}  // namespace
+
+Kv4Model::ShiftState Kv4Model::shiftState() const {
+  QMutexLocker lock(&sharedMembers);
+  return ShiftState(shiftStateValue);
+}
+
+// Any integer is kept; only the three states reach the engine.
+void Kv4Model::setShiftState(int shiftState) {
+  {
+    QMutexLocker lock(&sharedMembers);
+    if (shiftState == shiftStateValue) return;
+    shiftStateValue = shiftState;
+  }
+  switch (shiftState) {
+    case NoShift: LX5SetUnShift(&symbols); break;
+    case ShiftLatched: LX5SetShift(&symbols); break;
+    case ShiftLocked: LX5SetCapsLock(&symbols); break;
+    default: break;
+  }
+  emit shiftStateChanged();
+}
+
+QString Kv4Model::preedit() const {
+  QMutexLocker lock(&sharedMembers);
+  return preeditText;
+}
+
+void Kv4Model::setPreedit(const QString &preedit) {
+  {
+    QMutexLocker lock(&sharedMembers);
+    if (preedit == preeditText) return;
+    preeditText = preedit;
+  }
+  emit preeditChanged();
+}
+
+QString Kv4Model::context() const {
+  QMutexLocker lock(&sharedMembers);
+  return contextText;
+}
+
+int Kv4Model::setContext(const QString &text) {
+  {
+    QMutexLocker lock(&sharedMembers);
+    if (text == contextText) return 0;
+    contextText = text;
+  }
+  LX5STATUS status = LX5AWFillContextBuffer(&handle, unitsOf(text), (u32)text.size());
+  if (status != LX5_OK) qWarning() << "Error setting text context" << status;
+  emit contextChanged();
+  return 1;
+}
+
+// Only the symbol's first unit is typed. A refused symbol leaves the preedit as it was,
+// which tells the worker to abort the input.
+void Kv4Model::processSymbol(const QString &symbol, bool forceExplicitAdd) {
+  if (symbol.isEmpty()) return;
+  startTimer();
+  const u16 unit = symbol.at(0).unicode();
+  LX5STATUS status;
+  if (forceExplicitAdd) {
+    int mode = shiftState();
+    if (mode != NoShift && mode != ShiftLatched && mode != ShiftLocked) {
+      qWarning() << "kv4: Illegal shift state";
+      mode = NoShift;
+    }
+    status = LX5AddExplicitSymb(&symbols, unit, 0, (u32)mode, kNoLockIndex);
+    if (status != LX5_OK) {
+      qWarning() << "Error with explicit symbol" << status;
+      return;
+    }
+  } else {
+    u16 functionKey = 0;
+    status = LX5KDB_ProcessKeyBySymbol(&kdb, unit, 0, kNoListIndex, &functionKey, 0);
+    if (status != LX5_OK) {
+      qWarning() << "Error with key input" << status;
+      return;
+    }
+  }
+  setPreedit(preedit() + QChar(unit));
+  if (debugFlag) qDebug() << "Kv4: processing symbol took:" << elapsedMs() << "ms";
+}
+
+void Kv4Model::processBackspace() {
+  QString text = preedit();
+  if (text.isEmpty()) return;
+  LX5STATUS status = LX5ClearOneSymb(&symbols);
+  if (status != LX5_OK) {
+    qWarning() << "Kv4: Error with backspace" << status;
+    return;
+  }
+  text.chop(1);
+  setPreedit(text);
+}
+
+// With an empty preedit the engine's input is left alone.
+void Kv4Model::resetState() {
+  if (preedit().isEmpty()) return;
+  setPreedit(QString());
+  LX5STATUS status = LX5ClearAllSymbs(&symbols);
+  if (status != LX5_OK) qWarning() << "Kv4: Error clearing symbols" << status;
+}
+
+void Kv4Model::reactivateWord(const QString &word) {
+  LX5STATUS status = reselectWord(&handle, &kdb, word);
+  if (status != LX5_OK) {
+    qWarning() << "Kv4: Error reactivating a word" << status;
+    return;
+  }
+  setPreedit(word);
+}
+
+void Kv4Model::acceptWord(bool appendSpace) { acceptWord(preedit(), appendSpace); }
+
+void Kv4Model::acceptWord(const QString &word, bool appendSpace) {
+  if (word.isEmpty()) return;
+  QString text = word;
+  if (appendSpace) text += QLatin1Char(' ');
+  LX5STATUS status = noteWordDone(&handle, text);
+  if (status != LX5_OK) qWarning() << "Kv4: error accepting word" << status;
+  resetState();
+}
+
+// Row i shows list word i + 1; -1 asks for word 0, the exact input. The rows may be older
+// than the engine's list (the worker rebuilds it before the rows reach the model's thread),
+// so a row is chosen only while the engine still has the word the user saw in its place.
+void Kv4Model::acceptPrediction(int index) {
+  qDebug() << "-- accepting word from " << index;
+  LX5STATUS status;
+  if (index == -1) {
+    status = selectListWord(&handle, 0);
+  } else {
+    status = shownWordStatus(index);
+    if (status == LX5_OK) status = selectListWord(&handle, (u8)(index + 1));
+  }
+  if (status != LX5_OK) qWarning() << "Kv4: Error accepting prediction" << status;
+  resetState();
+}
+
+// 0 when row still shows the engine's list word row + 1; 7 for no such row, 33 when the
+// engine's word there is another one, or the status of reading it.
+LX5STATUS Kv4Model::shownWordStatus(int row) {
+  QString shown;
+  {
+    QMutexLocker lock(&sharedMembers);
+    if (row < 0 || row >= candidates.size()) return LX5_ERR_RANGE;
+    shown = candidates.at(row);
+  }
+  QString current;
+  LX5STATUS status = selectionListWord(&handle, (u8)(row + 1), &current);
+  if (status != LX5_OK) return status;
+  return current == shown ? LX5_OK : LX5_ERR_CHANGED;
+}
