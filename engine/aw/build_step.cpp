@@ -5,6 +5,7 @@
 #include "aw/sellst_build.h"
 #include "aw/sellst_codes.h"
 #include "aw/sellst_store.h"
+#include "aw/stem_state.h"
 #include "core/lx5_symb_lookup.h"
 #include "ldb/ldb_internal.h"
 #include "userdata/ud_internal.h"

@@ -4,6 +4,7 @@
 #include "aw/aw_internal.h"
 #include "aw/sellst_build.h"
 #include "aw/sellst_codes.h"
+#include "aw/sellst_store.h"
 #include "core/lx5_base.h"
 #include "core/lx5_symb_lookup.h"
 #include "trace/lx5_trace_int.h"
