@@ -56,6 +56,19 @@ void RemoveRotation(VarnekArcWorkArea *work, i32 symbol, VarnekBox *inkBox) {
 
 }  // namespace
 
+i32 appendArcPoint(VarnekPoint *arc, i32 count, VarnekPoint point, i32 symbolKind) {
+  if (symbolKind != HwrKindManyArcsHangul && count > 0) {
+    VarnekPoint *last = &arc[count - 1];
+    if (point.x == last->x && point.y == last->y) return count;
+    if (count >= 2 && ContinuesSegment(last[-1], *last, point)) {
+      *last = point;
+      return count;
+    }
+  }
+  arc[count] = point;
+  return count + 1;
+}
+
 int varnekCJKStartNewArc(VarnekSession *session, i32 arcId) {
   VarnekRecognizerState *state;
   VarnekArcWorkArea *work;
@@ -105,16 +118,10 @@ int varnekCJKAddPoint(VarnekSession *session, i32 x, i32 y, i32 arcId) {
   if (work->pagePoints >= HwrMaxPagePoints) return VARNEK_ERR_PAGE_FULL;
 
   const VarnekPoint point = {(i16)x, (i16)y};
-  if (work->symbolKind[work->currentSymbol] != HwrKindManyArcsHangul && work->openArcPoints > 0) {
-    VarnekPoint *last = &work->points[work->pagePoints - 1];
-    if (point.x == last->x && point.y == last->y) return VARNEK_OK;
-    if (work->openArcPoints >= 2 && ContinuesSegment(last[-1], *last, point)) {
-      *last = point;
-      return VARNEK_OK;
-    }
-  }
-  work->points[work->pagePoints++] = point;
-  work->openArcPoints++;
+  const i32 count = appendArcPoint(&work->points[work->openArcFirstPoint], work->openArcPoints,
+                                   point, work->symbolKind[work->currentSymbol]);
+  work->pagePoints += count - work->openArcPoints;
+  work->openArcPoints = count;
   return VARNEK_OK;
 }
 

@@ -137,6 +137,11 @@ u32 findDatabaseTag(const u8 *image, u32 size, u32 directory, const char *name, 
 u32 findDatabaseSection(const VarnekBoundDatabase *db, u32 directory, const char *name,
                         i32 *found);
 
+// Where the section at offset ends: the next section of the top-level directory after it,
+// or the end of the image. The format records no section sizes; tables without a count of
+// their own are bounded by this.
+u32 hdbSectionEnd(const VarnekBoundDatabase *db, u32 offset);
+
 // True when the directory at offset lies wholly inside the image: its count, and every
 // entry's value and zero-terminated name.
 bool hdbDirectoryFits(const u8 *image, u32 size, u32 directory);
@@ -162,6 +167,20 @@ inline u16 hdbPrototypeUnit(const VarnekBoundDatabase *db, u32 index) {
 inline u32 hdbPrototypeCategory(const VarnekBoundDatabase *db, u32 index) {
   u8 cls = db->image[db->sections[HdbCatAndAttribList] + index];
   return hdbU32(db->image, db->sections[HdbCategory] + 4 * (u32)cls);
+}
+
+// The attribute word of the class of prototype index.
+inline u16 hdbPrototypeAttribute(const VarnekBoundDatabase *db, u32 index) {
+  u8 cls = db->image[db->sections[HdbCatAndAttribList] + index];
+  return hdbU16(db->image, db->sections[HdbAttribute] + 2 * (u32)cls);
+}
+
+// The 4-bit size class of prototype index (even ones in the high nibble); a database
+// without BOX has every prototype in class 0.
+inline u32 hdbPrototypeBoxClass(const VarnekBoundDatabase *db, u32 index) {
+  if (db->sections[HdbBox] == 0) return 0;
+  const u8 pair = db->image[db->sections[HdbBox] + index / 2];
+  return index % 2 == 0 ? pair >> 4 : pair & 15u;
 }
 
 #endif

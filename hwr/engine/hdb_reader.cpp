@@ -98,6 +98,20 @@ u32 findDatabaseTag(const u8 *image, u32 size, u32 directory, const char *name, 
   return 0;
 }
 
+u32 hdbSectionEnd(const VarnekBoundDatabase *db, u32 offset) {
+  u32 end = db->imageSize;
+  if (!hdbFits(db->imageSize, db->directory, 4)) return end;
+  const u32 count = hdbU32(db->image, db->directory);
+  u32 pos = db->directory + 4;
+  for (u32 i = 0; i < count; ++i) {
+    DirectoryEntry entry;
+    if (!ReadEntry(db->image, db->imageSize, pos, &entry)) break;
+    if (entry.value > offset && entry.value < end) end = entry.value;
+    pos = entry.next;
+  }
+  return end;
+}
+
 u32 findDatabaseSection(const VarnekBoundDatabase *db, u32 directory, const char *name,
                         i32 *found) {
   return findDatabaseTag(db->image, db->imageSize, directory, name, found);

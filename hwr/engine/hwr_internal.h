@@ -46,6 +46,10 @@ u32 isqrt32(u32 value);
 i32 symbolKindFor(u32 sessionCategoryMask, i32 arcCount);
 i32 openArcKind(u32 sessionCategoryMask);
 void boxInUseAt(const VarnekBox *boxes, u32 index, VarnekBox *out);
+// Adds point to an arc of count points by the point rules of a symbol of that kind (a
+// repeat is dropped, a point going on in the same direction replaces the last one); the
+// new count. The arc has room for one more point.
+i32 appendArcPoint(VarnekPoint *arc, i32 count, VarnekPoint point, i32 symbolKind);
 // Ends the open page: the page flag and the per-page counters.
 void closePage(VarnekSession *session);
 // Recognises the symbols from the recognised count up to (not including) end. 16 when a
@@ -82,5 +86,6 @@ void logPoint(VarnekSession *session, i32 arcId, i32 x, i32 y);
 void logUnacceptedResult(VarnekSession *session);
 void logRecognitionSettings(VarnekSession *session, const VarnekRecognitionSettings *rs);
 void logRecognitionError(VarnekSession *session, int status);
+void logRecognitionResult(VarnekSession *session, const VarnekCandidate *results, u16 count);
 
 #endif

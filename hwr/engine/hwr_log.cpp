@@ -11,3 +11,4 @@ void logPoint(VarnekSession *, i32, i32, i32) {}
 void logUnacceptedResult(VarnekSession *) {}
 void logRecognitionSettings(VarnekSession *, const VarnekRecognitionSettings *) {}
 void logRecognitionError(VarnekSession *, int) {}
+void logRecognitionResult(VarnekSession *, const VarnekCandidate *, u16) {}

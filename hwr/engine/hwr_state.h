@@ -19,6 +19,12 @@ enum {
   HwrCodedInputBytes = 255,
   HwrAngleHistogramWords = 390,  // 360 bins, 15 peak angles, 15 peak weights
   HwrPrototypeIndexLimit = 100000,  // from here on, prototype indexes name user allographs
+  HwrCandidateBufferBytes = 4208,
+  HwrCodingPointValues = 512,  // i16 values of the coding's point lists
+  HwrCodingIndexes = 255,      // kept indexes of one arc, and split segments pending
+  HwrMaxCodedPoints = 120,
+  HwrSearchListEntries = 100,
+  HwrSearchLists = 3,  // the descent's current level, next level and children found
 };
 
 // Symbol kinds: they choose the coding and recognition path and switch the point rules off.
@@ -99,11 +105,48 @@ typedef struct VarnekStringCandidate {
 } VarnekStringCandidate;
 static_assert(sizeof(VarnekStringCandidate) == 64, "string candidates pack to 64 bytes");
 
+// The scratch of the recognition core: each step lays its own view over the same bytes, and
+// no two of them are alive at once. Coding: the kept points of all arcs as [n][x y]..., the
+// kept indexes of one arc (later the code bytes) and the pending segments of the split
+// search. Tree descent: three lists of {node, weight}. Prototype scoring: the prototype work
+// record.
+typedef union VarnekCandidateBuffer {
+  u8 bytes[HwrCandidateBufferBytes];
+  struct {
+    i16 points[HwrCodingPointValues];
+    union {
+      i32 kept[HwrCodingIndexes];
+      u8 codes[HwrCodingIndexes * 4];
+    };
+    i32 pendingSegments[HwrCodingIndexes][2];
+  } coding;
+  struct {
+    u16 nodes[HwrSearchLists][HwrSearchListEntries];
+    double weights[HwrSearchLists][HwrSearchListEntries];
+  } search;
+  struct {
+    VarnekShapeRecord prototype;
+  } scoring;
+} VarnekCandidateBuffer;
+static_assert(sizeof(VarnekCandidateBuffer) == HwrCandidateBufferBytes,
+              "the candidate buffer is 4,208 bytes");
+
+// The two string lists: the strings built so far (the last output), and the extensions by
+// the next symbol. The second list is free outside the combination, so the recognition
+// core's scratch lies over it and the last output survives later commits.
+typedef struct VarnekStringLists {
+  VarnekStringCandidate built[HwrStringCandidates];
+  union {
+    VarnekStringCandidate extended[HwrStringCandidates];
+    VarnekCandidateBuffer scratch;
+  };
+} VarnekStringLists;
+
 // The ink of one page.
 typedef struct VarnekArcWorkArea {
   i32 symbolKind[HwrMaxSymbols];
   VarnekShapeRecord *shape;
-  VarnekStringCandidate *stringLists;
+  VarnekCandidateBuffer *candidateBuffer;
   VarnekPoint points[HwrMaxPagePoints];
   i32 pagePoints;
   VarnekArcRecord arcs[HwrMaxPageArcs];
@@ -130,9 +173,16 @@ typedef struct VarnekArcWorkArea {
   i32 angleHistogram[HwrAngleHistogramWords];
 } VarnekArcWorkArea;
 
-// Room that the recognition core lays its own members over: the dictionary state, the
-// scored-prototype bitmap and counters of the tree search, the prototype work record.
+// Room of the recognition core: the scored-prototype bitmap and the counter of the tree
+// search; the rest is kept for the dictionary state.
 enum { HwrCoreAreaBytes = 8040 };
+
+typedef struct VarnekCoreArea {
+  u8 scoredPrototypes[HwrSubsetBitmapBytes];
+  i32 membersExamined;
+  u8 reserved[HwrCoreAreaBytes - HwrSubsetBitmapBytes - 4];
+} VarnekCoreArea;
+static_assert(sizeof(VarnekCoreArea) == HwrCoreAreaBytes, "the core area keeps its size");
 
 typedef struct VarnekRecognizerState VarnekRecognizerState;
 
@@ -160,11 +210,11 @@ struct VarnekRecognizerState {
   u16 symbolArcCounts[HwrMaxSymbols];
   VarnekSymbolCandidateList symbolCandidates[HwrMaxSymbols];
   u16 dictionaryCount;
-  alignas(8) u8 coreArea[HwrCoreAreaBytes];
+  alignas(8) VarnekCoreArea core;
   void *workPairSlots[2];  // the first points to the second
-  VarnekStringCandidate *stringLists;
+  VarnekStringLists *stringLists;
   VarnekArcWorkArea arcWorkArea;
-  VarnekStringCandidate stringCandidates[2][HwrStringCandidates];
+  VarnekStringLists stringListArea;
 };
 
 // A settings copy with room for its id arrays; its selection points into them.

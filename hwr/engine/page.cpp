@@ -15,7 +15,7 @@ int varnekCJKBeginArcAddition(VarnekSession *session) {
   VarnekArcWorkArea *work = state->arcWork;
   memset(work, 0, sizeof(*work));
   work->shape = &work->inputShape;
-  work->stringLists = state->stringLists;
+  work->candidateBuffer = &state->stringLists->scratch;
   work->boxes = state->boxesInUse;
   state->recognisedSymbols = 0;
   state->candidateCount = 0;

@@ -1,6 +1,6 @@
 // Recognition of a page: the argument and page checks, the recognition of every symbol not
-// yet recognised, and the caller's choice among the results.
-#include "hwr_internal.h"
+// yet recognised, the strings and the estimates they leave, and the caller's choice.
+#include "hwr_core.h"
 
 namespace {
 
@@ -12,7 +12,32 @@ u32 UnitCount(const u16 *text) {
   return count;
 }
 
-int RecognizePage(VarnekSession *session, u16 maxUnits, const VarnekRecognitionSettings *rs,
+// The result logged and remembered as waiting to be accepted.
+void LogResult(VarnekSession *session, const VarnekCandidate *results, u16 count) {
+  if (session->logWriter == nullptr) return;
+  logRecognitionResult(session, results, count);
+  session->logState = HwrLogResultPending;
+  session->lastResultFirstArc = session->arcsBeforePage;
+  session->lastResultArcCount = session->arcsOfPage;
+}
+
+// After a recognition: the rotation the next page starts from, and in free writing the box
+// that the last symbol's character leads the engine to expect.
+void RefreshEstimates(VarnekSession *session, u16 count) {
+  VarnekRecognizerState *state = session->state;
+  if (state->rotationLimit > 0)
+    state->rotationEstimate =
+        count > 0 ? candidateRotationHint(state, state->stringLists->built, 0) : state->pageStartAngle;
+  if (session->settings->writingMode == VarnekWritingBoxed || state->recognisedSymbols == 0) return;
+  const i32 symbol = state->recognisedSymbols - 1;
+  const VarnekSymbolCandidateList &best = state->symbolCandidates[symbol];
+  if (best.character[0] == 0) return;
+  const u32 box = (u32)state->arcWork->boxIndex[symbol];
+  estimateSymbolBox(state, symbol, best.prototypeIndex[0], &state->estimatedBoxes[box]);
+}
+
+int RecognizePage(VarnekSession *session, VarnekCandidate *results, u32 maxResults,
+                  u16 *resultCount, u16 maxUnits, const VarnekRecognitionSettings *rs,
                   const VarnekInterrupt *interrupt) {
   VarnekRecognizerState *state = session->state;
   const VarnekArcWorkArea *work = state->arcWork;
@@ -33,12 +58,23 @@ int RecognizePage(VarnekSession *session, u16 maxUnits, const VarnekRecognitionS
   state->interrupt = interrupt;
   status = recognizePendingSymbols(session, (i32)symbols, maxUnits, startLength, interrupt);
   state->interrupt = nullptr;
-  if (status == VARNEK_NOTHING_RECOGNISED) return VARNEK_OK;  // no result
+  if (status == VARNEK_NOTHING_RECOGNISED) {
+    LogResult(session, results, 0);
+    return VARNEK_OK;
+  }
   if (status != VARNEK_OK) return status;
   if (interrupt != nullptr && interrupt->shouldStop(interrupt->userData) != 0)
     return VARNEK_ERR_INTERRUPTED;
-  // TODO(kv4): combine the symbols' candidate lists into ranked strings, fill the result
-  // slots, refresh the rotation estimate and the estimated box, and log the result.
+
+  state->interrupt = interrupt;
+  status = combineSymbolCandidates(state, rs, rs->startString, startLength);
+  state->interrupt = nullptr;
+  if (status != VARNEK_OK) return status;
+  const u16 count = writeStringResults(state, results, maxResults, rs->startString, startLength);
+  *resultCount = count;
+  state->candidateCount = count;
+  RefreshEstimates(session, count);
+  LogResult(session, results, count);
   return VARNEK_OK;
 }
 
@@ -57,7 +93,6 @@ int varnekCJKRecognize(VarnekSession *session, VarnekCandidate *results, u32 max
   if (rs == nullptr) return VARNEK_ERR_NO_SETTINGS;
   if (rs->stringCompleteness > 1 || rs->boostLevel > 3) return VARNEK_ERR_RECOGNITION_SETTINGS;
   if (rs->stringStartMultiStepWordSeparator != 0) return VARNEK_ERR_ARGUMENT_UNSUPPORTED;
-  (void)maxResults;
 
   if (session->logWriter != nullptr) {
     if (session->logState == HwrLogResultPending) logUnacceptedResult(session);
@@ -65,7 +100,7 @@ int varnekCJKRecognize(VarnekSession *session, VarnekCandidate *results, u32 max
     logRecognitionSettings(session, rs);
   }
   *resultCount = 0;
-  status = RecognizePage(session, maxUnits, rs, interrupt);
+  status = RecognizePage(session, results, maxResults, resultCount, maxUnits, rs, interrupt);
   if (status != VARNEK_OK) logRecognitionError(session, status);
   return status;
 }
@@ -78,11 +113,11 @@ int varnekCJKNoteSelectedCandidate(VarnekSession *session, i32 index) {
   if (state->candidateCount == 0) return VARNEK_ERR_NOTHING_TO_ACT_ON;
   if (index >= state->candidateCount) return VARNEK_ERR_CANDIDATE_INDEX;
 
-  const VarnekStringCandidate *chosen = index >= 0 ? &state->stringLists[index] : nullptr;
+  const VarnekStringCandidate *chosen = index >= 0 ? &state->stringLists->built[index] : nullptr;
   if (state->rotationLimit > 0) {
     state->rotationEstimate =
         chosen == nullptr ? state->pageStartAngle
-                          : candidateRotationHint(state, state->stringLists, index);
+                          : candidateRotationHint(state, state->stringLists->built, index);
   }
   if (session->settings->writingMode != VarnekWritingBoxed && state->recognisedSymbols > 0) {
     const i32 symbol = state->recognisedSymbols - 1;

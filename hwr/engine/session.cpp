@@ -19,9 +19,9 @@ void LinkRecognizerState(VarnekSession *session) {
   VarnekRecognizerState *state = &session->recognizer;
   state->settings = session->settings;
   state->arcWork = &state->arcWorkArea;
-  state->stringLists = &state->stringCandidates[0][0];
+  state->stringLists = &state->stringListArea;
   state->arcWorkArea.shape = &state->arcWorkArea.inputShape;
-  state->arcWorkArea.stringLists = state->stringLists;
+  state->arcWorkArea.candidateBuffer = &state->stringLists->scratch;
   state->arcWorkArea.boxes = state->boxesInUse;
   state->workPairSlots[0] = &state->workPairSlots[1];
   state->workPair = state->workPairSlots;

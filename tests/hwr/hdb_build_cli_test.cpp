@@ -59,6 +59,34 @@ TEST(HdbBuildCli, BuildsAnImageFromItsTextForm) {
   EXPECT_EQ((uint32_t)mask, 0x400u);
 }
 
+TEST(HdbBuildCli, CodesInkWithTheEnginesCoder) {
+  std::string source = WriteTempFile("hdb_ink.txt",
+                                     "class 0x100 0x1F\n"
+                                     "ink U+5341 0 0 0 0 40,140 150,140 260,140 / 150,40 150,270\n");
+  std::string out = ::testing::TempDir() + "/ink.hdb";
+  CliRun run = Execute("--input " + source + " --output " + out);
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::ifstream in(out, std::ios::binary);
+  std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ExactImage exact(image);
+  VarnekBoundDatabase db;
+  ASSERT_EQ(parseStaticDatabase(&db, exact.bytes.get(), exact.size), 0);
+  std::vector<kv4hdb::Stroke> strokes;
+  bool raw = false;
+  ASSERT_EQ(kv4hdb::CodeInk({{{40, 140}, {150, 140}, {260, 140}}, {{150, 40}, {150, 270}}}, 0x100,
+                            &strokes, &raw),
+            "");
+  EXPECT_TRUE(raw);
+  std::vector<uint8_t> expected = {0};
+  for (const kv4hdb::Stroke &stroke : strokes) {
+    expected.push_back((uint8_t)stroke.codes.size());
+    expected.insert(expected.end(), stroke.codes.begin(), stroke.codes.end());
+  }
+  expected[0] = (uint8_t)expected.size();
+  const uint32_t shape = hdbU32(image.data(), db.sections[HdbCharacters] + 4);
+  EXPECT_EQ(std::vector<uint8_t>(image.begin() + shape, image.begin() + shape + expected.size()), expected);
+}
+
 TEST(HdbBuildCli, NamesTheLineItCannotReadAndExitsNonZero) {
   std::string out = ::testing::TempDir() + "/cli_refused.hdb";
   const struct {
@@ -71,6 +99,8 @@ TEST(HdbBuildCli, NamesTheLineItCannotReadAndExitsNonZero) {
       {"prototype U+4E00 0 16 0 0 88\n", "line 1: prototype takes"},
       {"class 1 2\nprototype U+4E00 1 0 0 0 88\n", "names class 1, but there are 1"},
       {"class 1 2\nprototype U+4E00 0 0 0 0 @3\n", "reference to component 3 of 0"},
+      {"class 1 2\nink U+4E00 0 0 0 0 40;150\n", "line 2: ink takes points"},
+      {"class 0x100 15\nink U+4E00 0 0 0 0 40,150 260,150\n", "codes in the raw style"},
   };
   for (const auto &c : cases) {
     CliRun run = Execute("--input " + WriteTempFile("hdb_bad.txt", c.text) + " --output " + out);

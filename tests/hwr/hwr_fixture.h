@@ -7,10 +7,11 @@
 #include <string.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "hdb_writer.h"
-#include "hwr_internal.h"
+#include "hwr_core.h"
 #include "lx5_hwr.h"
 
 // Category bits of the small database's classes.
@@ -124,6 +125,42 @@ struct HostSettings {
   VarnekSessionSettings settings = {};
   VarnekBox box;
   std::vector<i32> categories, languages;
+};
+
+using Ink = std::vector<std::vector<kv4hdb::InkPoint>>;
+
+// Draws ink as one symbol into the open page, one arc per stroke; the last commit's status.
+inline int DrawSymbol(VarnekSession *s, const Ink &ink, i32 firstArcId = 0) {
+  int status = 0;
+  i32 id = firstArcId;
+  for (const auto &arc : ink) {
+    EXPECT_EQ(varnekCJKStartNewArc(s, id), 0);
+    for (const kv4hdb::InkPoint &p : arc) EXPECT_EQ(varnekCJKAddPoint(s, p.x, p.y, id), 0);
+    status = varnekCJKCommitArc(s, id);
+    ++id;
+  }
+  return status;
+}
+
+// The results of one recognition the way the hosts ask for them: 50 slots of 141 units.
+struct Recognition {
+  int Run(VarnekSession *s, const VarnekRecognitionSettings *rs = nullptr, u32 maxResults = 50) {
+    static const VarnekRecognitionSettings zero = {};
+    for (u32 i = 0; i < 200; ++i) {
+      slots[i] = {};
+      slots[i].text = texts[i];
+      slots[i].unitsPerSymbol = units[i];
+      slots[i].arcsPerSymbol = arcs[i];
+    }
+    count = 0;
+    return varnekCJKRecognize(s, slots, maxResults, &count, 141, rs != nullptr ? rs : &zero, nullptr);
+  }
+  std::u16string Text(u32 i) const { return std::u16string((const char16_t *)texts[i], slots[i].length); }
+  VarnekCandidate slots[200];
+  u16 texts[200][141];
+  u16 units[200][8];
+  u16 arcs[200][8];
+  u16 count = 0;
 };
 
 // A test over a session of the small database with the hosts' settings, begun on demand.

@@ -256,7 +256,7 @@ TEST_F(SessionRecognize, ChecksArgumentsThenThePage) {
   const VarnekInterrupt polled = {NeverStop, nullptr};
   count = 7;
   EXPECT_EQ(Recognize(session.s(), 4, &withStart, &polled, &count), 0);
-  EXPECT_EQ(count, 0);  // nothing is recognised yet
+  EXPECT_EQ(count, 0);  // the dense tree leads the dot to a cluster of no raw-style prototype
   EXPECT_EQ(session.state()->interrupt, nullptr);
 }
 

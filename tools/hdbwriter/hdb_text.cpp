@@ -64,6 +64,30 @@ bool ParseStrokes(std::istringstream &in, std::vector<Stroke> *strokes, std::str
   return true;
 }
 
+// Pen strokes separated by "/", each its points as x,y (signed decimal).
+bool ParseInk(std::istringstream &in, std::vector<std::vector<InkPoint>> *ink) {
+  std::string token;
+  std::vector<InkPoint> arc;
+  while (in >> token) {
+    if (token == "/") {
+      if (!arc.empty()) ink->push_back(arc);
+      arc.clear();
+      continue;
+    }
+    const size_t comma = token.find(',');
+    if (comma == std::string::npos) return false;
+    char *end = nullptr;
+    const std::string xs = token.substr(0, comma), ys = token.substr(comma + 1);
+    const long x = std::strtol(xs.c_str(), &end, 10);
+    if (xs.empty() || *end != '\0') return false;
+    const long y = std::strtol(ys.c_str(), &end, 10);
+    if (ys.empty() || *end != '\0') return false;
+    arc.push_back({(int32_t)x, (int32_t)y});
+  }
+  if (!arc.empty()) ink->push_back(arc);
+  return !ink->empty();
+}
+
 std::string RestOfLine(std::istringstream &in) {
   std::string rest;
   std::getline(in, rest);
@@ -129,20 +153,24 @@ std::string ParseDatabase(const std::string &text, Database *db) {
         component.alternatives.push_back(alternative);
       }
       db->components.push_back(component);
-    } else if (item == "prototype") {
+    } else if (item == "prototype" || item == "ink") {
       Prototype prototype;
       std::string box, rotation, derotation, cls;
       if (!(in >> t1 >> cls >> box >> rotation >> derotation) || !ParseUnit(t1, &prototype.character) ||
           !ParseNumber(cls, 255, &a) || !ParseNumber(box, 15, &b) ||
           !ParseNumber(rotation, 255, &c) || !ParseNumber(derotation, 255, &d))
-        return fail("prototype takes a character, class, box class, rotation, mean angle and strokes");
+        return fail(item + " takes a character, class, box class, rotation, mean angle and strokes");
       prototype.classIndex = (uint8_t)a;
       prototype.boxClass = (uint8_t)b;
       prototype.rotation = (uint8_t)c;
       prototype.derotationMean = (uint8_t)d;
-      std::string rest;
-      if (!ParseStrokes(in, &prototype.strokes, &rest) || !rest.empty())
-        return fail("bad stroke code");
+      if (item == "ink") {
+        if (!ParseInk(in, &prototype.ink)) return fail("ink takes points x,y with strokes separated by /");
+      } else {
+        std::string rest;
+        if (!ParseStrokes(in, &prototype.strokes, &rest) || !rest.empty())
+          return fail("bad stroke code");
+      }
       db->prototypes.push_back(prototype);
     } else if (item == "map") {
       uint16_t from, to;

@@ -64,10 +64,12 @@ class Builder {
     AddGroups();
     AddPerPrototypeTables();
     AddUnicodeSet();
-    AddMap("TRAD2SIMP", db_.trad2simp);
-    AddMap("SIMP2TRAD", db_.simp2trad);
     AddTree("DENSE_CLUSTER_TREE", db_.dense);
     AddTree("SPARSE_CLUSTER_TREE", db_.sparse);
+    // The maps carry no count: a reader bounds each by the next section, so they follow the
+    // trees' inner blobs and each other.
+    AddMap("TRAD2SIMP", db_.trad2simp);
+    AddMap("SIMP2TRAD", db_.simp2trad);
     if (!error_.empty()) return error_;
 
     Blob header;
@@ -499,7 +501,27 @@ std::map<std::string, uint32_t> RequiredConstants(const Database &db) {
 }
 
 std::string BuildImage(const Database &db, std::vector<uint8_t> *image) {
-  return Builder(db).Build(image);
+  bool anyInk = false;
+  for (const Prototype &prototype : db.prototypes) anyInk = anyInk || !prototype.ink.empty();
+  if (!anyInk) return Builder(db).Build(image);
+  Database coded = db;
+  for (size_t p = 0; p < coded.prototypes.size(); ++p) {
+    Prototype &prototype = coded.prototypes[p];
+    if (prototype.ink.empty()) continue;
+    const std::string where = "prototype " + std::to_string(p);
+    if (prototype.classIndex >= coded.classes.size()) return where + " names a missing class";
+    const CharacterClass &cls = coded.classes[prototype.classIndex];
+    bool rawStyle = false;
+    prototype.strokes.clear();
+    const std::string error = CodeInk(prototype.ink, cls.categoryMask, &prototype.strokes, &rawStyle);
+    if (!error.empty()) return where + ": " + error;
+    // The search compares only prototypes of the input's coding style.
+    if (rawStyle != ((cls.attribute & 0x10) != 0))
+      return where + " codes in the " + (rawStyle ? "raw" : "simplified") + " style, but class " +
+             std::to_string(prototype.classIndex) + (rawStyle ? " lacks" : " has") +
+             " the raw-style attribute 0x10";
+  }
+  return Builder(coded).Build(image);
 }
 
 }  // namespace kv4hdb

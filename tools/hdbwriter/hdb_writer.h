@@ -24,9 +24,18 @@ struct Stroke {
   int component = -1;
 };
 
+// A pen point of ink, in screen coordinates (y grows downwards).
+struct InkPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
 struct Prototype {
   uint16_t character = 0;
   std::vector<Stroke> strokes;  // no strokes: the prototype has no shape (entry 0)
+  // Ink to be coded into strokes by the engine's own arc coder, the way a written symbol of
+  // the prototype's class is coded: one arc per pen stroke.
+  std::vector<std::vector<InkPoint>> ink;
   uint8_t classIndex = 0;
   uint8_t boxClass = 0;        // 4-bit size class
   uint8_t rotation = 0;        // written for prototypes at or after ROTATION_IDX_START
@@ -110,7 +119,14 @@ std::map<std::string, uint32_t> RequiredConstants(const Database &db);
 uint32_t PointCount(const Database &db, const Prototype &prototype);
 
 // Builds the image. Returns an empty string on success, else what the format cannot hold.
+// Prototypes given as ink are coded first (CodeInk).
 std::string BuildImage(const Database &db, std::vector<uint8_t> *image);
+
+// Codes ink with the engine's arc coder as a symbol written in a session of the given
+// category mask, after the engine's point rules. Returns an empty string, or why it cannot.
+// rawStyle tells whether it was coded point by point (the class attribute bit 0x10).
+std::string CodeInk(const std::vector<std::vector<InkPoint>> &ink, uint32_t categoryMask,
+                    std::vector<Stroke> *strokes, bool *rawStyle);
 
 // Reads the text form of a database (see kv4-hdb-build's usage). Returns an empty string
 // or a message naming the line.

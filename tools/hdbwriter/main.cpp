@@ -16,10 +16,12 @@ const char kUsage[] =
     "  class CATEGORY-MASK ATTRIBUTE             (classes are numbered from 0)\n"
     "  component STROKES [| STROKES ...]         (alternatives)\n"
     "  prototype U+XXXX CLASS BOX ROTATION MEAN-ANGLE STROKES\n"
+    "  ink U+XXXX CLASS BOX ROTATION MEAN-ANGLE INK   (coded by the engine's arc coder)\n"
     "  map t2s|s2t U+XXXX U+XXXX\n"
     "  tree dense|sparse TYPE\n"
     "  node dense|sparse PARENT|- FEATURE MEAN[/DEN] STD[/DEN] MEMBERS...\n"
-    "  STROKES: strokes separated by /, each its hex point codes (yx) or @N for component N";
+    "  STROKES: strokes separated by /, each its hex point codes (yx) or @N for component N\n"
+    "  INK: pen strokes separated by /, each its points x,y";
 
 int Fail(const std::string &message) {
   std::cerr << "kv4-hdb-build: " << message << "\n";

@@ -1,0 +1,152 @@
+// Coded shapes: the reader that walks a shape stroke by stroke through its component
+// references, the squared grid distance of point codes, shape measures and prototype loading.
+#include "hwr_core.h"
+
+namespace {
+
+// Entry v of the table: the squared distance of a code difference read as dy rows and dx
+// columns, dy rounded to the nearest row with halves towards zero, capped at 255.
+constexpr u8 GridDistance(i32 index) {
+  const i32 v = index < 256 ? index : index - 512;
+  i32 dy = v / 16;
+  const i32 rest = v % 16;
+  if (rest > 8) ++dy;
+  if (rest < -8) --dy;
+  const i32 dx = v - 16 * dy;
+  const i32 squared = dx * dx + dy * dy;
+  return (u8)(squared > 255 ? 255 : squared);
+}
+
+struct GridDistanceTable {
+  u8 entries[512];
+};
+
+constexpr GridDistanceTable MakeGridDistanceTable() {
+  GridDistanceTable table = {};
+  for (i32 i = 0; i < 512; ++i) table.entries[i] = GridDistance(i);
+  return table;
+}
+
+constexpr GridDistanceTable kGridDistance = MakeGridDistanceTable();
+static_assert(kGridDistance.entries[9] == 50 && kGridDistance.entries[15] == 2 &&
+                  kGridDistance.entries[8] == 64 && kGridDistance.entries[16] == 1,
+              "the grid distance table reads differences as rows and columns");
+
+// The bytes of component index's first alternative, or false for an empty or unknown one.
+bool ComponentShape(const VarnekBoundDatabase *db, int64_t index, const u8 **start, const u8 **end) {
+  if (db == nullptr || index < 0 || index >= (int64_t)db->componentCount) return false;
+  const u32 table = db->sections[HdbComponents];
+  const u32 record = hdbU32(db->image, table + 4 * ((u32)index + 1));
+  if (record == 0) return false;
+  const u8 *shape = db->image + record;
+  *start = shape + 1;
+  *end = shape + shape[0];
+  return true;
+}
+
+// Moves the reader onto a stroke: past the ends of components and of empty alternatives,
+// into components met on the way. The reader's checks make every reference land inside the
+// image, and components hold no references.
+void Settle(VarnekShapeReader *reader, const VarnekBoundDatabase *db) {
+  while (reader->stroke != nullptr) {
+    if (reader->stroke >= reader->end) {
+      if (reader->resume == nullptr) {
+        reader->stroke = nullptr;
+        return;
+      }
+      reader->stroke = reader->resume;
+      reader->end = reader->parentEnd;
+      reader->resume = nullptr;
+      continue;
+    }
+    const u8 count = *reader->stroke;
+    if (count < HdbFirstComponentCode || reader->resume != nullptr) return;
+    int64_t index = count - HdbFirstComponentCode;
+    const u8 *after = reader->stroke + 1;
+    if (db != nullptr && count >= db->firstTwoByteIndex) {
+      const int64_t firstTwoByte = db->firstTwoByteIndex;
+      index = (count - firstTwoByte) * 256 + reader->stroke[1] + firstTwoByte - HdbFirstComponentCode;
+      after = reader->stroke + 2;
+    }
+    const u8 *start, *end;
+    reader->resume = after;
+    reader->parentEnd = reader->end;
+    if (ComponentShape(db, index, &start, &end)) {
+      reader->stroke = start;
+      reader->end = end;
+    } else {
+      reader->stroke = after;  // an empty component: the parent goes on
+      reader->resume = nullptr;
+    }
+  }
+}
+
+}  // namespace
+
+u8 squaredGridDistance(u8 a, u8 b) { return kGridDistance.entries[((u32)a - b) & 0x1FF]; }
+
+u8 gridDistanceAt(u32 difference) { return kGridDistance.entries[difference & 0x1FF]; }
+
+void beginShapeReader(const u8 *shape, VarnekShapeReader *reader, const VarnekBoundDatabase *db) {
+  reader->resume = nullptr;
+  reader->parentEnd = nullptr;
+  if (shape == nullptr) {
+    reader->stroke = nullptr;
+    reader->end = nullptr;
+    return;
+  }
+  reader->stroke = shape + 1;
+  reader->end = shape + shape[0];
+  Settle(reader, db);
+}
+
+void nextShapeStroke(VarnekShapeReader *reader, const VarnekBoundDatabase *db) {
+  if (reader->stroke == nullptr) return;
+  reader->stroke += 1 + *reader->stroke;
+  Settle(reader, db);
+}
+
+void beginShapeStrokeReader(VarnekShapeReader *reader, const u8 *shape,
+                            const VarnekBoundDatabase *db, i32 *count, u8 *firstCode) {
+  beginShapeReader(shape, reader, db);
+  *count = reader->stroke != nullptr ? reader->stroke[0] : 0;
+  *firstCode = *count > 0 ? reader->stroke[1] : 0;
+}
+
+void measureShape(VarnekShapeRecord *shape, const VarnekBoundDatabase *db) {
+  shape->strokeCount = 0;
+  shape->pointCount = 0;
+  shape->sumX = 0;
+  shape->sumY = 0;
+  shape->layoutTag = 0;
+  VarnekShapeReader reader;
+  for (beginShapeReader(shape->shape, &reader, db); reader.stroke != nullptr;
+       nextShapeStroke(&reader, db)) {
+    const i32 count = reader.stroke[0];
+    shape->strokeCount++;
+    shape->pointCount += count;
+    for (i32 i = 1; i <= count; ++i) {
+      shape->sumX += pointCodeX(reader.stroke[i]);
+      shape->sumY += pointCodeY(reader.stroke[i]);
+    }
+  }
+}
+
+void loadPrototype(const VarnekRecognizerState *state, VarnekShapeRecord *record, u32 index) {
+  const VarnekBoundDatabase *db = &state->db;
+  const u8 *image = db->image;
+  const u32 characters = db->sections[HdbCharacters];
+  const u32 at = hdbU32(image, characters + 4 * (index + 1));
+  record->shape = at != 0 ? image + at : nullptr;
+  record->character = hdbPrototypeUnit(db, index);
+  record->prototypeIndex = index;
+  record->rotation = 0;
+  if (db->sections[HdbRotation] != 0 && index >= db->rotationIndexStart)
+    record->rotation = image[db->sections[HdbRotation] + index - db->rotationIndexStart] * 360 / 255;
+  record->derotationMean = 0;
+  if (db->sections[HdbDerotationMean] != 0)
+    record->derotationMean = image[db->sections[HdbDerotationMean] + index] * 360 / 255;
+  record->boxClass = hdbPrototypeBoxClass(db, index);
+  measureShape(record, db);
+  record->styleFlags = hdbPrototypeAttribute(db, index);
+}

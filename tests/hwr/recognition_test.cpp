@@ -1,0 +1,155 @@
+// Recognition from ink to result: a database written from a few characters' ink, and the
+// same characters drawn again with jitter, recognised first through the engine interface.
+#include <math.h>
+
+#include "hwr/hwr_fixture.h"
+
+namespace {
+
+using Polyline = std::vector<std::pair<i32, i32>>;
+
+struct Character {
+  u16 unit;
+  std::vector<Polyline> strokes;
+};
+
+// Ten characters drawn in a 300 x 300 box, stroke by stroke in writing order.
+const std::vector<Character> &Characters() {
+  static const std::vector<Character> characters = {
+      {0x4E00, {{{40, 150}, {260, 150}}}},                                        // 一
+      {0x4E8C, {{{70, 100}, {230, 100}}, {{40, 200}, {260, 200}}}},               // 二
+      {0x4E09, {{{70, 70}, {230, 70}}, {{90, 150}, {210, 150}}, {{40, 230}, {260, 230}}}},  // 三
+      {0x5341, {{{40, 140}, {260, 140}}, {{150, 40}, {150, 270}}}},               // 十
+      {0x4EBA, {{{150, 40}, {150, 120}, {60, 260}}, {{150, 130}, {250, 260}}}},   // 人
+      {0x53E3, {{{70, 70}, {70, 230}}, {{70, 70}, {230, 70}, {230, 230}}, {{70, 230}, {230, 230}}}},  // 口
+      {0x5DE5, {{{60, 60}, {240, 60}}, {{150, 60}, {150, 240}}, {{30, 240}, {270, 240}}}},  // 工
+      {0x5C71, {{{150, 40}, {150, 240}}, {{60, 110}, {60, 240}, {240, 240}}, {{240, 110}, {240, 240}}}},  // 山
+      {0x5927, {{{40, 120}, {260, 120}}, {{150, 40}, {150, 130}, {50, 270}}, {{160, 140}, {260, 270}}}},  // 大
+      {0x4E2D,
+       {{{70, 100}, {70, 200}},
+        {{70, 100}, {230, 100}, {230, 200}},
+        {{70, 200}, {230, 200}},
+        {{150, 40}, {150, 270}}}},  // 中
+  };
+  return characters;
+}
+
+// A small deterministic generator, so that every run draws the same jitter.
+struct Jitter {
+  explicit Jitter(u32 seed) : state(seed * 2654435761u + 1) {}
+  i32 Next(i32 range) {  // -range .. range
+    state = state * 1103515245u + 12345u;
+    return (i32)((state >> 16) % (u32)(2 * range + 1)) - range;
+  }
+  u32 state;
+};
+
+// Samples every 12 units along each stroke; with a seed, each point is moved by up to 4
+// units and the whole character scaled by up to 10 % and shifted by up to 10.
+Ink Draw(const Character &character, u32 seed) {
+  Jitter jitter(seed);
+  const double scale = seed == 0 ? 1.0 : 1.0 + jitter.Next(10) / 100.0;
+  const i32 shiftX = seed == 0 ? 0 : jitter.Next(10), shiftY = seed == 0 ? 0 : jitter.Next(10);
+  Ink ink;
+  for (const Polyline &stroke : character.strokes) {
+    std::vector<kv4hdb::InkPoint> arc;
+    auto add = [&](double x, double y) {
+      const i32 dx = seed == 0 ? 0 : jitter.Next(4), dy = seed == 0 ? 0 : jitter.Next(4);
+      arc.push_back({(i32)lround(150 + (x - 150) * scale) + shiftX + dx,
+                     (i32)lround(150 + (y - 150) * scale) + shiftY + dy});
+    };
+    for (size_t i = 0; i + 1 < stroke.size(); ++i) {
+      const double x0 = stroke[i].first, y0 = stroke[i].second;
+      const double x1 = stroke[i + 1].first, y1 = stroke[i + 1].second;
+      const i32 steps = (i32)ceil(hypot(x1 - x0, y1 - y0) / 12.0);
+      for (i32 k = 0; k < steps; ++k) add(x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps);
+    }
+    add(stroke.back().first, stroke.back().second);
+    ink.push_back(arc);
+  }
+  return ink;
+}
+
+enum { kPlainClass = 0, kRawClass = 1 };
+
+// The database of the ten characters, each prototype coded from its ink by the writer, in
+// the class of the style the coder chose for it.
+kv4hdb::Database InkDatabase() {
+  kv4hdb::Database db;
+  db.classes = {{kBitsHanzi, 15}, {kBitsHanzi, 15 | 0x10}, {kBitsLatin, 0x10}, {kBitsPunct, 0x20}};
+  for (const Character &character : Characters()) {
+    kv4hdb::Prototype prototype;
+    prototype.character = character.unit;
+    prototype.ink = Draw(character, 0);
+    std::vector<kv4hdb::Stroke> strokes;
+    bool raw = false;
+    EXPECT_EQ(kv4hdb::CodeInk(prototype.ink, kBitsHanzi, &strokes, &raw), "");
+    prototype.classIndex = raw ? kRawClass : kPlainClass;
+    db.prototypes.push_back(prototype);
+  }
+  kv4hdb::Cluster all;
+  for (uint32_t p = 0; p < db.prototypes.size(); ++p) all.members.push_back(p);
+  db.dense.clusters = {all};
+  db.sparse.clusters = {all};
+  return db;
+}
+
+struct Recognising : ::testing::Test {
+  Recognising() : image(Build(InkDatabase())), host(image), results(new Recognition) {}
+  void SetUp() override { ASSERT_EQ(varnekCJKBeginSession(session.s(), host.get(), nullptr), 0); }
+  // Draws the ink as the hosts do, one page per character, and recognises it.
+  void Recognise(const Ink &ink) {
+    ASSERT_EQ(varnekCJKBeginArcAddition(session.s()), 0);
+    ASSERT_EQ(DrawSymbol(session.s(), ink), 0);
+    ASSERT_EQ(results->Run(session.s()), 0);
+    ASSERT_EQ(varnekCJKEndArcAddition(session.s()), 0);
+  }
+  ExactImage image;
+  HostSettings host;
+  HwrSession session;
+  std::unique_ptr<Recognition> results;
+};
+
+}  // namespace
+
+TEST_F(Recognising, EachCharacterDrawnAgainWithJitterComesFirst) {
+  for (const Character &character : Characters()) {
+    for (u32 seed = 1; seed <= 4; ++seed) {
+      Recognise(Draw(character, seed));
+      ASSERT_GT(results->count, 0) << std::hex << character.unit << " seed " << seed;
+      EXPECT_EQ(results->texts[0][0], character.unit)
+          << std::hex << character.unit << " seed " << seed << " came second: "
+          << (results->count > 1 ? results->texts[1][0] : 0);
+      EXPECT_EQ(results->slots[0].length, 1);
+    }
+  }
+}
+
+TEST_F(Recognising, ThePrototypesShareTheInputsCoding) {
+  // Drawn as written, each character's coded input is its prototype's shape.
+  const VarnekBoundDatabase &db = session.state()->db;
+  for (u32 p = 0; p < Characters().size(); ++p) {
+    Recognise(Draw(Characters()[p], 0));
+    const u8 *input = session.work()->codedInput;
+    VarnekShapeRecord prototype = {};
+    loadPrototype(session.state(), &prototype, p);
+    ASSERT_NE(prototype.shape, nullptr);
+    EXPECT_EQ(std::vector<u8>(input, input + input[0]),
+              std::vector<u8>(prototype.shape, prototype.shape + prototype.shape[0]))
+        << std::hex << Characters()[p].unit;
+    EXPECT_EQ(results->texts[0][0], Characters()[p].unit);
+  }
+  EXPECT_EQ(db.prototypeCount, Characters().size());
+}
+
+TEST(InkPrototypes, AClassOfTheOtherStyleIsRefused) {
+  kv4hdb::Database db = InkDatabase();
+  db.prototypes[0].classIndex = kPlainClass;  // 一 codes in the raw style
+  std::vector<uint8_t> bytes;
+  EXPECT_NE(kv4hdb::BuildImage(db, &bytes).find("raw style"), std::string::npos);
+  db = InkDatabase();
+  db.prototypes[0].ink = {{}};
+  EXPECT_NE(kv4hdb::BuildImage(db, &bytes).find("without points"), std::string::npos);
+  db.prototypes[0].ink = {{{-40000, 0}}};
+  EXPECT_NE(kv4hdb::BuildImage(db, &bytes).find("16-bit"), std::string::npos);
+}
