@@ -249,6 +249,7 @@ struct LX5AWEngineState {
   u32 dwTraceCompletedWords;
   u8 bTraceCapsGesture;
   u8 bTraceShapeFlag;
+  f32 fBestPlainScore;  // the best base score of a database word without completion or edits
 
   // 7. DLM run-time state (the reserved blocks of this and the later regions are sized with
   // room so that the state keeps its shape; a field added to dlm takes from dlmReserve)

@@ -212,13 +212,10 @@ u8 finishList(LX5AWHandle *handle, u16 segmentStart, u16 *gdbValue) {
     state->dwDefaultIndex = 0;
   }
 
-  header = state->pActiveHeader;
-  u32 count = header->dwCount;
-  if (n == 0 && count > state->bNextWordListSize) count = state->bNextWordListSize;
+  const u8 count = _LX5AWSelLstReadableCount(state);
   _LX5AWSelLstCollectWordNumbers(handle);
   _LX5AWSelLstTapmemoHints(handle);
-  // A list that no trim has cut may hold more entries than the count byte can tell.
-  return (u8)(count < 255 ? count : 255);
+  return count;
 }
 
 LX5STATUS runStep(LX5AWHandle *handle, const StepFacts &f, u8 *count, u8 light, u16 *gdbValue) {
@@ -276,6 +273,15 @@ LX5STATUS runStep(LX5AWHandle *handle, const StepFacts &f, u8 *count, u8 light, 
 }
 
 }  // namespace
+
+u8 _LX5AWSelLstReadableCount(const LX5AWEngineState *state) {
+  u32 count = state->pActiveHeader->dwCount;
+  if (state->pSymbInfo->symbCount == 0 && count > state->bNextWordListSize) {
+    count = state->bNextWordListSize;
+  }
+  // A list that no trim has cut may hold more entries than the count byte can tell.
+  return (u8)(count < 255 ? count : 255);
+}
 
 LX5STATUS _LX5AWSelLstBuildStep(LX5AWHandle *handle, u8 *count, u8 light, u16 *gdbValue) {
   LX5AWEngineState *state = handle->pState;

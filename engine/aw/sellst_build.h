@@ -8,6 +8,9 @@
 // The build step: one step for the symbol buffer's current length; a light step keeps the
 // stem state current and leaves the list empty. *count gets the entries the host may read.
 LX5STATUS _LX5AWSelLstBuildStep(LX5AWHandle *handle, u8 *count, u8 light, u16 *gdbValue);
+// The entries the host may read: the list's count, at most the next-word list size for an
+// empty input, at most 255.
+u8 _LX5AWSelLstReadableCount(const LX5AWEngineState *state);
 // After a context change or a reselection: the next build starts from the stem state.
 void _LX5AWSelLstResetForRebuild(LX5AWHandle *handle);
 // The exact input counts as a list word; the input holds a traced symbol.
