@@ -1,6 +1,5 @@
-// Engine-internal side of the per-language rules: terminating and embedded punctuation, the
-// ConvertSymb pass over list words, the language-class predicates, space removal, one-letter
-// words and two search inputs.
+// Engine-internal side of the per-language rules: punctuation, the ConvertSymb pass, language
+// predicates, space removal, one-letter words and two search inputs.
 #ifndef KV4_AW_LANG_RULES_H
 #define KV4_AW_LANG_RULES_H
 

@@ -1,6 +1,5 @@
 // What a build step writes into its entries around the final sort: the exact-input and best
-// marks before it, the stem code of low rank classes, and after the rules the public source
-// code and learnability of every entry.
+// marks, the stem code of low rank classes, and each entry's public source and learnability.
 #include "aw/aw_internal.h"
 #include "aw/sellst_build.h"
 #include "aw/sellst_codes.h"

@@ -1,6 +1,5 @@
-// The word sources of a full build step in their fixed order: the exact input, the
-// reselected word, next-word prediction, the dispatcher and the database searches of the
-// segment, the top words, the boundary candidates and the sources of the whole input.
+// The word sources of a full build step in their fixed order: exact input, reselected word,
+// next words, the dispatcher and database searches, top words and whole-input sources.
 #include "aw/aw_internal.h"
 #include "aw/input_case.h"
 #include "aw/sellst_build.h"

@@ -1,6 +1,5 @@
-// One step of the list build for the symbol buffer's current length: the facts of the
-// input, list mode and pool layout, the stem, the word sources, scoring, sort, rules and the
-// public codes of the entries.
+// One step of the list build for the symbol buffer's current length: input facts, list mode,
+// pool layout, stem, word sources, scoring, sort, rules and the entries' public codes.
 #include "aw/aw_internal.h"
 #include "aw/sellst_build.h"
 #include "aw/sellst_codes.h"

@@ -1,6 +1,5 @@
-// The list rescoring before the final sort: the language model's scores for database words,
-// the learned, user and host words put on the scale of the best plain database word, and
-// every entry's final score from its base score and its rank or trace score.
+// The list rescoring before the final sort: language-model scores of database words, the
+// scale of learned, user and host words, and every entry's final score.
 #include "aw/aw_internal.h"
 #include "aw/sellst_build.h"
 #include "aw/sellst_codes.h"

@@ -1,6 +1,5 @@
-// The constant sets of the space-removal rule: per language, the words that attach to the
-// word before them (always, or only after a number) and the words after which the next word
-// attaches, each a set of 65599 hashes of lower-cased words.
+// The constant sets of the space-removal rule: per language, hashes of the lower-cased words
+// that attach to the word before them (always or after a number) and of the words before.
 #include "aw/space_rules.h"
 
 namespace {

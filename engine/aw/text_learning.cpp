@@ -1,6 +1,5 @@
-// Text learning of a finished text, word by word: words the language already knows become
-// reorder words of the user dictionary, the context database and context words take every
-// finished word, and words no database knows become new user words.
+// Text learning of a finished text, word by word: reorder words for known words, the context
+// database and context words for finished words, and new user words for unknown ones.
 #include "aw/aw_internal.h"
 #include "aw/sellst_build.h"
 #include "aw/sellst_codes.h"

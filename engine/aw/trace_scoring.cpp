@@ -1,6 +1,5 @@
-// The scoring pass every build step runs before its order rules: the mixing weights, the
-// rank scores from the match scores and rank counters with the trace shape check, and the
-// hook that hands a traced list to the trace matcher.
+// The scoring pass of every build step: mixing weights, rank scores from match scores and
+// rank counters with the trace shape check, and the hook into the trace matcher.
 #include "aw/aw_internal.h"
 #include "aw/sellst_build.h"
 #include "aw/sellst_codes.h"

@@ -1,6 +1,5 @@
-// The word-source dispatcher of the list build: inside one search session over a segment it
-// runs the user, learned, host and symbol sources, the auto-substitutions, the deleted words
-// and the GDB as the source mask asks, and counts the words they inserted.
+// The word-source dispatcher of the list build: the user, learned, host, symbol and auto-
+// substitution sources, deleted words and GDB of a segment in one search session.
 #include "aw/aw_internal.h"
 #include "aw/sellst_build.h"
 #include "userdata/asdb_sources.h"

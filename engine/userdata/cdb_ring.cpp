@@ -1,6 +1,5 @@
 // The context database's ring of recent text: the one write path into the host's buffer,
-// appends with their counter, trailing blanks and breaks, tail comparison, and the context
-// words written into the ring.
+// appends, trailing blanks and breaks, tail comparison and the context written into it.
 #include "userdata/cdb_ring.h"
 
 #include <string.h>

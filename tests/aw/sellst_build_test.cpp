@@ -1,7 +1,5 @@
-// The selection-list build on images written with the writer: database words in frequency
-// order after the exact input, list modes and pool layouts, the exact-input codes, the
-// count handed out, reads while a rebuild is pending, incremental builds, public source
-// codes, and the candidates at word boundaries.
+// The list build on images written with the writer: word order, list modes and pools, exact
+// input, counts, reads while rebuilding, incremental builds, codes and boundary candidates.
 #include "build_fixture.h"
 
 #include "userdata/lx5_userdata.h"

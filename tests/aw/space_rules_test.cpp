@@ -1,6 +1,5 @@
-// The space-removal rule (punctuation forms, the hash sets of the word and of the word before
-// it, the one-unit marks, numbers and fractions), its per-entry query, and the one-letter
-// word lists.
+// The space-removal rule (punctuation forms, hash sets, one-unit marks, numbers), its
+// per-entry query, and the one-letter word lists.
 #include <gtest/gtest.h>
 
 #include <string>

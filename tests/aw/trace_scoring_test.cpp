@@ -1,6 +1,5 @@
-// The rank-score pass of every build step: match-score normalisation, the rank scores with
-// their clamps, the shape check of traced input against the keys of a published page, the
-// direction-change counter, and the trace hook's preconditions.
+// The rank-score pass: match-score normalisation, rank scores and their clamps, the trace
+// shape check on a published page, the direction counter and the trace hook.
 #include <gtest/gtest.h>
 
 #include <cmath>

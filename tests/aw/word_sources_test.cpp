@@ -1,7 +1,5 @@
-// The word-source dispatcher of the list build: the symbol candidates of one key (digits,
-// the key's letter, domain endings) with their scores and compound codes, the languages
-// without them, the auto-substitutions only from the input's start; and text learning into
-// the context words and the context database.
+// The word-source dispatcher (symbol candidates, their codes and languages, auto-substitutions
+// only at the start) and text learning into the context words and the context database.
 #include <string>
 #include <vector>
 

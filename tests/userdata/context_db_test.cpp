@@ -1,6 +1,5 @@
-// The context words and the context database: the words cut from the text before the cursor,
-// the raw context, attaching and resetting the ring, what finished words and substitution
-// notes write into it, deletion, wrapping, and write failures of the host's callback.
+// The context words and the context database: words and raw context, attaching and resetting
+// the ring, finished words, substitution notes, deletion, wrapping and failed writes.
 #include <gtest/gtest.h>
 
 #include <string>
