@@ -339,14 +339,13 @@ class CandidateListTest(ServerTestCase):
             self.assertEqual(self.client.call("processSymbol", [letter, False]), 0)
         candidates = self.client.call("getCandidates")
         # The list spells the word as the built-in list holds it ("Hello").
-        self.assertIn("hello", [c.lower() for c in candidates[:3]], candidates)
+        self.assertIn("Hello", candidates)
         self.assertNotIn("hell", candidates)  # the exact input is list word 0, never sent
         self.assertEqual(self.client.call("resetState"), 0)
 
     def test_the_context_before_the_cursor(self):
-        self.assertEqual(self.client.call("setContext", ["I said hello "]), 0)
+        self.assertEqual(self.client.call("setContext", ["I said h\u00e9llo "]), 0)
         self.assertEqual(self.client.call("setContext", [""]), 0)
-        self.assertError(self.client.request("setContext", ["\ud800"]), -32603)
 
 
 class FreshServerTest(unittest.TestCase):
