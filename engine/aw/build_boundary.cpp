@@ -45,19 +45,6 @@ u16 typedChar(const LX5AWEngineState *state, u16 index) {
   return symb.shiftState != LX5ShiftNone ? symb.alts[0].upper[0] : symb.alts[0].lower[0];
 }
 
-SelLstWord unitWord(u16 unit, u8 code, f32 baseScore, u8 slot) {
-  LX5CountedWord text = {};
-  text.length = 1;
-  text.units[0] = unit;
-  SelLstWord word;
-  _LX5AWInitSelLstWord(&text, &word);
-  word.bSourceCode = code;
-  word.fBaseScore = baseScore;
-  word.fMatchScore = 1.0f;
-  word.bLanguageSlot = slot;
-  return word;
-}
-
 u8 slotOf(const LX5AWEngineState *state, u32 language) {
   return secondaryIsSet(state->dwSecondaryLdb) && language == state->dwSecondaryLdb ? 2 : 1;
 }
@@ -138,7 +125,7 @@ void addPunctAfterWord(LX5AWHandle *handle, u16 d, bool symbolEnding, u8 spellMo
       const u16 unit = symbolEnding ? _LX5AWGetTermPunct(handle, language, i)
                                     : info->symbs[n - 1].alts[0].lower[0];
       ++made;
-      const SelLstWord word = unitWord(unit, LX5AWSrcPunctAfterWord,
+      const SelLstWord word = _LX5AWUnitCandidate(unit, LX5AWSrcPunctAfterWord,
                                        kPunctScoreTop - kPunctScoreStep * (f32)made,
                                        slotOf(state, language));
       (void)_LX5AWOfferCandidate(handle, word, (u16)(n - 1), 1, spellMode);
@@ -151,7 +138,7 @@ void offerTypedAfterWord(LX5AWHandle *handle, u8 spellMode) {
   const u16 n = state->pSymbInfo->symbCount;
   const u16 unit = typedChar(state, (u16)(n - 1));
   const u8 code = _LX5_IsPunctSymb(unit) ? LX5AWSrcTypedAfterWord : LX5AWSrcTypedAfterWordAlt;
-  const SelLstWord word = unitWord(unit, code, 1.0f, state->bActiveSlot);
+  const SelLstWord word = _LX5AWUnitCandidate(unit, code, 1.0f, state->bActiveSlot);
   (void)_LX5AWOfferCandidate(handle, word, (u16)(n - 1), 1, spellMode);
 }
 
@@ -178,8 +165,7 @@ void addTypedAfterWord(LX5AWHandle *handle, u8 spellMode) {
   SelLstWord base;
   bool found = false;
   if (p == 1) {
-    const LX5CountedWord empty = {};
-    _LX5AWInitSelLstWord(&empty, &base);
+    _LX5AWInitEmptySelLstWord(&base);
     found = true;
   } else if (p == lockedPrefix) {
     LX5CountedWord exact = {};
@@ -243,7 +229,7 @@ void addAutoAppend(LX5AWHandle *handle, u8 spellMode) {
       const u16 shown = last.shiftState != LX5ShiftNone ? alt.upper[c] : unit;
       const f32 score = _LX5_IsDigitSymb(shown) ? (f32)shown
                                                 : kAppendScoreTop - kAppendScoreStep * (f32)shown;
-      const SelLstWord word = unitWord(shown, LX5AWSrcAutoAppend, score, state->bActiveSlot);
+      const SelLstWord word = _LX5AWUnitCandidate(shown, LX5AWSrcAutoAppend, score, state->bActiveSlot);
       (void)_LX5AWOfferCandidate(handle, word, (u16)(n - 1), 1, spellMode);
     }
   }

@@ -122,6 +122,19 @@ void _LX5AWSetSegmentLimits(LX5AWHandle *handle, u16 d) {
   state->wCompletionLimit = completes ? kNoLimit : d;
 }
 
+SelLstWord _LX5AWUnitCandidate(u16 unit, u8 code, f32 baseScore, u8 slot) {
+  LX5CountedWord text = {};
+  text.length = 1;
+  text.units[0] = unit;
+  SelLstWord word;
+  _LX5AWInitSelLstWord(&text, &word);
+  word.bSourceCode = code;
+  word.fBaseScore = baseScore;
+  word.fMatchScore = 1.0f;
+  word.bLanguageSlot = slot;
+  return word;
+}
+
 LX5STATUS _LX5AWOfferCandidate(LX5AWHandle *handle, const SelLstWord &candidate, u16 first,
                           u16 length, u8 editAllowance) {
   SelLstWord word = candidate;
@@ -168,8 +181,7 @@ bool _LX5AWSelLstGatherCandidates(LX5AWHandle *handle, u8 spellMode, bool stemFo
 
   state->wCompletionLimit = kNoLimit;
   SelLstWord *locked = &state->pActiveHeader->bLockedStemWord;
-  const LX5CountedWord empty = {};
-  _LX5AWInitSelLstWord(&empty, locked);
+  _LX5AWInitEmptySelLstWord(locked);
   _LX5AWSetSegmentLimits(handle, n);
   _LX5AWSearchUserDBs(handle, 0, n, &added, 0, LX5AWSourceDeletedWords, spellMode);
   _LX5AWSelLstTwoWordSplit(handle, spellMode, s);

@@ -8,11 +8,6 @@
 namespace {
 
 
-void freshWord(SelLstWord *word) {
-  const LX5CountedWord empty = {};
-  _LX5AWInitSelLstWord(&empty, word);
-}
-
 // A code that stands for a word of its own: not punctuation, a typed or appended character,
 // a diagnostic, stem or tail entry, and not the rest of a compound of type 2.
 bool isPlainCode(u8 code) {
@@ -149,7 +144,7 @@ bool _LX5AWSelLstPrepareStem(LX5AWHandle *handle, u16 n, u16 b) {
   LX5AWEngineState *state = handle->pState;
   const LX5WordSymbInfo *info = state->pSymbInfo;
   SelLstWord *stem = &state->stemWork;
-  freshWord(stem);
+  _LX5AWInitEmptySelLstWord(stem);
   if (n > 0) {
     const bool lockedBefore = info->symbs[n - 1].lockEnd != 0 ||
                               (n >= 2 && info->symbs[n - 2].lockEnd != 0);

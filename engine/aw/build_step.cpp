@@ -157,8 +157,7 @@ void clearStepState(LX5AWEngineState *state) {
   header->iInsertionCounter = 0;
   state->bSpellCompletionStored = 0;
   state->bLdbCaseSearch = 0;
-  const LX5CountedWord empty = {};
-  _LX5AWInitSelLstWord(&empty, &header->bLockedStemWord);
+  _LX5AWInitEmptySelLstWord(&header->bLockedStemWord);
 }
 
 // The highest position up to n whose symbol carries a lock marker (0 none).

@@ -44,6 +44,8 @@ bool _LX5AWSelLstGatherCandidates(LX5AWHandle *handle, u8 spellMode, bool stemFo
 bool _LX5AWAddBoundaryCandidates(LX5AWHandle *handle, u16 s, u8 spellMode, bool stemFound);
 // bStemsAllowed and wCompletionLimit for a segment of length d.
 void _LX5AWSetSegmentLimits(LX5AWHandle *handle, u16 d);
+// A one-unit candidate of the build step with its code, base score and language slot.
+SelLstWord _LX5AWUnitCandidate(u16 unit, u8 code, f32 baseScore, u8 slot);
 // Offers a candidate matched against the segment first .. first + length - 1 in a session of
 // its own.
 LX5STATUS _LX5AWOfferCandidate(LX5AWHandle *handle, const SelLstWord &candidate, u16 first,

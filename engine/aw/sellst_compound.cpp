@@ -9,11 +9,6 @@ namespace {
 
 const u8 kNoFitCount = 50;
 
-void freshWord(SelLstWord *word) {
-  const LX5CountedWord empty = {};
-  _LX5AWInitSelLstWord(&empty, word);
-}
-
 }  // namespace
 
 // TODO(kv4): the first part fixed before the boundary and the rest searched by the sources.
@@ -71,7 +66,7 @@ u8 _LX5AWStemClipWord(LX5AWHandle *handle, u8 position, SelLstWord *out, const S
 
 void _LX5AWStemMakeLockedWord(LX5AWHandle *handle, SelLstWord *out) {
   const LX5AWEngineState *state = handle->pState;
-  freshWord(out);
+  _LX5AWInitEmptySelLstWord(out);
   const u16 a = _LX5AWStemLockedLength(handle, 0);
   if (a == 0) return;
   const u16 length = a <= LX5AWWordCapacity ? a : (u16)LX5AWWordCapacity;

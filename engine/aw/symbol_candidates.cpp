@@ -27,17 +27,23 @@ u8 codeFor(u8 base, u32 compoundType) {
   return base;
 }
 
-LX5STATUS addUnit(LX5AWHandle *handle, u16 unit, u8 baseCode, f32 score, u16 first, u16 length,
-                  u32 compoundType) {
-  LX5CountedWord text = {};
-  text.length = 1;
-  text.units[0] = unit;
+// A candidate of the units with the code of the compound type, offered to the segment.
+LX5STATUS offer(LX5AWHandle *handle, const LX5CountedWord &text, u8 baseCode, f32 score,
+                u16 first, u16 length, u32 compoundType) {
   SelLstWord word;
   _LX5AWInitSelLstWord(&text, &word);
   word.fBaseScore = score;
   word.bSourceCode = codeFor(baseCode, compoundType);
   word.bLanguageSlot = languageSlot(handle->pState);
   return _LX5AWSelLstCheckAndAddWord(handle, &word, first, (u8)length, compoundType);
+}
+
+LX5STATUS addUnit(LX5AWHandle *handle, u16 unit, u8 baseCode, f32 score, u16 first, u16 length,
+                  u32 compoundType) {
+  LX5CountedWord text = {};
+  text.length = 1;
+  text.units[0] = unit;
+  return offer(handle, text, baseCode, score, first, length, compoundType);
 }
 
 }  // namespace
@@ -49,12 +55,7 @@ LX5STATUS _LX5AWAddStringCandidate(LX5AWHandle *handle, const char *text, u8 bas
     units.units[units.length] = (u8)text[units.length];
     ++units.length;
   }
-  SelLstWord word;
-  _LX5AWInitSelLstWord(&units, &word);
-  word.fBaseScore = score;
-  word.bSourceCode = codeFor(baseCode, compoundType);
-  word.bLanguageSlot = languageSlot(handle->pState);
-  return _LX5AWSelLstCheckAndAddWord(handle, &word, first, (u8)length, compoundType);
+  return offer(handle, units, baseCode, score, first, length, compoundType);
 }
 
 LX5STATUS _LX5AWAddSymbolCandidates(LX5AWHandle *handle, u16 first, u16 length,

@@ -24,6 +24,14 @@ class SpaceRuleTest : public ::testing::Test {
   AwEngine engine_;
 };
 
+// The rule's answer for a word after a previous word, with a primary language.
+struct RuleCase {
+  u8 language;
+  std::u16string previous;
+  std::u16string word;
+  u8 attaches;
+};
+
 u32 Lowered(const std::u16string &text, u32 language) {
   return _LX5AWHashWordLower((const u16 *)text.data(), (u16)text.size(), language);
 }
@@ -54,12 +62,7 @@ TEST(SpaceRuleHashes, TheKnownRowsAreTheHashesOfTheirWords) {
 }
 
 TEST_F(SpaceRuleTest, TheSetsOfTheWordAndOfTheWordBeforeIt) {
-  struct Case {
-    u8 language;
-    std::u16string previous;
-    std::u16string word;
-    u8 attaches;
-  } cases[] = {
+  const RuleCase cases[] = {
       {9, u"see", u"...", 1},          // global word set
       {9, u"site", u".COM", 1},        // lower-cased before the lookup
       {9, u"site", u".co", 0},
@@ -83,7 +86,7 @@ TEST_F(SpaceRuleTest, TheSetsOfTheWordAndOfTheWordBeforeIt) {
       {9, u"www.", u"", 1},
       {9, u"w", u"x", 0},              // a one-unit previous word is never looked up
   };
-  for (const Case &c : cases) {
+  for (const RuleCase &c : cases) {
     SCOPED_TRACE(testing::Message() << (int)c.language << " after a word of " << c.previous.size()
                                     << " units, word of " << c.word.size());
     EXPECT_EQ(Attaches(c.language, c.previous, c.word), c.attaches);
@@ -91,12 +94,7 @@ TEST_F(SpaceRuleTest, TheSetsOfTheWordAndOfTheWordBeforeIt) {
 }
 
 TEST_F(SpaceRuleTest, PunctuationFormsAndOneUnitMarks) {
-  struct Case {
-    u8 language;
-    std::u16string previous;
-    std::u16string word;
-    u8 attaches;
-  } cases[] = {
+  const RuleCase cases[] = {
       {12, u"quoi", u"?", 0},   // French keeps its space before these
       {12, u"quoi", u"!", 0},
       {12, u"www.", u":", 0},   // ... even after a previous word that would attach
@@ -113,7 +111,7 @@ TEST_F(SpaceRuleTest, PunctuationFormsAndOneUnitMarks) {
       {45, u"ab", u"a", 0},
       {57, u"any", u"\u0964", 1},
   };
-  for (const Case &c : cases) {
+  for (const RuleCase &c : cases) {
     SCOPED_TRACE(testing::Message() << (int)c.language << " word of " << c.word.size());
     EXPECT_EQ(Attaches(c.language, c.previous, c.word), c.attaches);
   }

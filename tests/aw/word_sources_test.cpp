@@ -120,14 +120,7 @@ class TextLearningTest : public SelLstFixture {
                                  0);
   }
 
-  std::vector<std::u16string> ContextWords() {
-    std::vector<std::u16string> words;
-    for (const LX5AWContextWord &w : st()->contextWords) {
-      if (w.wLength == 0) break;
-      words.emplace_back((const char16_t *)w.wUnits, w.wLength);
-    }
-    return words;
-  }
+  std::vector<std::u16string> ContextWords() { return ContextWordTexts(st()); }
 
   std::u16string RingTail(u32 n) {
     const u32 ring = (u32)(ring_[0] - 12) / 2;

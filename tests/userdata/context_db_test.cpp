@@ -24,14 +24,7 @@ class ContextTest : public ::testing::Test {
     return LX5AWFillContextBuffer(h(), (const u16 *)text.data(), (u32)text.size());
   }
 
-  std::vector<std::u16string> ContextWords() {
-    std::vector<std::u16string> words;
-    for (const LX5AWContextWord &w : st()->contextWords) {
-      if (w.wLength == 0) break;
-      words.emplace_back((const char16_t *)w.wUnits, w.wLength);
-    }
-    return words;
-  }
+  std::vector<std::u16string> ContextWords() { return ContextWordTexts(st()); }
 
   std::u16string Raw() {
     return std::u16string((const char16_t *)st()->wRawContext, st()->wRawContextLen);
@@ -63,14 +56,7 @@ class ContextTest : public ::testing::Test {
     return all;
   }
 
-  static SelLstWord Word(const std::u16string &text) {
-    LX5CountedWord counted = {};
-    counted.length = (u16)text.size();
-    for (size_t i = 0; i < text.size(); ++i) counted.units[i] = text[i];
-    SelLstWord word;
-    _LX5AWInitSelLstWord(&counted, &word);
-    return word;
-  }
+  static SelLstWord Word(const std::u16string &text) { return WordRecord(text); }
 
   AwEngine engine_;
   std::vector<u16> buffer_;
