@@ -4,8 +4,7 @@
 #ifndef KV4_RUDB_CALLS_H
 #define KV4_RUDB_CALLS_H
 
-#include "aw/aw_records.h"
-#include "userdata/lx5_userdata.h"
+#include "aw/lx5_aw.h"
 
 // Adds a user word (a longer one cut to 64 units), making room when the free space is low:
 // 9 null, 32 no user dictionary, 27 fewer than 2 units, 35 invalid units, 1 no room; 0 when
@@ -31,11 +30,6 @@ LX5STATUS _LX5AWRUDBAddReorderWord(LX5AWHandle *handle, const SelLstWord *word, 
 // Counts n updates (0 restarts the count); the 1,000th ages every frequency once.
 void _LX5AWRUDBCountUpdate(LX5AWHandle *handle, u8 n);
 
-// The user-dictionary word source: the words of the segment (kind filter 0 any, 1 user
-// words, 2 reorder words) matched against the input and handed to the list; 0 or the first
-// failing status of the matcher.
-LX5STATUS _LX5AWUDBAddCandidates(LX5AWHandle *handle, u8 kindFilter, u16 segmentStart,
-                                 u16 segmentLength, u32 option);
 // List feedback after the entry at list position selected was chosen: each pending user
 // word offered whole and without edits in the list, and not chosen, fades by one.
 void _LX5AWUDBSelLstSelWord(LX5AWHandle *handle, u8 selected);

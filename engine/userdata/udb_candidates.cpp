@@ -5,6 +5,7 @@
 #include "aw/sellst_store.h"
 #include "core/lx5_char_services.h"
 #include "userdata/rudb_store.h"
+#include "userdata/ud_internal.h"
 
 namespace {
 
