@@ -231,10 +231,16 @@ TEST(SymbolRecognition, DuplicatesStandAfterTheSearchAndMergeInRescoring) {
   EXPECT_EQ(Characters(list), (std::vector<u16>{0x4E00, 0x4E00, 0x4E8C}));
   EXPECT_EQ(list.score[0], 0u);
   EXPECT_EQ(list.prototypeIndex[0], 0);
+  // Rescoring merges the two into one entry with the better second-pass score.
+  VarnekShapeRecord exact = {}, other = {};
+  loadPrototype(state, &exact, 0);
+  loadPrototype(state, &other, 1);
+  const u32 best = rescoreCandidate(&input.record, &exact, state);
+  EXPECT_LT(best, rescoreCandidate(&input.record, &other, state));
   list.acceptDuplicates = 0;
   ASSERT_EQ(rescoreCandidateList(&input.record, state), 0);
   EXPECT_EQ(Characters(list), (std::vector<u16>{0x4E00, 0x4E8C}));
-  EXPECT_EQ(list.score[0], 0u);
+  EXPECT_EQ(list.score[0], best);
   EXPECT_EQ(list.prototypeIndex[0], 0);
 
   ASSERT_EQ(recognizeSymbol(&input.record, state), 0);

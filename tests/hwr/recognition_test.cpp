@@ -72,20 +72,26 @@ Ink Draw(const Character &character, u32 seed) {
 
 enum { kPlainClass = 0, kRawClass = 1 };
 
+// The seed of the second writing of each character in the database.
+const u32 kPrototypeSeed = 100;
+
 // The database of the ten characters, each prototype coded from its ink by the writer, in
-// the class of the style the coder chose for it.
+// the class of the style the coder chose for it: prototypes 0 to 9 as drawn, and 10 to 19
+// drawn once more with jitter, as trained data holds several writings of a character.
 kv4hdb::Database InkDatabase() {
   kv4hdb::Database db;
   db.classes = {{kBitsHanzi, 15}, {kBitsHanzi, 15 | 0x10}, {kBitsLatin, 0x10}, {kBitsPunct, 0x20}};
-  for (const Character &character : Characters()) {
-    kv4hdb::Prototype prototype;
-    prototype.character = character.unit;
-    prototype.ink = Draw(character, 0);
-    std::vector<kv4hdb::Stroke> strokes;
-    bool raw = false;
-    EXPECT_EQ(kv4hdb::CodeInk(prototype.ink, kBitsHanzi, &strokes, &raw), "");
-    prototype.classIndex = raw ? kRawClass : kPlainClass;
-    db.prototypes.push_back(prototype);
+  for (u32 seed : {0u, kPrototypeSeed}) {
+    for (const Character &character : Characters()) {
+      kv4hdb::Prototype prototype;
+      prototype.character = character.unit;
+      prototype.ink = Draw(character, seed);
+      std::vector<kv4hdb::Stroke> strokes;
+      bool raw = false;
+      EXPECT_EQ(kv4hdb::CodeInk(prototype.ink, kBitsHanzi, &strokes, &raw), "");
+      prototype.classIndex = raw ? kRawClass : kPlainClass;
+      db.prototypes.push_back(prototype);
+    }
   }
   kv4hdb::Cluster all;
   for (uint32_t p = 0; p < db.prototypes.size(); ++p) all.members.push_back(p);
@@ -139,7 +145,7 @@ TEST_F(Recognising, ThePrototypesShareTheInputsCoding) {
         << std::hex << Characters()[p].unit;
     EXPECT_EQ(results->texts[0][0], Characters()[p].unit);
   }
-  EXPECT_EQ(db.prototypeCount, Characters().size());
+  EXPECT_EQ(db.prototypeCount, 2 * Characters().size());
 }
 
 TEST(InkPrototypes, AClassOfTheOtherStyleIsRefused) {
