@@ -48,11 +48,6 @@ i32 bandedStrokeAlignment(const u8 *prototypeStroke, const u8 *inputStroke, i32 
     return HwrStrokeRefused;
   }
   *done = 1;
-  if (m == 0 || length <= 0 || m > kStrokeCodes || band > kMaxBand) {
-    *prefixCost = HwrNoMatchScore;
-    *prefixEnd = (u8)from;
-    return (i32)HwrNoMatchScore;
-  }
   u8 v[kStrokeCodes + 1];
   for (i32 j = 1; j <= m; ++j) {
     v[j] = rotate && angle != 0 ? rotatePointCode(prototypeStroke[j], angle, centre)
