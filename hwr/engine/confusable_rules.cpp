@@ -6,7 +6,8 @@ namespace {
 
 const i32 kWholeShapeLimit = 1000;  // more points than any shape holds
 
-// The first point code of the stroke (count byte first) that better beats every earlier one.
+// The point code of the stroke (count byte first) that ranks first by better, the earliest
+// of equals; 0 for a stroke without codes.
 template <typename Better>
 u8 ExtremePoint(const u8 *stroke, Better better) {
   const i32 n = stroke[0];

@@ -69,7 +69,7 @@ struct TreeView {
 
   TreeView(const Database &database, const ClusterTree &t) : db(database), tree(t), children(t.clusters.size()) {
     const auto keys = database.constants.find("N_KEYS_IN_DB");
-    keysInDb = keys != database.constants.end() ? keys->second : (uint32_t)database.prototypes.size();
+    keysInDb = keys != database.constants.end() ? keys->second : RequiredConstants(database).at("N_KEYS_IN_DB");
     for (size_t n = 0; n < t.clusters.size(); ++n) {
       const int parent = t.clusters[n].parent;
       if (parent >= 0 && (size_t)parent < t.clusters.size()) children[(size_t)parent].push_back(n);
