@@ -1,16 +1,24 @@
-// Costs of the built-in English language database: activating it, and walking all of its
-// words through the column streams, reported per word.
+// Costs of the built-in English language database: activating it, walking all of its
+// words through the column streams (reported per word), and the searches of a list build
+// for five typed keys: key search, tolerant key search and spelling correction.
 #include <benchmark/benchmark.h>
 
+#include <stdint.h>
+#include <string.h>
+
 #include <memory>
+#include <vector>
 
 #include "aw/aw_internal.h"
+#include "aw/sellst_store.h"
+#include "bench_keyboard.h"
 #include "ldb/ldb_internal.h"
 #include "lx5_ldb_data.h"
 
 namespace {
 
 const u32 kEnglish = 0x109;
+const u32 kGerman = 0x107;  // one of the databases of 150,000 words
 
 // An alphabetic engine reading the built-in databases, with its databases switched on.
 struct Engine {
@@ -18,12 +26,12 @@ struct Engine {
   std::unique_ptr<LX5AWEngineState> state = std::make_unique<LX5AWEngineState>();
   std::unique_ptr<LX5WordSymbInfo> symb = std::make_unique<LX5WordSymbInfo>();
 
-  bool Start(benchmark::State &bench) {
+  bool Start(benchmark::State &bench, u32 language = kEnglish) {
     if (LX5AWSysInit(&handle, state.get(), symb.get(), 1, 16, 0) != LX5_OK ||
         LX5AWLdbInit(&handle, LX5AWLdbReadData) != LX5_OK ||
         LX5AWEnableDBs(&handle, 0x01) != LX5_OK ||
-        _LX5AWEnsureLanguage(&handle, kEnglish) != LX5_OK) {
-      bench.SkipWithError("the English database does not activate");
+        _LX5AWEnsureLanguage(&handle, language) != LX5_OK) {
+      bench.SkipWithError("the database does not activate");
       return false;
     }
     return true;
@@ -74,6 +82,120 @@ void BM_LdbWalkEnglish(benchmark::State &bench) {
   bench.SetItemsProcessed((int64_t)bench.iterations() * words);
 }
 BENCHMARK(BM_LdbWalkEnglish)->Unit(benchmark::kMillisecond);
+
+// The five-key words of the search benchmarks, typed on the QWERTY page in regional mode: each
+// key press gives its key and the neighbours as weighted alternatives.
+const char16_t *const kTypedWords[] = {u"hello", u"world", u"thing", u"house", u"about",
+                                        u"pepol", u"whirh", u"grwat"};
+const u32 kTypedWordCount = sizeof(kTypedWords) / sizeof(kTypedWords[0]);
+const u32 kTypedLength = 5;
+
+struct Typed {
+  LX5Symb symbs[kTypedLength];
+};
+
+// An engine on one database with a list ready for candidates, as a build step leaves it,
+// and the symbol records of every typed word.
+struct SearchEngine : Engine {
+  std::unique_ptr<LX5KDBInfo> kdb = std::make_unique<LX5KDBInfo>();
+  std::vector<Typed> words;
+  u32 language = kEnglish;
+
+  bool Start(benchmark::State &bench, u32 number) {
+    language = number;
+    if (!Engine::Start(bench, number)) return false;
+    LX5AWEngineState *st = state.get();
+    st->dwPrimaryLdb = number;
+    st->dwActiveLanguage = number;
+    st->wCompletionLimit = 64;
+    st->bActiveSlot = 1;
+    st->bOtherSlot = 2;
+    st->pActiveHeader->eListMode = 3;
+    st->pActiveHeader->eSettingsListMode = 3;
+    if (LX5KDB_Init(kdb.get(), symb.get(), kv4bench::kKeyboardNumber, 0, 0, 0,
+                    kv4bench::LoadQwerty, nullptr, nullptr) != 0 ||
+        LX5KDB_SetRegionalMode(kdb.get()) != 0) {
+      bench.SkipWithError("the keyboard does not start");
+      return false;
+    }
+    for (const char16_t *word : kTypedWords) {
+      LX5ClearAllSymbs(symb.get());
+      u16 fk = 0;
+      for (u32 i = 0; i < kTypedLength; ++i) {
+        if (LX5KDB_ProcessKeyBySymbol(kdb.get(), word[i], 0, 255, &fk, 0) != 0) {
+          bench.SkipWithError("a letter of a word is on no key");
+          return false;
+        }
+      }
+      if (symb->symbCount != kTypedLength || symb->symbs[0].altCount < 2) {
+        bench.SkipWithError("the key presses give no regional alternatives");
+        return false;
+      }
+      Typed typed;
+      memcpy(typed.symbs, symb->symbs, sizeof(typed.symbs));
+      words.push_back(typed);
+    }
+    return true;
+  }
+
+  // Puts typed word i into the input and empties the list.
+  void Input(u32 i) {
+    memcpy(symb->symbs, words[i].symbs, sizeof(words[i].symbs));
+    symb->symbCount = (u8)kTypedLength;
+    _LX5AWSelLstTreeInit(state.get());
+    _LX5AWSelLstClear(&handle);
+    state->pActiveHeader->iInsertionCounter = 0;
+  }
+};
+
+// One iteration is one database search of one typed word (the words in turn), with the
+// list build's correction request (1 is the default spell-correction mode) and search flags;
+// "added" is the mean number of words the list took.
+void SearchWords(benchmark::State &bench, u8 correction, u8 flags) {
+  SearchEngine e;
+  if (!e.Start(bench, (u32)bench.range(0))) return;
+  e.state->bBuildSearchFlags = flags;
+  u32 i = 0;
+  uint64_t offered = 0;
+  uint64_t searches = 0;
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    e.Input(i);
+    bench.ResumeTiming();
+    u8 added = 0;
+    _LX5AWLdbSearch(&e.handle, e.language, 0, (u16)kTypedLength, &added, 0, correction, 0);
+    benchmark::DoNotOptimize(added);
+    offered += added;
+    ++searches;
+    if (++i == kTypedWordCount) i = 0;
+  }
+  bench.counters["words"] = e.state->ldb.charTable.dwWordCount;
+  bench.counters["added"] = searches != 0 ? (f64)offered / (f64)searches : 0.0;
+}
+
+// Argument: the LDB number (English, 81,346 words; German, 150,000).
+void BM_LdbKeySearch(benchmark::State &bench) { SearchWords(bench, 0, 0); }
+BENCHMARK(BM_LdbKeySearch)->Arg(kEnglish)->Arg(kGerman)->Unit(benchmark::kMicrosecond);
+
+void BM_LdbTolerantKeySearch(benchmark::State &bench) { SearchWords(bench, 1, 0); }
+BENCHMARK(BM_LdbTolerantKeySearch)->Arg(kEnglish)->Arg(kGerman)->Unit(benchmark::kMicrosecond);
+
+void BM_LdbSpellSearch(benchmark::State &bench) {
+  SearchWords(bench, 1, LX5AWSearchSpell | LX5AWSearchFreeCharacters);
+}
+BENCHMARK(BM_LdbSpellSearch)->Arg(kEnglish)->Arg(kGerman)->Unit(benchmark::kMicrosecond);
+
+// The search session's start alone, part of every search above.
+void BM_SearchSessionStart(benchmark::State &bench) {
+  SearchEngine e;
+  if (!e.Start(bench, kEnglish)) return;
+  e.Input(0);
+  for (auto _ : bench) {
+    LX5STATUS s = _LX5AWSearchSessionStart(&e.handle, 0, (u16)kTypedLength, 2, 0);
+    benchmark::DoNotOptimize(s);
+  }
+}
+BENCHMARK(BM_SearchSessionStart);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The spell-correction matcher: a full alignment of a candidate with the input over the
-// session's tables, a screening pass of edit counts, then a detail pass with its tie-breaks.
+// session's tables, a screening pass of edit counts, then a detail pass with its tie-breaks;
+// the database's spelling-correction search scores its candidates with it over the allowed sets.
 #include "aw/aw_internal.h"
 #include "core/lx5_char_services.h"
 #include "core/lx5_symb_lookup.h"
@@ -20,6 +21,10 @@ struct Matcher {
   int rows;     // input rows 1..rows
   int counted;  // counted input positions
   int edits;    // allowed edits
+  // The database's spelling-correction scoring: the word's character indices are looked up
+  // in the allowed sets of the segment.
+  const LdbAllowedSets *sets;
+  const u16 *indices;
 };
 
 u16 unitAt(const Matcher &mt, int j) { return mt.units[j - 1]; }
@@ -31,11 +36,24 @@ struct Weight {
   u8 flag;
 };
 
-Weight weightAt(const Matcher &mt, int r, u16 unit) {
+// The weight of word column j at input row r, with its certainty, extra byte and flag.
+Weight weightAt(const Matcher &mt, int r, int j) {
   Weight w = {0, 0, 0, 0};
+  if (mt.sets != nullptr) {
+    const LdbAllowedSets &sets = *mt.sets;
+    const u16 character = mt.indices[j - 1];
+    const int p = r - 1;
+    if (!_LX5AWLdbSetHas(sets.bPosition[p], character)) return w;
+    w.weight = sets.bWeight[p][character];
+    w.certain = _LX5AWLdbSetHas(sets.bExact[p], character) ? 1 : 0;
+    w.extra = sets.bAux[p][character];
+    w.flag = _LX5AWLdbSetHas(sets.bFlagged[p], character) ? 1 : 0;
+    return w;
+  }
   u32 index = mt.s->dwFirstPosition + (u32)r - 1;
   if (index >= LX5MaxSymbs) return w;
-  w.weight = _LX5GetSymbCharWeight(mt.state->pSymbInfo, index, unit, &w.extra, &w.certain, &w.flag);
+  w.weight = _LX5GetSymbCharWeight(mt.state->pSymbInfo, index, unitAt(mt, j), &w.extra,
+                                   &w.certain, &w.flag);
   return w;
 }
 
@@ -122,7 +140,7 @@ bool screen(const Matcher &mt) {
     s.bEditTable[0][j] = (u8)(s.bEditTable[0][j - 1] + (isFreeUnit(mt, j) ? 0 : 1));
     int lowest = s.bEditTable[0][j];
     for (int r = 1; r <= mt.rows; ++r) {
-      screenCell(mt, r, j, weightAt(mt, r, unit).weight);
+      screenCell(mt, r, j, weightAt(mt, r, j).weight);
       if (s.bEditTable[r][j] < lowest) lowest = s.bEditTable[r][j];
     }
     if (lowest > mt.edits) {
@@ -269,7 +287,7 @@ void detailCell(const Matcher &mt, int r, int j) {
     storeCell(mt, r, j, unreachable);
     return;
   }
-  const Weight w = weightAt(mt, r, unitAt(mt, j));
+  const Weight w = weightAt(mt, r, j);
   const u8 key = s.bTraceKeyByte[r];
   const f32 q = key != kSkippableKeyByte && (u32)j <= kWeightedColumns ? kUnweightedFactor : 1.0f;
 
@@ -314,26 +332,17 @@ void detail(const Matcher &mt) {
   invalidateColumnAfter(mt, s.wDetailColumnUnits);
 }
 
-}  // namespace
 
-LX5STATUS _LX5AWWordSpellMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
-  LX5AWEngineState *state = handle->pState;
-  LX5AWSearchSession &s = state->session;
-  Matcher mt;
-  mt.state = state;
-  mt.s = &s;
-  mt.units = word->info.wUnits;
-  mt.len = word->info.wWordLen;
-  mt.rows = length;
-  mt.counted = (int)s.dwInputLength;
-  mt.edits = state->bAllowedEdits;
+LX5STATUS spellMatch(const Matcher &mt, SelLstWord *word, u16 first) {
+  LX5AWEngineState *state = mt.state;
+  LX5AWSearchSession &s = *mt.s;
   if (mt.len > LX5AWWordCapacity || s.dwFirstPosition + (u32)mt.rows > LX5MaxSymbs) {
     return LX5_ERR_PHRASE_INVALID;
   }
 
   if (mt.len < state->wMinWordLength) return LX5_ERR_PHRASE_INVALID;
   if (mt.counted == 1 && mt.len > 1) {
-    Weight w = weightAt(mt, 1, unitAt(mt, 1));
+    Weight w = weightAt(mt, 1, 1);
     if (w.weight == 0 || !w.certain) return LX5_ERR_PHRASE_INVALID;
   }
   if (!screen(mt)) return LX5_ERR_PHRASE_INVALID;
@@ -359,8 +368,14 @@ LX5STATUS _LX5AWWordSpellMatch(LX5AWHandle *handle, SelLstWord *word, u16 first,
     word->bInsertionCount = capped(word->bInsertionCount + run);
     run = 0;
   }
-  if (run > 0 && mt.counted < state->wWordCompletionPoint && (state->bTraceInput || first != 0)) {
+  const bool traceOrLater = state->bTraceInput || first != 0;
+  if (run > 0 && mt.counted < state->wWordCompletionPoint && traceOrLater) {
     return LX5_ERR_PHRASE_INVALID;
+  }
+  // The database's scoring also counts an exact completion of a short input as one edit.
+  if (mt.sets != nullptr && run > 0 && word->bEditCount == 0 &&
+      state->pSymbInfo->symbCount < state->wWordCompletionPoint && traceOrLater) {
+    word->bEditCount = 1;
   }
 
   const int limit = state->wCompletionLimit;
@@ -380,4 +395,34 @@ LX5STATUS _LX5AWWordSpellMatch(LX5AWHandle *handle, SelLstWord *word, u16 first,
   word->fMatchScore = score != 0.0f ? score : 1.0f;
   word->fMatchExtra = s.fPathExtra[m][len];
   return LX5_OK;
+}
+
+Matcher matcherOf(LX5AWHandle *handle, SelLstWord *word, u16 length) {
+  LX5AWEngineState *state = handle->pState;
+  Matcher mt;
+  mt.state = state;
+  mt.s = &state->session;
+  mt.units = word->info.wUnits;
+  mt.len = word->info.wWordLen;
+  mt.rows = length;
+  mt.counted = (int)state->session.dwInputLength;
+  mt.edits = state->bAllowedEdits;
+  mt.sets = nullptr;
+  mt.indices = nullptr;
+  return mt;
+}
+
+}  // namespace
+
+LX5STATUS _LX5AWWordSpellMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
+  return spellMatch(matcherOf(handle, word, length), word, first);
+}
+
+LX5STATUS _LX5AWWordSpellMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const u16 *indices,
+                                     u16 first, u16 length) {
+  Matcher mt = matcherOf(handle, word, length);
+  if (mt.len > LdbMaxStreams || length > LdbMaxSegment) return LX5_ERR_PHRASE_INVALID;
+  mt.sets = &handle->pState->ldb.sets;
+  mt.indices = indices;
+  return spellMatch(mt, word, first);
 }

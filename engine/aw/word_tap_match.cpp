@@ -1,5 +1,6 @@
 // The tap matcher: a banded edit distance with adjacent transpositions between a candidate
-// word and the typed keys, with early rejection, its edit counts by kind and a match score.
+// word and the typed keys, with early rejection, its edit counts by kind and a match score;
+// the database's key search scores its hits with it over the segment's allowed sets.
 #include "aw/aw_internal.h"
 #include "core/lx5_char_services.h"
 
@@ -25,6 +26,10 @@ struct Input {
   int v;    // input positions
   int a;    // first input index
   bool strict;
+  // The database's hit scoring: the word's character indices are looked up in the allowed
+  // sets of the segment, and its own rules apply where they differ (see hitRules below).
+  const LdbAllowedSets *sets;
+  const u16 *indices;
 };
 
 struct Lookup {
@@ -33,10 +38,28 @@ struct Lookup {
   u8 flag;
 };
 
+// Letter k of a database word at segment position i: class 0 outside the position set,
+// certain when the exact set holds it too.
+Lookup lookUpSets(const Input &in, int k, int i, bool strict) {
+  const LdbAllowedSets &sets = *in.sets;
+  const u16 index = in.indices[k];
+  Lookup l = {LX5AWNoMatch, 0, 0};
+  if (!_LX5AWLdbSetHas(sets.bPosition[i], index)) return l;
+  l.weight = sets.bWeight[i][index];
+  l.flag = _LX5AWLdbSetHas(sets.bFlagged[i], index) ? 1 : 0;
+  if (_LX5AWLdbSetHas(sets.bExact[i], index)) {
+    l.match = LX5AWCertainMatch;
+  } else {
+    l.match = strict ? LX5AWNoMatch : LX5AWUncertainMatch;
+  }
+  return l;
+}
+
 // Unit k of the word at segment position i; positions outside the segment never match.
 Lookup lookUp(const Input &in, int k, int i, bool strict) {
   Lookup l = {LX5AWNoMatch, LX5AWOutsideWeight, 0};
   if (k < 0 || k >= in.len || i < 0 || i >= in.v) return l;
+  if (in.sets != nullptr) return lookUpSets(in, k, i, strict);
   u8 cls;
   _LX5AWGetPositionMatch(in.handle, in.a + i, in.units[k], strict, &l.match, &l.weight, &cls,
                          &l.flag);
@@ -45,6 +68,7 @@ Lookup lookUp(const Input &in, int k, int i, bool strict) {
 
 u8 classAt(const Input &in, int i) {
   if (i < 0 || i >= in.v) return LX5AWPositionCorrectable;
+  if (in.sets != nullptr) return in.sets->bKind[i];
   const LX5WordSymbInfo *info = in.handle->pState->pSymbInfo;
   int index = in.a + i;
   if (index >= info->symbCount || index >= LX5MaxSymbs) return LX5AWPositionCorrectable;
@@ -53,6 +77,12 @@ u8 classAt(const Input &in, int i) {
 
 bool isFixed(const Input &in, int i) { return classAt(in, i) != LX5AWPositionCorrectable; }
 
+// Where the database's hit scoring keeps rules of its own: the strict rule holds for both
+// halves of a transposition on every diagonal, the second chance of the first-unit filter
+// is the second letter at the second position, the active range regrows only while the word
+// position is below the band's top, and the strict pass starts from |d| on every diagonal.
+bool hitRules(const Input &in) { return in.sets != nullptr; }
+
 // Under the strict rule only the certain alternative counts on the cell itself; the two
 // halves of a transposition are strict only off diagonal 0.
 bool cellMatches(const Lookup &l, bool strict) {
@@ -60,7 +90,8 @@ bool cellMatches(const Lookup &l, bool strict) {
 }
 
 bool halfMatches(const Input &in, int k, int i, int cellDiagonal) {
-  return lookUp(in, k, i, in.strict && cellDiagonal != 0).match != LX5AWNoMatch;
+  bool strict = in.strict && (cellDiagonal != 0 || hitRules(in));
+  return lookUp(in, k, i, strict).match != LX5AWNoMatch;
 }
 
 bool isTransposition(const Input &in, int k, int d) {
@@ -78,7 +109,7 @@ struct Band {
 // After each word position the top of the active range grows towards the band's top, and
 // for a word longer than the input the bottom leaves the diagonals that ran past its end.
 void moveActiveRange(const Input &in, const Band &band, int k, int *highest, int *lowest) {
-  if (*highest < band.upper) ++*highest;
+  if (hitRules(in) ? k < band.upper : *highest < band.upper) ++*highest;
   if (in.len > in.v && in.v + *lowest < k + 2) ++*lowest;
 }
 
@@ -248,7 +279,9 @@ int strictCost(const Input &in) {
       c = kUnreachable;
     } else if (d >= 1) {
       c = 0;
-      for (int k = 0; k < d && k < in.len; ++k) c += _LX5_IsFreeChar(in.units[k]) ? 0 : 1;
+      for (int k = 0; k < d && k < in.len; ++k) {
+        c += _LX5_IsFreeChar(in.units[k]) && !hitRules(in) ? 0 : 1;
+      }
     } else {
       c = -d;
       for (int i = 0; i < -d; ++i) {
@@ -320,6 +353,7 @@ bool passesFirstUnitFilter(const Input &in, u8 filter) {
   };
   if (fits(lookUp(in, 0, 0, false))) return true;
   if ((filter & 2) != 0) return false;
+  if (hitRules(in)) return in.v > 1 && fits(lookUp(in, 1, 1, false));
   return in.v > 1 && fits(lookUp(in, 0, 1, in.strict));
 }
 
@@ -330,17 +364,8 @@ bool leadingLockedUnitsMatch(const Input &in) {
   return true;
 }
 
-}  // namespace
-
-LX5STATUS _LX5AWWordTapMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
-  const LX5AWEngineState *state = handle->pState;
-  Input in;
-  in.handle = handle;
-  in.units = word->info.wUnits;
-  in.len = word->info.wWordLen;
-  in.v = length;
-  in.a = first;
-  in.strict = state->bEditAllowance == 1;
+LX5STATUS tapMatch(const Input &in, SelLstWord *word) {
+  const LX5AWEngineState *state = in.handle->pState;
   if (in.len > LX5AWWordCapacity || in.a + in.v > LX5MaxSymbs) return LX5_ERR_PHRASE_INVALID;
   const int edits = state->bAllowedEdits <= kMaxEdits ? state->bAllowedEdits : kMaxEdits;
   const int diff = in.len - in.v;
@@ -398,4 +423,32 @@ LX5STATUS _LX5AWWordTapMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u
   }
   word->bStrictEditCount = (u8)strict;
   return LX5_OK;
+}
+
+Input inputOf(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
+  Input in;
+  in.handle = handle;
+  in.units = word->info.wUnits;
+  in.len = word->info.wWordLen;
+  in.v = length;
+  in.a = first;
+  in.strict = handle->pState->bEditAllowance == 1;
+  in.sets = nullptr;
+  in.indices = nullptr;
+  return in;
+}
+
+}  // namespace
+
+LX5STATUS _LX5AWWordTapMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
+  return tapMatch(inputOf(handle, word, first, length), word);
+}
+
+LX5STATUS _LX5AWWordTapMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const u16 *indices,
+                                   u16 first, u16 length) {
+  Input in = inputOf(handle, word, first, length);
+  if (in.len > LdbMaxStreams || length > LdbMaxSegment) return LX5_ERR_PHRASE_INVALID;
+  in.sets = &handle->pState->ldb.sets;
+  in.indices = indices;
+  return tapMatch(in, word);
 }

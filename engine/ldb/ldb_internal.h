@@ -1,5 +1,6 @@
 // Engine-internal calls of the language-database reader: activation and its steps, image
-// access primitives, the module chain, the character index and the column-stream walks.
+// access primitives, the module chain, the character index, the column-stream walks, the
+// word lookups with their caches and the database searches of an input segment.
 #ifndef KV4_LDB_INTERNAL_H
 #define KV4_LDB_INTERNAL_H
 
@@ -63,11 +64,6 @@ u8 _LX5AWLdbIsLMActive(LX5AWHandle *handle);
 // Writes the version part of the active image; *count its units (closing 0 not counted).
 LX5STATUS _LX5AWLdbVersionText(LX5AWHandle *handle, u16 *out, u16 *count);
 
-// Word lookup by spelling: 20 when the database of the LDB number holds the word, with its
-// word number, whether the stored form is exactly these units and whether it is lower case.
-LX5STATUS _LX5AWLdbFindWord(LX5AWHandle *handle, u32 ldbNumber, u8 mode, const u16 *units,
-                            u16 length, u32 *wordNumber, u8 *exact, u8 *lowerCase);
-
 // Steps of activation that other files own.
 LX5STATUS _LX5AWLdbParseLM(LX5AWHandle *handle, u32 ldbNumber);
 LX5STATUS _LX5AWLdbSetupHC(LX5AWHandle *handle, u32 ldbNumber);
@@ -87,6 +83,99 @@ void _LX5AWLdbAddPositionChars(LX5AWEngineState *state, u16 symbPosition, u8 *lo
                                u16 segmentPosition);
 void _LX5AWLdbBuildShiftedSets(LX5AWEngineState *state, u8 correction, u8 *differs);
 void _LX5AWLdbBuildFirstLetterSets(LX5AWEngineState *state);
+
+// Word lookups by spelling. Word numbers are reported as place + 1, LdbNoWordNumber for
+// none; 20 found, 4 not found or refused, 1 a spelling longer than the stream count, else
+// the status of the language's activation. copyBack writes the stored spelling over the
+// caller's and bypasses the cache.
+constexpr u32 LdbNoWordNumber = 16500000;
+LX5STATUS _LX5AWLdbFindWordCached(LX5AWHandle *handle, u32 ldbNumber, u8 mode, u16 *spelling,
+                                  u16 count, u8 *exact, u8 *lowerCase, u32 *wordNumber,
+                                  u8 copyBack);
+LX5STATUS _LX5AWLdbFindWordUncached(LX5AWHandle *handle, u32 ldbNumber, u8 mode, u16 *spelling,
+                                    u16 count, u8 *exact, u8 *lowerCase, u32 *wordNumber,
+                                    u8 copyBack);
+// Looks the word's units up and, when found, stores the reported number in the word.
+LX5STATUS _LX5AWLdbFindWordRecord(LX5AWHandle *handle, u32 ldbNumber, u8 mode, SelLstWord *word,
+                                  u8 *exact, u8 *lowerCase, u8 copyBack);
+// The cached lookup; on 20 the word number is the 0-based place.
+LX5STATUS _LX5AWLdbFindWord(LX5AWHandle *handle, u32 ldbNumber, u8 mode, const u16 *spelling,
+                            u16 count, u32 *wordNumber, u8 *exact, u8 *lowerCase);
+
+// Close words: up to 10 words of the spelling's length with at most one mismatch per three
+// letters (any case), the letters allowed by the input symbols from firstPosition on.
+// words holds 10 records of LdbCloseWordUnits units (length, unused, letters).
+LX5STATUS _LX5AWLdbFindCloseWords(LX5AWHandle *handle, u32 ldbNumber, const u16 *spelling,
+                                  u16 count, u16 firstPosition, u16 *words, u8 *exactFound,
+                                  u32 *wordNumbers, u8 *found, u8 *exactIndex);
+LX5STATUS _LX5AWLdbFindCloseWordsUncached(LX5AWHandle *handle, u32 ldbNumber,
+                                          const u16 *spelling, u16 count, u16 firstPosition,
+                                          u16 *words, u8 *exactFound, u32 *wordNumbers,
+                                          u8 *found, u8 *exactIndex);
+
+// The allowed sets of a lookup: 0, or 1 when the spelling is longer than the stream count.
+u8 _LX5AWLdbPrepareSpellingSets(LX5AWHandle *handle, const u16 *spelling, u16 count,
+                                u8 allowEarlyEnd, u8 reversed);
+u8 _LX5AWLdbPrepareCloseWordSets(LX5AWHandle *handle, const u16 *spelling, u16 firstPosition,
+                                 u16 count, u8 allowEarlyEnd, u8 reversed);
+
+// The caches behind the lookups.
+const LdbFindCacheEntry *_LX5AWLdbFindCacheLookup(const LX5AWEngineState *state, u32 ldbNumber,
+                                                  u8 mode, const u16 *spelling, u16 count,
+                                                  u32 hash);
+void _LX5AWLdbFindCacheStore(LX5AWEngineState *state, u32 ldbNumber, u8 mode,
+                             const u16 *spelling, u16 count, u32 hash,
+                             const LdbFindCacheEntry &answer);
+struct LdbCloseAnswer {
+  u16 *words;        // LdbMaxCloseWords records of LdbCloseWordUnits units
+  u32 *wordNumbers;  // reported word numbers
+  LX5STATUS status;
+  u8 exactFound;
+  u8 exactIndex;
+  u8 found;
+};
+bool _LX5AWLdbCloseCacheLookup(const LX5AWEngineState *state, u32 ldbNumber, u32 hash, u16 count,
+                               u16 firstPosition, LdbCloseAnswer *answer);
+void _LX5AWLdbCloseCacheStore(LX5AWEngineState *state, u32 ldbNumber, u32 hash, u16 count,
+                              u16 firstPosition, const LdbCloseAnswer &answer);
+
+// The database search of one input segment for the list build: *added gets the number of
+// words the list took from it (at most 255).
+void _LX5AWLdbSearch(LX5AWHandle *handle, u32 ldbNumber, u16 first, u16 length, u8 *added,
+                     u8 compoundKind, u8 correction, u8 nextWord);
+void _LX5AWLdbTapSearch(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
+                        u8 correction);
+void _LX5AWLdbSpellSearch(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
+                          u8 correction);
+// Scorers of the current match (letters in the record, character indices in the cursors):
+// 0 keeps it with its scoring fields written, 21 drops it.
+LX5STATUS _LX5AWLdbScoreHit(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length);
+LX5STATUS _LX5AWLdbSpellScore(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length);
+// Marks a hit the language model predicts or the built list already holds.
+void _LX5AWLdbMarkLMHit(LX5AWHandle *handle, SelLstWord *word);
+
+// The words of a lookup's sets in word order: visit(letters, length, word number) answers
+// true to stop the walk.
+template <typename Visit>
+void _LX5AWLdbWalkWords(LX5AWHandle *handle, Visit visit) {
+  u16 letters[LdbMaxSegment] = {};
+  u16 length = 0;
+  const LdbSearchOutput &out = handle->pState->ldb.output;
+  _LX5AWLdbStartStreamSearch(handle, letters, &length, LdbMaxSegment, 0);
+  while (!out.bEnd && !visit(letters, length, out.dwWordNumber)) _LX5AWLdbNextMatch(handle);
+}
+
+// The module-8 path (stems and suffixes).
+void _LX5AWLdbHCSearch(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
+                       u8 correction);
+LX5STATUS _LX5AWLdbSelectWordList(LX5AWHandle *handle, u8 list);  // 0 main, 1 suffixes
+u8 _LX5AWLdbHCStemAlone(LX5AWHandle *handle, u16 stemItem);
+u8 _LX5AWLdbHCPairTag(LX5AWHandle *handle, u16 stemItem, u16 suffixItem);
+
+// Next-word prediction: mode 0 adds the predictions, mode 1 leaves the successor cursors.
+void _LX5AWLdbPredictNextWords(LX5AWHandle *handle, u32 ldbNumber, u8 mode);
+// The full word id of successor `index` of a model block.
+u32 _LX5AWLdbLMSuccessorId(LX5AWHandle *handle, const LMBlock *block, u32 index);
 
 inline bool _LX5AWLdbSetHas(const u8 *set, u16 index) {
   return index < LdbMaxChars && (set[index >> 3] & (1u << (index & 7))) != 0;

@@ -1,5 +1,6 @@
 // The language-database reader's tables inside the engine state: the decoded character
-// table, the stream cursors and walk state, the allowed-character sets and the AS header copy.
+// table, the stream cursors and walk state, the allowed-character sets, the AS header copy,
+// the caches of the word lookups and the language model's successor cursors.
 #ifndef KV4_LDB_TABLES_H
 #define KV4_LDB_TABLES_H
 
@@ -11,6 +12,13 @@ enum {
   LdbSetBytes = 17,  // one bit per character index
   LdbMaxSegment = 64,
   LdbShiftedVariants = 7,
+  LdbMaxLookupLength = 32,  // longest spelling the word lookups take
+  LdbFindCacheEntries = 200,
+  LdbCloseCacheSlots = 5000,
+  LdbCloseCacheWords = 1000,
+  LdbMaxCloseWords = 10,
+  LdbCloseWordUnits = 66,  // one record of the close-word output: length, unused, 64 letters
+  LdbSuccessorCursors = 6,
 };
 
 // The decoded character table of the active image.
@@ -106,6 +114,72 @@ struct LdbAsHeader {
   u16 wEntryCount;
 };
 
+// One answer of the find-word lookup, keyed by everything that decides it: the database
+// number, the module-8 mode and the spelling itself.
+struct LdbFindCacheEntry {
+  u32 dwLdbNumber;  // 0: unused
+  u32 dwHash;       // 65599 hash of the spelling, to skip most entries at once
+  u32 dwWordNumber;
+  u32 dwStatus;
+  u16 wLength;
+  u16 wUnits[LdbMaxLookupLength];
+  u8 bMode;
+  u8 bExact;
+  u8 bLowerCase;
+};
+
+struct LdbFindCache {
+  LdbFindCacheEntry entries[LdbFindCacheEntries];
+  u32 dwNewest;  // index of the newest entry
+};
+
+// A close-word answer: the slot of its spelling's hash and the words it found in the ring.
+struct LdbCloseCacheSlot {
+  u32 dwLdbNumber;  // 0: unused
+  u32 dwHash;
+  u32 dwStatus;
+  u16 wLength;
+  u16 wFirstPosition;
+  u16 wFirstWord;  // ring index of the first word found
+  u8 bExactFound;
+  u8 bExactIndex;
+  u8 bFound;
+};
+
+struct LdbCloseCacheWord {
+  u16 wSlot;  // the slot that wrote it
+  u16 wLength;
+  u32 dwWordNumber;
+  u16 wLetters[LdbMaxLookupLength];
+};
+
+struct LdbCloseCache {
+  LdbCloseCacheSlot hashSlots[LdbCloseCacheSlots];
+  LdbCloseCacheWord words[LdbCloseCacheWords];
+  u32 dwNextWord;  // ring index the next word is written at
+};
+
+// A block of the language model's order tables (its layout belongs to the model reader).
+struct LMBlock;
+
+// The successors of one context length that next-word prediction leaves for the searches,
+// which walk them forward with the hits' word numbers.
+struct LMSuccessorCursor {
+  u8 bValid;  // written by the last cursor-mode walk
+  f32 fBackOff;
+  u32 dwPosition;
+  u32 dwCurrentId;  // 0xFFFFFF when empty or used up
+  const LMBlock *pBlock;
+  u32 dwSuccessorCount;
+  u32 dwFirstIndex;
+};
+
+struct LMSuccessorCursors {
+  LMSuccessorCursor cursors[LdbSuccessorCursors];  // cursor i: contexts of i + 1 words
+  i32 iHighest;
+  i32 iLowest;
+};
+
 // Everything the reader keeps about the active image.
 struct LdbReaderState {
   LdbCharTable charTable;
@@ -119,9 +193,11 @@ struct LdbReaderState {
   u8 bLMLowerCase;    // the model works on lower-case words
   u8 bModule8Active;  // HC module of the active image in use
   u8 bMdbSourceCode;
-  // Laid out by the find-word lookup (a 200-entry ring), the module-8 path and the
-  // language model; sized with room so that the state keeps its shape.
-  u8 findCaches[200 * 16];
+  LdbFindCache findCache;
+  LdbCloseCache closeCache;
+  LMSuccessorCursors successors;
+  // Laid out by the module-8 path and the language model; sized with room so that the
+  // state keeps its shape.
   u8 module8State[8192];
   u8 lmTables[65536];
 };

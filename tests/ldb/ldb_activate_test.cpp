@@ -431,11 +431,14 @@ TEST_F(LdbActivateTest, ModuleChainAndDecimals) {
 TEST_F(LdbActivateTest, FindCachesEmptyOnlyWhenTheSameNumberIsActivatedAgain) {
   engine_.images[0x109] = image_;
   ASSERT_EQ(_LX5AWLdbActivate(engine_.h(), 0x109), LX5_OK);
-  engine_.st()->ldb.findCaches[0] = 1;
+  engine_.st()->ldb.findCache.entries[0].dwLdbNumber = 1;
+  engine_.st()->ldb.closeCache.hashSlots[0].dwLdbNumber = 1;
   ASSERT_EQ(_LX5AWLdbActivate(engine_.h(), 9), LX5_OK);  // another number, the same image
-  EXPECT_EQ(engine_.st()->ldb.findCaches[0], 1);
+  EXPECT_EQ(engine_.st()->ldb.findCache.entries[0].dwLdbNumber, 1u);
+  EXPECT_EQ(engine_.st()->ldb.closeCache.hashSlots[0].dwLdbNumber, 1u);
   ASSERT_EQ(_LX5AWLdbActivate(engine_.h(), 0x109), LX5_OK);
-  EXPECT_EQ(engine_.st()->ldb.findCaches[0], 0);
+  EXPECT_EQ(engine_.st()->ldb.findCache.entries[0].dwLdbNumber, 0u);
+  EXPECT_EQ(engine_.st()->ldb.closeCache.hashSlots[0].dwLdbNumber, 0u);
 }
 
 TEST_F(LdbActivateTest, ValidationBetweenSearchesMakesTheNextOneActivateAgain) {

@@ -1,0 +1,186 @@
+// The key search of the database and its dispatcher: plain hits and completions of
+// ambiguous keys, tolerant hits within the edit band, the positions that take no edit, the
+// scores and case of the hits, the language-model marks and the dispatcher's refusals.
+#include "ldb_list_fixture.h"
+
+namespace {
+
+class KeySearchTest : public LdbListTest {
+ protected:
+  // The typed keys replace the input, one exact letter each (keys of one alternative).
+  void Typed(const std::u16string &keys) {
+    info()->symbCount = 0;
+    for (char16_t c : keys) SearchTest::Keys({std::u16string(1, c)});
+  }
+};
+
+const f32 kFull = 4294967296.0f;
+
+}  // namespace
+
+TEST_F(KeySearchTest, AmbiguousKeysGivePlainHitsAndCompletionsInFrequencyOrder) {
+  Load({u"the", u"he", u"go", u"hi", u"ge", u"his", u"hiding", u"gee", u"g"});
+  Keys({u"hg", u"ie"});
+  EXPECT_EQ(Search(), (Words{u"he", u"hi", u"ge", u"his", u"hiding", u"gee"}));
+  EXPECT_EQ(added_, 6);
+  const SelLstWord *he = Find(u"he");
+  ASSERT_NE(he, nullptr);
+  EXPECT_EQ(he->dwLdbWordNumber, 2u);
+  EXPECT_FLOAT_EQ(he->fBaseScore, kFull / 2);
+  EXPECT_EQ(he->bSourceCode, LX5AWSrcLdb);
+  EXPECT_EQ(he->bLanguageSlot, 1);
+  EXPECT_EQ(he->bEditCount, 0);
+  // h is the first alternative, e the second: weights 200 and 190 over 10^2.
+  EXPECT_FLOAT_EQ(he->fMatchScoreRaw, 200.0f * 190.0f / 100.0f);
+  EXPECT_EQ(he->bStrictEditCount, 1);
+  EXPECT_EQ(Find(u"hiding")->info.wCompletionLen, 4);
+
+  // One key: a longer word must start with the key's exact letter.
+  Keys({u"hg"});
+  EXPECT_EQ(Search(), (Words{u"he", u"hi", u"his", u"hiding", u"g"}));
+}
+
+TEST_F(KeySearchTest, TolerantHitsStayWithinTheEditBand) {
+  Load({u"the", u"tie", u"tgex", u"tg", u"thee", u"tge", u"atge", u"tgexy", u"t", u"ogt"});
+  Typed(u"tge");
+  // Without corrections only plain hits and completions.
+  EXPECT_EQ(Search(0), (Words{u"tgex", u"tge", u"tgexy"}));
+  // Three keys allow one edit: a substitution, a missing or an extra letter.
+  EXPECT_EQ(Search(2), (Words{u"the", u"tie", u"tgex", u"tg", u"tge", u"atge", u"tgexy"}));
+  EXPECT_EQ(Find(u"the")->bSubstitutionCount, 1);
+  EXPECT_EQ(Find(u"tg")->bDeletionCount, 1);     // a typed letter without a word letter
+  EXPECT_EQ(Find(u"atge")->bInsertionCount, 1);  // a word letter without a typed one
+  // A completion inside the band is read as an extra letter, one beyond it as a completion.
+  EXPECT_EQ(Find(u"tgex")->bEditCount, 1);
+  EXPECT_EQ(Find(u"tgex")->info.wCompletionLen, 0);
+  EXPECT_EQ(Find(u"tgexy")->bEditCount, 0);
+  EXPECT_EQ(Find(u"tgexy")->info.wCompletionLen, 2);
+  // ... unless completion is allowed at this length.
+  st()->bDBCompletion = 1;
+  st()->wWordCompletionPoint = 3;
+  Search(2);
+  EXPECT_EQ(Find(u"tgex")->bEditCount, 0);
+  EXPECT_EQ(Find(u"tgex")->info.wCompletionLen, 1);
+}
+
+TEST_F(KeySearchTest, ExplicitAndLockedPositionsTakeNoEdit) {
+  Load({u"the", u"tie", u"tg", u"tge", u"tgo"});
+  struct Case {
+    const char *name;
+    bool locked;
+  } cases[] = {{"explicit", false}, {"locked", true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Typed(u"tge");
+    LX5Symb &middle = info()->symbs[1];
+    if (c.locked) {
+      // A locked word ends at the g: its symbols take only their locked letters.
+      info()->symbs[0].lockedChar = u't';
+      middle.lockedChar = u'g';
+      middle.lockEnd = 1;
+    } else {
+      middle.inputMode = LX5InputModeExplicit;
+    }
+    // No substitution of the g, but the e after it may still be missing or wrong.
+    EXPECT_EQ(Search(2), (Words{u"tg", u"tge", u"tgo"}));
+  }
+}
+
+TEST_F(KeySearchTest, SwappedLettersAreOneTransposition) {
+  Load({u"the", u"then", u"hte"});
+  Typed(u"hte");
+  EXPECT_EQ(Search(2), (Words{u"the", u"hte"}));
+  const SelLstWord *the = Find(u"the");
+  EXPECT_EQ(the->bEditCount, 1);
+  EXPECT_EQ(the->bTranspositionCount, 1);
+  EXPECT_EQ(the->bSubstitutionCount, 0);
+  EXPECT_EQ(the->bStrictEditCount, 1);
+}
+
+TEST_F(KeySearchTest, HitsTakeTheInputsCaseOrAreLowered) {
+  Load({u"Paris", u"park", u"PARTY"});
+  Typed(u"par");
+  info()->symbs[0].shiftState = LX5ShiftOnce;
+  EXPECT_EQ(Search(), (Words{u"Paris", u"Park", u"PARTY"}));
+  info()->symbs[0].shiftState = LX5ShiftNone;
+  EXPECT_EQ(Search(), (Words{u"Paris", u"park", u"PARTY"}));
+  LX5SetDownshiftAllLDBWords(h());
+  EXPECT_EQ(Search(), (Words{u"paris", u"park", u"party"}));
+}
+
+TEST_F(KeySearchTest, TheBuiltListAndTheModelMarkTheirWords) {
+  Load({u"a", u"an", u"and", u"any", u"ant"});
+  Typed(u"an");
+  st()->dwListWordCount = 2;
+  st()->dwListWordNumbers[0] = 2;  // "and"
+  st()->dwListWordNumbers[1] = 4;  // "ant"
+  Search();
+  EXPECT_EQ(Find(u"an")->bNextWordRank, 0);
+  EXPECT_EQ(Find(u"and")->bNextWordRank, 15);
+  EXPECT_EQ(Find(u"any")->bNextWordRank, 0);
+  EXPECT_EQ(Find(u"ant")->bNextWordRank, 15);
+
+  // A successor list of the two-word contexts holding the word gives its order; the list's
+  // mark wins over it. The searches walk both forward with increasing word numbers.
+  LMSuccessorCursors &successors = st()->ldb.successors;
+  successors.iHighest = 1;
+  successors.iLowest = 0;
+  successors.cursors[0] = {1, 0.0f, 0, 3, nullptr, 1, 0};
+  successors.cursors[1] = {1, 0.0f, 0, 2, nullptr, 1, 0};
+  st()->dwListWordPosition = 0;
+  st()->dwListWordCurrent = 4;
+  SelLstWord word = Word(u"and");
+  word.dwLdbWordNumber = 3;
+  _LX5AWLdbMarkLMHit(h(), &word);
+  EXPECT_EQ(word.bNextWordRank, 3);  // cursor 1: order 1 + 2
+  word = Word(u"any");
+  word.dwLdbWordNumber = 4;
+  _LX5AWLdbMarkLMHit(h(), &word);
+  EXPECT_EQ(word.bNextWordRank, 2);  // cursor 1 is used up, cursor 0 holds it
+  word = Word(u"ant");
+  word.dwLdbWordNumber = 5;
+  _LX5AWLdbMarkLMHit(h(), &word);
+  EXPECT_EQ(word.bNextWordRank, 15);
+}
+
+TEST_F(KeySearchTest, DispatcherRefusalsAndChoices) {
+  Load({u"the", u"them", u"The"});
+  Typed(u"the");
+  EXPECT_EQ(Search().size(), 3u);
+  EXPECT_EQ(st()->bLdbCaseSearch, 1);  // the table holds both cases
+
+  // Segments past the input, language 0 and a switched-off database add nothing.
+  _LX5AWSelLstClear(h());
+  u8 added = 7;
+  _LX5AWLdbSearch(h(), kEnglish, 60, 5, &added, 0, 0, 0);
+  EXPECT_EQ(added, 0);
+  _LX5AWLdbSearch(h(), 0x100, 0, 3, &added, 0, 0, 0);
+  EXPECT_EQ(added, 0);
+  ASSERT_EQ(LX5AWDisableDBs(h(), 0x01), LX5_OK);
+  EXPECT_TRUE(Search().empty());
+  ASSERT_EQ(LX5AWEnableDBs(h(), 0x01), LX5_OK);
+
+  // Spelling-correction flags choose the spelling-correction search, unless bit 0x10 asks
+  // for the key search: only the first completes a word after a correction.
+  Load({u"the", u"thexxxx"});
+  Typed(u"tge");
+  const u8 spell = LX5AWSearchSpell | LX5AWSearchCompleteAfterEdits;
+  EXPECT_EQ(Search(2, spell), (Words{u"the", u"thexxxx"}));
+  EXPECT_EQ(Search(2, spell | LX5AWSearchLdbTapToo), (Words{u"the"}));
+}
+
+TEST_F(KeySearchTest, CompoundPartsCarryTheirSourceCodes) {
+  Load({u"sun", u"sunday"});
+  Typed(u"sun");
+  const struct {
+    u8 kind;
+    u8 code;
+  } cases[] = {{0, LX5AWSrcLdb}, {2, 26}, {3, 39}};
+  for (const auto &c : cases) {
+    _LX5AWSelLstClear(h());
+    u8 added = 0;
+    _LX5AWLdbSearch(h(), kEnglish, 0, 3, &added, c.kind, 0, 0);
+    ASSERT_NE(Find(u"sun"), nullptr);
+    EXPECT_EQ(Find(u"sun")->bSourceCode & LX5AWSourceCodeBits, c.code) << (int)c.kind;
+  }
+}
