@@ -16,6 +16,12 @@ struct Distances : HwrTest {
     return elasticShapeDistance(&input.record, &prototype, offset, bound, directions, penalties, false,
                                 state());
   }
+  // A box 100 high and the ink 20 high at rows 40 .. 60 in it: a fifth of the box is
+  // expected at the top, and the class's height.
+  void InkInBox() {
+    state()->boxesInUse[0] = {0, 0, 100, 100};
+    state()->arcWork->inkBoxes[0] = {20, 40, 20, 10};
+  }
 };
 
 // A hand-made prototype of a Chinese character.
@@ -201,10 +207,7 @@ TEST_F(Distances, TheSecondPassAddsThePositionAndSizeInTheBox) {
   VarnekArcWorkArea *work = s->arcWork;
   Prototype bar(kBar);
   CodedInput input(kBar);
-  // A box 100 high and the ink 20 high at rows 40 .. 60: expected a fifth of the box at the
-  // top, and the class's height.
-  s->boxesInUse[0] = {0, 0, 100, 100};
-  work->inkBoxes[0] = {20, 40, 20, 10};
+  InkInBox();
   const struct {
     u32 boxClass;
     u16 attribute;
@@ -257,8 +260,7 @@ TEST_F(Distances, WritingTurnedFromThePrototypesAngleCostsPerMille) {
   VarnekArcWorkArea *work = s->arcWork;
   Prototype bar(kBar);
   CodedInput input(kBar);
-  s->boxesInUse[0] = {0, 0, 100, 100};
-  work->inkBoxes[0] = {20, 40, 20, 10};
+  InkInBox();
   const u32 upright = rescoreCandidate(&input.record, &bar.record, s);
   ASSERT_EQ(upright, 57600u);
   work->rotationMeasures[0] = 100;
