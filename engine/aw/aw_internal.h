@@ -34,6 +34,11 @@ void _LX5AWSelLstClear(LX5AWHandle *handle);
 
 // Word copies.
 void _LX5AWInitSelLstWord(const LX5CountedWord *word, SelLstWord *entry);
+// A new record of an empty word.
+inline void _LX5AWInitEmptySelLstWord(SelLstWord *entry) {
+  const LX5CountedWord empty = {};
+  _LX5AWInitSelLstWord(&empty, entry);
+}
 void _LX5AWCopyWordInfoToWord(const LX5AWWordInfo *info, LX5CountedWord *word);
 LX5STATUS _LX5AWWordStripPunct(SelLstWord *entry);
 

@@ -193,6 +193,7 @@ struct LX5AWEngineState {
   u8 bStemsAllowed;
   u16 wCompletionLimit;  // longest word the segment's sources accept; 64 no limit
   u8 bReselectedInList;
+  u8 bExactAtLeastBest;  // the word-like exact input ranks with the best exactly typed entry
   u8 bPerPosition[64];  // per-position bytes handed to the locked-symbol preparation
   u32 dwDefaultIndex;   // -1 after a clear
   u32 dwExactEntryIndex;
@@ -243,6 +244,12 @@ struct LX5AWEngineState {
   u32 dwTraceFlags;  // trace option bits; 0x4 spares trace words the completion penalty
   f32 fDlmMixWeight;
   f32 fLdbMixWeight;
+  u8 bTraceRescored;  // the trace matcher rescored this build's list
+  u32 dwTraceReplacedWords;
+  u32 dwTraceCompletedWords;
+  u8 bTraceCapsGesture;
+  u8 bTraceShapeFlag;
+  f32 fBestPlainScore;  // the best base score of a database word without completion or edits
 
   // 7. DLM run-time state (the reserved blocks of this and the later regions are sized with
   // room so that the state keeps its shape; a field added to dlm takes from dlmReserve)

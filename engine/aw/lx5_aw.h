@@ -115,6 +115,18 @@ LX5STATUS LX5AWSetCustomEmbeddedPunct(LX5AWHandle *handle, u16 character);
 LX5STATUS LX5AWSetDefaultEmbeddedPunct(LX5AWHandle *handle);
 LX5STATUS LX5AWSetConvertSymb(LX5AWHandle *handle, LX5AWConvertSymbCallback callback, void *data);
 
+// Builds the selection list for the typed input: *count the words the host may read,
+// *defaultIndex the default word's position (255 none), *gdbValue non-zero when a traced
+// input was taken as a GDB entry instead. 4 when the list is empty, 1 above 64 symbols.
+LX5STATUS LX5AWSelLstBuild(LX5AWHandle *handle, u8 *count, u8 *defaultIndex, u16 *gdbValue);
+// The word at a list position (0 holds the exact input), valid until the next build; 34 while
+// a rebuild is pending, 7 past the list.
+LX5STATUS LX5AWSelLstGetWord(LX5AWHandle *handle, LX5AWWordInfo **word, u8 position);
+
+// 1 when list word `index` attaches to the word before the cursor without a space; 0 also
+// for a bad handle, a pending rebuild or an index past the list.
+u8 LX5AWShouldRemoveSpaceBeforeWord(LX5AWHandle *handle, u8 index);
+
 // Locks list word entryIndex into the input.
 LX5STATUS LX5AWLockWord(LX5AWHandle *handle, u8 entryIndex);
 

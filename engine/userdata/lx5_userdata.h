@@ -40,7 +40,8 @@ typedef LX5STATUS (*LX5AWDLMEventCallback)(void *userData, const u8 *event, u32 
 typedef LX5STATUS (*LX5AWDLMRequestCallback)(void *userData, LX5AWDLMRequest *request);
 
 // Optional writer through which every write into the user-data buffers passes: the host
-// copies count bytes ending at lastSource to the bytes ending at lastDestination.
+// copies count bytes ending at lastSource to the bytes ending at lastDestination (a non-zero
+// answer is a failed write, which the context database reports).
 typedef LX5STATUS (*LX5AWDBWriteCallback)(LX5AWHandle *handle, u8 *lastDestination,
                                           const u8 *lastSource, u32 count);
 
@@ -162,8 +163,17 @@ i32 _LX5AW_DLM_ValidateAllContent(LX5AWHandle *handle, LX5AWDLMFaultCounts *coun
 // A one-line status text of the learned data (no terminator); length 0 when none.
 void _LX5AW_DLM_GetMagicString(LX5AWHandle *handle, u16 *buffer, u16 bufferSize, u16 *length);
 
-// The text before the cursor; length 0 clears the context.
+// The text before the cursor: its last words become the six context words, its last 69 units
+// the raw context; length 0 clears the context.
 LX5STATUS LX5AWFillContextBuffer(LX5AWHandle *handle, const u16 *text, u32 length);
+
+// The context database: a ring of recent text in a host buffer of at least 1,600 bytes (even
+// size, 2-byte aligned, its fields in the machine's byte order). A null buffer with size 0
+// detaches it; a buffer whose size or write index does not fit is reset. 26 bad size, 97 a
+// learned-data image is attached, or the write callback's status.
+LX5STATUS LX5AWCDBInit(LX5AWHandle *handle, u16 *buffer, u16 size, LX5AWDBWriteCallback callback);
+// Empties the ring and writes the current context into it; 25 without a buffer.
+LX5STATUS LX5AWCDBReset(LX5AWHandle *handle);
 
 // The auto-substitution buffer (ASDB): the host's block of LX5AWASDBMinSize to
 // LX5AWASDBMaxSize bytes, which describes itself (size, checksum, then a 472-byte header

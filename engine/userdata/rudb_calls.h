@@ -3,12 +3,21 @@
 #ifndef KV4_RUDB_CALLS_H
 #define KV4_RUDB_CALLS_H
 
-#include "userdata/lx5_userdata.h"
+#include "aw/lx5_aw.h"
 
 // 9 null, 27 bad length, 32 no user dictionary, 35 invalid units, else the store's answer.
 LX5STATUS _LX5AWRUDBAddUserWord(LX5AWHandle *handle, const u16 *units, u16 count, u16 frequency);
 LX5STATUS _LX5AWRUDBDeleteUserWord(LX5AWHandle *handle, const u16 *units, u16 length);
 LX5STATUS _LX5AWRUDBDeleteReorderWord(LX5AWHandle *handle, const u16 *units, u16 length);
+
+// The text learning's calls: the word's length when held (kind 0 any, 1 user word, 2 reorder
+// word; language slot 1 or 2), else 0; a reorder word (0 also when none is attached); the
+// updates counted towards the next ageing.
+u16 _LX5AWRUDBFindWord(LX5AWHandle *handle, const u16 *units, u16 count, u8 languageSlot,
+                       u8 kind, u8 bump, u8 exactCase);
+LX5STATUS _LX5AWRUDBAddReorderWord(LX5AWHandle *handle, SelLstWord *word, u16 frequency,
+                                   u8 language, u8 exactCase, u8 fold);
+void _LX5AWRUDBCountUpdate(LX5AWHandle *handle, u8 n);
 
 // The exchange-stream records of the user dictionary (types 1, 3 and 4): their total size
 // and count, the export phases 0 and 1, and the readers of one record body each (type 3,

@@ -86,3 +86,34 @@ LX5STATUS _LX5AWRUDBTudbImportWord(LX5AWHandle *handle, const u8 *stream,
   *imported = 0;
   return LX5_OK;
 }
+
+// TODO(kv4): look the word up in the record area of its length.
+u16 _LX5AWRUDBFindWord(LX5AWHandle *handle, const u16 *units, u16 count, u8 languageSlot,
+                       u8 kind, u8 bump, u8 exactCase) {
+  (void)handle;
+  (void)units;
+  (void)count;
+  (void)languageSlot;
+  (void)kind;
+  (void)bump;
+  (void)exactCase;
+  return 0;
+}
+
+// TODO(kv4): store the word that the language database knows as a reorder word.
+LX5STATUS _LX5AWRUDBAddReorderWord(LX5AWHandle *handle, SelLstWord *word, u16 frequency,
+                                   u8 language, u8 exactCase, u8 fold) {
+  (void)handle;
+  (void)word;
+  (void)frequency;
+  (void)language;
+  (void)exactCase;
+  (void)fold;
+  return LX5_OK;
+}
+
+// TODO(kv4): count the updates and age every frequency at 1,000.
+void _LX5AWRUDBCountUpdate(LX5AWHandle *handle, u8 n) {
+  (void)handle;
+  (void)n;
+}
