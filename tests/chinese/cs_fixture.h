@@ -111,6 +111,21 @@ inline std::vector<PrefixEntry> PrefixEntries(CpEngine &e) {
   return entries;
 }
 
+// The entries of a spelling buffer in their order.
+inline std::vector<PrefixEntry> BufferEntries(const LX5CSSpellingBuffer &buffer) {
+  std::vector<PrefixEntry> entries;
+  u32 at = 0;
+  for (u16 i = 0; i < buffer.entryCount; ++i) {
+    const u8 *entry = buffer.bytes + at;
+    u32 score = (u32)entry[1] << 24 | entry[2] << 16 | entry[3] << 8 | entry[4];
+    u32 logScore = (u32)entry[5] << 24 | entry[6] << 16 | entry[7] << 8 | entry[8];
+    const u8 *spelling = entry + LX5CSEntryHeaderBytes;
+    entries.push_back({std::string(spelling, spelling + entry[0]), score, (i32)logScore});
+    at += LX5CSEntryHeaderBytes + entry[0];
+  }
+  return entries;
+}
+
 inline std::vector<std::string> PrefixSpellings(CpEngine &e) {
   std::vector<std::string> spellings;
   for (const PrefixEntry &entry : PrefixEntries(e)) spellings.push_back(entry.spelling);

@@ -63,6 +63,28 @@ class CsWalkTest : public ::testing::Test {
 
 using Texts = std::vector<std::string>;
 
+// The suffixes of a suffix-mode walk of the whole typed input through the main slot's trie.
+std::vector<PrefixEntry> SuffixEntries(CpEngine &e, const std::u16string &keys) {
+  EXPECT_EQ(LX5ClearAllSymbs(e.symb.get()), LX5_OK);
+  Type(e, keys);
+  LX5_CS_ClearSuffixBuf(e.rec());
+  LX5CSWalk walk = {};
+  walk.record = e.rec();
+  walk.slot = e.main();
+  walk.symbs = e.symb->symbs;
+  walk.count = e.symb->symbCount;
+  walk.flags = LX5CSWalkSuffix | _LX5_CS_SectionFlags(walk.slot);
+  walk.mohuMask = LX5_CP_SpellingMohuMask(e.rec());
+  walk.kind = _LX5_CS_WalkKind(walk.flags);
+  _LX5_CS_SetSymbolWeightTotals(e.rec()->symbWeightTotals, walk.symbs, walk.count);
+  LX5CSNode node;
+  for (u32 at = LX5SbiFirstNode; at != 0 && _LX5_CS_ReadNode(e.rec(), walk.slot, at, &node);
+       at = node.sibling) {
+    _LX5_CS_WalkSyllableTrie(walk, at, 0, walk.count, LX5CSWalkState());
+  }
+  return BufferEntries(e.rec()->cs.suffixBuffer);
+}
+
 }  // namespace
 
 TEST_F(CsWalkTest, XianReadsAsPhrasesOnItsPath) {
@@ -161,6 +183,34 @@ TEST_F(CsWalkTest, AnAngAndZZhPairsReadWhatTheTrieHolds) {
     Type(engine, c.keys);
     LX5_CS_PhrasalPrefix(engine.rec(), 0);
     EXPECT_EQ(PrefixEntries(engine), c.expected) << c.what;
+  }
+}
+
+TEST(CsSuffixWalk, OnlyPhrasesEndingWithTheInputBecomeSuffixes) {
+  const Char zhang = {u'张', "zhang", u"", 100}, zhan = {u'占', "zhan", u"", 80};
+  const struct {
+    const char *what;
+    kv4cpldb::Database db;
+    u16 mask;
+    std::u16string keys;
+    std::vector<PrefixEntry> expected;
+  } cases[] = {
+      {"phrases that end inside the input are no suffixes", XianDatabase(), 0, u"xian",
+       {{"XiAn", Score(200), 0}, {"Xian", Score(100), 0}}},
+      {"typed an, the phrase has ang", WalkDatabase({zhang}, {}), 0x40, u"zhan",
+       {{"Zhan", Score(100), 0}}},
+      {"typed ang, the phrase has an", WalkDatabase({zhan}, {}), 0x40, u"zhang",
+       {{"Zhang", Score(80), 0}}},
+      {"typed z, the phrase has zh", WalkDatabase({zhan}, {}), 0x01, u"zan",
+       {{"Zan", Score(80), 0}}},
+      {"no pair, no suffix", WalkDatabase({zhan}, {}), 0, u"zan", {}},
+  };
+  for (const auto &c : cases) {
+    CpEngine e;
+    ASSERT_EQ(e.Open(BuildImage(c.db)), LX5_OK) << c.what;
+    ASSERT_EQ(LX5CPClearPartialSpell(e.rec()), LX5_OK);
+    ASSERT_EQ(LX5CPSetMohuPairs(e.rec(), c.mask), LX5_OK);
+    EXPECT_EQ(SuffixEntries(e, c.keys), c.expected) << c.what;
   }
 }
 
@@ -282,10 +332,10 @@ TEST(CsSpellingBuffer, EntriesStayOrderedUniqueAndBounded) {
 
   // The same spelling (tones and delimiters aside) is one entry; only a larger sum replaces.
   auto values = [&](const std::string &text) {
-    const u8 *entry = buffer.bytes + at(text);
-    u32 score = (u32)entry[1] << 24 | entry[2] << 16 | entry[3] << 8 | entry[4];
-    u32 logScore = (u32)entry[5] << 24 | entry[6] << 16 | entry[7] << 8 | entry[8];
-    return std::pair<u32, i32>(score, (i32)logScore);
+    for (const PrefixEntry &entry : BufferEntries(buffer)) {
+      if (entry.spelling == text) return std::pair<u32, i32>(entry.score, entry.logScore);
+    }
+    return std::pair<u32, i32>(0, 0);
   };
   insert("Xi'", 3, 2);
   EXPECT_EQ(values("Xi"), (std::pair<u32, i32>(10, -5)));

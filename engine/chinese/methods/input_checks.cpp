@@ -83,7 +83,8 @@ LX5Bool LX5_CP_IsValidWSITone(LX5WordSymbInfo *info, u8 *toneCount) {
     if (!IsStartChar(info->symbs[tonePositions[t] + 1].lockedChar)) return 0;
   }
   // What follows the last tone is typed afresh.
-  auto *flags = static_cast<LX5ModuleChangeFlags *>(info->moduleTable[LX5ModuleSlotChinese]);
+  void *chinese = info->moduleTable[LX5ModuleSlotChinese];
+  LX5ModuleChangeFlags *flags = chinese != nullptr ? _LX5ModuleFlags(chinese) : nullptr;
   for (u8 j = tones != 0 ? (u8)(tonePositions[tones - 1] + 1) : 0; j < count; ++j) {
     LX5Symb &symb = info->symbs[j];
     if (symb.lockedChar == 0 && symb.lockEnd == 0) continue;

@@ -200,11 +200,15 @@ bool CanShorten(const LX5CSWalk &w, const LX5CSWalkState &st, u8 m) {
   u8 before = st.spelling[st.length - 2];
   return Start(w, before) || before == 'h';
 }
-LX5CSWalkState Shortened(const LX5CSWalkState &st) {
+// The walk on with the same symbol and the spelling one shorter; with more input to come the
+// trie symbol stays consumed only when it is the letter before the dropped one.
+LX5CSWalkState Shortened(const LX5CSWalkState &st, bool moreInput) {
   LX5CSWalkState shorter = st;
   --shorter.length;
   u8 p = shorter.position;
-  shorter.consumed[p - 1] = shorter.aligned[p - 1] == shorter.spelling[shorter.length - 1];
+  if (moreInput) {
+    shorter.consumed[p - 1] = shorter.aligned[p - 1] == shorter.spelling[shorter.length - 1];
+  }
   shorter.skip = 1;
   shorter.partial = 1;
   return shorter;
@@ -353,14 +357,14 @@ void WalkBranch(const LX5CSWalk &w, const LX5CSNode &node, u8 s, u8 r, LX5CSWalk
                        !(Retroflex(w, AlignedBack(st, 2)) && AlignedBack(st, 1) == 'h');
     ForEachChild(w, node, false, [&](u32 at) {
       if (r < 2) {
-        if (shorten) _LX5_CS_WalkSyllableTrie(w, at, s, r, Shortened(base));
+        if (shorten) _LX5_CS_WalkSyllableTrie(w, at, s, r, Shortened(base, false));
         return;
       }
       LX5CSWalkState onward = base;
       onward.skip = 0;
       _LX5_CS_WalkSyllableTrie(w, at, next, left, onward);
       // One shortened walk serves both reasons for it.
-      if (shorten || initialPair) _LX5_CS_WalkSyllableTrie(w, at, s, r, Shortened(base));
+      if (shorten || initialPair) _LX5_CS_WalkSyllableTrie(w, at, s, r, Shortened(base, true));
     });
   }
 
