@@ -11,6 +11,9 @@
 #include "chinese/methods/sbi_trie.h"
 #include "core/lx5_core.h"
 #include "cp_phonetic_fixture.h"
+#include "syllable_tries.h"
+
+using kv4cpldb::TrieScore;
 
 using TrieListing = std::map<std::vector<u8>, u16>;
 
@@ -52,6 +55,31 @@ inline TrieListing ListTrie(CpEngine &e, u8 position = 0) {
   TrieListing listing;
   ListTrie(e.rec(), _LX5_CP_Slot(e.rec(), position), LX5SbiFirstNode, {}, &listing);
   return listing;
+}
+
+// A character with its pinyin and bopomofo readings and its frequency.
+struct TrieChar {
+  char16_t c;
+  const char *pinyin;
+  const char16_t *bpmf;
+  u8 frequency;
+};
+
+// The characters (bopomofo readings only when asked) and phrases of them; no syllable tries.
+inline kv4cpldb::Database CharDatabase(const std::vector<TrieChar> &chars,
+                                       const std::vector<kv4cpldb::Phrase> &phrases, bool bpmf) {
+  kv4cpldb::Database db;
+  for (const TrieChar &c : chars) {
+    kv4cpldb::Reading reading;
+    reading.character = c.c;
+    reading.pinyin = c.pinyin;
+    if (bpmf) reading.bpmf = c.bpmf;
+    reading.frequency = c.frequency;
+    db.readings.push_back(reading);
+  }
+  db.symbols = {{u'，', 60}};
+  db.phrases = phrases;
+  return db;
 }
 
 // A symbol record with alternatives of characters and weights (upper-case forms of ASCII

@@ -228,36 +228,20 @@ namespace {
 // Four characters (中 and 忠 share a syllable), 庄 for a phrase of 24 pinyin letters, and
 // phrases of two, three and four characters; with bopomofo or pinyin only.
 kv4cpldb::Database TrieDatabase(std::vector<u8> tries, bool bpmf = true) {
-  struct Row {
-    char16_t c;
-    const char *pinyin;
-    const char16_t *bpmf;
-    u8 frequency;
-  };
-  const Row rows[] = {{u'中', "zhong", u"ㄓㄨㄥ", 200},
-                      {u'忠', "zhong", u"ㄓㄨㄥ", 150},
-                      {u'国', "guo", u"ㄍㄨㄛ", 180},
-                      {u'人', "ren", u"ㄖㄣ", 190},
-                      {u'庄', "zhuang", u"ㄓㄨㄤ", 30}};
-  kv4cpldb::Database db;
-  for (const Row &row : rows) {
-    kv4cpldb::Reading reading;
-    reading.character = row.c;
-    reading.pinyin = row.pinyin;
-    if (bpmf) reading.bpmf = row.bpmf;
-    reading.frequency = row.frequency;
-    db.readings.push_back(reading);
-  }
-  db.symbols = {{u'，', 60}};
-  db.phrases = {{u"中国", 220, {u"zhong", u"guo"}},
-                {u"中国人", 150, {u"zhong", u"guo", u"ren"}},
-                {u"人人", 60, {u"ren", u"ren"}},
-                {u"庄庄庄庄", 40, {u"zhuang", u"zhuang", u"zhuang", u"zhuang"}}};
+  kv4cpldb::Database db =
+      CharDatabase({{u'中', "zhong", u"ㄓㄨㄥ", 200},
+                    {u'忠', "zhong", u"ㄓㄨㄥ", 150},
+                    {u'国', "guo", u"ㄍㄨㄛ", 180},
+                    {u'人', "ren", u"ㄖㄣ", 190},
+                    {u'庄', "zhuang", u"ㄓㄨㄤ", 30}},
+                   {{u"中国", 220, {u"zhong", u"guo"}},
+                    {u"中国人", 150, {u"zhong", u"guo", u"ren"}},
+                    {u"人人", 60, {u"ren", u"ren"}},
+                    {u"庄庄庄庄", 40, {u"zhuang", u"zhuang", u"zhuang", u"zhuang"}}},
+                   bpmf);
   db.syllableTries = tries;
   return db;
 }
-
-u16 Score(u8 frequency) { return (u16)(frequency * 16 + 15); }
 
 std::vector<u8> Repeat(const std::vector<u8> &part, int times) {
   std::vector<u8> out;
@@ -279,54 +263,35 @@ TEST(CsWrittenTrie, TheReaderListsExactlyWhatTheWriterWasGiven) {
                 {kv4cpldb::kTrieDoublePinyin, kv4cpldb::kTriePinyin, kv4cpldb::kTrieBpmf}))),
             LX5_OK);
   ASSERT_EQ(LX5CPSetInputMode(e.rec(), LX5CPModePinyin), LX5_OK);
-  // 中 and 忠 share one spelling with the better score.
-  std::vector<u8> zhong = Symbols("Zhong"), guo = Symbols("Guo"), ren = Symbols("Ren"),
-                  zhuang = Symbols("Zhuang");
-  TrieListing pinyin = {
-      {zhong, Score(200)},
-      {guo, Score(180)},
-      {ren, Score(190)},
-      {zhuang, Score(30)},
-      {Join({zhong, guo}), Score(220)},
-      {Join({zhong, guo, ren}), Score(150)},
-      {Join({ren, ren}), Score(60)},
-      {Repeat(zhuang, 4), Score(40)},  // 18 letters after Zhuang: a branch, then a tail
+  // The spellings of every kind, from the spellings of its four syllables. 中 and 忠 share
+  // one spelling with the better score.
+  auto expected = [](const std::vector<u8> &zhong, const std::vector<u8> &guo,
+                     const std::vector<u8> &ren, const std::vector<u8> &zhuang) {
+    return TrieListing{
+        {zhong, TrieScore(200)},
+        {guo, TrieScore(180)},
+        {ren, TrieScore(190)},
+        {zhuang, TrieScore(30)},
+        {Join({zhong, guo}), TrieScore(220)},
+        {Join({zhong, guo, ren}), TrieScore(150)},
+        {Join({ren, ren}), TrieScore(60)},
+        {Repeat(zhuang, 4), TrieScore(40)},  // in pinyin 18 letters after Zhuang: a branch, a tail
+    };
   };
-  EXPECT_EQ(ListTrie(e), pinyin);
+  EXPECT_EQ(ListTrie(e),
+            expected(Symbols("Zhong"), Symbols("Guo"), Symbols("Ren"), Symbols("Zhuang")));
   EXPECT_EQ(e.main()->sbiKind, 0);
   EXPECT_EQ(e.main()->sbiMaxSpelling, 24);
 
   ASSERT_EQ(LX5CPSetInputMode(e.rec(), LX5CPModeBpmf), LX5_OK);
-  std::vector<u8> bZhong = BpmfSymbols(u"ㄓㄨㄥ"), bGuo = BpmfSymbols(u"ㄍㄨㄛ");
-  std::vector<u8> bRen = BpmfSymbols(u"ㄖㄣ"), bZhuang = BpmfSymbols(u"ㄓㄨㄤ");
-  TrieListing bpmf = {
-      {bZhong, Score(200)},
-      {bGuo, Score(180)},
-      {bRen, Score(190)},
-      {bZhuang, Score(30)},
-      {Join({bZhong, bGuo}), Score(220)},
-      {Join({bZhong, bGuo, bRen}), Score(150)},
-      {Join({bRen, bRen}), Score(60)},
-      {Repeat(bZhuang, 4), Score(40)},
-  };
-  EXPECT_EQ(ListTrie(e), bpmf);
+  EXPECT_EQ(ListTrie(e), expected(BpmfSymbols(u"ㄓㄨㄥ"), BpmfSymbols(u"ㄍㄨㄛ"),
+                                  BpmfSymbols(u"ㄖㄣ"), BpmfSymbols(u"ㄓㄨㄤ")));
   EXPECT_EQ(e.main()->sbiKind, 1);
   EXPECT_EQ(e.main()->sbiMaxSpelling, 12);
 
   ASSERT_EQ(LX5CPSetInputMode(e.rec(), LX5CPModeDoublePinyin), LX5_OK);
   // Initials Zh 73, G 55, R 65; finals ong 101, uo 111, en 87, uang 107.
-  std::vector<u8> dZhong = {73, 101}, dGuo = {55, 111}, dRen = {65, 87}, dZhuang = {73, 107};
-  TrieListing doublePinyin = {
-      {dZhong, Score(200)},
-      {dGuo, Score(180)},
-      {dRen, Score(190)},
-      {dZhuang, Score(30)},
-      {Join({dZhong, dGuo}), Score(220)},
-      {Join({dZhong, dGuo, dRen}), Score(150)},
-      {Join({dRen, dRen}), Score(60)},
-      {Repeat(dZhuang, 4), Score(40)},
-  };
-  EXPECT_EQ(ListTrie(e), doublePinyin);
+  EXPECT_EQ(ListTrie(e), expected({73, 101}, {55, 111}, {65, 87}, {73, 107}));
   EXPECT_EQ(e.main()->sbiKind, 2);
 }
 

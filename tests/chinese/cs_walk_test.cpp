@@ -9,28 +9,11 @@
 
 namespace {
 
-struct Char {
-  char16_t c;
-  const char *pinyin;
-  const char16_t *bpmf;
-  u8 frequency;
-};
-
 // Characters with their readings and phrases of them (syllables given), with the syllable
 // tries of their spellings.
-kv4cpldb::Database WalkDatabase(const std::vector<Char> &chars,
+kv4cpldb::Database WalkDatabase(const std::vector<TrieChar> &chars,
                                 const std::vector<kv4cpldb::Phrase> &phrases, bool bpmf = false) {
-  kv4cpldb::Database db;
-  for (const Char &c : chars) {
-    kv4cpldb::Reading reading;
-    reading.character = c.c;
-    reading.pinyin = c.pinyin;
-    if (bpmf) reading.bpmf = c.bpmf;
-    reading.frequency = c.frequency;
-    db.readings.push_back(reading);
-  }
-  db.symbols = {{u'，', 60}};
-  db.phrases = phrases;
+  kv4cpldb::Database db = CharDatabase(chars, phrases, bpmf);
   db.syllableTries = {kv4cpldb::kTriePinyin, kv4cpldb::kTrieDoublePinyin};
   if (bpmf) db.syllableTries.push_back(kv4cpldb::kTrieBpmf);
   return db;
@@ -42,8 +25,6 @@ kv4cpldb::Database XianDatabase(bool bpmf = false) {
       {{u'西', "xi", u"ㄒㄧ", 150}, {u'先', "xian", u"ㄒㄧㄢ", 100}, {u'安', "an", u"ㄢ", 120}},
       {{u"西安", 200, {}}}, bpmf);
 }
-
-u32 Score(u8 frequency) { return frequency * 16u + 15; }
 
 class CsWalkTest : public ::testing::Test {
  protected:
@@ -92,9 +73,9 @@ TEST_F(CsWalkTest, XianReadsAsPhrasesOnItsPath) {
   ASSERT_EQ(LX5CPClearPartialSpell(e.rec()), LX5_OK);
   EXPECT_EQ(Walk(u"xian"), (Texts{"Xi", "XiAn", "Xian"}));
   // Explicit keys sit on their alternative: no key-fit cost.
-  EXPECT_EQ(PrefixEntries(e),
-            (std::vector<PrefixEntry>{
-                {"Xi", Score(150), 0}, {"XiAn", Score(200), 0}, {"Xian", Score(100), 0}}));
+  EXPECT_EQ(PrefixEntries(e), (std::vector<PrefixEntry>{{"Xi", TrieScore(150), 0},
+                                                        {"XiAn", TrieScore(200), 0},
+                                                        {"Xian", TrieScore(100), 0}}));
   EXPECT_EQ(Walk(u"xia"), (Texts{"Xi"}));
   EXPECT_EQ(Walk(u"an"), (Texts{"An"}));
   EXPECT_EQ(Walk(u"ia"), (Texts{}));
@@ -103,8 +84,8 @@ TEST_F(CsWalkTest, XianReadsAsPhrasesOnItsPath) {
   ASSERT_EQ(LX5CPSetPartialSpell(e.rec()), LX5_OK);
   EXPECT_EQ(Walk(u"xian"), (Texts{"X", "Xi", "XiA", "XiAn", "Xian"}));
   // X stands for its subtree's best phrase, XiA for XiAn.
-  EXPECT_EQ(PrefixEntries(e)[0].score, Score(200));
-  EXPECT_EQ(PrefixEntries(e)[2].score, Score(200));
+  EXPECT_EQ(PrefixEntries(e)[0].score, TrieScore(200));
+  EXPECT_EQ(PrefixEntries(e)[2].score, TrieScore(200));
 }
 
 TEST_F(CsWalkTest, OnlyPhraseStartsOfTheLatticeBecomePrefixes) {
@@ -137,42 +118,47 @@ TEST_F(CsWalkTest, ATypedDelimiterNeedsASyllableStartAfterIt) {
 TEST_F(CsWalkTest, AnAngAndZZhPairsReadWhatTheTrieHolds) {
   struct Case {
     const char *what;
-    std::vector<Char> chars;
+    std::vector<TrieChar> chars;
     std::vector<kv4cpldb::Phrase> phrases;
     u16 mask;
     std::u16string keys;
     std::vector<PrefixEntry> expected;
   };
-  const Char zhang = {u'张', "zhang", u"", 100}, zha = {u'扎', "zha", u"", 90};
-  const Char zhan = {u'占', "zhan", u"", 80}, zan = {u'咱', "zan", u"", 70};
+  const TrieChar zhang = {u'张', "zhang", u"", 100}, zha = {u'扎', "zha", u"", 90};
+  const TrieChar zhan = {u'占', "zhan", u"", 80}, zan = {u'咱', "zan", u"", 70};
   const Case cases[] = {
       {"typed an, the trie has Zhang (a tail)",
        {zhang},
        {},
        0x40,
        u"zhan",
-       {{"Zhan", Score(100), 0}}},
+       {{"Zhan", TrieScore(100), 0}}},
       {"without the pair", {zhang}, {}, 0, u"zhan", {}},
       {"typed an, the trie has Zhang (branch nodes)",
        {zhang, zha},
        {{u"张张", 50, {}}},
        0x40,
        u"zhan",
-       {{"Zha", Score(90), 0}, {"Zhan", Score(100), 0}}},
+       {{"Zha", TrieScore(90), 0}, {"Zhan", TrieScore(100), 0}}},
       {"typed ang, the trie has Zhan",
        {zhan},
        {},
        0x40,
        u"zhang",
-       {{"Zhan", Score(80), 0}, {"Zhang", Score(80), 0}}},
-      {"typed z, the trie has Zhan (a tail)", {zhan}, {}, 0x01, u"zan", {{"Zan", Score(80), 0}}},
+       {{"Zhan", TrieScore(80), 0}, {"Zhang", TrieScore(80), 0}}},
+      {"typed z, the trie has Zhan (a tail)",
+       {zhan},
+       {},
+       0x01,
+       u"zan",
+       {{"Zan", TrieScore(80), 0}}},
       {"typed z, the trie has Zhan (branch nodes)",
        {zhan, zha},
        {{u"占占", 50, {}}},
        0x01,
        u"zan",
-       {{"Za", Score(90), 0}, {"Zan", Score(80), 0}}},
-      {"typed zh, the trie has Zan", {zan}, {}, 0x01, u"zhan", {{"Zhan", Score(70), 0}}},
+       {{"Za", TrieScore(90), 0}, {"Zan", TrieScore(80), 0}}},
+      {"typed zh, the trie has Zan", {zan}, {}, 0x01, u"zhan", {{"Zhan", TrieScore(70), 0}}},
       {"the z/zh pair of c/ch does not apply", {zhan}, {}, 0x02, u"zan", {}},
   };
   for (const Case &c : cases) {
@@ -187,7 +173,7 @@ TEST_F(CsWalkTest, AnAngAndZZhPairsReadWhatTheTrieHolds) {
 }
 
 TEST(CsSuffixWalk, OnlyPhrasesEndingWithTheInputBecomeSuffixes) {
-  const Char zhang = {u'张', "zhang", u"", 100}, zhan = {u'占', "zhan", u"", 80};
+  const TrieChar zhang = {u'张', "zhang", u"", 100}, zhan = {u'占', "zhan", u"", 80};
   const struct {
     const char *what;
     kv4cpldb::Database db;
@@ -195,14 +181,26 @@ TEST(CsSuffixWalk, OnlyPhrasesEndingWithTheInputBecomeSuffixes) {
     std::u16string keys;
     std::vector<PrefixEntry> expected;
   } cases[] = {
-      {"phrases that end inside the input are no suffixes", XianDatabase(), 0, u"xian",
-       {{"XiAn", Score(200), 0}, {"Xian", Score(100), 0}}},
-      {"typed an, the phrase has ang", WalkDatabase({zhang}, {}), 0x40, u"zhan",
-       {{"Zhan", Score(100), 0}}},
-      {"typed ang, the phrase has an", WalkDatabase({zhan}, {}), 0x40, u"zhang",
-       {{"Zhang", Score(80), 0}}},
-      {"typed z, the phrase has zh", WalkDatabase({zhan}, {}), 0x01, u"zan",
-       {{"Zan", Score(80), 0}}},
+      {"phrases that end inside the input are no suffixes",
+       XianDatabase(),
+       0,
+       u"xian",
+       {{"XiAn", TrieScore(200), 0}, {"Xian", TrieScore(100), 0}}},
+      {"typed an, the phrase has ang",
+       WalkDatabase({zhang}, {}),
+       0x40,
+       u"zhan",
+       {{"Zhan", TrieScore(100), 0}}},
+      {"typed ang, the phrase has an",
+       WalkDatabase({zhan}, {}),
+       0x40,
+       u"zhang",
+       {{"Zhang", TrieScore(80), 0}}},
+      {"typed z, the phrase has zh",
+       WalkDatabase({zhan}, {}),
+       0x01,
+       u"zan",
+       {{"Zan", TrieScore(80), 0}}},
       {"no pair, no suffix", WalkDatabase({zhan}, {}), 0, u"zan", {}},
   };
   for (const auto &c : cases) {
@@ -235,7 +233,7 @@ TEST_F(CsWalkTest, KeyFitScoresComeFromTheMatchedAlternatives) {
   Type(e, u"i");
   LX5_CS_PhrasalPrefix(e.rec(), 0);
   EXPECT_EQ(PrefixEntries(e),
-            (std::vector<PrefixEntry>{{"Xi", Score(150), 4 * LX5_CS_LogTable[214]}}));
+            (std::vector<PrefixEntry>{{"Xi", TrieScore(150), 4 * LX5_CS_LogTable[214]}}));
   EXPECT_EQ(e.rec()->symbWeightTotals[0], 37);
   EXPECT_EQ(e.rec()->symbWeightTotals[1], 10);
 }
