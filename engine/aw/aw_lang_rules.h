@@ -29,6 +29,9 @@ bool _LX5AWWordLangIsNot17(LX5AWHandle *handle, const SelLstWord *word);
 bool _LX5AWWordLangIsNot17Alt(LX5AWHandle *handle, const SelLstWord *word);
 bool _LX5AWWordLangAllowsDownshift(LX5AWHandle *handle, const SelLstWord *word);
 
+// Whether a unit is one of the language's legal one-letter words (exact case).
+u8 _LX5AWIsOneLetterWord(LX5AWHandle *handle, u32 language, u16 unit);
+
 // Active-language predicates (the LDB number the build step stored).
 bool _LX5AWActiveLangHasCase(LX5AWHandle *handle);
 bool _LX5AWActiveLangIsCaseless(LX5AWHandle *handle);
