@@ -12,8 +12,6 @@ const f32 kGroupedEndCost = 0.5f;
 const f32 kAbsorbedCap = 0.7f;
 const i16 kWeightedIPs = 8;
 
-bool isHard(const KQIPData *ip) { return (ip->m_FeatureBits & 0x01) && !(ip->m_FeatureBits & 0x08); }
-
 // The share of a weighted cost: 4 over the path's IPs, at most 8 of them; a path without
 // IPs counts as one.
 f32 weightedShare(const KQCSearchDB *searchDB) {
@@ -105,7 +103,7 @@ f32 ipCost(KQCSearchDB *searchDB, const KQIPData *ip, i16 kind, u8 takeIPCost, f
   }
   if (t == KQIPPenDown || t == KQIPPenUp || t == KQIPCorner || t == KQIPSoftCorner) {
     searchDB->pathCentreOfLastIP = ip->m_PathCentre;
-    if (isHard(ip)) ++*counter;
+    if (KQIPData_IsHard(ip)) ++*counter;
   }
   return *ipCostOut + r;
 }

@@ -1,30 +1,20 @@
 // Step placement of the word match: where on the path the current group's key is placed for
 // its feature kind, with an alternative on a segment, and the key pass from the previous
 // group tried over both steps' alternatives.
+#include <utility>
+
 #include "trace/kq_searchdb.h"
 
 namespace {
 
 const f32 kCornerReach = 1.75f;
 
-bool isHard(const KQIPData *ip) { return (ip->m_FeatureBits & 0x01) && !(ip->m_FeatureBits & 0x08); }
-
 void swapPlacements(KQStepPlacement &p) {
-  const KQPoint pos = p.pos;
-  p.pos = p.altPos;
-  p.altPos = pos;
-  const i16 index = p.index;
-  p.index = p.altIndex;
-  p.altIndex = index;
-  const i16 first = p.first;
-  p.first = p.altFirst;
-  p.altFirst = first;
-  const i16 last = p.last;
-  p.last = p.altLast;
-  p.altLast = last;
-  const KQPoint firstPos = p.firstPos;
-  p.firstPos = p.altFirstPos;
-  p.altFirstPos = firstPos;
+  std::swap(p.pos, p.altPos);
+  std::swap(p.index, p.altIndex);
+  std::swap(p.first, p.altFirst);
+  std::swap(p.last, p.altLast);
+  std::swap(p.firstPos, p.altFirstPos);
 }
 
 // The key's segment point into ip as a placement (position, index, turn point and index).
@@ -270,7 +260,7 @@ u8 _KQCSearchDB_PlaceStep(KQCSearchDB *s, i16 *wordGroupIndex, f32 *stepPassFact
       if (wasNear && skipped >= 0 && skipped < s->pathIPCount) {
         // The previous key left its IP for the segment before it: that IP counts as skipped.
         KQIPData *ip = s->pathIPs[skipped];
-        if (isHard(ip)) ++s->groupSkippedHard[g];
+        if (KQIPData_IsHard(ip)) ++s->groupSkippedHard[g];
         s->groupSkipped[g] = 1;
         u16 counter = (u16)s->ipCostCounter;
         f32 ipCost = 0.0f;
