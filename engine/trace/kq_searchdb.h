@@ -352,6 +352,9 @@ u8 _KQCSearchDB_PlaceStep(KQCSearchDB *searchDB, i16 *wordGroupIndex, f32 *stepP
 // Shift and caps gestures on the word record; a failed word ends its match.
 void _KQCSearchDB_ApplyShiftGestures(KQCSearchDB *searchDB, KQWordKeys *word, f32 *penalty);
 void _KQCSearchDB_AbandonWord(KQCSearchDB *searchDB);
-i16 _KQCSearchDB_GroupLetterOffset(const KQCSearchDB *searchDB, i16 group);
+
+// The letter offset of the key group at position among count groups: a group swapped with
+// a neighbour holds that neighbour's letters (0 while no pair was swapped).
+i16 _KQCSearchDB_PairOffset(const KQCSearchDB *searchDB, i16 position, i16 count);
 
 #endif

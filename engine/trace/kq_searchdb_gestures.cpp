@@ -6,27 +6,6 @@
 #include "core/lx5_char_services.h"
 #include "trace/kq_wordkeys.h"
 
-namespace {
-
-enum : u8 {
-  kPairedWithPrevious = 2,
-  kPairedWithNext = 3,
-};
-
-}  // namespace
-
-// The offset of group i's first letter from the letters of the groups before it: a group
-// swapped with a neighbour holds that neighbour's letters.
-i16 _KQCSearchDB_GroupLetterOffset(const KQCSearchDB *searchDB, i16 group) {
-  if (group < 0 || group >= KQMaxWordGroups) return 0;
-  const u8 mark = searchDB->letterPairMark[group];
-  if (mark == kPairedWithNext && group + 1 < KQMaxWordGroups) {
-    return (i16)(searchDB->letterRepeat[group + 1] + 1);
-  }
-  if (mark == kPairedWithPrevious && group > 0) return (i16)-(searchDB->letterRepeat[group - 1] + 1);
-  return 0;
-}
-
 void _KQCSearchDB_ApplyShiftGestures(KQCSearchDB *searchDB, KQWordKeys *word, f32 *penalty) {
   TraceContext *context = searchDB->searchContext;
   LX5AWHandle *handle = context->pHandle;
@@ -69,7 +48,7 @@ void _KQCSearchDB_ApplyShiftGestures(KQCSearchDB *searchDB, KQWordKeys *word, f3
     const i16 to = i + 1 < KQMaxWordGroups ? word->keyPathIndex[i + 1] : 0;
     const i16 exitAt = searchDB->exitPathIndex[e];
     if (from <= exitAt && (exitAt < to || to == 0)) {
-      i32 p = _KQCSearchDB_GroupLetterOffset(searchDB, i) + u;
+      i32 p = _KQCSearchDB_PairOffset(searchDB, i, groups) + u;
       if (searchDB->secondPassOn) {
         if (p > n - 1) p = n - 1;
         if (p >= 0) letters[p] = _LX5_SymToUpperLocale(letters[p], language);

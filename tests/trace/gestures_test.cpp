@@ -122,16 +122,27 @@ TEST_F(GestureTest, ExitsFollowTheGroupsAndTheirLetters) {
   EXPECT_FLOAT_EQ(Apply(), 0.0f);
   EXPECT_EQ(Letters(), u"hxEllo");
 
-  // Two groups swapped by the match: each exit finds the letter of the key it placed.
+  // Groups b-b and c swapped by the match (their keys change places, their letter counts
+  // stay): each exit finds the letter of the key it placed.
   sdb()->groupsRemoved = 0;
-  Word(u"abcd");
-  sdb()->letterKey[1] = KeyOf(u'c');
-  sdb()->letterKey[2] = KeyOf(u'b');
-  sdb()->letterPairMark[1] = 3;
-  sdb()->letterPairMark[2] = 2;
+  auto swapped = [this]() {
+    Word(u"abbcd");
+    sdb()->letterKey[1] = KeyOf(u'c');
+    sdb()->letterKey[2] = KeyOf(u'b');
+    sdb()->letterPairMark[1] = 3;
+    sdb()->letterPairMark[2] = 2;
+    sdb()->pairRemovals = 1;
+  };
+  swapped();
   ExitsAtGroups({1});
   Apply();
-  EXPECT_EQ(Letters(), u"abCd");
+  EXPECT_EQ(Letters(), u"abbCd");
+  swapped();
+  ExitsAtGroups({2});
+  Apply();
+  EXPECT_EQ(Letters(), u"aBbcd");
+  sdb()->pairRemovals = 0;
+  sdb()->letterPairMark[1] = sdb()->letterPairMark[2] = 0;
 
   // Without the second pass the letters stay; an exit before the first group finds none.
   sdb()->secondPassOn = 0;
@@ -160,6 +171,30 @@ TEST_F(GestureTest, TheCapsGestureCapitalisesTheWholeWord) {
   EXPECT_EQ(Letters(), u"hello");
 }
 
+// A single letter takes a gesture only when it is a one-letter word of the language being
+// loaded (English: "a" and "I").
+TEST_F(GestureTest, SingleLettersThatAreWords) {
+  st()->dwLdbNumberLoading = 0x109;
+  sdb()->straightExit = 1;
+  const struct {
+    const char16_t *word;
+    const char16_t *result;
+  } cases[] = {{u"a", u"A"}, {u"x", u"x"}};
+  for (const auto &c : cases) {
+    Word(c.word);
+    ExitsAtGroups({0});
+    EXPECT_FLOAT_EQ(Apply(), 0.0f) << (char)c.word[0];
+    EXPECT_EQ(Letters(), std::u16string(c.result));
+  }
+  ASSERT_EQ(LX5SetCapsGesture(engine_.symb.get()), 0);
+  sdb()->capsGestureOn = 1;
+  for (const auto &c : cases) {
+    Word(c.word);
+    Apply();
+    EXPECT_EQ(Letters(), std::u16string(c.result));
+  }
+}
+
 TEST_F(GestureTest, WhenNothingChanges) {
   Word(u"hello");
   ExitsAtGroups({3});
@@ -177,6 +212,24 @@ TEST_F(GestureTest, WhenNothingChanges) {
   sdb()->exitRecordCount = 0;
   EXPECT_FLOAT_EQ(Apply(), 0.0f);
   EXPECT_EQ(st()->bShiftGestureMatched, 0);
+}
+
+TEST_F(GestureTest, PairOffsets) {
+  // Groups a, bb, c, d with bb and c swapped (marks 3 and 2).
+  Word(u"abbcd");
+  KQCSearchDB *s = sdb();
+  s->letterPairMark[1] = 3;
+  s->letterPairMark[2] = 2;
+  EXPECT_EQ(_KQCSearchDB_PairOffset(s, 2, 4), 0);  // no swap booked: no offset
+  s->pairRemovals = 1;
+  const struct {
+    i16 position;
+    i16 offset;
+  } cases[] = {{0, 0}, {1, 2}, {2, -2}, {3, 0}};
+  for (const auto &c : cases) EXPECT_EQ(_KQCSearchDB_PairOffset(s, c.position, 4), c.offset) << c.position;
+  // The last group has no group after it to take letters from.
+  s->letterPairMark[3] = 3;
+  EXPECT_EQ(_KQCSearchDB_PairOffset(s, 3, 4), 0);
 }
 
 TEST_F(GestureTest, AbandoningAWordKeepsItsCapitalsAndDropsThePenalty) {
