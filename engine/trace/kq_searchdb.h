@@ -202,7 +202,7 @@ struct KQCSearchDB {
   i16 pathCentreOfLastIP;
   i16 lastHardIPCentre;
   i16 groupPathIndex[KQMaxWordGroups];
-  i16 stepRanges[4];  // TODO(kv4): the placements' range positions and indexes, when named
+  i16 stepRangeSpare[4];  // the placements keep their ranges with them; room of the stated layout
   f32 stepPassFactor;
   f32 altPassFactor;
   KQStepTable stepTable;
