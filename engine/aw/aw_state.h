@@ -133,8 +133,9 @@ struct LX5AWEngineState {
   u16 wGdbCount;
   const void *pGdbEntries;
   u16 wMarker;
-  const u8 *pRudbIterEntry;
+  const u8 *pRudbIterEntry;  // the user-dictionary listing's record, null when none
   u16 wRudbIterPos;
+  LX5STATUS iRudbWriteStatus;  // the first failed RUDB write of the running operation
   const u8 *pAsdbIterEntry;
   u16 wAsdbIterPos;
 
@@ -217,6 +218,7 @@ struct LX5AWEngineState {
   u8 bUDBEnabled;
   u8 bASDBEnabled;
   u8 bMDBEnabled;
+  u8 bMDBSourceCode;  // the source code of the word the MDB callback just delivered
   u8 bGDBEnabled;
   u8 bSpaceSegmentation;
   u8 bDownshiftDefault;
