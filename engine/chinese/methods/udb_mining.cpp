@@ -1,4 +1,4 @@
-// Readings from the phrases of a user phrase store: each stored phrase whose first letter
+// Prefixes and candidate readings from a user phrase store: each phrase whose first letter
 // fits the first typed symbol is spelled from its ids and matched against the input.
 #include "chinese/methods/cs_walk.h"
 
@@ -8,6 +8,20 @@ LX5STATUS _LX5_CS_MineUdbPrefixes(LX5CPEngineRecord *record, const LX5CPUdbDescr
                                   const LX5Symb *first, u8 count) {
   (void)first;
   (void)count;
+  if (record->systemMarker != LX5InitMarker || record->ldbMarker != LX5InitMarker) {
+    return LX5_ERR_NOT_INITIALISED;
+  }
+  if (descriptor->image.get() == nullptr) return LX5_ERR_NO_UDB;
+  return LX5_OK;
+}
+
+// TODO(kv4): as the prefixes, with candidate scores (1,024 for the CP MDB, the frequency and
+// 512 for type 1, else the frequency and 224) and the first-position flag, into the slot.
+LX5STATUS _LX5_CS_MineUdbSegments(LX5CPEngineRecord *record, const LX5CPUdbDescriptor *descriptor,
+                                  u8 first, u8 count, LX5CSSlotLists readings) {
+  (void)first;
+  (void)count;
+  (void)readings;
   if (record->systemMarker != LX5InitMarker || record->ldbMarker != LX5InitMarker) {
     return LX5_ERR_NOT_INITIALISED;
   }
