@@ -113,7 +113,8 @@ LX5STATUS LX5CPBuildSelectionList(LX5CPEngineRecord *record, i16 *traceFlag) {
   LX5WordSymbInfo *info = record->symbInfo.get();
   LX5ModuleChangeFlags &flags = record->changeFlags;
   if (traceFlag != nullptr) *traceFlag = 0;
-  bool trace = LX5_CP_InputContainsTrace(record);
+  // A count beyond the buffer's 64 records is refused before any record is read.
+  bool trace = info->symbCount <= LX5MaxSymbs && LX5_CP_InputContainsTrace(record);
   if (info->symbCount > LX5MaxSymbs || (trace && !_LX5_CP_IsPhoneticMode(record))) {
     flags.contextChanged = 1;
     return LX5_ERR_INPUT_INVALID;
