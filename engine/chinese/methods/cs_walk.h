@@ -64,7 +64,12 @@ u8 _LX5_CS_WalkKind(u32 flags);
 
 // Walks the node at that trie offset with input symbol s and r symbols remaining (s among
 // them), recording the events of the walk's mode.
-void _LX5_CS_WalkSyllableTrie(const LX5CSWalk &walk, u32 offset, u8 s, u8 r, LX5CSWalkState state);
+void _LX5_CS_WalkSyllableTrie(const LX5CSWalk &walk, u32 offset, u8 s, u8 r,
+                              const LX5CSWalkState &state);
+// The same walk from a node already read.
+struct LX5CSNode;
+void _LX5_CS_WalkTrieNode(const LX5CSWalk &walk, const LX5CSNode &node, u8 s, u8 r,
+                          const LX5CSWalkState &state);
 // Matches text[index..] (with text[-1] and text[-2] readable: the two trie symbols before
 // it) against the input from s; the text is a tail or a store phrase's spelling.
 void _LX5_CS_MatchRest(const LX5CSWalk &walk, u32 offset, u16 score, const u8 *text, u8 length,

@@ -25,7 +25,7 @@ LX5STATUS LX5_CP_JianpinFillSelList(LX5CPEngineRecord *record) {
 
   u8 symbols = record->symbInfo.get()->symbCount;
   for (u16 position = 0; position < count; ++position) {
-    LX5CPPhraseItem &item = list->items[list->index[position]];
+    LX5CPPhraseItem &item = *_LX5_CP_SelListItemAt(list, position);
     u8 characters = item.length < symbols ? item.length : symbols;
     LX5CPSpelling spelling;
     LX5_CP_MakeInternalJianpinSpell(record, LX5_CP_SelListItemGetDbIndex(&item), item.ids,
@@ -34,7 +34,7 @@ LX5STATUS LX5_CP_JianpinFillSelList(LX5CPEngineRecord *record) {
     for (u8 i = 0; i < length; ++i) item.spelling[i] = spelling.codes[i];
     item.spellingLength = length;
   }
-  const LX5CPPhraseItem &best = list->items[list->index[0]];
+  const LX5CPPhraseItem &best = *_LX5_CP_SelListItemAt(list, 0);
   for (u8 i = 0; i < best.spellingLength; ++i) record->spelling[i] = best.spelling[i];
   record->spellingLength = best.spellingLength;
   return LX5_OK;

@@ -229,7 +229,7 @@ void _LX5_CS_StartCandidateWalk(LX5CPEngineRecord *record, u8 position, u8 first
   LX5CSNode node;
   for (u32 at = LX5SbiFirstNode; at != 0; at = node.sibling) {
     if (!_LX5_CS_ReadNode(record, slot, at, &node)) return;
-    _LX5_CS_WalkSyllableTrie(walk, at, first, count, LX5CSWalkState());
+    _LX5_CS_WalkTrieNode(walk, node, first, count, LX5CSWalkState());
   }
 }
 

@@ -76,6 +76,6 @@ void LX5_CS_PhrasalPrefix(LX5CPEngineRecord *record, u8 position) {
   LX5CSNode node;
   for (u32 at = LX5SbiFirstNode; at != 0; at = node.sibling) {
     if (!_LX5_CS_ReadNode(record, slot, at, &node)) return;
-    _LX5_CS_WalkSyllableTrie(walk, at, u, n, start);
+    _LX5_CS_WalkTrieNode(walk, node, u, n, start);
   }
 }

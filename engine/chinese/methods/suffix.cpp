@@ -36,7 +36,7 @@ void LX5_CS_PhrasalSuffix(LX5CPEngineRecord *record, u8 position) {
   LX5CSNode node;
   for (u32 at = LX5SbiFirstNode; at != 0; at = node.sibling) {
     if (!_LX5_CS_ReadNode(record, slot, at, &node)) return;
-    _LX5_CS_WalkSyllableTrie(walk, at, s, walk.count, LX5CSWalkState());
+    _LX5_CS_WalkTrieNode(walk, node, s, walk.count, LX5CSWalkState());
   }
 }
 
