@@ -261,11 +261,21 @@ TEST_F(CsLatticeTest, KeyByKeyBuildsTheSameLatticeAsAllAtOnce) {
   Open(PhraseDatabase());
   CpEngine fresh;
   ASSERT_EQ(fresh.Open(BuildImage(PhraseDatabase())), LX5_OK);
-  for (const char16_t *keys : {u"zhongguorenmin", u"daxue'sheng", u"nihaozhong", u"zhongx"}) {
+  // Typed key by key, and then taken back by two keys.
+  for (const char16_t *typed : {u"zhongguorenmin", u"daxue'sheng", u"nihaozhong", u"zhongx",
+                                u"zhongguorenmin-", u"daxue'sheng-", u"nihao'-"}) {
+    std::u16string keys = typed;
+    bool takeBack = keys.back() == u'-';
+    if (takeBack) keys.pop_back();
     ASSERT_EQ(LX5ClearAllSymbs(e.symb.get()), LX5_OK);
     LX5STATUS keyByKey = TypeAndBuild(e, keys);
+    if (takeBack) {
+      for (int i = 0; i < 2; ++i) ASSERT_EQ(LX5ClearOneSymb(e.symb.get()), LX5_OK);
+      keys.resize(keys.size() - 2);
+      keyByKey = Build(e);
+    }
     LX5STATUS atOnce = Retype(fresh, keys);
-    ASSERT_EQ(keyByKey, atOnce) << Narrow(keys);
+    ASSERT_EQ(keyByKey, atOnce) << Narrow(typed);
     const LX5CSState &a = e.rec()->cs;
     const LX5CSState &b = fresh.rec()->cs;
     ASSERT_EQ(a.latticeLength, b.latticeLength);
