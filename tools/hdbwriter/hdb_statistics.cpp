@@ -1,7 +1,9 @@
 // Linked-tree statistics of the hdb writer: the engine's shape features of every prototype,
 // the feature each node tests between its children, and its mean and spread over each child.
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "hdb_statistics.h"
 #include "hwr_core.h"
@@ -105,7 +107,7 @@ void ComputeTree(const Database &db, ClusterTree *tree,
   const TreeView view(db, *tree);
   for (size_t n = 0; n < tree->clusters.size(); ++n) {
     Cluster &node = tree->clusters[n];
-    if (!node.computeStatistics || view.children[n].empty()) continue;
+    if (!node.computeStatistics || !node.chooseFeature || view.children[n].empty()) continue;
     node.chosenFeature = ChooseFeature(view.Prototypes(view.children[n].front()),
                                        view.Prototypes(view.children[n].back()), features);
   }
@@ -125,19 +127,31 @@ void ComputeTree(const Database &db, ClusterTree *tree,
 }  // namespace
 
 std::string PrototypeFeatures(const std::vector<uint8_t> &image,
-                              std::vector<std::vector<uint8_t>> *features) {
-  auto state = std::make_unique<VarnekRecognizerState>();
-  state->arcWork = &state->arcWorkArea;
-  state->arcWorkArea.candidateBuffer = &state->stringListArea.scratch;
-  const int status = parseStaticDatabase(&state->db, image.data(), (u32)image.size());
+                              std::vector<std::vector<uint8_t>> *features, unsigned threads) {
+  VarnekBoundDatabase db;
+  const int status = parseStaticDatabase(&db, image.data(), (u32)image.size());
   if (status != VARNEK_OK) return "the engine cannot read the image: status " + std::to_string(status);
-  features->clear();
-  for (u32 p = 0; p < state->db.prototypeCount; ++p) {
-    VarnekShapeRecord prototype = {};
-    loadPrototype(state.get(), &prototype, p);
-    fillShapeFeatures(&prototype, state.get());
-    features->emplace_back(state->featureVector, state->featureVector + HwrFeatureCount);
-  }
+  const u32 count = db.prototypeCount;
+  features->assign(count, std::vector<uint8_t>());
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = std::min<unsigned>(threads, std::max<u32>(count, 1));
+  // Each thread measures every threads-th prototype in a recognizer state of its own.
+  auto measure = [&](unsigned first) {
+    auto state = std::make_unique<VarnekRecognizerState>();
+    state->arcWork = &state->arcWorkArea;
+    state->arcWorkArea.candidateBuffer = &state->stringListArea.scratch;
+    parseStaticDatabase(&state->db, image.data(), (u32)image.size());
+    for (u32 p = first; p < count; p += threads) {
+      VarnekShapeRecord prototype = {};
+      loadPrototype(state.get(), &prototype, p);
+      fillShapeFeatures(&prototype, state.get());
+      (*features)[p].assign(state->featureVector, state->featureVector + HwrFeatureCount);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (unsigned t = 1; t < threads; ++t) workers.emplace_back(measure, t);
+  measure(0);
+  for (std::thread &worker : workers) worker.join();
   return "";
 }
 
@@ -155,9 +169,13 @@ std::string ComputeTreeStatistics(Database *db, const std::vector<uint8_t> &imag
   std::vector<std::vector<uint8_t>> features;
   const std::string error = PrototypeFeatures(image, &features);
   if (!error.empty()) return error;
+  ApplyTreeStatistics(db, features);
+  return "";
+}
+
+void ApplyTreeStatistics(Database *db, const std::vector<std::vector<uint8_t>> &features) {
   ComputeTree(*db, &db->dense, features);
   ComputeTree(*db, &db->sparse, features);
-  return "";
 }
 
 }  // namespace kv4hdb

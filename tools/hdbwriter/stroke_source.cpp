@@ -1,0 +1,119 @@
+// Reading a stroke source: header lines, simplified/traditional pairs and one glyph a line
+// with its fields and stroke paths.
+#include "stroke_source.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace kv4hdb {
+namespace {
+
+bool ParseHex(const std::string &token, uint16_t *out) {
+  if (token.empty() || token.size() > 4) return false;
+  char *end = nullptr;
+  const unsigned long value = std::strtoul(token.c_str(), &end, 16);
+  if (*end != '\0') return false;
+  *out = (uint16_t)value;
+  return true;
+}
+
+bool ParseInt(const std::string &token, long low, long high, long *out) {
+  if (token.empty()) return false;
+  char *end = nullptr;
+  *out = std::strtol(token.c_str(), &end, 10);
+  return *end == '\0' && *out >= low && *out <= high;
+}
+
+// Strokes separated by "/", each its points "x,y".
+bool ParsePaths(std::istringstream &in, StrokePaths *paths) {
+  std::string token;
+  std::vector<PathPoint> stroke;
+  while (in >> token) {
+    if (token == "/") {
+      if (stroke.empty()) return false;
+      paths->push_back(stroke);
+      stroke.clear();
+      continue;
+    }
+    const size_t comma = token.find(',');
+    if (comma == std::string::npos) return false;
+    char *end = nullptr;
+    const std::string xs = token.substr(0, comma), ys = token.substr(comma + 1);
+    const double x = std::strtod(xs.c_str(), &end);
+    if (xs.empty() || *end != '\0') return false;
+    const double y = std::strtod(ys.c_str(), &end);
+    if (ys.empty() || *end != '\0') return false;
+    stroke.push_back({x, y});
+  }
+  if (stroke.empty()) return false;
+  paths->push_back(stroke);
+  return true;
+}
+
+}  // namespace
+
+std::string ParseStrokeSource(const std::string &text, StrokeSource *source) {
+  std::istringstream lines(text);
+  std::string line;
+  size_t number = 0;
+  auto fail = [&number](const std::string &what) { return "line " + std::to_string(number) + ": " + what; };
+  while (std::getline(lines, line)) {
+    ++number;
+    std::istringstream in(line);
+    std::string item;
+    if (!(in >> item) || item[0] == '#') continue;
+    if (item == "kind") {
+      std::string letter;
+      if (!(in >> letter) || letter.size() != 1) return fail("kind takes one letter");
+      source->kind = (uint8_t)letter[0];
+    } else if (item == "version-text") {
+      std::getline(in, source->versionText);
+      const size_t start = source->versionText.find_first_not_of(' ');
+      source->versionText = start == std::string::npos ? "" : source->versionText.substr(start);
+    } else if (item == "map") {
+      std::string direction, from, to;
+      uint16_t a, b;
+      if (!(in >> direction >> from >> to) || (direction != "t2s" && direction != "s2t") ||
+          !ParseHex(from, &a) || !ParseHex(to, &b))
+        return fail("map takes t2s or s2t and two hex characters");
+      (direction == "t2s" ? source->trad2simp : source->simp2trad).push_back({a, b});
+    } else if (item == "glyph") {
+      SourceGlyph glyph;
+      std::string unit, category, prior, box, small;
+      long c, p, b, s;
+      if (!(in >> unit >> category >> prior >> box >> small) || !ParseHex(unit, &glyph.character) ||
+          !ParseInt(category, 0, 0x7FFFFFFF, &c) || !ParseInt(prior, 0, 15, &p) ||
+          !ParseInt(box, 0, 15, &b) || !ParseInt(small, 0, 1, &s))
+        return fail("glyph takes a hex character, category, prior class, box class and small flag");
+      glyph.category = (int32_t)c;
+      glyph.prior = (uint8_t)p;
+      glyph.boxClass = (uint8_t)b;
+      glyph.small = s != 0;
+      if (!ParsePaths(in, &glyph.strokes)) return fail("glyph strokes are points x,y separated by /");
+      source->glyphs.push_back(std::move(glyph));
+    } else {
+      return fail("unknown item \"" + item + "\"");
+    }
+  }
+  return "";
+}
+
+std::string ReadStrokeSource(const std::string &path, StrokeSource *source) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "cannot read " + path;
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string error = ParseStrokeSource(text.str(), source);
+  return error.empty() ? "" : path + ": " + error;
+}
+
+std::vector<const SourceGlyph *> GlyphsOf(const StrokeSource &source, uint16_t character) {
+  std::vector<const SourceGlyph *> out;
+  for (const SourceGlyph &glyph : source.glyphs) {
+    if (glyph.character == character) out.push_back(&glyph);
+  }
+  return out;
+}
+
+}  // namespace kv4hdb
