@@ -71,6 +71,7 @@ bool SameStrokes(const std::vector<Stroke> &a, const std::vector<Stroke> &b) {
 uint32_t SourceCategoryMask(const StrokeSource &source) {
   uint32_t mask = 0;
   for (const SourceGlyph &glyph : source.glyphs) addCategoryBits(glyph.category, &mask);
+  for (int32_t category : source.categories) addCategoryBits(category, &mask);
   return mask;
 }
 
@@ -107,7 +108,13 @@ std::string MakeBuiltinDatabase(const StrokeSource &source, const BuiltinOptions
       return "category " + std::to_string(glyph.category) + " of " + Unit(glyph.character) +
              " has no mask bits";
   }
+  for (int32_t category : source.categories) {
+    uint32_t bits = 0;
+    if (addCategoryBits(category, &bits) != VARNEK_OK)
+      return "declared category " + std::to_string(category) + " has no mask bits";
+  }
   const uint32_t mask = SourceCategoryMask(source);
+  db->constants["CATEGORYMASK"] = mask;
   auto start = std::chrono::steady_clock::now();
   auto lap = [&start]() {
     const auto now = std::chrono::steady_clock::now();

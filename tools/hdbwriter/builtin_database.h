@@ -34,8 +34,9 @@ struct BuiltinReport {
   double codingSeconds = 0.0, featureSeconds = 0.0, treeSeconds = 0.0;
 };
 
-// The engine's category mask of a session that selects every category of the source: the
-// mask the prototypes are coded under, as a host's session codes its input.
+// The mask of every category of the source's glyphs and of those it declares: the
+// database's CATEGORYMASK, within which a session's categories must lie, and the mask the
+// prototypes are coded under, as a host's session codes its input.
 uint32_t SourceCategoryMask(const StrokeSource &source);
 
 // Fills db from the source: prototype 0 a placeholder without shape (index 0 stands for

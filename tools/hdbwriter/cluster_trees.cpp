@@ -24,6 +24,8 @@ const double kFirstQuantile = 0.2;   // ... from this share of the node's protot
 const double kLastQuantile = 0.8;    // ... to this one
 const double kLargestTerm = 5.0;     // the search's bound on its weighing term
 const size_t kParallelFrom = 500;    // nodes of fewer characters are measured on one thread
+const double kMostStraying = 0.002;  // features whose writings stray more often are not split by
+const double kLeastOthers = 2;       // writings a character needs besides the one looked at
 const uint32_t kParallelLevels = 4;  // the subtrees of nodes above this depth grow side by side
 
 // Each character's writings, and per feature their count, mean and spread (variance),
@@ -88,6 +90,7 @@ class TreeMaker {
       characters_[found->second].prototypes.push_back(p);
     }
     ForEach(characters_.size(), threads_, [this](size_t c) { MeasureCharacter(&characters_[c]); });
+    MeasureStraying();
     std::vector<size_t> all(characters_.size());
     for (size_t c = 0; c < all.size(); ++c) all[c] = c;
     tree_->type = 2;
@@ -120,6 +123,43 @@ class TreeMaker {
       c->mean[f] = n > 0 ? sum[f] / n : 0.0;
       c->variance[f] = n > 0 ? std::max(0.0, squares[f] / n - c->mean[f] * c->mean[f]) : 0.0;
     }
+  }
+
+  // How often one writing of a character lies beyond the margin about the mean of the
+  // character's other writings: features that jump under small changes of the writing,
+  // which would send new writings the wrong way, are not split by.
+  void MeasureStraying() {
+    std::vector<double> pooled(HwrFeatureCount, 0.0);
+    double n[HwrFeatureCount] = {};
+    for (const Character &c : characters_) {
+      for (size_t f = 0; f < HwrFeatureCount; ++f) {
+        pooled[f] += c.count[f] * c.variance[f];
+        n[f] += c.count[f];
+      }
+    }
+    for (size_t f = 0; f < HwrFeatureCount; ++f) pooled[f] = n[f] > 0.0 ? pooled[f] / n[f] : 0.0;
+    straying_.assign(HwrFeatureCount, 0.0);
+    ForEach(HwrFeatureCount, threads_, [&](size_t f) {
+      size_t tried = 0, strayed = 0;
+      for (const Character &c : characters_) {
+        if (c.count[f] < kLeastOthers + 1) continue;
+        const double sum = c.count[f] * c.mean[f];
+        const double squares = c.count[f] * (c.variance[f] + c.mean[f] * c.mean[f]);
+        for (uint32_t p : c.prototypes) {
+          if ((features_[p][f] & kUnknown) != 0) continue;
+          const double v = features_[p][f], others = c.count[f] - 1;
+          const double mean = (sum - v) / others;
+          const double variance = std::max(0.0, (squares - v * v) / others - mean * mean);
+          ++tried;
+          strayed += std::fabs(v - mean) > Margin(variance, pooled[f]);
+        }
+      }
+      straying_[f] = tried > 0 ? (double)strayed / (double)tried : 0.0;
+    });
+  }
+
+  double Margin(double own, double pooled) const {
+    return options_.keepWithin * std::max(std::sqrt(std::max(own, pooled)), kLeastSpread);
   }
 
   size_t Prototypes(const std::vector<size_t> &chosen) const {
@@ -165,10 +205,7 @@ class TreeMaker {
       within += characters_[c].count[f] * characters_[c].variance[f];
     }
     const double pooled = n > 0.0 ? within / n : 0.0;
-    for (size_t c : chosen) {
-      const double own = characters_[c].variance[f];
-      m.margin.push_back(options_.keepWithin * std::max(std::sqrt((own + pooled) / 2), kLeastSpread));
-    }
+    for (size_t c : chosen) m.margin.push_back(Margin(characters_[c].variance[f], pooled));
     return m;
   }
 
@@ -282,7 +319,10 @@ class TreeMaker {
     Measured measured;
     Choice best;
     if (total > options_.leafSize && depth < options_.depth && chosen.size() >= 2) {
-      std::vector<std::pair<double, size_t>> ranked = Telling(chosen);
+      std::vector<std::pair<double, size_t>> ranked;
+      for (const auto &entry : Telling(chosen)) {
+        if (straying_[entry.second] <= kMostStraying) ranked.push_back(entry);
+      }
       std::sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
         return a.first > b.first || (a.first == b.first && a.second < b.second);
       });
@@ -352,6 +392,7 @@ class TreeMaker {
   unsigned threads_;
   ClusterTree *tree_;
   std::vector<Character> characters_;
+  std::vector<double> straying_;  // of each feature
 };
 
 }  // namespace

@@ -71,6 +71,13 @@ std::string ParseStrokeSource(const std::string &text, StrokeSource *source) {
       std::getline(in, source->versionText);
       const size_t start = source->versionText.find_first_not_of(' ');
       source->versionText = start == std::string::npos ? "" : source->versionText.substr(start);
+    } else if (item == "categories") {
+      std::string id;
+      long value;
+      while (in >> id) {
+        if (!ParseInt(id, 0, 0x7FFFFFFF, &value)) return fail("categories takes category ids");
+        source->categories.push_back((int32_t)value);
+      }
     } else if (item == "map") {
       std::string direction, from, to;
       uint16_t a, b;
