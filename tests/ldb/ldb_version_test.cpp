@@ -54,7 +54,8 @@ TEST_F(LdbVersionTest, ModuleFragmentsInChainOrder) {
   AppendModule(image, 7, {1});
   AppendModule(image, 8, {1});
   engine_.images[0x109] = image;
-  ASSERT_EQ(LX5AWLdbSetLanguage(engine_.h(), 9, 0), LX5_OK);
+  // An HC module of its version byte alone is refused, but the image stays active.
+  ASSERT_EQ(LX5AWLdbSetLanguage(engine_.h(), 9, 0), LX5_ERR_CORRUPT);
   EXPECT_EQ(Version(),
             u"KV4 LDB T02.03 L09.01 V01.00.00.00 ASv01 ALM3v01.00 ALMA10v01.00 ALM0v01.00 "
             u"LMv02 APPv01 HCv01");
