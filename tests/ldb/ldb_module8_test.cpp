@@ -3,6 +3,7 @@
 // stems with the suffixes that end the input.
 #include <math.h>
 
+#include "aw/build_fixture.h"
 #include "ldb/ldb_module8.h"
 #include "ldb_list_fixture.h"
 #include "ldb_test_util.h"
@@ -387,4 +388,22 @@ TEST_F(Module8Test, ShiftedSetsFollowTheLengthBand) {
   }
   // "atc" needs one edit in the window of its length (variant 1), two in variant 2's.
   EXPECT_EQ(found, Words{u"atc"});
+}
+
+// The list build of a module-8 language splits its pool and lists the joined words.
+class Module8BuildTest : public BuildTest {};
+
+TEST_F(Module8BuildTest, TheListOffersJoinedWords) {
+  kv4ldb::Options options;
+  options.stemSuffix = StandardLists();
+  engine_.images[0x109] = AwEngine::BuildWords(9, kStems, options);
+  ASSERT_EQ(LX5AWLdbSetLanguage(h(), 0x109, 0), LX5_OK);
+  Keys({u"e", u"v", u"l", u"e", u"r"});
+  ASSERT_EQ(Build(), LX5_OK);
+  EXPECT_NE(Position(u"evler"), -1);
+  EXPECT_NE(st()->pHeaderB, nullptr);
+  Clear();
+  Keys({u"k", u"i", u"t", u"a", u"b", u"i"});
+  ASSERT_EQ(Build(), LX5_OK);
+  EXPECT_NE(Position(u"kitabi"), -1);
 }
