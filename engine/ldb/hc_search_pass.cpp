@@ -199,20 +199,25 @@ void addStemCandidates(const Pass &pass, const SelLstWord &stem, StemLinks *link
 void takeMatch(const Pass &pass, SelLstWord *record) {
   LX5AWEngineState *state = pass.state;
   const u32 w = state->ldb.output.dwWordNumber + 1;
-  StemLinks links;
-  bool joins = true;
-  if (pass.stems) {
-    startStemLinks(pass.handle, w, &links);
-    if (links.count == 0) {
-      if (links.aloneTag == kNoTag) return;
-      joins = false;
-    }
-  }
-  if (!joins && record->info.wWordLen < pass.firm) return;
-  if (_LX5AWLdbHCScore(pass.handle, record, nullptr, pass.first, pass.length,
-                       record->info.wWordLen, joins ? 1 : 0) != LX5_OK) {
+  const u16 letters = record->info.wWordLen;
+  // Judged at the input it covers best, a word fails whenever it fails at the whole input:
+  // most words are left here, before their links are read.
+  if (_LX5AWLdbHCScore(pass.handle, record, nullptr, pass.first, pass.length, letters, 1) !=
+      LX5_OK) {
     return;
   }
+  StemLinks links;
+  if (pass.stems) {
+    startStemLinks(pass.handle, w, &links);
+    // A stem that joins no found suffix stands alone or not at all: over the whole input.
+    if (links.count == 0 &&
+        (links.aloneTag == kNoTag || letters < pass.firm ||
+         _LX5AWLdbHCScore(pass.handle, record, nullptr, pass.first, pass.length, letters, 0) !=
+             LX5_OK)) {
+      return;
+    }
+  }
+  const bool joins = !pass.stems || links.count > 0;
   record->bCoveredFirmCount =
       _LX5AWLdbCountFirmSymbols(state, pass.first, record->bCoveredInputLen);
   record->dwLdbWordNumber = w;
