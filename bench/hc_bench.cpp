@@ -3,18 +3,12 @@
 // words typed key by key on the QWERTY page.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdint>
-#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "aw/lx5_aw.h"
-#include "bench_keyboard.h"
-#include "ldb/lx5_ldb.h"
+#include "bench_typing.h"
 #include "ldb_writer.h"
 
 namespace {
@@ -100,67 +94,14 @@ LX5STATUS Serve(LX5AWHandle *handle, const void **data, u32 *size) {
   return LX5_OK;
 }
 
-struct Host {
-  LX5AWHandle handle = {};
-  std::unique_ptr<LX5AWEngineState> state = std::make_unique<LX5AWEngineState>();
-  std::unique_ptr<LX5WordSymbInfo> symb = std::make_unique<LX5WordSymbInfo>();
-  std::unique_ptr<LX5KDBInfo> kdb = std::make_unique<LX5KDBInfo>();
-
-  bool Start(benchmark::State &bench) {
-    if (TheDatabase().image.empty() || TheDatabase().typed.empty() ||
-        LX5AWSysInit(&handle, state.get(), symb.get(), 1, 16, 0) != LX5_OK ||
-        LX5AWLdbInit(&handle, Serve) != LX5_OK ||
-        LX5AWLdbSetLanguage(&handle, kLanguage, 0) != LX5_OK ||
-        LX5KDB_Init(kdb.get(), symb.get(), kv4bench::kKeyboardNumber, 0, 0, 0,
-                    kv4bench::LoadQwerty, nullptr, nullptr) != 0 ||
-        LX5KDB_SetRegionalMode(kdb.get()) != 0) {
-      bench.SkipWithError("the database, the engine or the keyboard does not start");
-      return false;
-    }
-    return true;
-  }
-
-  bool Press(char16_t c) {
-    u16 functionKey = 0;
-    if (LX5KDB_ProcessKeyBySymbol(kdb.get(), c, 0, 255, &functionKey, 0) != 0) return false;
-    u8 count = 0, defaultIndex = 0;
-    u16 gdb = 0;
-    LX5STATUS s = LX5AWSelLstBuild(&handle, &count, &defaultIndex, &gdb);
-    benchmark::DoNotOptimize(count);
-    return s == LX5_OK || s == LX5_ERR_NO_MORE_ENTRIES;
-  }
-};
-
-// One iteration types one joined word from an empty input, a build after every key;
-// median_us and worst_us are taken over every key press of the run.
 void BM_StemSuffixKeyPressWithBuild(benchmark::State &bench) {
-  Host host;
-  if (!host.Start(bench)) return;
-  const std::vector<std::u16string> &typed = TheDatabase().typed;
-  std::vector<double> keyTimes;
-  size_t i = 0;
-  uint64_t keys = 0;
-  for (auto _ : bench) {
-    bench.PauseTiming();
-    LX5ClearAllSymbs(host.symb.get());
-    bench.ResumeTiming();
-    for (char16_t c : typed[i]) {
-      const auto start = std::chrono::steady_clock::now();
-      if (!host.Press(c)) {
-        bench.SkipWithError("a key press or a build fails");
-        return;
-      }
-      const auto end = std::chrono::steady_clock::now();
-      keyTimes.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-      ++keys;
-    }
-    if (++i == typed.size()) i = 0;
+  if (TheDatabase().image.empty() || TheDatabase().typed.empty()) {
+    bench.SkipWithError("the database cannot be written");
+    return;
   }
-  std::sort(keyTimes.begin(), keyTimes.end());
-  bench.counters["per_key"] =
-      benchmark::Counter((double)keys, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  bench.counters["median_us"] = keyTimes.empty() ? 0.0 : keyTimes[keyTimes.size() / 2];
-  bench.counters["worst_us"] = keyTimes.empty() ? 0.0 : keyTimes.back();
+  kv4bench::TypingHost host;
+  if (!host.Start(bench, Serve, kLanguage)) return;
+  kv4bench::TypeWords(bench, host, TheDatabase().typed);
 }
 BENCHMARK(BM_StemSuffixKeyPressWithBuild)->Unit(benchmark::kMicrosecond);
 

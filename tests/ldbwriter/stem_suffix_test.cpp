@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "image_reads.h"
 #include "ldb_writer.h"
 #include "stem_suffix.h"
 #include "support/aw_fixture.h"
@@ -18,11 +19,6 @@ using kv4ldb::Image;
 using kv4ldb::Options;
 using kv4ldb::Suffix;
 using kv4ldb::Word;
-
-u32 U16(const std::vector<u8> &b, size_t at) { return (u32)((b[at] << 8) | b[at + 1]); }
-u32 U24(const std::vector<u8> &b, size_t at) {
-  return (b[at] << 16) | (b[at + 1] << 8) | b[at + 2];
-}
 
 // Where the module chain starts: the end of the main word list.
 size_t ChainStart(const std::vector<u8> &b) {
