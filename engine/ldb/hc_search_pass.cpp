@@ -288,7 +288,6 @@ void _LX5AWLdbHCSearchPass(LX5AWHandle *handle, u16 first, u16 length, int compo
   _LX5AWLdbStartStreamSearch(handle, record.info.wUnits, &record.info.wWordLen,
                              LX5AWWordCapacity, 1);
   while (!state->ldb.output.bEnd) {
-    record.bSourceCode = p.sourceCode;
     takeMatch(p, &record);
     _LX5AWLdbNextSpellMatch(handle);
   }
