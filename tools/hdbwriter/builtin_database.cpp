@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <atomic>
 #include <chrono>
 #include <map>
-#include <thread>
 
 #include "hwr_core.h"
+#include "parallel.h"
 
 namespace kv4hdb {
 namespace {
@@ -24,31 +23,22 @@ struct Writing {
   int32_t angle = 0;
 };
 
-// Every writing of every glyph, coded by `threads` workers taking glyphs in turn.
+// Every writing of every glyph, coded on worker threads taking glyphs in turn.
 std::vector<std::vector<Writing>> CodeWritings(const StrokeSource &source, const BuiltinOptions &options,
                                                uint32_t mask) {
   std::vector<std::vector<Writing>> out(source.glyphs.size(), std::vector<Writing>(options.variants));
-  std::atomic<size_t> next(0);
-  auto work = [&]() {
-    for (size_t g = next++; g < source.glyphs.size(); g = next++) {
-      const SourceGlyph &glyph = source.glyphs[g];
-      for (uint32_t v = 0; v < options.variants; ++v) {
-        Writing &w = out[g][v];
-        const uint64_t seed = v == 0 ? 0 : WritingSeed(glyph.character, (uint32_t)(g * 64 + v), kVariantSalt);
-        const Ink ink = WriteStrokes(glyph.strokes, VariantDeformations(), seed, options.box);
-        // The writing angle is the character's, measured once on the writing as drawn.
-        w.refusal = CodeInk(ink, mask, &w.strokes, &w.raw, v == 0 ? &w.angle : nullptr);
-        w.coded = w.refusal.empty();
-        if (v > 0) w.angle = out[g][0].angle;
-      }
+  ParallelFor(source.glyphs.size(), options.threads, [&](size_t g, unsigned) {
+    const SourceGlyph &glyph = source.glyphs[g];
+    for (uint32_t v = 0; v < options.variants; ++v) {
+      Writing &w = out[g][v];
+      const uint64_t seed = v == 0 ? 0 : WritingSeed(glyph.character, (uint32_t)(g * 64 + v), kVariantSalt);
+      const Ink ink = WriteStrokes(glyph.strokes, VariantDeformations(), seed, options.box);
+      // The writing angle is the character's, measured once on the writing as drawn.
+      w.refusal = CodeInk(ink, mask, &w.strokes, &w.raw, v == 0 ? &w.angle : nullptr);
+      w.coded = w.refusal.empty();
+      if (v > 0) w.angle = out[g][0].angle;
     }
-  };
-  unsigned threads = options.threads != 0 ? options.threads : std::thread::hardware_concurrency();
-  threads = std::max(1u, threads);
-  std::vector<std::thread> workers;
-  for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
-  work();
-  for (std::thread &worker : workers) worker.join();
+  });
   return out;
 }
 

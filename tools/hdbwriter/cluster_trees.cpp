@@ -4,14 +4,13 @@
 #include "cluster_trees.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <future>
 #include <map>
 #include <memory>
-#include <thread>
 
 #include "hwr_core.h"
+#include "parallel.h"
 
 namespace kv4hdb {
 namespace {
@@ -59,19 +58,6 @@ bool Towards(const Gauss &x, const Gauss &s, double v) {
   return s.deviation >= x.deviation * std::exp(r);
 }
 
-// Runs work(i) for i below count on up to threads threads.
-template <typename Work>
-void ForEach(size_t count, unsigned threads, Work work) {
-  std::atomic<size_t> next(0);
-  auto run = [&]() {
-    for (size_t i = next++; i < count; i = next++) work(i);
-  };
-  std::vector<std::thread> workers;
-  for (unsigned t = 1; t < threads && t < count; ++t) workers.emplace_back(run);
-  run();
-  for (std::thread &worker : workers) worker.join();
-}
-
 class TreeMaker {
  public:
   TreeMaker(const std::vector<std::vector<uint8_t>> &features, const TreeOptions &options,
@@ -89,7 +75,7 @@ class TreeMaker {
       }
       characters_[found->second].prototypes.push_back(p);
     }
-    ForEach(characters_.size(), threads_, [this](size_t c) { MeasureCharacter(&characters_[c]); });
+    ParallelFor(characters_.size(), threads_, [this](size_t c, unsigned) { MeasureCharacter(&characters_[c]); });
     MeasureStraying();
     std::vector<size_t> all(characters_.size());
     for (size_t c = 0; c < all.size(); ++c) all[c] = c;
@@ -139,7 +125,7 @@ class TreeMaker {
     }
     for (size_t f = 0; f < HwrFeatureCount; ++f) pooled[f] = n[f] > 0.0 ? pooled[f] / n[f] : 0.0;
     straying_.assign(HwrFeatureCount, 0.0);
-    ForEach(HwrFeatureCount, threads_, [&](size_t f) {
+    ParallelFor(HwrFeatureCount, threads_, [&](size_t f, unsigned) {
       size_t tried = 0, strayed = 0;
       for (const Character &c : characters_) {
         if (c.count[f] < kLeastOthers + 1) continue;
@@ -330,7 +316,7 @@ class TreeMaker {
       std::vector<Measured> candidates(tried);
       std::vector<Choice> choices(tried);
       const unsigned threads = chosen.size() >= kParallelFrom ? threads_ : 1;
-      ForEach(tried, threads, [&](size_t k) {
+      ParallelFor(tried, threads, [&](size_t k, unsigned) {
         candidates[k] = Measure(chosen, ranked[k].second);
         choices[k] = BestSplit(chosen, candidates[k], total);
       });
@@ -399,7 +385,7 @@ class TreeMaker {
 
 void BuildClusterTrees(Database *db, const std::vector<std::vector<uint8_t>> &features,
                        const TreeOptions &options, unsigned threads) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = WorkerCount(threads, HwrFeatureCount);
   std::vector<uint32_t> raw, simplified;
   for (uint32_t p = 0; p < db->prototypes.size() && p < features.size(); ++p) {
     const Prototype &prototype = db->prototypes[p];

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <thread>
 
 #include "hdb_statistics.h"
 #include "hwr_core.h"
+#include "parallel.h"
 
 namespace kv4hdb {
 namespace {
@@ -133,25 +133,21 @@ std::string PrototypeFeatures(const std::vector<uint8_t> &image,
   if (status != VARNEK_OK) return "the engine cannot read the image: status " + std::to_string(status);
   const u32 count = db.prototypeCount;
   features->assign(count, std::vector<uint8_t>());
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  threads = std::min<unsigned>(threads, std::max<u32>(count, 1));
-  // Each thread measures every threads-th prototype in a recognizer state of its own.
-  auto measure = [&](unsigned first) {
-    auto state = std::make_unique<VarnekRecognizerState>();
+  // Each worker measures in a recognizer state of its own.
+  std::vector<std::unique_ptr<VarnekRecognizerState>> states(WorkerCount(threads, count));
+  for (auto &state : states) {
+    state = std::make_unique<VarnekRecognizerState>();
     state->arcWork = &state->arcWorkArea;
     state->arcWorkArea.candidateBuffer = &state->stringListArea.scratch;
-    parseStaticDatabase(&state->db, image.data(), (u32)image.size());
-    for (u32 p = first; p < count; p += threads) {
-      VarnekShapeRecord prototype = {};
-      loadPrototype(state.get(), &prototype, p);
-      fillShapeFeatures(&prototype, state.get());
-      (*features)[p].assign(state->featureVector, state->featureVector + HwrFeatureCount);
-    }
-  };
-  std::vector<std::thread> workers;
-  for (unsigned t = 1; t < threads; ++t) workers.emplace_back(measure, t);
-  measure(0);
-  for (std::thread &worker : workers) worker.join();
+    state->db = db;
+  }
+  ParallelFor(count, threads, [&](size_t p, unsigned worker) {
+    VarnekRecognizerState *state = states[worker].get();
+    VarnekShapeRecord prototype = {};
+    loadPrototype(state, &prototype, (u32)p);
+    fillShapeFeatures(&prototype, state);
+    (*features)[p].assign(state->featureVector, state->featureVector + HwrFeatureCount);
+  });
   return "";
 }
 
