@@ -123,7 +123,7 @@ TEST(StrokeSource, ReadsItsLinesAndNamesTheLineOfAFault) {
       {"categories 1101 six\n", "line 1: categories takes"},
       {"glyph 4E00 6001 16 0 0 1,2\n", "line 1: glyph takes"},
       {"glyph 4E00 6001 15 0 0\n", "line 1: glyph strokes"},
-      {"glyph 4E00 6001 15 0 0 1,2 / / 3,4\n", "line 1: glyph strokes"},
+      {"glyph 4E00 6001 15 0 0 / /\n", "line 1: glyph strokes"},
       {"glyph 4E00 6001 15 0 0 1;2\n", "line 1: glyph strokes"},
       {"\n\nstroke 1\n", "line 3: unknown item \"stroke\""},
   };

@@ -4,9 +4,11 @@
 #define KV4_TOOLS_HDB_WRITER_H
 
 #include <cstdint>
+#include <istream>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kv4hdb {
@@ -143,6 +145,11 @@ std::string CodeInk(const std::vector<std::vector<InkPoint>> &ink, uint32_t cate
 // threads (0: one per processor). Returns an empty string, or why the image cannot be read.
 std::string PrototypeFeatures(const std::vector<uint8_t> &image,
                               std::vector<std::vector<uint8_t>> *features, unsigned threads = 0);
+
+// Reads pen strokes from the rest of a line: strokes separated by "/", each its points
+// "x,y" (whole numbers when asked); empty strokes are dropped. False for a malformed point.
+bool ParsePointStrokes(std::istream &in, bool wholeNumbers,
+                       std::vector<std::vector<std::pair<double, double>>> *strokes);
 
 // Reads the text form of a database (see kv4-hdb-build's usage). Returns an empty string
 // or a message naming the line.

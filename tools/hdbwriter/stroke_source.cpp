@@ -25,29 +25,15 @@ bool ParseInt(const std::string &token, long low, long high, long *out) {
   return *end == '\0' && *out >= low && *out <= high;
 }
 
-// Strokes separated by "/", each its points "x,y".
+// Strokes separated by "/", each its points "x,y"; at least one.
 bool ParsePaths(std::istringstream &in, StrokePaths *paths) {
-  std::string token;
-  std::vector<PathPoint> stroke;
-  while (in >> token) {
-    if (token == "/") {
-      if (stroke.empty()) return false;
-      paths->push_back(stroke);
-      stroke.clear();
-      continue;
-    }
-    const size_t comma = token.find(',');
-    if (comma == std::string::npos) return false;
-    char *end = nullptr;
-    const std::string xs = token.substr(0, comma), ys = token.substr(comma + 1);
-    const double x = std::strtod(xs.c_str(), &end);
-    if (xs.empty() || *end != '\0') return false;
-    const double y = std::strtod(ys.c_str(), &end);
-    if (ys.empty() || *end != '\0') return false;
-    stroke.push_back({x, y});
+  std::vector<std::vector<std::pair<double, double>>> strokes;
+  if (!ParsePointStrokes(in, false, &strokes) || strokes.empty()) return false;
+  for (const auto &stroke : strokes) {
+    std::vector<PathPoint> path;
+    for (const auto &p : stroke) path.push_back({p.first, p.second});
+    paths->push_back(path);
   }
-  if (stroke.empty()) return false;
-  paths->push_back(stroke);
   return true;
 }
 
