@@ -1,6 +1,5 @@
-// Recognition benchmark of a built-in handwriting database: each character written anew
-// from its own stroke data, with deformations the database's writings were not made with,
-// recognised as the hosts do; prints top-1, top-5 and top-10 accuracy and the median time.
+// Recognition benchmark of a built-in handwriting database: each character written anew from
+// its own strokes, deformed otherwise than its prototypes; top-1/5/10 and the median time.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,5 @@
-// Tests of the built-in handwriting databases, read from the hosts' database folder: both pass
-// the reader and start the hosts' sessions, the simplified one holds all of GB2312 with the
-// digits and ASCII letters, and characters written anew from their strokes come first.
+// The built-in handwriting databases as the hosts find them: both pass the reader, the simplified
+// one holds GB2312, digits and ASCII letters, and characters written anew come first.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -93,6 +92,8 @@ TEST(BuiltinHdb, BothFilesPassTheReaderAndStartTheHostsSessions) {
     char version[VarnekVersionTextMin];
     ASSERT_EQ(varnekCJKDatabaseGetVersion(db.image->bytes.get(), db.image->size, version, sizeof(version)), 0);
     EXPECT_NE(std::string(version).find("hanzi-writer-data"), std::string::npos) << version;
+    EXPECT_NE(std::string((const char *)bound.image + bound.sections[HdbCopyright]).find("Arphic Public License"),
+              std::string::npos);
     i32 mask = 0;
     ASSERT_EQ(varnekCJKDatabaseIsLanguageSupported(db.image->bytes.get(), db.image->size, m.language, &mask), 0);
     EXPECT_NE(mask, 0);

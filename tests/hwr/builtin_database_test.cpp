@@ -1,6 +1,5 @@
-// The built-in databases' writer: stroke sources read with their errors named, writings drawn
-// from stroke paths, databases made of several writings per character with their classes and
-// split trees, recognising writings they were not made of, and the kv4-hdb-data command.
+// The built-in databases' writer: stroke sources, writings drawn from paths, databases of several
+// writings per character with classes and split trees, recognition, and kv4-hdb-data.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -36,6 +35,7 @@ StrokePaths Paths(const InkCharacter &character) {
 StrokeSource TenCharacters() {
   StrokeSource source;
   source.versionText = "ten characters";
+  source.copyright = "ten characters' terms";
   source.categories = {1101, 6001, 6003, 1001, 1000, 6000, 1250};
   source.trad2simp = {{0x842C, 0x4E07}};
   for (size_t i = 0; i < InkCharacters().size(); ++i) {
@@ -90,6 +90,7 @@ TEST(StrokeSource, ReadsItsLinesAndNamesTheLineOfAFault) {
   ASSERT_EQ(kv4hdb::ParseStrokeSource("# a comment\n"
                                       "kind H\n"
                                       "version-text kv4 test 2\n"
+                                      "copyright  strokes of test data\n"
                                       "categories 1101 6004\n"
                                       "map t2s 842C 4E07\n"
                                       "map s2t 4E07 842C\n"
@@ -99,6 +100,7 @@ TEST(StrokeSource, ReadsItsLinesAndNamesTheLineOfAFault) {
             "");
   EXPECT_EQ(source.kind, 'H');
   EXPECT_EQ(source.versionText, "kv4 test 2");
+  EXPECT_EQ(source.copyright, "strokes of test data");
   EXPECT_EQ(source.categories, (std::vector<int32_t>{1101, 6004}));
   EXPECT_EQ(source.trad2simp, (std::vector<std::pair<uint16_t, uint16_t>>{{0x842C, 0x4E07}}));
   EXPECT_EQ(source.simp2trad, (std::vector<std::pair<uint16_t, uint16_t>>{{0x4E07, 0x842C}}));
@@ -181,6 +183,8 @@ TEST(BuiltinDatabase, HoldsThePlaceholderAndSeveralCodedWritingsOfEachGlyph) {
   EXPECT_EQ(made.report.refused, 0u);
   EXPECT_EQ(db.prototypes.size() - 1 + made.report.repeated, 12u * 6);
   EXPECT_EQ(db.trad2simp, TenCharacters().trad2simp);
+  EXPECT_EQ(db.versionText, "ten characters");
+  EXPECT_EQ(db.copyright, "ten characters' terms");
 
   // Each writing is coded as a session of the database's categories codes its input, and
   // its class carries the style the coder chose, the glyph's prior and its category bits.

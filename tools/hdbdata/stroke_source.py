@@ -15,6 +15,7 @@
 Output lines (UTF-8; points x,y in a 1024-unit square, y growing downwards):
     kind LETTER
     version-text TEXT
+    copyright TEXT
     categories ID...                        (the ids the hosts select in the mode)
     map t2s|s2t FROM TO                      (hex code points)
     glyph HEX CATEGORY PRIOR BOX SMALL STROKES
@@ -44,6 +45,10 @@ HOST_CATEGORIES = {
     "simplified": (1101, 6001, 6003, 1001, 1000, 6000, 1250),
     "traditional": (1101, 6004, 6005, 1001, 1000, 6000, 1250, 6022),
 }
+
+COPYRIGHT = ("Strokes from hanzi-writer-data (Make Me A Hanzi, from fonts of Arphic Technology, "
+             "Arphic Public License); character sets and frequencies from Unihan (Unicode License); "
+             "simplified/traditional maps from OpenCC (Apache-2.0)")
 
 # hanzi-writer-data draws in a square of 1024 units whose y axis grows upwards from -124.
 HANZI_TOP = 900
@@ -220,6 +225,7 @@ def main():
     lines = ["kind %s" % ("S" if simplified else "H"),
              "version-text kv4 %s: hanzi-writer-data %s, Unihan %s, OpenCC tables" %
              (args.mode, hanzi_version, unicode_version),
+             "copyright " + COPYRIGHT,
              "categories " + " ".join(str(c) for c in HOST_CATEGORIES[args.mode])]
     for direction, a, b in maps(args.opencc, not simplified):
         lines.append("map %s %04X %04X" % (direction, ord(a), ord(b)))

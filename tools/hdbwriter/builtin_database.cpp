@@ -72,6 +72,7 @@ std::string MakeBuiltinDatabase(const StrokeSource &source, const BuiltinOptions
   if (options.variants == 0) return "no writings of a glyph asked for";
   db->kind = source.kind;
   db->versionText = source.versionText;
+  if (!source.copyright.empty()) db->copyright = source.copyright;
   db->trad2simp = source.trad2simp;
   db->simp2trad = source.simp2trad;
   db->classes.clear();

@@ -1,6 +1,5 @@
-// Building cluster trees from the prototypes' shape features: per node the feature whose
-// value tells characters apart best against its spread over a character's own writings,
-// a split of the characters by it, and the characters too near the split in both children.
+// Building cluster trees from the prototypes' shape features: per node the steady feature that
+// tells characters apart best, a split by it, and the characters near the split both ways.
 #include "cluster_trees.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
-// kv4-hdb-data: builds a built-in handwriting database image from its stroke source.
+// kv4-hdb-data: builds a built-in handwriting database image from its stroke source, and
+// says what it made and how long each step took.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "builtin_database.h"
 
@@ -13,12 +15,14 @@ namespace {
 
 const char kUsage[] =
     "usage: kv4-hdb-data --source <name.strokes> --output <file.hdb>\n"
-    "         [--variants N] [--threads N] [--leaf-size N] [--keep-within X] [--depth N]\n"
-    "  --variants     writings of each glyph, the first as drawn (default 6)\n"
-    "  --threads      worker threads (default: one per processor)\n"
-    "  --leaf-size    a tree node of at most this many prototypes is not split\n"
-    "  --keep-within  characters this many spreads near a node's split stay at the node\n"
-    "  --depth        the deepest split";
+    "         [--variants N] [--threads N] [--leaf-size N] [--keep-within X]\n"
+    "         [--largest-child X] [--depth N]\n"
+    "  --variants       writings of each glyph, the first as drawn (default 6)\n"
+    "  --threads        worker threads (default: one per processor)\n"
+    "  --leaf-size      a tree node of at most this many prototypes is not split (1500)\n"
+    "  --keep-within    characters this many spreads near a split go to both children (4)\n"
+    "  --largest-child  a split whose larger child keeps more of its node is not made (0.8)\n"
+    "  --depth          the deepest split (12)";
 
 int Fail(const std::string &message) {
   std::cerr << "kv4-hdb-data: " << message << "\n";

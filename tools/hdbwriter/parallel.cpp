@@ -1,4 +1,5 @@
-// Sharing items out to worker threads.
+// Sharing items out to worker threads: each thread takes the next item until none is
+// left, and the caller's thread works as the first of them.
 #include "parallel.h"
 
 #include <algorithm>

@@ -53,10 +53,11 @@ std::string ParseStrokeSource(const std::string &text, StrokeSource *source) {
       std::string letter;
       if (!(in >> letter) || letter.size() != 1) return fail("kind takes one letter");
       source->kind = (uint8_t)letter[0];
-    } else if (item == "version-text") {
-      std::getline(in, source->versionText);
-      const size_t start = source->versionText.find_first_not_of(' ');
-      source->versionText = start == std::string::npos ? "" : source->versionText.substr(start);
+    } else if (item == "version-text" || item == "copyright") {
+      std::string &text = item == "copyright" ? source->copyright : source->versionText;
+      std::getline(in, text);
+      const size_t start = text.find_first_not_of(' ');
+      text = start == std::string::npos ? "" : text.substr(start);
     } else if (item == "categories") {
       std::string id;
       long value;

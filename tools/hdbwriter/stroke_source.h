@@ -25,13 +25,14 @@ struct SourceGlyph {
 struct StrokeSource {
   uint8_t kind = 'S';
   std::string versionText;
+  std::string copyright;  // the terms of the data the database is made from
   std::vector<int32_t> categories;  // the database answers for these, with glyphs or not
   std::vector<std::pair<uint16_t, uint16_t>> trad2simp, simp2trad;
   std::vector<SourceGlyph> glyphs;
 };
 
 // Reads the text form that tools/hdbdata/stroke_source.py writes:
-//   kind L | version-text TEXT | categories ID... | map t2s|s2t HEX HEX
+//   kind L | version-text TEXT | copyright TEXT | categories ID... | map t2s|s2t HEX HEX
 //   glyph HEX CATEGORY PRIOR BOX SMALL x,y x,y ... / x,y ...
 // Returns an empty string or a message naming the line.
 std::string ParseStrokeSource(const std::string &text, StrokeSource *source);
