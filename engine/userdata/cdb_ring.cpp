@@ -12,6 +12,13 @@ u8 *cdbOf(LX5AWHandle *handle) { return handle->pState->pCDB; }
 
 u32 ringOffset(u32 index) { return CdbOffRing + 2 * index; }
 
+// The ring index `back` units before the write index (back 0 is the newest unit).
+u32 newestMinus(const u8 *cdb, u32 back) {
+  const u32 ring = _LX5AWCDBRingLength(cdb);
+  const u32 w = _LX5AWCDBWriteIndex(cdb);
+  return (w + ring - 1 - back % ring) % ring;
+}
+
 bool secondaryIsSet(u32 secondary) { return secondary != 0 && (secondary & 0xFF) != 0; }
 
 }  // namespace
@@ -31,12 +38,6 @@ u32 _LX5AWCDBWriteIndex(const u8 *cdb) {
 }
 
 u16 _LX5AWCDBUnitAt(const u8 *cdb, u32 index) { return _LX5AWCDBGet16(cdb, ringOffset(index)); }
-
-u32 _LX5AWCDBNewestMinus(const u8 *cdb, u32 back) {
-  const u32 ring = _LX5AWCDBRingLength(cdb);
-  const u32 w = _LX5AWCDBWriteIndex(cdb);
-  return (w + ring - 1 - back % ring) % ring;
-}
 
 u32 _LX5AWCDBCaseLanguages(const LX5AWEngineState *state, LX5LanguageId *languages) {
   if (secondaryIsSet(state->dwSecondaryLdb)) {
@@ -112,7 +113,7 @@ bool _LX5AWCDBTailEquals(LX5AWHandle *handle, const u16 *text, u32 n) {
   LX5LanguageId languages[2];
   const u32 languageCount = _LX5AWCDBCaseLanguages(state, languages);
   for (u32 j = 0; j < n; ++j) {
-    const u16 ringUnit = _LX5AWCDBUnitAt(cdb, _LX5AWCDBNewestMinus(cdb, j));
+    const u16 ringUnit = _LX5AWCDBUnitAt(cdb, newestMinus(cdb, j));
     const u16 textUnit = text[n - 1 - j];
     bool same = ringUnit == textUnit;
     for (u32 l = 0; !same && l < languageCount; ++l) {
@@ -127,8 +128,7 @@ u32 _LX5AWCDBCountTrailingBlanks(LX5AWHandle *handle, u32 n) {
   const u8 *cdb = cdbOf(handle);
   const u32 ring = _LX5AWCDBRingLength(cdb);
   u32 count = 0;
-  while (count < n && count < ring &&
-         _LX5AWCDBUnitAt(cdb, _LX5AWCDBNewestMinus(cdb, count)) == CdbBlank) {
+  while (count < n && count < ring && _LX5AWCDBUnitAt(cdb, newestMinus(cdb, count)) == CdbBlank) {
     ++count;
   }
   return count;
@@ -186,15 +186,12 @@ LX5STATUS _LX5AWCDBWriteContext(LX5AWHandle *handle) {
 u16 _LX5AWCDBGetLastWord(LX5AWHandle *handle, u16 *units) {
   const u8 *cdb = cdbOf(handle);
   const u32 ring = _LX5AWCDBRingLength(cdb);
-  if (_LX5AWCDBUnitAt(cdb, _LX5AWCDBNewestMinus(cdb, 0)) != CdbBlank) return 0;
+  if (_LX5AWCDBUnitAt(cdb, newestMinus(cdb, 0)) != CdbBlank) return 0;
   u32 length = 0;
-  while (length + 1 < ring &&
-         _LX5AWCDBUnitAt(cdb, _LX5AWCDBNewestMinus(cdb, length + 1)) != CdbBlank) {
+  while (length + 1 < ring && _LX5AWCDBUnitAt(cdb, newestMinus(cdb, length + 1)) != CdbBlank) {
     if (length == LX5AWWordCapacity) return 0;
     ++length;
   }
-  for (u32 i = 0; i < length; ++i) {
-    units[i] = _LX5AWCDBUnitAt(cdb, _LX5AWCDBNewestMinus(cdb, length - i));
-  }
+  for (u32 i = 0; i < length; ++i) units[i] = _LX5AWCDBUnitAt(cdb, newestMinus(cdb, length - i));
   return (u16)length;
 }

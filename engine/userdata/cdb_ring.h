@@ -21,8 +21,6 @@ u16 _LX5AWCDBGet16(const u8 *cdb, u32 offset);
 u32 _LX5AWCDBRingLength(const u8 *cdb);
 u32 _LX5AWCDBWriteIndex(const u8 *cdb);
 u16 _LX5AWCDBUnitAt(const u8 *cdb, u32 index);
-// The ring index `back` units before the write index (back 0 is the newest unit).
-u32 _LX5AWCDBNewestMinus(const u8 *cdb, u32 back);
 
 // Every change of the buffer: n bytes through the host's write callback when there is one,
 // else copied from the last byte down. A callback's failure is answered.

@@ -26,22 +26,24 @@ struct RingWord {
   u32 length;
 };
 
-// What one call reads of the engine: the ring and the case languages of its comparisons.
+// What one call reads of the engine: the ring, its newest unit, and the case languages of
+// its comparisons.
 struct Scan {
   const u8 *cdb;
   u32 ring;
+  u32 newest;
   LX5LanguageId languages[2];
   u32 languageCount;
 };
 
-// Unit i of the word in text order.
-u16 wordUnit(const Scan &scan, const RingWord &word, u32 i) {
-  return _LX5AWCDBUnitAt(scan.cdb,
-                         _LX5AWCDBNewestMinus(scan.cdb, word.newest + word.length - 1 - i));
+// The unit `back` units before the newest (back below the ring length).
+u16 unitBack(const Scan &scan, u32 back) {
+  return _LX5AWCDBUnitAt(scan.cdb, (scan.newest + scan.ring - back) % scan.ring);
 }
 
-u16 unitBack(const Scan &scan, u32 back) {
-  return _LX5AWCDBUnitAt(scan.cdb, _LX5AWCDBNewestMinus(scan.cdb, back));
+// Unit i of the word in text order.
+u16 wordUnit(const Scan &scan, const RingWord &word, u32 i) {
+  return unitBack(scan, word.newest + word.length - 1 - i);
 }
 
 bool sameLowered(const Scan &scan, u16 a, u16 b) {
@@ -199,6 +201,7 @@ LX5STATUS _LX5AWCDBAddCandidates(LX5AWHandle *handle, u16 inputStart, u16 inputL
   Scan scan;
   scan.cdb = state->pCDB;
   scan.ring = _LX5AWCDBRingLength(scan.cdb);
+  scan.newest = (_LX5AWCDBWriteIndex(scan.cdb) + scan.ring - 1) % scan.ring;
   scan.languageCount = _LX5AWCDBCaseLanguages(state, scan.languages);
 
   // One pass from the newest unit to the oldest: each word met is compared with context
