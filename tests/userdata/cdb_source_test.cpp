@@ -66,12 +66,25 @@ class CdbSourceTest : public SelLstFixture {
     return texts;
   }
 
+  // What a ring of only this text offers with nothing typed after the context text.
+  std::vector<std::u16string> NextWords(const std::u16string &ring, const std::u16string &context) {
+    Restart();
+    Remember(ring);
+    Context(context);
+    EXPECT_EQ(Ask(), LX5_OK);
+    return Offered();
+  }
+
   void AttachAsdb() {
     engine_.images[0x109] = AwEngine::BuildWords(9, {u"the", u"and"});
     ASSERT_EQ(engine_.Bind(), LX5_OK);
     ASSERT_EQ(LX5AWLdbSetLanguage(h(), 0x109, 0), LX5_OK);
     asdb_.assign(10240, 0);
     ASSERT_EQ(LX5AWASDBInit(h(), asdb_.data(), 10240, nullptr), LX5_OK);
+  }
+
+  static std::string Narrow(const std::u16string &text) {
+    return std::string(text.begin(), text.end());
   }
 
   typedef std::vector<std::u16string> Words;
@@ -105,14 +118,7 @@ TEST_F(CdbSourceTest, TheWordThatFollowedTheContextWordIsOffered) {
       {u"aa bb | dd", u"bb", {}},   // a break between them
       {u"aa  bb", u"aa", {u"bb"}},  // the words learned one by one: one blank
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(std::string(c.context, c.context + std::char_traits<char16_t>::length(c.context)));
-    Restart();
-    Remember(c.ring);
-    Context(c.context);
-    ASSERT_EQ(Ask(), LX5_OK);
-    EXPECT_EQ(Offered(), c.offered);
-  }
+  for (const Case &c : cases) EXPECT_EQ(NextWords(c.ring, c.context), c.offered) << Narrow(c.ring);
 }
 
 TEST_F(CdbSourceTest, EveryOccurrenceIsOfferedTheNewestFirst) {
@@ -161,14 +167,7 @@ TEST_F(CdbSourceTest, PunctuationAroundTheFollowingWordDecidesWhatIsOffered) {
       {u"aa 2,5", {u"2,5"}},     // digits count with the punctuation
       {u"aa bb7,", {u"bb7,"}},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(std::string(c.ring, c.ring + std::char_traits<char16_t>::length(c.ring)));
-    Restart();
-    Remember(c.ring);
-    Context(u"aa");
-    ASSERT_EQ(Ask(), LX5_OK);
-    EXPECT_EQ(Offered(), c.offered);
-  }
+  for (const Case &c : cases) EXPECT_EQ(NextWords(c.ring, u"aa"), c.offered) << Narrow(c.ring);
 }
 
 TEST_F(CdbSourceTest, AContextWordEndingASentenceOffersNothing) {
