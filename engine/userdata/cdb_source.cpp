@@ -151,8 +151,9 @@ bool upperFirstWouldBeDefault(const LX5AWEngineState *state, const SelLstWord &w
 
 // A next word for empty input. A shortcut whose substitution was just offered (its text
 // starts with the word added last) is left out; another shortcut is offered as a plain word.
-LX5STATUS offerNextWord(LX5AWHandle *handle, const Scan &scan, SelLstWord *candidate,
-                        LX5CountedWord *lastAdded, u32 option) {
+// The status of the insertion is kept when the word is added.
+void offerNextWord(LX5AWHandle *handle, const Scan &scan, SelLstWord *candidate,
+                   LX5CountedWord *lastAdded, u32 option, LX5STATUS *addStatus) {
   LX5AWEngineState *state = handle->pState;
   LX5AWWordInfo &info = candidate->info;
   const LX5STATUS lookup =
@@ -162,21 +163,21 @@ LX5STATUS offerNextWord(LX5AWHandle *handle, const Scan &scan, SelLstWord *candi
     info.wSubstitutionLen = 0;
     SelLstWord again = *candidate;
     _LX5AWCopyWordInfoToWord(&info, lastAdded);
-    LX5STATUS status = _LX5AWSelLstAddWord(handle, candidate, 0, option);
+    *addStatus = _LX5AWSelLstAddWord(handle, candidate, 0, option);
     if (upperFirstWouldBeDefault(state, again)) {
       _LX5_WordToLowerLocale(again.info.wUnits, again.info.wWordLen, state->pSymbInfo->locale);
-      status = _LX5AWSelLstAddWord(handle, &again, 0, option);
+      *addStatus = _LX5AWSelLstAddWord(handle, &again, 0, option);
     }
-    return status;
+    return;
   }
   // A failed lookup writes no substitution, and there is then nothing the word repeats.
   if (info.wSubstitutionLen != 0 &&
       beginsWithLowered(scan, info.wSubstitutionUnits, info.wSubstitutionLen, *lastAdded)) {
-    return LX5_OK;
+    return;
   }
   info.wSubstitutionLen = 0;
   _LX5AWCopyWordInfoToWord(&info, lastAdded);
-  return _LX5AWSelLstAddWord(handle, candidate, 0, option);
+  *addStatus = _LX5AWSelLstAddWord(handle, candidate, 0, option);
 }
 
 bool sourceOff(const LX5AWEngineState *state, u16 inputStart, u16 inputLength) {
@@ -229,7 +230,7 @@ LX5STATUS _LX5AWCDBAddCandidates(LX5AWHandle *handle, u16 inputStart, u16 inputL
         if (buildCandidate(handle, scan, next, inputLength, &candidate)) {
           scoreCandidate(state, contextMatch, &candidate);
           if (inputLength == 0) {
-            result = offerNextWord(handle, scan, &candidate, &lastAdded, option);
+            offerNextWord(handle, scan, &candidate, &lastAdded, option, &result);
           } else {
             LX5STATUS status =
                 _LX5AWSelLstCheckAndAddWord(handle, &candidate, 0, (u8)inputLength, option);

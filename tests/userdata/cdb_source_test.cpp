@@ -304,6 +304,14 @@ TEST_F(CdbSourceTest, AShortcutWhoseExpansionFollowsTooIsNotOfferedAgain) {
   ASSERT_EQ(Ask(), LX5_OK);
   ASSERT_EQ(Offered(), (Words{u"bb", u"ty"}));
   EXPECT_EQ(Find(u"ty")->info.wSubstitutionLen, 0);
+
+  // The source answers the status of its last insertion (20: merged into the same word),
+  // which a shortcut left out after it does not change.
+  Restart();
+  Remember(u"aa omw | aa on | aa on my way");
+  Context(u"aa");
+  EXPECT_EQ(Ask(), LX5_ERR_ALREADY_PRESENT);
+  EXPECT_EQ(Offered(), Words{u"on"});
 }
 
 TEST_F(CdbSourceTest, ASecondaryLanguageMakesTheCandidatesBelongToBoth) {
