@@ -84,7 +84,7 @@ TEST_F(StepTest, ARepeatRunStaysWithinItsBounds) {
     RunOf(c.ips, u'd');
     sdb()->pathIPs[0]->m_ForwardMultipleCount = 20;
     AtIP(0);
-    sdb()->ipWindow[0] = c.window;
+    sdb()->ipTarget = c.window;
     EXPECT_EQ(_KQCSearchDB_FindRepeatRun(sdb(), 0), 1) << c.ips;
     EXPECT_EQ(sdb()->absorbedIPCount, c.absorbed) << c.ips << " " << c.window;
   }
@@ -104,7 +104,7 @@ TEST_F(StepTest, TheNextKeyTakesTheIPsAfterTheRun) {
   StepKeys(u'd', u'e');
   sdb()->keyDoubled[0] = 1;
   sdb()->matchStep = 1;
-  sdb()->ipWindow[2] = 3;
+  sdb()->groupTargetBound = 3;
   Table().nearCostNext[0] = 50;
   AtIP(0);
   EXPECT_EQ(_KQCSearchDB_FindRepeatRun(sdb(), 0), 1);
@@ -126,7 +126,7 @@ TEST_F(StepTest, AnIPOnTheNextKeyEndsTheRun) {
   AddPathIP(KQIPPenUp, 10);
   StepKeys(u'd', u'f');
   sdb()->matchStep = 1;
-  sdb()->ipWindow[2] = 3;
+  sdb()->groupTargetBound = 3;
   Table().nearCostNext[0] = 50;
   AtIP(0);
   EXPECT_EQ(_KQCSearchDB_FindRepeatRun(sdb(), 0), 1);
