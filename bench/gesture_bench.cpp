@@ -13,13 +13,13 @@
 
 #include "aw/aw_state.h"
 #include "aw/lx5_aw.h"
-#include "trace/lx5_trace_int.h"
 #include "aw/sellst_codes.h"
 #include "bench_keyboard.h"
 #include "core/lx5_core.h"
 #include "ldb/lx5_ldb.h"
 #include "lx5_ldb_data.h"
 #include "support/gesture_path.h"
+#include "trace/lx5_trace_int.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ std::vector<std::u16string> FrequentWords(size_t n) {
   std::string line;
   while (words.size() < n && std::getline(in, line)) {
     const std::string word = line.substr(0, line.find('\t'));
-    if (word.size() < 2 || !std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+    if (word.size() < 2 ||
+        !std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
       continue;
     }
     words.emplace_back(word.begin(), word.end());
@@ -53,8 +54,8 @@ struct Host {
     return LX5AWSysInit(&handle, state.get(), symb.get(), 1, 16, 0) == LX5_OK &&
            LX5AWLdbInit(&handle, LX5AWLdbReadData) == LX5_OK &&
            LX5AWLdbSetLanguage(&handle, kEnglish, 0) == LX5_OK &&
-           LX5KDB_Init(kdb.get(), symb.get(), kv4bench::kKeyboardNumber, 0, 0, 0, kv4bench::LoadQwerty,
-                       nullptr, nullptr) == 0;
+           LX5KDB_Init(kdb.get(), symb.get(), kv4bench::kKeyboardNumber, 0, 0, 0,
+                       kv4bench::LoadQwerty, nullptr, nullptr) == 0;
   }
 
   // The trace entered and built into a list; the word's place in the list (1 the first),
@@ -64,17 +65,20 @@ struct Host {
     LX5ClearAllSymbs(symb.get());
     const auto start = std::chrono::steady_clock::now();
     u16 functionKey = 0;
-    LX5KDB_ProcessTrace(kdb.get(), samples.data(), (u32)samples.size(), times.data(), 255, &functionKey);
+    LX5KDB_ProcessTrace(kdb.get(), samples.data(), (u32)samples.size(), times.data(), 255,
+                        &functionKey);
     u8 count = 0, defaultIndex = 0;
     u16 gdb = 0;
     LX5AWSelLstBuild(&handle, &count, &defaultIndex, &gdb);
     benchmark::DoNotOptimize(count);
-    *micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    *micros =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     const SelLstHeader *header = state->pActiveHeader;
     u32 place = 0;
     for (u32 p = 0; p < header->dwCount; ++p) {
       const SelLstWord &entry = header->pEntries[header->pOrder[p]];
-      if (_LX5AWSourceBase(entry.bSourceCode) == LX5AWSrcExact || (entry.bSourceCode & LX5AWSourceExactFlag)) {
+      if (_LX5AWSourceBase(entry.bSourceCode) == LX5AWSrcExact ||
+          (entry.bSourceCode & LX5AWSourceExactFlag)) {
         continue;
       }
       ++place;
@@ -89,7 +93,8 @@ struct Host {
   double RescoreAgain() {
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(_LX5AWTraceRescoreSelLst(&handle));
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
   }
 };
 

@@ -63,7 +63,8 @@ bool Decision::mergedIPRefusesPass() {
   }
   KQPoint seg{0, 0}, turn{0, 0};
   i16 turnIndex = 0;
-  const i16 segIndex = _KQCSearchDB_IPSegPoints(s, s->nextStepIP, s->stepKey1, &seg, &turn, &turnIndex);
+  const i16 segIndex =
+      _KQCSearchDB_IPSegPoints(s, s->nextStepIP, s->stepKey1, &seg, &turn, &turnIndex);
   if (_KQPoint_Equal(&seg, &current->m_Point) && turnIndex == end && segIndex == end) return true;
   f32 scratch = 1.0f;
   KQKeyPassTest test{};
@@ -92,7 +93,8 @@ bool Decision::nearCurrentKey() {
         kind() = kSkip;
         return true;
       } else {
-        const bool atIP = t.segCost[0] == 0 || (t.nearCostNext[1] != 0 && t.nearCost[1] >= t.nearCostNext[1]) ||
+        const bool atIP = t.segCost[0] == 0 ||
+                          (t.nearCostNext[1] != 0 && t.nearCost[1] >= t.nearCostNext[1]) ||
                           (t.segCostNext[1] != 0 && t.nearCost[1] >= t.segCostNext[1] &&
                            t.nearCost[1] >= t.nearCost[0]);
         kind() = atIP ? kDoubledAtIP : kDoubledBeforeIP;
@@ -100,7 +102,8 @@ bool Decision::nearCurrentKey() {
     } else if (s->currentIPMerged != 0) {
       if (s->nextIP == nullptr) {
         kind() = t.segCost[0] != 0 ? kBeforeIP : kShared;
-      } else if (!s->keyDoubled[1] && (t.nearCostNext[1] == 0 || t.nearCost[1] < t.nearCostNext[1])) {
+      } else if (!s->keyDoubled[1] &&
+                 (t.nearCostNext[1] == 0 || t.nearCost[1] < t.nearCostNext[1])) {
         if (t.segCostNext[1] != 0 && t.nearCost[1] >= t.segCostNext[1]) {
           if (mergedIPRefusesPass()) kind() = kShared;
         } else {
@@ -117,9 +120,9 @@ bool Decision::nearCurrentKey() {
       kind() = kRemoval;
       return true;
     }
-    if (t.nearCost[1] < t.nearCost[0] && t.segCost[0] == 0 && t.nearCostNext[0] == 0 && t.segCostNext[0] == 0 &&
-        t.segCost[1] == 0 && t.nearCostNext[1] == 0 && t.segCostNext[1] == 0 && t.segCostAfter[1] == 0 &&
-        t.nearCostAfter[1] == 0) {
+    if (t.nearCost[1] < t.nearCost[0] && t.segCost[0] == 0 && t.nearCostNext[0] == 0 &&
+        t.segCostNext[0] == 0 && t.segCost[1] == 0 && t.nearCostNext[1] == 0 &&
+        t.segCostNext[1] == 0 && t.segCostAfter[1] == 0 && t.nearCostAfter[1] == 0) {
       kind() = kRemoval;
       return true;
     }
@@ -146,8 +149,9 @@ bool Decision::nearCurrentKey() {
     kind() = kRemoval;
     return true;
   }
-  const bool nextKeysRepeatLater = (t.nearCostNext[1] != 0 && t.nearCostAfter[1] != 0 && s->keyDoubled[1]) ||
-                                   (t.nearCostNext[2] != 0 && t.nearCostAfter[2] != 0 && s->keyDoubled[2]);
+  const bool nextKeysRepeatLater =
+      (t.nearCostNext[1] != 0 && t.nearCostAfter[1] != 0 && s->keyDoubled[1]) ||
+      (t.nearCostNext[2] != 0 && t.nearCostAfter[2] != 0 && s->keyDoubled[2]);
   if (t.nearCostNext[0] != 0 && s->matchStep > 1 && s->groupsLeft < s->ipsLeft && !s->endReached &&
       (t.nearCostNext[0] < t.nearCost[0] || !s->currentIPHard) && !nextKeysRepeatLater) {
     // The key is nearer, or as near, at the next IP: this one is passed.
@@ -156,7 +160,8 @@ bool Decision::nearCurrentKey() {
       return true;
     }
     if (!s->currentIPHard &&
-        ((t.nearCostAfter[1] != 0 && (t.nearCostAfter[1] < t.nearCostNext[1] || t.nearCostAfter[2] == 0)) ||
+        ((t.nearCostAfter[1] != 0 &&
+          (t.nearCostAfter[1] < t.nearCostNext[1] || t.nearCostAfter[2] == 0)) ||
          (t.segCostAfter[1] != 0 && (t.segCostAfter[2] != 0 || t.nearCostAfter[2] != 0)))) {
       kind() = kSkip;
       return true;
@@ -197,7 +202,8 @@ bool Decision::onIncomingSegment(bool *accepted) {
       (t.segCostNext[1] == 0 || !(s->currentIP->m_IPType == KQIPExit || s->currentIsSkippable)) &&
       (t.nearCost[2] == 0 || (t.segCostNext[1] != 0 && t.nearCostAfter[2] != 0)) &&
       (t.nearCost[1] == 0 ||
-       (t.nearCostAfter[1] != 0 && t.nearCostAfter[1] * 3 < t.nearCost[1] * 5 && t.nearCostAfter[2] == 0));
+       (t.nearCostAfter[1] != 0 && t.nearCostAfter[1] * 3 < t.nearCost[1] * 5 &&
+        t.nearCostAfter[2] == 0));
   if (skipRule) {
     kind() = kSkip;
     return true;
@@ -220,7 +226,8 @@ bool Decision::onIncomingSegment(bool *accepted) {
       !(t.nearCost[1] != 0 || t.segCostNext[0] == 0 || t.segCostNext[0] >= t.segCost[0] ||
         (t.segCost[1] != 0 && x.segIndex[0] < x.segIndex[1] &&
          (t.segCostNext[1] == 0 || x.segIndexNext[1] < x.segIndexNext[0])));
-  const bool nextOnlyHere = nextOnly() && (t.segCost[1] == 0 || t.nearCost[2] == 0 || x.segIndex[0] >= x.segIndex[1]);
+  const bool nextOnlyHere =
+      nextOnly() && (t.segCost[1] == 0 || t.nearCost[2] == 0 || x.segIndex[0] >= x.segIndex[1]);
   if (segmentRuleHolds) {
     // The key lies closer on the segment into the next IP.
     if (!(nextKeyBefore || (t.segCostNext[1] != 0 && x.segIndexNext[1] < x.segIndexNext[0]))) {
@@ -252,7 +259,8 @@ bool Decision::onIncomingSegment(bool *accepted) {
     }
     kind() = kDoubledBeforeIP;
   } else {
-    if (s->matchStep > 1 && t.segCost[1] != 0 && x.segIndex[0] >= x.segIndex[1] && _KQCSearchDB_CanSkipCurrentIP(s)) {
+    if (s->matchStep > 1 && t.segCost[1] != 0 && x.segIndex[0] >= x.segIndex[1] &&
+        _KQCSearchDB_CanSkipCurrentIP(s)) {
       kind() = kRemoval;
       return true;
     }
@@ -276,7 +284,8 @@ bool Decision::unplaced(bool *accepted) {
     if (s->keyDoubled[0] || s->keyDoubled[1] || !_KQCSearchDB_SharedIPTest(s, &k)) {
       if (t.segCostNext[2] != 0 || t.nearCostNext[2] != 0 ||
           (s->keyDoubled[1] && t.nearCostNext[1] != 0 &&
-           (t.nearCostAfter[1] != 0 || t.segCostAfter[2] != 0 || t.nearCostAfter[2] != 0 || s->afterNextIP == nullptr))) {
+           (t.nearCostAfter[1] != 0 || t.segCostAfter[2] != 0 || t.nearCostAfter[2] != 0 ||
+            s->afterNextIP == nullptr))) {
         kind() = kRemoval;
       }
       return true;
@@ -292,7 +301,8 @@ bool Decision::unplaced(bool *accepted) {
     return false;
   }
   if (t.segCostNext[0] != 0 && t.nearCostNext[1] != 0 &&
-      (t.segCostAfter[2] != 0 || t.nearCostAfter[2] != 0 || s->stepKey2 == _KQCSearchDB_KeyCount(s))) {
+      (t.segCostAfter[2] != 0 || t.nearCostAfter[2] != 0 ||
+       s->stepKey2 == _KQCSearchDB_KeyCount(s))) {
     return true;
   }
   if (t.nearCostNext[1] != 0 && !(t.segCostNext[0] != 0 && x.segIndexNext[0] < x.segIndexNext[1]) &&

@@ -63,8 +63,12 @@ void passStatistics(KQCSearchDB *s, const KQWordKeys *w) {
   for (i16 m = 1; m < target && s->matchAlive; ++m) {
     if (s->groupMatchCost[m] == 0 || !(s->groupPassFactor[m] > 0.0f)) continue;
     if (s->groupOnSegment[m] && m < target - 1) {
-      const i16 t = s->groupMatchCost[m + 1] != 0 ? (i16)(m + 1) : m < target - 2 ? (i16)(m + 2) : (i16)-1;
-      if (t >= 0) s->groupPassFactor[m] = _KQCSearchDB_BendFactor(s, w->keyPathIndex, m, t, s->groupPassFactor[m]);
+      const i16 t = s->groupMatchCost[m + 1] != 0 ? (i16)(m + 1)
+                    : m < target - 2              ? (i16)(m + 2)
+                                                  : (i16)-1;
+      if (t >= 0)
+        s->groupPassFactor[m] =
+            _KQCSearchDB_BendFactor(s, w->keyPathIndex, m, t, s->groupPassFactor[m]);
     }
     if (s->groupPassFactor[m] > kPassFactorCap) s->groupPassFactor[m] = kPassFactorCap;
     sum += s->groupPassFactor[m];
@@ -96,7 +100,8 @@ void groupSums(KQCSearchDB *s) {
     s->distanceSum += s->groupDistance[g];
     s->weightSum += s->groupWeight[g];
     if (s->groupMatchCost[g] == 0) continue;
-    const f32 h = (f32)s->groupMatchCost[g] * (s->groupPassFactor[g] > 0.0f ? s->groupPassFactor[g] : f);
+    const f32 h =
+        (f32)s->groupMatchCost[g] * (s->groupPassFactor[g] > 0.0f ? s->groupPassFactor[g] : f);
     s->matchCostSum += h;
     if (s->groupCost[g] > 0.0f) {
       s->costWeightedSum += (s->groupCost[g] < kCostShareCap ? s->groupCost[g] : kCostShareCap) * h;
@@ -134,9 +139,11 @@ void compareSizes(KQCSearchDB *s) {
 f32 _KQCSearchDB_BendFactor(KQCSearchDB *s, const i16 *keyPathIndex, i16 m, i16 t, f32 f) {
   const i16 a = keyPathIndex[m - 1];
   const i16 b = keyPathIndex[t];
-  if (!isPointIndex(s, a) || !isPointIndex(s, b) || b < a) return f > 1.0f ? (f - 1.0f) * kBendCap + 1.0f : kBendCap;
+  if (!isPointIndex(s, a) || !isPointIndex(s, b) || b < a)
+    return f > 1.0f ? (f - 1.0f) * kBendCap + 1.0f : kBendCap;
   const u32 length = _KQCSearchDB_PathLength(s, a, b);
-  const u32 chord = _KQPoint_distance2048Of(_KQCSearchDB_GetPointPos(s, a), _KQCSearchDB_GetPointPos(s, b));
+  const u32 chord =
+      _KQPoint_distance2048Of(_KQCSearchDB_GetPointPos(s, a), _KQCSearchDB_GetPointPos(s, b));
   if (chord == 0) return f;
   const f32 e = (f32)length / (f32)chord;
   if (!(e <= kStraightDetour)) return f;
@@ -176,8 +183,9 @@ i32 _KQCSearchDB_FinishWord(KQCSearchDB *s, KQWordKeys *w) {
   const i32 p = s->pairRemovals - s->vowelPairRemovals;
   const i32 extraIP = half * 76 / 2, letter = half * 44, swap = half * 64 / 3;
   s->removalDistance = e * extraIP + l * letter + p * swap + hits * letter;
-  s->costWeightedSum += (f32)(e * extraIP) * kRemovalCostScale + (f32)(l * letter) * kRemovalCostScale +
-                        (f32)(hits * letter) * kRemovalCostScale + (f32)(p * swap) * kRemovalCostScale;
+  s->costWeightedSum +=
+      (f32)(e * extraIP) * kRemovalCostScale + (f32)(l * letter) * kRemovalCostScale +
+      (f32)(hits * letter) * kRemovalCostScale + (f32)(p * swap) * kRemovalCostScale;
   s->removalCount = (f32)((e + l + hits + p) * kRemovalCountUnit);
 
   w->capitalised = 0;
@@ -206,14 +214,16 @@ i32 _KQCSearchDB_FinishWord(KQCSearchDB *s, KQWordKeys *w) {
   }
 
   const f32 meanKeyDistance = atLeast((f32)s->distanceSum / (f32)s->wordKeyCount, kMeanFloor);
-  const f32 meanDistance = atLeast((f32)(s->distanceSum + s->removalDistance) /
-                                       (f32)(s->wordKeyCount + s->groupsRemoved),
-                                   kMeanFloor);
+  const f32 meanDistance = atLeast(
+      (f32)(s->distanceSum + s->removalDistance) / (f32)(s->wordKeyCount + s->groupsRemoved),
+      kMeanFloor);
   // No weight gives the floor, never a division by zero.
-  s->meanMatchCost = s->weightSum != 0.0f ? atLeast(s->matchCostSum / s->weightSum, kMeanFloor) : kMeanFloor;
+  s->meanMatchCost =
+      s->weightSum != 0.0f ? atLeast(s->matchCostSum / s->weightSum, kMeanFloor) : kMeanFloor;
 
   const i32 expectedIPs = (i32)w->keyCount * 5 / 4 + s->letterMarkCount * 3 + 1;
-  if (expectedIPs < s->pathIPCount) s->wordCost += (f32)(s->pathIPCount - expectedIPs) * kExtraIPCost;
+  if (expectedIPs < s->pathIPCount)
+    s->wordCost += (f32)(s->pathIPCount - expectedIPs) * kExtraIPCost;
   compareSizes(s);
 
   const f32 spread = s->weightSum + s->removalCount;
@@ -230,7 +240,8 @@ i32 _KQCSearchDB_FinishWord(KQCSearchDB *s, KQWordKeys *w) {
     const f32 r = (f32)s->lastHardIPCentre / (f32)s->lastStepPathIndex;
     core *= r * r * r;
   }
-  const f32 lengthFactor = s->meanMatchCost * (s->meanPassFactor * (meanKeyDistance + kDistanceOffset)) * 0.03f * 0.01f;
+  const f32 lengthFactor =
+      s->meanMatchCost * (s->meanPassFactor * (meanKeyDistance + kDistanceOffset)) * 0.03f * 0.01f;
   w->matchDistance = core * lengthFactor * (s->wordCost + 1.0f);
   return 1;
 }

@@ -77,7 +77,8 @@ void startWord(KQCSearchDB *s, KQWordKeys *w) {
   // The end IP the last key is tested against: a merged pen-up of no double letter at the
   // end of a longer path stands for the IP before it.
   const KQIPData *end = s->pathIPs[s->pathIPCount - 1];
-  if (end->m_IPType == KQIPPenUpMerged && end->m_GroupId == 0 && s->pathIPCount > kEndIPsForMergedEnd) {
+  if (end->m_IPType == KQIPPenUpMerged && end->m_GroupId == 0 &&
+      s->pathIPCount > kEndIPsForMergedEnd) {
     end = s->pathIPs[s->pathIPCount - 2];
   }
   s->lastKeyNearLastIP = _KQCSearchDB_IPKeyCost(s, end, s->letterKey[s->wordKeyCount - 1]) != 0;

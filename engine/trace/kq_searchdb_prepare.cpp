@@ -8,7 +8,9 @@ namespace {
 const f32 kSpeedClassUnit = 100.0f;
 const i32 kRowDistanceStart = 4;  // key heights
 
-bool isEnd(const KQIPData *ip) { return ip->m_IPType == KQIPPenUp || ip->m_IPType == KQIPPenUpMerged; }
+bool isEnd(const KQIPData *ip) {
+  return ip->m_IPType == KQIPPenUp || ip->m_IPType == KQIPPenUpMerged;
+}
 
 void append(KQCSearchDB *s, KQIPData **list, i16 *count, i16 capacity, KQIPData *ip) {
   KQPtrArray_Append(s->searchContext, list, count, capacity, ip);
@@ -61,7 +63,8 @@ void collectLists(KQCSearchDB *s, KQIPData **table) {
 
 }  // namespace
 
-void _KQCSearchDB_PrepareRun(KQCSearchDB *s, i16 bucket, u8 curvePass, u8 collect, u8 resetDoubles) {
+void _KQCSearchDB_PrepareRun(KQCSearchDB *s, i16 bucket, u8 curvePass, u8 collect,
+                             u8 resetDoubles) {
   TraceContext *c = s->searchContext;
   if (c->bRunFailed) return;
   KQCIPTable *table = c->pIPTableObj;
@@ -96,7 +99,8 @@ void _KQCSearchDB_PrepareRun(KQCSearchDB *s, i16 bucket, u8 curvePass, u8 collec
     s->firstIPFlag = s->firstIP != nullptr ? s->firstIP->m_LoopSeen : 0;
 
     KQIPData **doubles = KQCIPTable_GetDoubleTable(table);
-    const i16 doubleCount = table->wDoubleCount < KQMaxDoubles ? table->wDoubleCount : (i16)KQMaxDoubles;
+    const i16 doubleCount =
+        table->wDoubleCount < KQMaxDoubles ? table->wDoubleCount : (i16)KQMaxDoubles;
     for (i16 i = 0; i < doubleCount; ++i) {
       KQIPData *d = doubles[i];
       if (d->m_IPType != KQIPDoubleLetter) continue;

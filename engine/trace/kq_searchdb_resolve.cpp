@@ -30,7 +30,8 @@ i16 giveUp(KQCSearchDB *s) {
 }
 
 bool vowel(KQCSearchDB *s, i16 position) {
-  return position >= 0 && position < KQMaxWordGroups && _KQCSearchDB_isVowelKey(s, s->letterKey[position]);
+  return position >= 0 && position < KQMaxWordGroups &&
+         _KQCSearchDB_isVowelKey(s, s->letterKey[position]);
 }
 
 bool isPointIndex(const KQCSearchDB *s, i16 i) { return i >= 0 && i < s->pointCount; }
@@ -142,8 +143,8 @@ bool pairsBetterWithNext(KQCSearchDB *s, u16 best, bool nearOnly) {
 
 // The vowel-pair rule at group m - 1: the pairing found by the vowel check is weighed, and
 // the chosen swap booked. Answers false when a forward pair would overlap another pair.
-bool applyVowelPair(KQCSearchDB *s, const i16 *keyPathIndex, i16 lastPointIndex, i16 m, VowelPair *pair,
-                    bool nextPaired, u8 *retry, i16 *result) {
+bool applyVowelPair(KQCSearchDB *s, const i16 *keyPathIndex, i16 lastPointIndex, i16 m,
+                    VowelPair *pair, bool nextPaired, u8 *retry, i16 *result) {
   s->removeAt = s->pairWith = (i16)(m - 1);
   i16 foundAt = 0;
   u16 nearHit = 0, best = 0;
@@ -218,8 +219,9 @@ u8 _KQCSearchDB_FindPair(KQCSearchDB *s, u8 *withNext, u8 *withPrevious, i16 gro
 
 i16 _KQCSearchDB_RemoveGroup(KQCSearchDB *s, i16 position, i16 partner) {
   const i16 r = s->groupsRemoved;
-  const bool allowed = r < s->levelBucket[4] && r < 4 &&
-                       (r == 0 || (position >= s->removedGroupPos[r - 1] && partner >= s->removedGroupStep[r - 1]));
+  const bool allowed =
+      r < s->levelBucket[4] && r < 4 &&
+      (r == 0 || (position >= s->removedGroupPos[r - 1] && partner >= s->removedGroupStep[r - 1]));
   if (!allowed) return giveUp(s);
   const i16 p = position > 0 ? position : (i16)0;
   if (p >= KQMaxWordGroups - 1) return giveUp(s);
@@ -262,7 +264,8 @@ void _KQCSearchDB_SetIPWindow(KQCSearchDB *s) {
   s->afterNextStepIP = i + 2 < s->pathIPCount ? s->pathIPs[i + 2] : nullptr;
 }
 
-void _KQCSearchDB_Rollback(KQCSearchDB *s, i16 removed, i16 *keyPathIndex, f32 *wordCost, u16 *ipCostCounter) {
+void _KQCSearchDB_Rollback(KQCSearchDB *s, i16 removed, i16 *keyPathIndex, f32 *wordCost,
+                           u16 *ipCostCounter) {
   while (s->matchStep > 0 && !(isPointIndex(s, keyPathIndex[s->matchStep - 1]) &&
                                isPointIndex(s, s->groupPathIndex[s->matchStep - 1]))) {
     --s->matchStep;
@@ -349,9 +352,11 @@ i16 _KQCSearchDB_ResolveGroup(KQCSearchDB *s, i16 *keyPathIndex, i16 lastPointIn
     if (!found && (s->featureKind == kSharedResolution || s->featureKind == kSegmentResolution)) {
       // An end IP close ahead that the next keys need: the group goes instead.
       const i16 gl = s->groupsLeft;
-      const bool atEnd = s->currentIsEnd && ((gl == 2 && t.nearCost[1] != 0) || (gl == 3 && t.nearCost[2] != 0));
-      const bool beforeEnd = s->nextIsEnd && gl == 3 && t.nearCost[1] != 0 && t.segCostNext[1] == 0 &&
-                             t.segCostNext[0] == 0 && t.nearCostNext[2] != 0;
+      const bool atEnd =
+          s->currentIsEnd && ((gl == 2 && t.nearCost[1] != 0) || (gl == 3 && t.nearCost[2] != 0));
+      const bool beforeEnd = s->nextIsEnd && gl == 3 && t.nearCost[1] != 0 &&
+                             t.segCostNext[1] == 0 && t.segCostNext[0] == 0 &&
+                             t.nearCostNext[2] != 0;
       if (gl > 1 && (atEnd || beforeEnd)) s->featureKind = kRemoval;
     }
     if (found) {
@@ -371,8 +376,8 @@ i16 _KQCSearchDB_ResolveGroup(KQCSearchDB *s, i16 *keyPathIndex, i16 lastPointIn
     const i16 n = s->matchStep;
     VowelPair pair;
     if (!found && s->groupsRemoved + s->pairRemovals < s->levelBucket[4] &&
-        _KQCSearchDB_VowelPairCheck(s, (i16)(n - 1), s->wordKeyCount, &pair.withPrevious, &pair.withNext,
-                                    &canRemove)) {
+        _KQCSearchDB_VowelPairCheck(s, (i16)(n - 1), s->wordKeyCount, &pair.withPrevious,
+                                    &pair.withNext, &canRemove)) {
       if (!applyVowelPair(s, keyPathIndex, lastPointIndex, n, &pair, nextPaired, &retry, &result)) {
         return kNotResolved;
       }
@@ -409,7 +414,8 @@ i16 _KQCSearchDB_ResolveGroup(KQCSearchDB *s, i16 *keyPathIndex, i16 lastPointIn
     }
   }
 
-  if ((s->featureKind == kRemoval || s->featureKind == kPairResolution) && canRemove && removed == 0) {
+  if ((s->featureKind == kRemoval || s->featureKind == kPairResolution) && canRemove &&
+      removed == 0) {
     removed = _KQCSearchDB_RemoveGroup(s, s->removeAt, s->pairWith);
     if (removed < 1) return kNotResolved;
     result = kResolvedByRemoval;
@@ -427,7 +433,7 @@ i16 _KQCSearchDB_PairOffset(const KQCSearchDB *searchDB, i16 position, i16 count
   if (searchDB->pairRemovals == 0 || p < 0 || p >= KQMaxWordGroups) return 0;
   const u8 *marks = searchDB->letterPairMark;
   if (p > 0 && (marks[p - 1] == kSwappedWithNext || marks[p] == kSwappedWithPrevious)) {
-    return (i16)-(searchDB->letterRepeat[p - 1] + 1);
+    return (i16) - (searchDB->letterRepeat[p - 1] + 1);
   }
   if (p < count - 1 && p + 1 < KQMaxWordGroups &&
       (marks[p] == kSwappedWithNext || marks[p + 1] == kSwappedWithPrevious)) {

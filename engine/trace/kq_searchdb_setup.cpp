@@ -9,7 +9,9 @@ enum : u8 {
   kSwappedWithNext = 3,
 };
 
-bool isEnd(const KQIPData *ip) { return ip->m_IPType == KQIPPenUp || ip->m_IPType == KQIPPenUpMerged; }
+bool isEnd(const KQIPData *ip) {
+  return ip->m_IPType == KQIPPenUp || ip->m_IPType == KQIPPenUpMerged;
+}
 
 // The kind flags of an IP of the view; a missing IP counts as PathDiv, Repeat and skippable.
 void kindFlags(const KQIPData *ip, u8 *pathDiv, u8 *repeat, u8 *skippable) {
@@ -26,7 +28,8 @@ u16 nearCostAt(KQCSearchDB *s, const KQIPData *ip, u8 repeat, u8 key, u8 doubled
 
 }  // namespace
 
-u16 _KQCSearchDB_IPSegCostAt(KQCSearchDB *s, const KQIPData *ip, u8 key, i16 limit, i16 *segIndexOut) {
+u16 _KQCSearchDB_IPSegCostAt(KQCSearchDB *s, const KQIPData *ip, u8 key, i16 limit,
+                             i16 *segIndexOut) {
   *segIndexOut = 0;
   if (ip == nullptr || key >= _KQCSearchDB_KeyCount(s)) return 0;
   const u16 cost = _KQCSearchDB_IPSegCost(s, ip, key, limit);
@@ -65,8 +68,9 @@ void _KQCSearchDB_SetupStep(KQCSearchDB *s, i16 lastPointIndex) {
 
   s->nextPairMarked = (m + 1 < n && marks[m + 1] == kSwappedWithPrevious) ||
                       (m > 0 && (marks[m - 1] == kSwappedWithNext || marks[m] != 0));
-  s->currentPairMarked = m >= 1 && ((m < n && marks[m] == kSwappedWithPrevious) || marks[m - 1] != 0 ||
-                                    (m > 1 && marks[m - 2] == kSwappedWithNext));
+  s->currentPairMarked =
+      m >= 1 && ((m < n && marks[m] == kSwappedWithPrevious) || marks[m - 1] != 0 ||
+                 (m > 1 && marks[m - 2] == kSwappedWithNext));
 
   s->groupIndex = m;
   s->matchStep = (i16)(m + 1);
@@ -81,9 +85,12 @@ void _KQCSearchDB_SetupStep(KQCSearchDB *s, i16 lastPointIndex) {
   kindFlags(current, &s->currentIsPathDiv, &s->currentIsRepeat, &s->currentIsSkippable);
   const u8 repeat = s->currentIsRepeat;
 
-  t.segCost[0] = _KQCSearchDB_IPSegCostAt(s, s->stepIP, s->stepKey0, lastPointIndex, &x.segIndex[0]);
-  t.nearCost[0] = s->currentIsPathDiv ? 0 : nearCostAt(s, current, repeat, s->stepKey0, s->keyDoubled[0]);
-  t.segCostNext[0] = _KQCSearchDB_IPSegCostAt(s, s->nextStepIP, s->stepKey0, lastPointIndex, &x.segIndexNext[0]);
+  t.segCost[0] =
+      _KQCSearchDB_IPSegCostAt(s, s->stepIP, s->stepKey0, lastPointIndex, &x.segIndex[0]);
+  t.nearCost[0] =
+      s->currentIsPathDiv ? 0 : nearCostAt(s, current, repeat, s->stepKey0, s->keyDoubled[0]);
+  t.segCostNext[0] =
+      _KQCSearchDB_IPSegCostAt(s, s->nextStepIP, s->stepKey0, lastPointIndex, &x.segIndexNext[0]);
 
   s->currentIsEnd = isEnd(current);
   s->endReached = s->currentIsEnd;
@@ -91,22 +98,29 @@ void _KQCSearchDB_SetupStep(KQCSearchDB *s, i16 lastPointIndex) {
   s->groupsLeft = (i16)(n - s->matchStep + 1);
 
   // The next key counts at the first IP only when the first key repeats or the IP merged.
-  t.segCost[1] = _KQCSearchDB_IPSegCostAt(s, s->stepIP, s->stepKey1, lastPointIndex, &x.segIndex[1]);
+  t.segCost[1] =
+      _KQCSearchDB_IPSegCostAt(s, s->stepIP, s->stepKey1, lastPointIndex, &x.segIndex[1]);
   t.nearCost[1] = s->ipIndex > 0 || s->keyDoubled[0] || s->currentIPMerged
                       ? nearCostAt(s, current, repeat, s->stepKey1, s->keyDoubled[1])
                       : 0;
-  t.segCostNext[1] = _KQCSearchDB_IPSegCostAt(s, s->nextStepIP, s->stepKey1, lastPointIndex, &x.segIndexNext[1]);
+  t.segCostNext[1] =
+      _KQCSearchDB_IPSegCostAt(s, s->nextStepIP, s->stepKey1, lastPointIndex, &x.segIndexNext[1]);
 
-  t.segCost[2] = _KQCSearchDB_IPSegCostAt(s, s->stepIP, s->stepKey2, lastPointIndex, &x.segIndex[2]);
-  t.nearCost[2] = s->ipIndex >= 1 ? nearCostAt(s, current, repeat, s->stepKey2, s->keyDoubled[2]) : 0;
-  t.segCostNext[2] = _KQCSearchDB_IPSegCostAt(s, s->nextStepIP, s->stepKey2, lastPointIndex, &x.segIndexNext[2]);
+  t.segCost[2] =
+      _KQCSearchDB_IPSegCostAt(s, s->stepIP, s->stepKey2, lastPointIndex, &x.segIndex[2]);
+  t.nearCost[2] =
+      s->ipIndex >= 1 ? nearCostAt(s, current, repeat, s->stepKey2, s->keyDoubled[2]) : 0;
+  t.segCostNext[2] =
+      _KQCSearchDB_IPSegCostAt(s, s->nextStepIP, s->stepKey2, lastPointIndex, &x.segIndexNext[2]);
 
   s->stepKey3 = has3 ? s->letterKey[m + 3] : noKey;
   if (has3) {
     s->keyDoubled[3] = s->letterRepeat[m + 3] != 0;
     t.nearCost[3] = nearCostAt(s, current, repeat, s->stepKey3, s->keyDoubled[3]);
-    t.segCost[3] = _KQCSearchDB_IPSegCostAt(s, s->stepIP, s->stepKey3, lastPointIndex, &x.segIndex[3]);
-    t.segCostNext[3] = _KQCSearchDB_IPSegCostAt(s, s->nextStepIP, s->stepKey3, lastPointIndex, &x.segIndexNext[3]);
+    t.segCost[3] =
+        _KQCSearchDB_IPSegCostAt(s, s->stepIP, s->stepKey3, lastPointIndex, &x.segIndex[3]);
+    t.segCostNext[3] =
+        _KQCSearchDB_IPSegCostAt(s, s->nextStepIP, s->stepKey3, lastPointIndex, &x.segIndexNext[3]);
   } else {
     s->keyDoubled[3] = 0;
     t.nearCost[3] = t.segCost[3] = t.segCostNext[3] = 0;
@@ -118,7 +132,8 @@ void _KQCSearchDB_SetupStep(KQCSearchDB *s, i16 lastPointIndex) {
     const KQIPData *next = s->pathIPs[s->ipIndex + 1];
     s->nextIP = s->pathIPs[s->ipIndex + 1];
     kindFlags(next, &s->nextIsPathDiv, &s->nextIsRepeat, &s->nextIsSkippable);
-    for (i32 j = 0; j < 4; ++j) t.nearCostNext[j] = nearCostAt(s, next, s->nextIsRepeat, keys[j], s->keyDoubled[j]);
+    for (i32 j = 0; j < 4; ++j)
+      t.nearCostNext[j] = nearCostAt(s, next, s->nextIsRepeat, keys[j], s->keyDoubled[j]);
     s->nextIsEnd = isEnd(next);
     if (next->m_IPType == KQIPPenUpMerged) s->endReached = 1;
   } else {
@@ -129,13 +144,15 @@ void _KQCSearchDB_SetupStep(KQCSearchDB *s, i16 lastPointIndex) {
   }
 
   for (i32 j = 0; j < 3; ++j) {
-    t.segCostAfter[j] = _KQCSearchDB_IPSegCostAt(s, s->afterNextStepIP, keys[j], lastPointIndex, &x.segIndexAfter[j]);
+    t.segCostAfter[j] = _KQCSearchDB_IPSegCostAt(s, s->afterNextStepIP, keys[j], lastPointIndex,
+                                                 &x.segIndexAfter[j]);
   }
   if (s->ipIndex + 2 < s->pathIPCount) {
     const KQIPData *after = s->pathIPs[s->ipIndex + 2];
     s->afterNextIP = s->pathIPs[s->ipIndex + 2];
     kindFlags(after, &s->afterNextIsPathDiv, &s->afterNextIsRepeat, &s->afterNextIsSkippable);
-    for (i32 j = 0; j < 3; ++j) t.nearCostAfter[j] = nearCostAt(s, after, s->afterNextIsRepeat, keys[j], s->keyDoubled[j]);
+    for (i32 j = 0; j < 3; ++j)
+      t.nearCostAfter[j] = nearCostAt(s, after, s->afterNextIsRepeat, keys[j], s->keyDoubled[j]);
     s->afterNextIsEnd = isEnd(after);
   } else {
     s->afterNextIP = nullptr;

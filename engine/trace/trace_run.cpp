@@ -1,7 +1,8 @@
 // One trace run: the stored trace points replayed into the path in trace units, the u-i-o
 // stretch of the top row found, and the matcher prepared for one language's words.
-#include "trace/kq_searchdb.h"
 #include "trace/trace_run.h"
+
+#include "trace/kq_searchdb.h"
 
 namespace {
 
@@ -25,11 +26,14 @@ void findUioStretch(TraceContext *c, KQCSearchDB *s) {
   };
   auto boxOf = [c](u8 key) {
     const LX5KDBBox &b = _KQCKeyboard_PageKey(c, key)->box;
-    return Box{_KQCKeyboard_LayoutToTraceX(c, (i16)b.left), _KQCKeyboard_LayoutToTraceY(c, (i16)b.top),
-               _KQCKeyboard_LayoutToTraceX(c, (i16)b.right), _KQCKeyboard_LayoutToTraceY(c, (i16)b.bottom)};
+    return Box{_KQCKeyboard_LayoutToTraceX(c, (i16)b.left),
+               _KQCKeyboard_LayoutToTraceY(c, (i16)b.top),
+               _KQCKeyboard_LayoutToTraceX(c, (i16)b.right),
+               _KQCKeyboard_LayoutToTraceY(c, (i16)b.bottom)};
   };
   const Box bu = boxOf(u), bi = boxOf(i), bo = boxOf(o);
-  if (bu.bottom == bi.bottom && bi.bottom == bo.bottom && bu.right + 1 >= bi.left && bi.right + 1 >= bo.left) {
+  if (bu.bottom == bi.bottom && bi.bottom == bo.bottom && bu.right + 1 >= bi.left &&
+      bi.right + 1 >= bo.left) {
     s->uioRowY = bu.bottom;
     s->uioMinX = bu.left;
     s->uioMaxX = bo.right;
@@ -49,7 +53,8 @@ u8 _LX5AWTraceRun(LX5AWHandle *handle, LX5AWEngineState *state) {
   (void)handle;
   TraceContext *c = _KQContextOf(state);
   const LX5TracePointStore &store = state->pSymbInfo->traceStore;
-  const u32 n = store.pointCount < (u32)LX5MaxTracePoints ? store.pointCount : (u32)LX5MaxTracePoints;
+  const u32 n =
+      store.pointCount < (u32)LX5MaxTracePoints ? store.pointCount : (u32)LX5MaxTracePoints;
   if (n < 2) return 0;
   KQCSearchDB *s = c->pSearchDB;
   s->multiplesMarked = 0;

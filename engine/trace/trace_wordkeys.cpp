@@ -12,7 +12,9 @@ const u8 kSecondaryLanguage = 2;
 
 bool isFree(u16 unit) { return _LX5_IsFreeChar(unit); }
 
-bool match(TraceContext *c, KQWordKeys *keys) { return _KQCSearchDB_MatchWord(c->pSearchDB, keys) > 0; }
+bool match(TraceContext *c, KQWordKeys *keys) {
+  return _KQCSearchDB_MatchWord(c->pSearchDB, keys) > 0;
+}
 
 }  // namespace
 
@@ -52,7 +54,8 @@ u8 _LX5AWTraceWordKeys(LX5AWEngineState *state, SelLstWord *word, KQWordKeys *ke
   keys->startValue2 = kStartValue;
   keys->startValue3 = 0;
   keys->wordStatus = 0;
-  keys->dwWordLanguage = word->bLanguageSlot == kSecondaryLanguage ? state->dwSecondaryLdb : state->dwPrimaryLdb;
+  keys->dwWordLanguage =
+      word->bLanguageSlot == kSecondaryLanguage ? state->dwSecondaryLdb : state->dwPrimaryLdb;
   return 1;
 }
 
@@ -62,7 +65,8 @@ void _LX5AWTraceScoreWord(LX5AWEngineState *state, SelLstWord *word) {
   _KQWordKeys_Clear(&spelled);
   _KQWordKeys_Clear(&bare);
   const u16 *units = word->info.wUnits;
-  const u32 length = word->info.wWordLen < LX5AWWordCapacity ? word->info.wWordLen : LX5AWWordCapacity;
+  const u32 length =
+      word->info.wWordLen < LX5AWWordCapacity ? word->info.wWordLen : LX5AWWordCapacity;
   bool hasFree = false;
   if (state->session.bFreeCharacters) {
     for (u32 i = 1; i < length && !hasFree; ++i) hasFree = isFree(units[i]);

@@ -31,7 +31,8 @@ struct GestureHost {
     ASSERT_EQ(LX5AWLdbInit(&handle, LX5AWLdbReadData), LX5_OK);
     ASSERT_EQ(LX5AWLdbSetLanguage(&handle, kEnglish, 0), LX5_OK);
     host.pages[{kKeyboard, 0}] = LetterPage(kKeyboard);
-    ASSERT_EQ(LX5KDB_Init(kdb.get(), symb.get(), kKeyboard, 0, 0, 0, KdbHost::Load, KdbHost::Request, &host),
+    ASSERT_EQ(LX5KDB_Init(kdb.get(), symb.get(), kKeyboard, 0, 0, 0, KdbHost::Load,
+                          KdbHost::Request, &host),
               LX5_OK);
   }
 
@@ -45,7 +46,8 @@ struct GestureHost {
     g.Screen(&samples, &times);
     EXPECT_EQ(LX5ClearAllSymbs(symb.get()), LX5_OK);
     u16 functionKey = 0;
-    EXPECT_EQ(LX5KDB_ProcessTrace(kdb.get(), samples.data(), (u32)samples.size(), times.data(), 255, &functionKey),
+    EXPECT_EQ(LX5KDB_ProcessTrace(kdb.get(), samples.data(), (u32)samples.size(), times.data(), 255,
+                                  &functionKey),
               LX5_OK);
     u8 count = 0, defaultIndex = 0;
     u16 gdb = 0;
@@ -55,7 +57,8 @@ struct GestureHost {
     const SelLstHeader *header = state->pActiveHeader;
     for (u32 p = 0; p < header->dwCount; ++p) {
       const SelLstWord &entry = header->pEntries[header->pOrder[p]];
-      if (_LX5AWSourceBase(entry.bSourceCode) == LX5AWSrcExact || (entry.bSourceCode & LX5AWSourceExactFlag)) {
+      if (_LX5AWSourceBase(entry.bSourceCode) == LX5AWSrcExact ||
+          (entry.bSourceCode & LX5AWSourceExactFlag)) {
         continue;
       }
       std::u16string text((const char16_t *)entry.info.wUnits, entry.info.wWordLen);
@@ -79,13 +82,14 @@ std::string Joined(const std::vector<std::u16string> &words, size_t n) {
 TEST(BuiltinGesture, CleanTracesPutTheWordFirst) {
   GestureHost t;
   t.Start();
-  const std::u16string words[] = {u"hello", u"world", u"people", u"because", u"little", u"water",
-                                  u"house", u"great", u"think", u"work",   u"year",   u"money",
-                                  u"family", u"school", u"night", u"point", u"black", u"white",
-                                  u"quick", u"every"};
+  const std::u16string words[] = {u"hello", u"world", u"people", u"because", u"little",
+                                  u"water", u"house", u"great",  u"think",   u"work",
+                                  u"year",  u"money", u"family", u"school",  u"night",
+                                  u"point", u"black", u"white",  u"quick",   u"every"};
   for (const std::u16string &word : words) {
     const std::vector<std::u16string> listed = t.Gesture(word);
-    EXPECT_TRUE(!listed.empty() && listed[0] == word) << Joined({word}, 1) << ": " << Joined(listed, 5);
+    EXPECT_TRUE(!listed.empty() && listed[0] == word)
+        << Joined({word}, 1) << ": " << Joined(listed, 5);
   }
 }
 

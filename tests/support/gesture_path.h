@@ -63,7 +63,8 @@ class Gesture {
       const float a = (float)i * 3.14159265f / 4.0f;
       // From c, turning round the centre.
       const float ux = -dx, uy = -dy;
-      Through(centre.x + r * (ux * std::cos(a) - uy * std::sin(a)), centre.y + r * (ux * std::sin(a) + uy * std::cos(a)));
+      Through(centre.x + r * (ux * std::cos(a) - uy * std::sin(a)),
+              centre.y + r * (ux * std::sin(a) + uy * std::cos(a)));
     }
     return Through(c);
   }
@@ -81,8 +82,8 @@ class Gesture {
 
   // Samples `step` units apart along the smooth path, a finger moving `speed` units per
   // millisecond from time `start`.
-  void Sample(std::vector<Point> *samples, std::vector<i32> *times, float step = 4.0f, float speed = 0.5f,
-              i32 start = 1000) const {
+  void Sample(std::vector<Point> *samples, std::vector<i32> *times, float step = 4.0f,
+              float speed = 0.5f, i32 start = 1000) const {
     samples->clear();
     times->clear();
     if (points_.empty()) return;
@@ -97,7 +98,8 @@ class Gesture {
       for (int k = 1; k <= pieces; ++k) {
         const float t = (float)k / (float)pieces, t2 = t * t, t3 = t2 * t;
         auto spline = [&](float a, float b, float c, float d) {
-          return 0.5f * (2 * b + (-a + c) * t + (2 * a - 5 * b + 4 * c - d) * t2 + (-a + 3 * b - 3 * c + d) * t3);
+          return 0.5f * (2 * b + (-a + c) * t + (2 * a - 5 * b + 4 * c - d) * t2 +
+                         (-a + 3 * b - 3 * c + d) * t3);
         };
         const Point q{spline(p0.x, p1.x, p2.x, p3.x), spline(p0.y, p1.y, p2.y, p3.y)};
         const float d = std::hypot(q.x - last.x, q.y - last.y);

@@ -115,8 +115,7 @@ TEST_F(MatchTest, ShortWordsLowerTheirRemovalAllowance) {
       {2, u"asdfg", 1, 2},   // 5 units: at most 2 x 5 / 2
       {2, u"asdfgh", 2, 3},  // 6 units
       {1, u"as", 1, 2},      // an allowance of 1 stays
-      {3, u"asdfghj", 2, 3},
-      {3, u"asdfghjk", 3, 4},
+      {3, u"asdfghj", 2, 3}, {3, u"asdfghjk", 3, 4},
   };
   for (const auto &c : cases) {
     sdb()->levelBucket[sdb()->activeLevelIndex] = c.bucket;
@@ -216,7 +215,8 @@ class ResolveTest : public MatchTest {
   }
   i16 Resolve(i16 kind) {
     sdb()->featureKind = kind;
-    return _KQCSearchDB_ResolveGroup(sdb(), keys_.keyPathIndex, sdb()->lastPointIndex, &sdb()->wordCost,
+    return _KQCSearchDB_ResolveGroup(sdb(), keys_.keyPathIndex, sdb()->lastPointIndex,
+                                     &sdb()->wordCost,
                                      reinterpret_cast<u16 *>(&sdb()->ipCostCounter));
   }
 };
@@ -301,9 +301,7 @@ TEST_F(ResolveTest, FindingABookedPair) {
 
 TEST_F(MatchTest, SegmentCostsWithTheirIndexes) {
   KQIPData *ip = AddPathIP(KQIPCorner, 10);
-  const struct {
-    i16 stored, reported;
-  } cases[] = {{-2, 0}, {0, 1}, {7, 7}};
+  const struct { i16 stored, reported; } cases[] = {{-2, 0}, {0, 1}, {7, 7}};
   for (const auto &c : cases) {
     Seg(ip, u'd', 40, c.stored);
     i16 index = -5;

@@ -23,12 +23,14 @@ class GestureTypingTest : public TraceTest {
   // The layout starts 60 units down the screen, so that a trace can leave it upward.
   static constexpr u32 kOffsetY = 60;
 
-  void Start(const std::vector<std::u16string> &words, const std::vector<std::u16string> &secondary = {}) {
+  void Start(const std::vector<std::u16string> &words,
+             const std::vector<std::u16string> &secondary = {}) {
     engine_.images[kPrimary] = AwEngine::BuildWords(9, words);
     if (!secondary.empty()) engine_.images[kSecondary] = AwEngine::BuildWords(7, secondary);
     Bind(RowsPage(QwertyRows()));
     ASSERT_EQ(engine_.Bind(), LX5_OK);
-    ASSERT_EQ(LX5AWLdbSetLanguage(engine_.h(), kPrimary, secondary.empty() ? 0 : kSecondary), LX5_OK);
+    ASSERT_EQ(LX5AWLdbSetLanguage(engine_.h(), kPrimary, secondary.empty() ? 0 : kSecondary),
+              LX5_OK);
     ASSERT_EQ(LX5KDB_SetKeyboardOffset(kdb_.get(), 0, kOffsetY), LX5_OK);
   }
 
@@ -51,8 +53,8 @@ class GestureTypingTest : public TraceTest {
     std::vector<i32> times;
     gesture.Screen(&samples, &times, 0, kOffsetY);
     u16 functionKey = 0;
-    LX5STATUS s = LX5KDB_ProcessTrace(kdb_.get(), samples.data(), (u32)samples.size(), times.data(), 255,
-                                      &functionKey);
+    LX5STATUS s = LX5KDB_ProcessTrace(kdb_.get(), samples.data(), (u32)samples.size(), times.data(),
+                                      255, &functionKey);
     if (s != LX5_OK) return s;
     u8 count = 0, defaultIndex = 0;
     u16 gdb = 0;
@@ -65,8 +67,8 @@ class GestureTypingTest : public TraceTest {
     const SelLstHeader *header = st()->pActiveHeader;
     for (u32 p = 0; p < header->dwCount; ++p) {
       const SelLstWord &w = header->pEntries[header->pOrder[p]];
-      words.push_back({std::u16string((const char16_t *)w.info.wUnits, w.info.wWordLen), w.fTraceScore,
-                       w.bLanguageSlot});
+      words.push_back({std::u16string((const char16_t *)w.info.wUnits, w.info.wWordLen),
+                       w.fTraceScore, w.bLanguageSlot});
     }
     return words;
   }

@@ -2,7 +2,6 @@
 // word match, shift and caps gestures, the secondary language's pass, the mapping of
 // distances to list scores and the free-character rule.
 #include <gtest/gtest.h>
-
 #include <string.h>
 
 #include <algorithm>
@@ -14,7 +13,8 @@
 namespace {
 
 const f32 kNoMatch = 1.17549435e-38f;
-const std::vector<std::u16string> kWords = {u"hello", u"hell", u"help", u"jello", u"helo", u"world", u"the"};
+const std::vector<std::u16string> kWords = {u"hello", u"hell",  u"help", u"jello",
+                                            u"helo",  u"world", u"the"};
 
 TEST_F(GestureTypingTest, HelloBeatsItsNeighbours) {
   Start(kWords);
@@ -22,7 +22,8 @@ TEST_F(GestureTypingTest, HelloBeatsItsNeighbours) {
   ASSERT_EQ(st()->bTraceRescored, 1) << Dump();
   const f32 hello = Score(u"hello");
   EXPECT_FLOAT_EQ(hello, 1e9f) << Dump();
-  for (const char16_t *other : {u"hell", u"help", u"jello"}) EXPECT_LT(Score(other), hello) << Dump();
+  for (const char16_t *other : {u"hell", u"help", u"jello"})
+    EXPECT_LT(Score(other), hello) << Dump();
   // Without a loop the doubled letter is not told from the single one.
   EXPECT_LE(Score(u"helo"), hello) << Dump();
 }
@@ -30,7 +31,11 @@ TEST_F(GestureTypingTest, HelloBeatsItsNeighbours) {
 TEST_F(GestureTypingTest, ALoopAtTheDoubledLetter) {
   Start(kWords);
   kv4gesture::Gesture g;
-  g.Through(Centre(u'h')).Through(Centre(u'e')).Through(Centre(u'l')).Loop(10, 1, 0).Through(Centre(u'o'));
+  g.Through(Centre(u'h'))
+      .Through(Centre(u'e'))
+      .Through(Centre(u'l'))
+      .Loop(10, 1, 0)
+      .Through(Centre(u'o'));
   ASSERT_EQ(Draw(g), LX5_OK);
   EXPECT_EQ(Best(), u"hello") << Dump();
   EXPECT_LT(Score(u"helo"), Score(u"hello")) << Dump();
@@ -41,7 +46,12 @@ TEST_F(GestureTypingTest, AnExitOverTheFirstLetterCapitalisesIt) {
   // From h up off the keyboard and back, then e, l, o.
   const kv4gesture::Point h = Centre(u'h');
   kv4gesture::Gesture g;
-  g.Through(h).Through(h.x, -20).Through(h.x + 5, -25).Through(Centre(u'e')).Through(Centre(u'l')).Through(Centre(u'o'));
+  g.Through(h)
+      .Through(h.x, -20)
+      .Through(h.x + 5, -25)
+      .Through(Centre(u'e'))
+      .Through(Centre(u'l'))
+      .Through(Centre(u'o'));
   // Without the shift-gesture setting nothing is capitalised.
   ASSERT_EQ(Draw(g), LX5_OK);
   EXPECT_EQ(Best(), u"hello") << Dump();
@@ -115,11 +125,13 @@ TEST_F(GestureTypingTest, ScoresDoNotDependOnTheListOrder) {
   SelLstHeader *header = st()->pActiveHeader;
   ASSERT_GE(header->dwCount, 3u);
   std::vector<f32> forward(header->dwCount);
-  for (u32 p = 0; p < header->dwCount; ++p) forward[header->pOrder[p]] = header->pEntries[header->pOrder[p]].fTraceScore;
+  for (u32 p = 0; p < header->dwCount; ++p)
+    forward[header->pOrder[p]] = header->pEntries[header->pOrder[p]].fTraceScore;
   std::reverse(header->pOrder, header->pOrder + header->dwCount);
   ASSERT_EQ(_LX5AWTraceRescoreSelLst(engine_.h()), 1);
   for (u32 slot = 0; slot < header->dwCount; ++slot) {
-    EXPECT_EQ(memcmp(&header->pEntries[slot].fTraceScore, &forward[slot], sizeof(f32)), 0) << slot << " " << Dump();
+    EXPECT_EQ(memcmp(&header->pEntries[slot].fTraceScore, &forward[slot], sizeof(f32)), 0)
+        << slot << " " << Dump();
   }
 }
 
@@ -155,7 +167,7 @@ TEST_F(GestureTypingTest, DistancesBecomeScoresRelativeToTheBest) {
   EXPECT_FLOAT_EQ(entry(0).fTraceScore, 1e9f);
   EXPECT_NEAR(entry(1).fTraceScore, 8.25e7f, 0.01e7f);  // twice the best distance: 1e9 / 2^3.6
   EXPECT_EQ(entry(2).fTraceScore, kNoMatch);
-  EXPECT_EQ(entry(3).fTraceScore, kNoMatch);            // a score that comes out as 0
+  EXPECT_EQ(entry(3).fTraceScore, kNoMatch);  // a score that comes out as 0
   EXPECT_EQ(entry(1).info.bNoCompletion, 1);
   EXPECT_EQ(entry(1).info.wCompletionLen, 0);
   EXPECT_EQ(entry(1).bEditCount, 3);
