@@ -16,6 +16,29 @@ enum {
   KQLongCurveSize = 15,
 };
 
+// The feature kind of a step of the word match: how the group being placed meets the path.
+enum KQFeatureKind : i16 {
+  KQKindSkip = 0,              // the current IP is skipped
+  KQKindAtIP = 1,              // the group at the current IP
+  KQKindBeforeIP = 2,          // on the path before the current IP
+  KQKindBeforeNextIP = 3,      // on the path before the next IP
+  KQKindShared = 5,            // the group and the next one at one IP
+  KQKindDoubledAtIP = 6,       // a doubled key at the IP
+  KQKindDoubledBeforeIP = 7,   // a doubled key on the path before it
+  KQKindDoubleGesture = 8,     // a doubled key over a run of IPs or a double-letter gesture
+  KQKindSharedResolution = 10,   // resolutions: swap with the next key that shares the IP,
+  KQKindSegmentResolution = 11,  // swap with the next key on the segment,
+  KQKindRemoval = 12,            // remove the group,
+  KQKindAfterSwap = 13,          // the walk after a swap,
+  KQKindPairResolution = 14,     // dissolve a booked pair
+};
+
+// Pair marks of the key groups: a group swapped with the one before or after it.
+enum : u8 {
+  KQPairSwappedWithPrevious = 2,
+  KQPairSwappedWithNext = 3,
+};
+
 // One placement of a key group on the path: the current step's, the previous step's and
 // the deferred one.
 struct KQStepPlacement {
@@ -391,6 +414,10 @@ i32 _KQCSearchDB_MatchWord(KQCSearchDB *searchDB, KQWordKeys *word);
 // One step of the word match: the step view of the next group, and its feature kind with
 // the commit of an accepted placement.
 void _KQCSearchDB_SetupStep(KQCSearchDB *searchDB, i16 lastPointIndex);
+// The pair context of group m among count groups: a swapped pair at or after it (next) and
+// at or before it (current).
+void _KQCSearchDB_PairContext(const KQCSearchDB *searchDB, i16 m, i16 count, u8 *next,
+                              u8 *current);
 void _KQCSearchDB_DecideStep(KQCSearchDB *searchDB, i16 *keyPathIndex, i16 lastPointIndex);
 u16 _KQCSearchDB_IPSegCostAt(KQCSearchDB *searchDB, const KQIPData *ip, u8 key, i16 limit,
                              i16 *segIndexOut);

@@ -4,22 +4,6 @@
 
 namespace {
 
-// The kinds the decision hands on.
-enum : i16 {
-  kSkip = 0,
-  kAtIP = 1,
-  kBeforeIP = 2,
-  kBeforeNextIP = 3,
-  kShared = 5,
-  kDoubledAtIP = 6,
-  kDoubledBeforeIP = 7,
-  kDoubleGesture = 8,
-  kSharedResolution = 10,
-  kSegmentResolution = 11,
-  kRemoval = 12,
-  kPairResolution = 14,
-};
-
 struct Decision {
   KQCSearchDB *s;
   i16 *keyPathIndex;
@@ -37,6 +21,20 @@ struct Decision {
   bool doubledWaits() {
     return s->featureWeightsOn && t.nearCostNext[0] != 0 && s->nextIP != nullptr &&
            s->nextIP->m_BackwardMultipleCount != 0;
+  }
+  // A doubled key: the run of IPs it absorbs, or a wait for the next IP (the decision stops),
+  // or else the kind given. Answers whether the decision stops.
+  bool doubledKey(i16 otherwise) {
+    if (repeatRun()) {
+      kind() = KQKindDoubleGesture;
+      return false;
+    }
+    if (doubledWaits()) {
+      kind() = KQKindSkip;
+      return true;
+    }
+    kind() = otherwise;
+    return false;
   }
   // The key alone at the next IP, neither next key near either IP.
   bool nextOnly() {
@@ -83,70 +81,53 @@ bool Decision::mergedIPRefusesPass() {
 }
 
 bool Decision::nearCurrentKey() {
-  kind() = kAtIP;
+  kind() = KQKindAtIP;
   i16 k = 0;
   if (t.nearCost[1] != 0) {
     if (s->keyDoubled[0]) {
-      if (repeatRun()) {
-        kind() = kDoubleGesture;
-      } else if (doubledWaits()) {
-        kind() = kSkip;
-        return true;
-      } else {
-        const bool atIP = t.segCost[0] == 0 ||
-                          (t.nearCostNext[1] != 0 && t.nearCost[1] >= t.nearCostNext[1]) ||
-                          (t.segCostNext[1] != 0 && t.nearCost[1] >= t.segCostNext[1] &&
-                           t.nearCost[1] >= t.nearCost[0]);
-        kind() = atIP ? kDoubledAtIP : kDoubledBeforeIP;
-      }
+      const bool atIP = t.segCost[0] == 0 ||
+                        (t.nearCostNext[1] != 0 && t.nearCost[1] >= t.nearCostNext[1]) ||
+                        (t.segCostNext[1] != 0 && t.nearCost[1] >= t.segCostNext[1] &&
+                         t.nearCost[1] >= t.nearCost[0]);
+      if (doubledKey(atIP ? KQKindDoubledAtIP : KQKindDoubledBeforeIP)) return true;
     } else if (s->currentIPMerged != 0) {
       if (s->nextIP == nullptr) {
-        kind() = t.segCost[0] != 0 ? kBeforeIP : kShared;
+        kind() = t.segCost[0] != 0 ? KQKindBeforeIP : KQKindShared;
       } else if (!s->keyDoubled[1] &&
                  (t.nearCostNext[1] == 0 || t.nearCost[1] < t.nearCostNext[1])) {
         if (t.segCostNext[1] != 0 && t.nearCost[1] >= t.segCostNext[1]) {
-          if (mergedIPRefusesPass()) kind() = kShared;
+          if (mergedIPRefusesPass()) kind() = KQKindShared;
         } else {
-          kind() = kShared;
+          kind() = KQKindShared;
         }
       }
     }
-    if (kind() != kAtIP) return false;
+    if (kind() != KQKindAtIP) return false;
     if (t.segCost[0] != 0 && s->matchStep > 1 && _KQCSearchDB_DecideNextKeyOnSegment(s, &k)) {
       kind() = k;
-      return k == kRemoval || k == kSkip;
+      return k == KQKindRemoval || k == KQKindSkip;
     }
     if (s->currentIsEnd || (s->endReached && t.nearCostNext[1] == 0)) {
-      kind() = kRemoval;
+      kind() = KQKindRemoval;
       return true;
     }
     if (t.nearCost[1] < t.nearCost[0] && t.segCost[0] == 0 && t.nearCostNext[0] == 0 &&
         t.segCostNext[0] == 0 && t.segCost[1] == 0 && t.nearCostNext[1] == 0 &&
         t.segCostNext[1] == 0 && t.segCostAfter[1] == 0 && t.nearCostAfter[1] == 0) {
-      kind() = kRemoval;
+      kind() = KQKindRemoval;
       return true;
     }
     return false;
   }
 
-  if (s->keyDoubled[0]) {
-    if (repeatRun()) {
-      kind() = kDoubleGesture;
-    } else if (doubledWaits()) {
-      kind() = kSkip;
-      return true;
-    } else {
-      kind() = kDoubledAtIP;
-    }
-    return false;
-  }
+  if (s->keyDoubled[0]) return doubledKey(KQKindDoubledAtIP);
   if (s->matchStep > 1 && t.segCost[0] != 0 && t.segCost[0] < t.nearCost[0] &&
       _KQCSearchDB_DecideNextKeyOnSegment(s, &k)) {
     kind() = k;
-    return k == kRemoval;
+    return k == KQKindRemoval;
   }
   if (s->matchStep > 1 && t.segCost[1] != 0 && _KQCSearchDB_CanSkipCurrentIP(s)) {
-    kind() = kRemoval;
+    kind() = KQKindRemoval;
     return true;
   }
   const bool nextKeysRepeatLater =
@@ -156,27 +137,27 @@ bool Decision::nearCurrentKey() {
       (t.nearCostNext[0] < t.nearCost[0] || !s->currentIPHard) && !nextKeysRepeatLater) {
     // The key is nearer, or as near, at the next IP: this one is passed.
     if (t.nearCostNext[1] == 0 && t.segCostNext[1] == 0) {
-      kind() = kSkip;
+      kind() = KQKindSkip;
       return true;
     }
     if (!s->currentIPHard &&
         ((t.nearCostAfter[1] != 0 &&
           (t.nearCostAfter[1] < t.nearCostNext[1] || t.nearCostAfter[2] == 0)) ||
          (t.segCostAfter[1] != 0 && (t.segCostAfter[2] != 0 || t.nearCostAfter[2] != 0)))) {
-      kind() = kSkip;
+      kind() = KQKindSkip;
       return true;
     }
   }
   if (s->currentIsEnd && s->groupsLeft > 1) {
     if (t.segCost[0] == 0) {
-      kind() = kRemoval;
+      kind() = KQKindRemoval;
       return true;
     }
-    kind() = kBeforeIP;
+    kind() = KQKindBeforeIP;
   } else if (s->lastKeyNearLastIP && s->groupsLeft == 1 && !s->endReached && s->nextIP != nullptr) {
     // The last key waits for the last IP; at the last IP itself a skip could only fail the
     // word.
-    kind() = kSkip;
+    kind() = KQKindSkip;
     return true;
   }
   return false;
@@ -186,11 +167,11 @@ bool Decision::nearCurrentKey() {
 bool Decision::onIncomingSegment(bool *accepted) {
   const bool doubled = s->keyDoubled[0] != 0;
   if (s->currentIsEnd && s->groupsLeft > 1) {
-    if (kind() == kBeforeIP) {
-      kind() = kRemoval;
+    if (kind() == KQKindBeforeIP) {
+      kind() = KQKindRemoval;
       return true;
     }
-    kind() = doubled ? kDoubledBeforeIP : kBeforeIP;
+    kind() = doubled ? KQKindDoubledBeforeIP : KQKindBeforeIP;
     *accepted = place();
     return false;
   }
@@ -205,20 +186,20 @@ bool Decision::onIncomingSegment(bool *accepted) {
        (t.nearCostAfter[1] != 0 && t.nearCostAfter[1] * 3 < t.nearCost[1] * 5 &&
         t.nearCostAfter[2] == 0));
   if (skipRule) {
-    kind() = kSkip;
+    kind() = KQKindSkip;
     return true;
   }
 
   i16 k = 0;
   if (t.nearCostNext[0] != 0 && t.nearCost[1] != 0 && _KQCSearchDB_SharedIPTest(s, &k)) {
     kind() = k;
-    if (k != kBeforeIP && k != kDoubledBeforeIP) return true;
+    if (k != KQKindBeforeIP && k != KQKindDoubledBeforeIP) return true;
     *accepted = place();
     return false;
   }
 
   if (_KQCSearchDB_ExitTakesKeys(s)) {
-    kind() = kSkip;
+    kind() = KQKindSkip;
     return true;
   }
   const bool nextKeyBefore = t.segCost[1] != 0 && x.segIndex[1] >= x.segIndex[0];
@@ -231,40 +212,40 @@ bool Decision::onIncomingSegment(bool *accepted) {
   if (segmentRuleHolds) {
     // The key lies closer on the segment into the next IP.
     if (!(nextKeyBefore || (t.segCostNext[1] != 0 && x.segIndexNext[1] < x.segIndexNext[0]))) {
-      kind() = kBeforeNextIP;
+      kind() = KQKindBeforeNextIP;
       if (place()) {
-        kind() = kSkip;
+        kind() = KQKindSkip;
         return true;
       }
       if (s->matchAborted) return true;
     }
     if (doubled) {
       if (nextOnlyHere) {
-        kind() = kSkip;
+        kind() = KQKindSkip;
         return true;
       }
-      kind() = kDoubledBeforeIP;
+      kind() = KQKindDoubledBeforeIP;
     } else {
-      kind() = kBeforeIP;
+      kind() = KQKindBeforeIP;
     }
-    if (kind() == kBeforeIP && t.nearCostNext[0] != 0 &&
+    if (kind() == KQKindBeforeIP && t.nearCostNext[0] != 0 &&
         !(nextKeyBefore || t.nearCost[1] != 0 || t.segCostNext[1] != 0 || t.nearCostNext[1] != 0)) {
-      kind() = kSkip;
+      kind() = KQKindSkip;
       return true;
     }
   } else if (doubled) {
     if (nextOnlyHere && s->markCursor >= s->letterMarkCount) {
-      kind() = kSkip;
+      kind() = KQKindSkip;
       return true;
     }
-    kind() = kDoubledBeforeIP;
+    kind() = KQKindDoubledBeforeIP;
   } else {
     if (s->matchStep > 1 && t.segCost[1] != 0 && x.segIndex[0] >= x.segIndex[1] &&
         _KQCSearchDB_CanSkipCurrentIP(s)) {
-      kind() = kRemoval;
+      kind() = KQKindRemoval;
       return true;
     }
-    kind() = kBeforeIP;
+    kind() = KQKindBeforeIP;
   }
   *accepted = place();
   return false;
@@ -272,29 +253,29 @@ bool Decision::onIncomingSegment(bool *accepted) {
 
 // Nothing placed: a skip, a resolution or, after the shared-IP test, one more placement.
 bool Decision::unplaced(bool *accepted) {
-  kind() = kSkip;
+  kind() = KQKindSkip;
   s->pendingKind = 0;  // the placement holds no kind over
   if ((t.nearCost[0] != 0 || t.segCost[0] != 0) && (s->nextPairMarked || s->currentPairMarked)) {
-    kind() = kPairResolution;
+    kind() = KQKindPairResolution;
     return true;
   }
   if (s->matchStep <= 1) return true;
   if (t.nearCost[1] != 0) {
-    i16 k = kSkip;
+    i16 k = KQKindSkip;
     if (s->keyDoubled[0] || s->keyDoubled[1] || !_KQCSearchDB_SharedIPTest(s, &k)) {
       if (t.segCostNext[2] != 0 || t.nearCostNext[2] != 0 ||
           (s->keyDoubled[1] && t.nearCostNext[1] != 0 &&
            (t.nearCostAfter[1] != 0 || t.segCostAfter[2] != 0 || t.nearCostAfter[2] != 0 ||
             s->afterNextIP == nullptr))) {
-        kind() = kRemoval;
+        kind() = KQKindRemoval;
       }
       return true;
     }
     kind() = k;
-    if (k != kBeforeIP && k != kDoubledBeforeIP) return true;
+    if (k != KQKindBeforeIP && k != KQKindDoubledBeforeIP) return true;
     *accepted = place();
     if (!*accepted) {
-      kind() = kSkip;
+      kind() = KQKindSkip;
       s->pendingKind = 0;
       return true;
     }
@@ -313,7 +294,7 @@ bool Decision::unplaced(bool *accepted) {
       _KQCSearchDB_ExitTakesKeys(s) || _KQCSearchDB_CanPassSkippableIP(s)) {
     return true;
   }
-  if (t.segCost[1] != 0) kind() = kSegmentResolution;
+  if (t.segCost[1] != 0) kind() = KQKindSegmentResolution;
   return true;
 }
 
@@ -326,8 +307,8 @@ void commit(KQCSearchDB *s, i16 *keyPathIndex) {
   s->groupPathIndex[g] = step.last;
   s->previousKey = s->stepKey0;
   s->prevStep = step;
-  if (s->featureKind == kShared && !s->matchAborted && s->stepKey1 != _KQCSearchDB_KeyCount(s) &&
-      s->matchStep < KQMaxWordGroups) {
+  if (s->featureKind == KQKindShared && !s->matchAborted &&
+      s->stepKey1 != _KQCSearchDB_KeyCount(s) && s->matchStep < KQMaxWordGroups) {
     s->previousKey = s->stepKey1;
     keyPathIndex[s->matchStep] = step.index;
     s->groupPathIndex[s->matchStep] = step.last;
@@ -339,14 +320,15 @@ void commit(KQCSearchDB *s, i16 *keyPathIndex) {
 void _KQCSearchDB_DecideStep(KQCSearchDB *s, i16 *keyPathIndex, i16 lastPointIndex) {
   Decision d{s, keyPathIndex, lastPointIndex, s->stepTable, s->stepSegIndex};
   const KQStepTable &t = s->stepTable;
-  s->featureKind = kSkip;
+  s->featureKind = KQKindSkip;
   bool accepted = false;
 
   if (t.nearCost[0] != 0 && d.nearCurrentKey()) return;
-  if (s->featureKind != kSkip && s->featureKind != kRemoval) accepted = d.place();
+  if (s->featureKind != KQKindSkip && s->featureKind != KQKindRemoval) accepted = d.place();
   if (s->matchAborted) return;
   if (!accepted && t.segCost[0] != 0 && d.onIncomingSegment(&accepted)) return;
   if (s->matchAborted) return;
   if (!accepted && d.unplaced(&accepted)) return;
-  if (accepted && s->featureKind != kSkip && s->featureKind != kRemoval) commit(s, keyPathIndex);
+  if (accepted && s->featureKind != KQKindSkip && s->featureKind != KQKindRemoval)
+    commit(s, keyPathIndex);
 }

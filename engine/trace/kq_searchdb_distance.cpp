@@ -29,28 +29,25 @@ void testKeyPasses(KQCSearchDB *s, const KQWordKeys *w) {
   s->keyPassCheckNext = 0;
   s->keyPassCheck = 0;
   const u8 noKey = _KQCSearchDB_KeyCount(s);
-  const u8 *marks = s->letterPairMark;
   for (s->matchStep = 1; s->matchStep < s->groupTarget && s->matchAlive; ++s->matchStep) {
     const i16 m = s->matchStep;
     const bool last = m + 1 >= s->groupTarget;
     const u8 third = last ? noKey : s->letterKey[m + 1];
-    const bool x = (!last && marks[m + 1] == 2) || marks[m - 1] == 3 || marks[m] != 0;
-    const bool y = marks[m] == 2 || marks[m - 1] != 0 || (m >= 2 && marks[m - 2] == 3);
-    s->nextPairMarked = x;
-    s->currentPairMarked = y;
+    _KQCSearchDB_PairContext(s, m, s->groupTarget, &s->nextPairMarked, &s->currentPairMarked);
     const i16 at = s->groupIPIndex[m];
     s->stepIP = at >= 0 && at < s->pathIPCount ? s->pathIPs[at] : nullptr;
 
     KQKeyPassTest test{};
     test.placedOnSegment = s->groupOnSegment[m];
-    test.pairMarked = x || y;
+    test.pairMarked = s->nextPairMarked || s->currentPairMarked;
     test.pointA = test.fallbackA = s->groupPoint[m - 1];
     test.pointB = test.fallbackB = s->groupPoint[m];
     test.orderA = test.indexA = w->keyPathIndex[m - 1];
     test.orderB = test.indexB = w->keyPathIndex[m];
     test.costOut = &s->groupPassFactor[m];
     test.neighbour[0] = last ? (i16)0 : w->keyPathIndex[m + 1];
-    test.useRatio = s->groupKind[m - 1] != 8 && s->groupKind[m] != 8;
+    test.useRatio =
+        s->groupKind[m - 1] != KQKindDoubleGesture && s->groupKind[m] != KQKindDoubleGesture;
     s->matchAlive = _KQCSearchDB_TestKeyPass(s, s->letterKey[m - 1], s->letterKey[m], third, &test);
   }
 }

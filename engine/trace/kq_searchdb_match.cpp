@@ -133,27 +133,27 @@ bool bookStep(KQCSearchDB *s, i16 g, KQWordKeys *w) {
   const KQStepTable &t = s->stepTable;
   const u8 key0 = s->stepKey0;
   switch (s->featureKind) {
-    case 0:
+    case KQKindSkip:
       s->stepTakesIP = 1;
       countSkip(s, g);
       s->stepTakesGroup = 0;
       s->allGroupsMet = 0;
       return true;
-    case 1:
+    case KQKindAtIP:
       bookAtIP(s, g, key0, t.nearCost[0]);
       s->stepTakesIP = 1;
       return true;
-    case 2:
+    case KQKindBeforeIP:
       bookOnSegment(s, g, s->stepIP, t.segCost[0], w);
       if (s->ipIndex > 0) s->groupIPIndex[g] = (i16)(s->ipIndex - 1);
       s->stepTakesIP = 0;
       return true;
-    case 3:
+    case KQKindBeforeNextIP:
       bookOnSegment(s, g, s->nextStepIP, t.segCostNext[0], w);
       s->stepTakesIP = 1;
       countSkip(s, g);
       return true;
-    case 5: {
+    case KQKindShared: {
       bookAtIP(s, g, key0, t.nearCost[0]);
       const i16 h = (i16)(g + 1);
       if (h < KQMaxWordGroups) {
@@ -163,7 +163,7 @@ bool bookStep(KQCSearchDB *s, i16 g, KQWordKeys *w) {
         s->groupWeight[h] = s->currentIP->m_Weight;
         s->groupPoint[h] = s->currentIP->m_Point;
         s->groupIPIndex[h] = s->ipIndex;
-        s->groupKind[h] = 5;
+        s->groupKind[h] = KQKindShared;
         s->groupOnSegment[h] = 0;
       }
       s->groupIPIndex[g] = s->ipIndex;
@@ -173,18 +173,18 @@ bool bookStep(KQCSearchDB *s, i16 g, KQWordKeys *w) {
       s->allGroupsMet = s->matchStep == s->groupTarget;
       return true;
     }
-    case 6:
+    case KQKindDoubledAtIP:
       bookAtIP(s, g, key0, t.nearCost[0]);
       s->stepTakesIP = 1;
       s->allGroupsMet = s->matchStep == s->groupTarget;
       return s->markCursor >= 1;
-    case 7:
+    case KQKindDoubledBeforeIP:
       bookOnSegment(s, g, s->stepIP, t.segCost[0], w);
       s->groupIPIndex[g] = s->ipIndex > 0 ? (i16)(s->ipIndex - 1) : (i16)0;
       s->stepTakesIP = 0;
       s->allGroupsMet = s->matchStep == s->groupTarget;
       return s->markCursor >= 1;
-    case 8:
+    case KQKindDoubleGesture:
       s->ipIndex = (i16)(s->ipIndex + s->absorbedIPCount);
       s->groupDistance[g] = s->stepKeyDist;
       s->groupMatchCost[g] = (u32)(u16)s->stepKeyRowDist7;
@@ -194,15 +194,15 @@ bool bookStep(KQCSearchDB *s, i16 g, KQWordKeys *w) {
       s->stepTakesIP = 1;
       s->allGroupsMet = s->matchStep == s->groupTarget;
       return s->markCursor >= 1;
-    case 10:
-    case 11:
-    case 12:
-    case 14: {
+    case KQKindSharedResolution:
+    case KQKindSegmentResolution:
+    case KQKindRemoval:
+    case KQKindPairResolution: {
       const i16 r = _KQCSearchDB_ResolveGroup(s, w->keyPathIndex, s->lastPointIndex, &s->wordCost,
                                               reinterpret_cast<u16 *>(&s->ipCostCounter));
       if (r == 0) {
         s->stepTakesIP = 1;
-        s->featureKind = 0;
+        s->featureKind = KQKindSkip;
         if (!s->matchAborted) countSkip(s, g);
         s->stepTakesGroup = 0;
         s->allGroupsMet = 0;
@@ -244,9 +244,9 @@ i32 _KQCSearchDB_MatchWord(KQCSearchDB *s, KQWordKeys *w) {
     s->turnExtraCost = 0.0f;
     _KQCSearchDB_DecideStep(s, w->keyPathIndex, s->lastPointIndex);
     const i16 kind = s->featureKind;
-    if (kind == 8) {
+    if (kind == KQKindDoubleGesture) {
       s->lastStepPathIndex = s->groupPathIndex[g];
-    } else if (kind >= 1 && kind <= 9) {
+    } else if (kind >= KQKindAtIP && kind <= 9) {
       s->lastStepPathIndex = s->step.index;
     }
     s->groupKind[g] = kind;

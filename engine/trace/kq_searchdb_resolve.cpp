@@ -4,11 +4,6 @@
 
 namespace {
 
-enum : u8 {
-  kSwappedWithPrevious = 2,
-  kSwappedWithNext = 3,
-};
-
 enum : i16 {
   kNotResolved = 0,
   kResolvedWithPrevious = 2,
@@ -16,16 +11,9 @@ enum : i16 {
   kResolvedByRemoval = 4,
 };
 
-enum : i16 {
-  kSharedResolution = 10,
-  kSegmentResolution = 11,
-  kRemoval = 12,
-  kAfterSwap = 13,
-  kPairResolution = 14,
-};
-
+// The word fails (once, whichever test failed it first).
 i16 giveUp(KQCSearchDB *s) {
-  _KQCSearchDB_AbandonWord(s);
+  if (!s->matchAborted) _KQCSearchDB_AbandonWord(s);
   return kNotResolved;
 }
 
@@ -111,13 +99,13 @@ bool pairsBetterWithNext(KQCSearchDB *s, u16 best, bool nearOnly) {
   const KQStepSegIndex &x = s->stepSegIndex;
   u16 mark = 0;
   bool strong = false, tight = false;
-  if (s->featureKind == kSharedResolution && t.nearCost[1] != 0) {
+  if (s->featureKind == KQKindSharedResolution && t.nearCost[1] != 0) {
     if (t.nearCostNext[0] != 0 || t.segCostNext[0] != 0) {
       mark = t.nearCost[1];
       strong = true;
       tight = t.nearCostNext[0] != 0 && t.nearCostNext[2] == 0;
     }
-  } else if (s->featureKind == kSegmentResolution && t.segCost[1] != 0) {
+  } else if (s->featureKind == KQKindSegmentResolution && t.segCost[1] != 0) {
     if ((t.segCost[0] != 0 && x.segIndex[1] >= x.segIndex[0]) || t.nearCost[0] != 0) {
       mark = t.segCost[1];
       strong = true;
@@ -172,7 +160,7 @@ bool applyVowelPair(KQCSearchDB *s, const i16 *keyPathIndex, i16 lastPointIndex,
     ++s->pairRemovals;
     if (vowel(s, (i16)(m - 1)) && vowel(s, (i16)(m - 2))) ++s->vowelPairRemovals;
     *result = kResolvedWithPrevious;
-    s->letterPairMark[m - 1] = kSwappedWithPrevious;
+    s->letterPairMark[m - 1] = KQPairSwappedWithPrevious;
     s->matchStep = (i16)(m - 1);
   } else if (pair->withNext) {
     if (nextPaired) return false;
@@ -180,7 +168,7 @@ bool applyVowelPair(KQCSearchDB *s, const i16 *keyPathIndex, i16 lastPointIndex,
     ++s->pairRemovals;
     if (vowel(s, (i16)(m - 1)) && vowel(s, m)) ++s->vowelPairRemovals;
     *result = kResolvedWithNext;
-    s->letterPairMark[m] = kSwappedWithNext;
+    s->letterPairMark[m] = KQPairSwappedWithNext;
   }
   return true;
 }
@@ -199,19 +187,19 @@ u8 _KQCSearchDB_FindPair(KQCSearchDB *s, u8 *withNext, u8 *withPrevious, i16 gro
     s->removeAt = (i16)b;
     *side = 1;
   };
-  if (n - 3 >= 0 && mark(n - 3) == kSwappedWithNext) {
+  if (n - 3 >= 0 && mark(n - 3) == KQPairSwappedWithNext) {
     pair(n - 3, n - 2, withNext);
-  } else if (n - 2 >= 0 && mark(n - 2) == kSwappedWithNext) {
+  } else if (n - 2 >= 0 && mark(n - 2) == KQPairSwappedWithNext) {
     pair(n - 2, n - 1, withNext);
-  } else if (n != 3 && n - 3 >= 0 && mark(n - 2) == kSwappedWithPrevious) {
+  } else if (n != 3 && n - 3 >= 0 && mark(n - 2) == KQPairSwappedWithPrevious) {
     pair(n - 2, n - 3, withPrevious);
-  } else if (n - 3 >= 0 && mark(n - 1) == kSwappedWithPrevious) {
+  } else if (n - 3 >= 0 && mark(n - 1) == KQPairSwappedWithPrevious) {
     pair(n - 1, n - 2, withPrevious);
-  } else if (n - 1 >= 0 && mark(n - 1) == kSwappedWithNext) {
+  } else if (n - 1 >= 0 && mark(n - 1) == KQPairSwappedWithNext) {
     pair(n - 1, n, withNext);
-  } else if (n < groupLimit && mark(n) == kSwappedWithPrevious) {
+  } else if (n < groupLimit && mark(n) == KQPairSwappedWithPrevious) {
     pair(n, n - 1, withPrevious);
-  } else if (n + 1 < groupLimit && mark(n) == kSwappedWithNext) {
+  } else if (n + 1 < groupLimit && mark(n) == KQPairSwappedWithNext) {
     pair(n, n + 1, withNext);
   }
   return *withNext || *withPrevious;
@@ -338,18 +326,19 @@ i16 _KQCSearchDB_ResolveGroup(KQCSearchDB *s, i16 *keyPathIndex, i16 lastPointIn
 
   bool nextPaired = false;
   if (s->segmentMode < 1) {
-    s->featureKind = kRemoval;
+    s->featureKind = KQKindRemoval;
   } else {
     found = _KQCSearchDB_FindPair(s, &withNext, &withPrevious, s->groupTarget);
     if (found) {
-      s->featureKind = kPairResolution;
-    } else if (s->featureKind == kPairResolution) {
+      s->featureKind = KQKindPairResolution;
+    } else if (s->featureKind == KQKindPairResolution) {
       return kNotResolved;
     }
     const u8 *marks = s->letterPairMark;
-    nextPaired = (m + 1 < s->groupTarget && marks[m + 1] == kSwappedWithPrevious) ||
+    nextPaired = (m + 1 < s->groupTarget && marks[m + 1] == KQPairSwappedWithPrevious) ||
                  (m < s->groupTarget && marks[m] != 0);
-    if (!found && (s->featureKind == kSharedResolution || s->featureKind == kSegmentResolution)) {
+    if (!found &&
+        (s->featureKind == KQKindSharedResolution || s->featureKind == KQKindSegmentResolution)) {
       // An end IP close ahead that the next keys need: the group goes instead.
       const i16 gl = s->groupsLeft;
       const bool atEnd =
@@ -357,7 +346,7 @@ i16 _KQCSearchDB_ResolveGroup(KQCSearchDB *s, i16 *keyPathIndex, i16 lastPointIn
       const bool beforeEnd = s->nextIsEnd && gl == 3 && t.nearCost[1] != 0 &&
                              t.segCostNext[1] == 0 && t.segCostNext[0] == 0 &&
                              t.nearCostNext[2] != 0;
-      if (gl > 1 && (atEnd || beforeEnd)) s->featureKind = kRemoval;
+      if (gl > 1 && (atEnd || beforeEnd)) s->featureKind = KQKindRemoval;
     }
     if (found) {
       canRemove = s->removeAt >= 1;
@@ -367,12 +356,13 @@ i16 _KQCSearchDB_ResolveGroup(KQCSearchDB *s, i16 *keyPathIndex, i16 lastPointIn
     }
   }
 
-  if (s->featureKind == kRemoval) {
+  if (s->featureKind == KQKindRemoval) {
     s->pairWith = s->removeAt = (i16)(s->matchStep - 1);
     canRemove = s->removeAt > 0;
   }
 
-  if (s->segmentMode > 0 && s->featureKind != kPairResolution && removed == 0 && s->matchStep > 1) {
+  if (s->segmentMode > 0 && s->featureKind != KQKindPairResolution && removed == 0 &&
+      s->matchStep > 1) {
     const i16 n = s->matchStep;
     VowelPair pair;
     if (!found && s->groupsRemoved + s->pairRemovals < s->levelBucket[4] &&
@@ -385,11 +375,11 @@ i16 _KQCSearchDB_ResolveGroup(KQCSearchDB *s, i16 *keyPathIndex, i16 lastPointIn
       s->pairWith = s->removeAt = (i16)(s->matchStep - 1);
       canRemove = s->removeAt >= 1;
       if (!canRemove) return kNotResolved;
-      s->featureKind = kRemoval;
+      s->featureKind = KQKindRemoval;
     }
     if (retry) {
       swapGroups(s, s->matchStep);
-      s->featureKind = kAfterSwap;
+      s->featureKind = KQKindAfterSwap;
       s->allGroupsMet = 0;
       if (s->matchStep < 3) {
         s->groupIndex = s->matchStep = 0;
@@ -406,7 +396,7 @@ i16 _KQCSearchDB_ResolveGroup(KQCSearchDB *s, i16 *keyPathIndex, i16 lastPointIn
         if (removed < 1) {
           canRemove = 0;
         } else {
-          s->featureKind = kRemoval;
+          s->featureKind = KQKindRemoval;
           result = kResolvedByRemoval;
         }
       }
@@ -414,7 +404,7 @@ i16 _KQCSearchDB_ResolveGroup(KQCSearchDB *s, i16 *keyPathIndex, i16 lastPointIn
     }
   }
 
-  if ((s->featureKind == kRemoval || s->featureKind == kPairResolution) && canRemove &&
+  if ((s->featureKind == KQKindRemoval || s->featureKind == KQKindPairResolution) && canRemove &&
       removed == 0) {
     removed = _KQCSearchDB_RemoveGroup(s, s->removeAt, s->pairWith);
     if (removed < 1) return kNotResolved;
@@ -432,11 +422,11 @@ i16 _KQCSearchDB_PairOffset(const KQCSearchDB *searchDB, i16 position, i16 count
   const i16 p = position;
   if (searchDB->pairRemovals == 0 || p < 0 || p >= KQMaxWordGroups) return 0;
   const u8 *marks = searchDB->letterPairMark;
-  if (p > 0 && (marks[p - 1] == kSwappedWithNext || marks[p] == kSwappedWithPrevious)) {
+  if (p > 0 && (marks[p - 1] == KQPairSwappedWithNext || marks[p] == KQPairSwappedWithPrevious)) {
     return (i16) - (searchDB->letterRepeat[p - 1] + 1);
   }
   if (p < count - 1 && p + 1 < KQMaxWordGroups &&
-      (marks[p] == kSwappedWithNext || marks[p + 1] == kSwappedWithPrevious)) {
+      (marks[p] == KQPairSwappedWithNext || marks[p + 1] == KQPairSwappedWithPrevious)) {
     return (i16)(searchDB->letterRepeat[p] + 1);
   }
   return 0;

@@ -4,11 +4,6 @@
 
 namespace {
 
-enum : u8 {
-  kSwappedWithPrevious = 2,
-  kSwappedWithNext = 3,
-};
-
 bool isEnd(const KQIPData *ip) {
   return ip->m_IPType == KQIPPenUp || ip->m_IPType == KQIPPenUpMerged;
 }
@@ -39,6 +34,14 @@ u16 _KQCSearchDB_IPSegCostAt(KQCSearchDB *s, const KQIPData *ip, u8 key, i16 lim
   return cost;
 }
 
+void _KQCSearchDB_PairContext(const KQCSearchDB *s, i16 m, i16 count, u8 *next, u8 *current) {
+  const u8 *marks = s->letterPairMark;
+  *next = (m + 1 < count && marks[m + 1] == KQPairSwappedWithPrevious) ||
+          (m > 0 && (marks[m - 1] == KQPairSwappedWithNext || marks[m] != 0));
+  *current = m >= 1 && ((m < count && marks[m] == KQPairSwappedWithPrevious) || marks[m - 1] != 0 ||
+                        (m > 1 && marks[m - 2] == KQPairSwappedWithNext));
+}
+
 void _KQCSearchDB_SetupStep(KQCSearchDB *s, i16 lastPointIndex) {
   const u8 noKey = _KQCSearchDB_KeyCount(s);
   const i16 m = s->matchStep;
@@ -46,8 +49,6 @@ void _KQCSearchDB_SetupStep(KQCSearchDB *s, i16 lastPointIndex) {
   KQStepTable &t = s->stepTable;
   KQStepSegIndex &x = s->stepSegIndex;
   const KQIPData *current = s->currentIP;
-  const u8 *marks = s->letterPairMark;
-
   s->currentIPHard = KQIPData_IsHard(current);
   s->currentIPMerged = current->m_MergeCount >= 2 ? current->m_MergeCount : 0;
   s->stepTakesIP = 0;
@@ -66,11 +67,7 @@ void _KQCSearchDB_SetupStep(KQCSearchDB *s, i16 lastPointIndex) {
   if (centre.y < s->wordKeyBox[2]) s->wordKeyBox[2] = centre.y;
   if (centre.y > s->wordKeyBox[3]) s->wordKeyBox[3] = centre.y;
 
-  s->nextPairMarked = (m + 1 < n && marks[m + 1] == kSwappedWithPrevious) ||
-                      (m > 0 && (marks[m - 1] == kSwappedWithNext || marks[m] != 0));
-  s->currentPairMarked =
-      m >= 1 && ((m < n && marks[m] == kSwappedWithPrevious) || marks[m - 1] != 0 ||
-                 (m > 1 && marks[m - 2] == kSwappedWithNext));
+  _KQCSearchDB_PairContext(s, m, n, &s->nextPairMarked, &s->currentPairMarked);
 
   s->groupIndex = m;
   s->matchStep = (i16)(m + 1);

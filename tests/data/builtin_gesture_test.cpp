@@ -7,35 +7,15 @@
 #include <vector>
 
 #include "aw/aw_state.h"
-#include "aw/lx5_aw.h"
 #include "aw/sellst_codes.h"
-#include "kdb/kdb_fixture.h"
-#include "ldb/lx5_ldb.h"
-#include "lx5_ldb_data.h"
+#include "builtin_host.h"
 #include "support/gesture_path.h"
 
 namespace {
 
-const u32 kEnglish = 0x109;
-const u32 kKeyboard = 0x0700;
+const u32 kEnglish = BuiltinHost::kEnglish;
 
-struct GestureHost {
-  LX5AWHandle handle = {};
-  std::unique_ptr<LX5AWEngineState> state = std::make_unique<LX5AWEngineState>();
-  std::unique_ptr<LX5WordSymbInfo> symb = std::make_unique<LX5WordSymbInfo>();
-  std::unique_ptr<LX5KDBInfo> kdb = std::make_unique<LX5KDBInfo>();
-  KdbHost host;
-
-  void Start() {
-    ASSERT_EQ(LX5AWSysInit(&handle, state.get(), symb.get(), 1, 16, 0), LX5_OK);
-    ASSERT_EQ(LX5AWLdbInit(&handle, LX5AWLdbReadData), LX5_OK);
-    ASSERT_EQ(LX5AWLdbSetLanguage(&handle, kEnglish, 0), LX5_OK);
-    host.pages[{kKeyboard, 0}] = LetterPage(kKeyboard);
-    ASSERT_EQ(LX5KDB_Init(kdb.get(), symb.get(), kKeyboard, 0, 0, 0, KdbHost::Load,
-                          KdbHost::Request, &host),
-              LX5_OK);
-  }
-
+struct GestureHost : BuiltinHost {
   // The list words after the word's trace, lower-cased, in list order, the exact input left
   // out.
   std::vector<std::u16string> Gesture(const std::u16string &word) {
