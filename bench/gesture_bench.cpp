@@ -6,17 +6,13 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "aw/aw_state.h"
-#include "aw/lx5_aw.h"
 #include "aw/sellst_codes.h"
-#include "bench_keyboard.h"
+#include "bench_typing.h"
 #include "core/lx5_core.h"
-#include "ldb/lx5_ldb.h"
 #include "lx5_ldb_data.h"
 #include "support/gesture_path.h"
 #include "trace/lx5_trace_int.h"
@@ -44,20 +40,7 @@ std::vector<std::u16string> FrequentWords(size_t n) {
   return words;
 }
 
-struct Host {
-  LX5AWHandle handle = {};
-  std::unique_ptr<LX5AWEngineState> state = std::make_unique<LX5AWEngineState>();
-  std::unique_ptr<LX5WordSymbInfo> symb = std::make_unique<LX5WordSymbInfo>();
-  std::unique_ptr<LX5KDBInfo> kdb = std::make_unique<LX5KDBInfo>();
-
-  bool Start() {
-    return LX5AWSysInit(&handle, state.get(), symb.get(), 1, 16, 0) == LX5_OK &&
-           LX5AWLdbInit(&handle, LX5AWLdbReadData) == LX5_OK &&
-           LX5AWLdbSetLanguage(&handle, kEnglish, 0) == LX5_OK &&
-           LX5KDB_Init(kdb.get(), symb.get(), kv4bench::kKeyboardNumber, 0, 0, 0,
-                       kv4bench::LoadQwerty, nullptr, nullptr) == 0;
-  }
-
+struct GestureHost : kv4bench::TypingHost {
   // The trace entered and built into a list; the word's place in the list (1 the first),
   // the exact input left out, 0 when it is not listed.
   u32 Gesture(const std::vector<LX5KDBTraceSample> &samples, const std::vector<i32> &times,
@@ -104,11 +87,8 @@ struct Host {
 // list alone, run once more. Argument: 1 with the trace matcher's rescoring, 0 without it
 // (SPM scoring off), for comparison.
 void BM_GestureTyping(benchmark::State &bench) {
-  Host host;
-  if (!host.Start()) {
-    bench.SkipWithError("the engine or the keyboard does not start");
-    return;
-  }
+  GestureHost host;
+  if (!host.Start(bench, LX5AWLdbReadData, kEnglish)) return;
   const bool rescoring = bench.range(0) != 0;
   if (!rescoring) LX5AWClearSpmScoring(&host.handle);
   const std::vector<std::u16string> words = FrequentWords(kWords);
