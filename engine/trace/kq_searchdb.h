@@ -18,19 +18,19 @@ enum {
 
 // The feature kind of a step of the word match: how the group being placed meets the path.
 enum KQFeatureKind : i16 {
-  KQKindSkip = 0,              // the current IP is skipped
-  KQKindAtIP = 1,              // the group at the current IP
-  KQKindBeforeIP = 2,          // on the path before the current IP
-  KQKindBeforeNextIP = 3,      // on the path before the next IP
-  KQKindShared = 5,            // the group and the next one at one IP
-  KQKindDoubledAtIP = 6,       // a doubled key at the IP
-  KQKindDoubledBeforeIP = 7,   // a doubled key on the path before it
-  KQKindDoubleGesture = 8,     // a doubled key over a run of IPs or a double-letter gesture
-  KQKindSharedResolution = 10,   // resolutions: swap with the next key that shares the IP,
-  KQKindSegmentResolution = 11,  // swap with the next key on the segment,
-  KQKindRemoval = 12,            // remove the group,
-  KQKindAfterSwap = 13,          // the walk after a swap,
-  KQKindPairResolution = 14,     // dissolve a booked pair
+  KQKindSkip = 0,                // the current IP is skipped
+  KQKindAtIP = 1,                // the group at the current IP
+  KQKindBeforeIP = 2,            // on the path before the current IP
+  KQKindBeforeNextIP = 3,        // on the path before the next IP
+  KQKindShared = 5,              // the group and the next one at one IP
+  KQKindDoubledAtIP = 6,         // a doubled key at the IP
+  KQKindDoubledBeforeIP = 7,     // a doubled key on the path before it
+  KQKindDoubleGesture = 8,       // a doubled key over a run of IPs or a double-letter gesture
+  KQKindSharedResolution = 10,   // resolution: the next key shares the current IP
+  KQKindSegmentResolution = 11,  // resolution: the next key lies on the segment into it
+  KQKindRemoval = 12,            // resolution: the group is removed
+  KQKindAfterSwap = 13,          // the step after a swap of two groups
+  KQKindPairResolution = 14,     // resolution of a booked pair
 };
 
 // Pair marks of the key groups: a group swapped with the one before or after it.
@@ -288,7 +288,9 @@ static_assert(sizeof(void *) != 4 || sizeof(KQCSearchDB) == 4476,
 
 // The keyboard's key count, which also stands for "no key"; read straight from the context
 // the keyboard object answers for, since the word match asks for it at every IP read.
-inline u8 _KQCSearchDB_KeyCount(const KQCSearchDB *searchDB) { return (u8)searchDB->searchContext->wKeyCount; }
+inline u8 _KQCSearchDB_KeyCount(const KQCSearchDB *searchDB) {
+  return (u8)searchDB->searchContext->wKeyCount;
+}
 
 // Life cycle, the one-time tuning and the match level.
 void _KQCSearchDB_Init(KQCSearchDB *searchDB);
