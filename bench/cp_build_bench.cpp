@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_typing.h"
 #include "chinese/lx5_cp.h"
 #include "cp_ldb_writer.h"
 
@@ -163,37 +163,12 @@ struct Host {
   }
 };
 
-// One iteration types one input (the inputs in turn) from empty input, a build after every
-// key. per_key is the mean time of a key press with its build; median_us and worst_us are
-// taken over every key press of the run.
+// The inputs typed key by key, a build after every key (per_key, median_us, worst_us).
 void BM_PinyinKeyWithBuild(benchmark::State &bench) {
   Host host;
   if (!host.Start(bench, (Frequencies)bench.range(0))) return;
-  const uint32_t inputCount = sizeof(kTypedInputs) / sizeof(kTypedInputs[0]);
-  std::vector<double> keyTimes;
-  uint32_t i = 0;
-  uint64_t keys = 0;
-  for (auto _ : bench) {
-    bench.PauseTiming();
-    LX5ClearAllSymbs(host.symb.get());
-    bench.ResumeTiming();
-    for (const char16_t *c = kTypedInputs[i]; *c != 0; ++c) {
-      const auto start = std::chrono::steady_clock::now();
-      if (!host.Press(*c)) {
-        bench.SkipWithError("a key press, its build or reading the list fails");
-        return;
-      }
-      const auto end = std::chrono::steady_clock::now();
-      keyTimes.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-      ++keys;
-    }
-    if (++i == inputCount) i = 0;
-  }
-  std::sort(keyTimes.begin(), keyTimes.end());
-  bench.counters["per_key"] =
-      benchmark::Counter((double)keys, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  bench.counters["median_us"] = keyTimes.empty() ? 0.0 : keyTimes[keyTimes.size() / 2];
-  bench.counters["worst_us"] = keyTimes.empty() ? 0.0 : keyTimes.back();
+  kv4bench::TypeWords(bench, host, std::vector<std::u16string>(std::begin(kTypedInputs),
+                                                               std::end(kTypedInputs)));
 }
 // Argument: how the frequencies are drawn (0 by rank, 1 evenly).
 BENCHMARK(BM_PinyinKeyWithBuild)->Arg(kByRank)->Arg(kUniform)->Unit(benchmark::kMicrosecond);

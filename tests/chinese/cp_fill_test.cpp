@@ -3,6 +3,8 @@
 // comparisons the fills use.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "chinese/methods/cs_matching.h"
 #include "cp_build_fixture.h"
 
@@ -138,48 +140,39 @@ TEST_F(CpFillTest, HomophonesReadLikeThePhrase) {
   EXPECT_TRUE(homophones(u"中国人民大学生中国人民大学生中国人").empty());
 }
 
+// A comparison of two spellings against a table of texts and expected answers.
+template <typename Answer, typename Compare>
+void CheckPairs(const char *what, Compare compare,
+                std::initializer_list<std::tuple<const char *, const char *, Answer>> cases) {
+  for (const auto &c : cases) {
+    const char *a = std::get<0>(c);
+    const char *b = std::get<1>(c);
+    EXPECT_EQ(compare((const u8 *)a, (u8)strlen(a), (const u8 *)b, (u8)strlen(b)), std::get<2>(c))
+        << what << ": " << a << " / " << b;
+  }
+}
+
 TEST(CpFillSpellings, DistanceLastSyllableAlignmentAndTrailingInitials) {
-  auto s = [](const char *text) { return std::pair<const u8 *, u8>((const u8 *)text, (u8)strlen(text)); };
-  const struct {
-    const char *a;
-    const char *b;
-    u32 distance;
-  } distances[] = {
-      {"ZhongGuo", "ZhongGuo", 0}, {"Zhong'Guo", "Zhong~Guo", 0}, {"Zhong\x01Guo", "ZhongGuo", 0},
-      {"ZhongGuo", "ZhangGuo", 1}, {"ZhongGuo", "Zhong", 48},     {"Zhong'", "Zhong", 0},
-  };
-  for (const auto &c : distances) {
-    auto a = s(c.a);
-    auto b = s(c.b);
-    EXPECT_EQ(_LX5_CP_SpellDistance(a.first, a.second, b.first, b.second), c.distance) << c.a;
-  }
-  const struct {
-    const char *a;
-    const char *b;
-    bool equal;
-  } lasts[] = {
-      {"Zhong\x01Guo", "Guo", true},    {"Zhong\x01Guo\x02", "Guo\x04", true},
-      {"Zhong\x01Guo", "Gua", false},   {"Zhong'Guo", "XiGuo", true},
-      {"Guo", "ZhongGuo", false},       {"Guo", "Guo", true},
-  };
-  for (const auto &c : lasts) {
-    auto a = s(c.a);
-    auto b = s(c.b);
-    EXPECT_EQ(_LX5_CP_LastSyllableEqual(a.first, a.second, b.first, b.second), c.equal) << c.a;
-  }
-  const struct {
-    const char *a;
-    const char *b;
-    bool aligned;
-  } alignments[] = {
-      {"Zhong", "ZhongGuo", true}, {"Zh", "ZhongGuo", false}, {"Zhong'Guo", "Zhong~Guo", true},
-      {"ZG", "ZhongGuo", false},   {"ZhongGuo", "Zhong", false},
-  };
-  for (const auto &c : alignments) {
-    auto a = s(c.a);
-    auto b = s(c.b);
-    EXPECT_EQ(LX5_CP_SyllablesAligned(a.first, a.second, b.first, b.second), c.aligned) << c.a;
-  }
+  CheckPairs<u32>("distance", _LX5_CP_SpellDistance,
+                  {{"ZhongGuo", "ZhongGuo", 0},
+                   {"Zhong'Guo", "Zhong~Guo", 0},
+                   {"Zhong\x01Guo", "ZhongGuo", 0},
+                   {"ZhongGuo", "ZhangGuo", 1},
+                   {"ZhongGuo", "Zhong", 48},
+                   {"Zhong'", "Zhong", 0}});
+  CheckPairs<bool>("last syllable", _LX5_CP_LastSyllableEqual,
+                   {{"Zhong\x01Guo", "Guo", true},
+                    {"Zhong\x01Guo\x02", "Guo\x04", true},
+                    {"Zhong\x01Guo", "Gua", false},
+                    {"Zhong'Guo", "XiGuo", true},
+                    {"Guo", "ZhongGuo", false},
+                    {"Guo", "Guo", true}});
+  CheckPairs<bool>("aligned", LX5_CP_SyllablesAligned,
+                   {{"Zhong", "ZhongGuo", true},
+                    {"Zh", "ZhongGuo", false},
+                    {"Zhong'Guo", "Zhong~Guo", true},
+                    {"ZG", "ZhongGuo", false},
+                    {"ZhongGuo", "Zhong", false}});
   EXPECT_TRUE(LX5_CP_EndsWithInitial(LX5CPModePinyin, (const u8 *)"ZhongG", 6));
   EXPECT_TRUE(LX5_CP_EndsWithInitial(LX5CPModePinyin, (const u8 *)"ZhongZh'", 8));
   EXPECT_FALSE(LX5_CP_EndsWithInitial(LX5CPModePinyin, (const u8 *)"ZhongGuo", 8));

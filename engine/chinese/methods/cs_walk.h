@@ -58,9 +58,11 @@ struct LX5CSWalkState {
   u8 partial;  // some trie symbol on the path was passed over
 };
 
-// The walk flags of a slot's section, the mask the walk applies, and the spelling kind.
+// The walk flags of a slot's section, the mask the walk applies, and the spelling kind; the
+// flags of the input (tones, else partial spelling when it is on).
 u32 _LX5_CS_SectionFlags(const LX5CPLdbSlot *slot);
 u8 _LX5_CS_WalkKind(u32 flags);
+u32 _LX5_CS_InputFlags(const LX5CPEngineRecord *record);
 
 // Walks the node at that trie offset with input symbol s and r symbols remaining (s among
 // them), recording the events of the walk's mode.
@@ -70,6 +72,11 @@ void _LX5_CS_WalkSyllableTrie(const LX5CSWalk &walk, u32 offset, u8 s, u8 r,
 struct LX5CSNode;
 void _LX5_CS_WalkTrieNode(const LX5CSWalk &walk, const LX5CSNode &node, u8 s, u8 r,
                           const LX5CSWalkState &state);
+// Walks count symbols from the absolute first through the trie of the slot at that position,
+// from every top-level node, with the flags and those of the slot's section; candidate
+// readings go to the segment.
+void _LX5_CS_WalkFromTop(LX5CPEngineRecord *record, u8 position, u8 first, u8 count, u32 flags,
+                         LX5CSSlotLists segment);
 // Matches text[index..] (with text[-1] and text[-2] readable: the two trie symbols before
 // it) against the input from s; the text is a tail or a store phrase's spelling.
 void _LX5_CS_MatchRest(const LX5CSWalk &walk, u32 offset, u16 score, const u8 *text, u8 length,

@@ -208,29 +208,9 @@ void _LX5_CS_StartCandidateWalk(LX5CPEngineRecord *record, u8 position, u8 first
                                 LX5CSSlotLists readings, bool firstPosition) {
   const LX5WordSymbInfo *info = record->symbInfo.get();
   if (count == 0 || _LX5_CS_IsBoundarySymb(info->symbs[first])) return;
-  const LX5CPLdbSlot *slot = _LX5_CP_Slot(record, position);
-  u32 flags = LX5CSWalkCandidate | _LX5_CS_SectionFlags(slot);
-  if (record->toneCount != 0) {
-    flags |= LX5CSWalkTones;
-  } else if (_LX5_CP_PartialSpellActive(record)) {
-    flags |= LX5CSWalkPartial;
-  }
+  u32 flags = LX5CSWalkCandidate | _LX5_CS_InputFlags(record);
   if (firstPosition) flags |= LX5CSWalkFirst;
-  LX5CSWalk walk = {};
-  walk.record = record;
-  walk.slot = slot;
-  walk.symbs = info->symbs;
-  walk.first = first;
-  walk.count = count;
-  walk.flags = flags;
-  walk.mohuMask = LX5_CP_SpellingMohuMask(record);
-  walk.kind = _LX5_CS_WalkKind(flags);
-  walk.segment = readings;
-  LX5CSNode node;
-  for (u32 at = LX5SbiFirstNode; at != 0; at = node.sibling) {
-    if (!_LX5_CS_ReadNode(record, slot, at, &node)) return;
-    _LX5_CS_WalkTrieNode(walk, node, first, count, LX5CSWalkState());
-  }
+  _LX5_CS_WalkFromTop(record, position, first, count, flags, readings);
 }
 
 u8 _LX5_CS_BuildPosition(LX5CPEngineRecord *record, u8 s) {

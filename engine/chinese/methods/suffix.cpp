@@ -22,22 +22,9 @@ void LX5_CS_PhrasalSuffix(LX5CPEngineRecord *record, u8 position) {
       break;
     }
   }
-  const LX5CPLdbSlot *slot = _LX5_CP_Slot(record, position);
-  LX5CSWalk walk = {};
-  walk.record = record;
-  walk.slot = slot;
-  walk.symbs = info->symbs;
-  walk.first = s;
-  walk.count = (u8)(count - s);
-  walk.flags = LX5CSWalkTones | LX5CSWalkSuffix | _LX5_CS_SectionFlags(slot);
-  walk.mohuMask = LX5_CP_SpellingMohuMask(record);
-  walk.kind = _LX5_CS_WalkKind(walk.flags);
-  _LX5_CS_SetSymbolWeightTotals(record->symbWeightTotals, info->symbs + s, walk.count);
-  LX5CSNode node;
-  for (u32 at = LX5SbiFirstNode; at != 0; at = node.sibling) {
-    if (!_LX5_CS_ReadNode(record, slot, at, &node)) return;
-    _LX5_CS_WalkTrieNode(walk, node, s, walk.count, LX5CSWalkState());
-  }
+  u8 n = (u8)(count - s);
+  _LX5_CS_SetSymbolWeightTotals(record->symbWeightTotals, info->symbs + s, n);
+  _LX5_CS_WalkFromTop(record, position, s, n, LX5CSWalkTones | LX5CSWalkSuffix, {});
 }
 
 LX5STATUS LX5_CS_GetSuffix(const LX5CPEngineRecord *record, u16 index, LX5CPSpelling *suffix) {

@@ -519,6 +519,31 @@ u32 _LX5_CS_SectionFlags(const LX5CPLdbSlot *slot) {
   return 0;
 }
 
+u32 _LX5_CS_InputFlags(const LX5CPEngineRecord *record) {
+  if (record->toneCount != 0) return LX5CSWalkTones;
+  return _LX5_CP_PartialSpellActive(record) ? (u32)LX5CSWalkPartial : 0u;
+}
+
+void _LX5_CS_WalkFromTop(LX5CPEngineRecord *record, u8 position, u8 first, u8 count, u32 flags,
+                         LX5CSSlotLists segment) {
+  const LX5CPLdbSlot *slot = _LX5_CP_Slot(record, position);
+  LX5CSWalk walk = {};
+  walk.record = record;
+  walk.slot = slot;
+  walk.symbs = record->symbInfo.get()->symbs;
+  walk.first = first;
+  walk.count = count;
+  walk.flags = flags | _LX5_CS_SectionFlags(slot);
+  walk.mohuMask = LX5_CP_SpellingMohuMask(record);
+  walk.kind = _LX5_CS_WalkKind(walk.flags);
+  walk.segment = segment;
+  LX5CSNode node;
+  for (u32 at = LX5SbiFirstNode; at != 0; at = node.sibling) {
+    if (!_LX5_CS_ReadNode(record, slot, at, &node)) return;
+    _LX5_CS_WalkTrieNode(walk, node, first, count, LX5CSWalkState());
+  }
+}
+
 u8 _LX5_CS_WalkKind(u32 flags) {
   if (flags & LX5CSWalkBpmf) return LX5CSKindBpmf;
   if (flags & LX5CSWalkDoublePinyin) return LX5CSKindDoublePinyin;
