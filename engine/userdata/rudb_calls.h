@@ -18,6 +18,8 @@ u16 _LX5AWRUDBFindWord(LX5AWHandle *handle, const u16 *units, u16 count, u8 lang
 LX5STATUS _LX5AWRUDBAddReorderWord(LX5AWHandle *handle, SelLstWord *word, u16 frequency,
                                    u8 language, u8 exactCase, u8 fold);
 void _LX5AWRUDBCountUpdate(LX5AWHandle *handle, u8 n);
+// List feedback of a selection: pending user words shown and passed over lose ground.
+void _LX5AWUDBSelLstSelWord(LX5AWHandle *handle, u8 chosenPosition);
 
 // The exchange-stream records of the user dictionary (types 1, 3 and 4): their total size
 // and count, the export phases 0 and 1, and the readers of one record body each (type 3,

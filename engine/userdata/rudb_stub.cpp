@@ -117,3 +117,9 @@ void _LX5AWRUDBCountUpdate(LX5AWHandle *handle, u8 n) {
   (void)handle;
   (void)n;
 }
+
+// TODO(kv4): each pending user word shown and not chosen loses 1; at 64,000 it is removed.
+void _LX5AWUDBSelLstSelWord(LX5AWHandle *handle, u8 chosenPosition) {
+  (void)handle;
+  (void)chosenPosition;
+}
