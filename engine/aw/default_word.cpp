@@ -53,7 +53,7 @@ u32 chooseDefault(LX5AWHandle *handle) {
 
   const bool exactIsWord = _LX5AWSelLstExactIsWord(handle);
   const SelLstWord *x = markedExactEntry(handle, exactIsWord);
-  if (_LX5AWIsSpecialEntry(p0) && x != nullptr &&
+  if (_LX5AWIsSpecialEntry(p1) && x != nullptr &&
       !_LX5AWExactIsNumber(state, x->info.wUnits, x->info.wWordLen)) {
     return 0;
   }
