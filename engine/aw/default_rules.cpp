@@ -14,8 +14,6 @@ namespace {
 const u8 kTopRankClass = 6;
 const u8 kCopyRankClass = 5;
 
-bool secondaryIsSet(u32 secondary) { return secondary != 0 && (secondary & 0xFF) != 0; }
-
 bool predictsInThisBuild(const LX5AWEngineState *state) {
   return state->bContextLM || state->bDlmPredictionReady;
 }
@@ -209,7 +207,7 @@ void promoteCompletion(LX5AWHandle *handle, u32 start) {
 void promoteOtherLanguage(LX5AWHandle *handle, u32 start) {
   LX5AWEngineState *state = handle->pState;
   const u32 count = _LX5AWSelLstCount(state);
-  if (!secondaryIsSet(state->dwSecondaryLdb) || state->pSymbInfo->symbCount == 0 ||
+  if (!_LX5AWSecondaryIsSet(state->dwSecondaryLdb) || state->pSymbInfo->symbCount == 0 ||
       !_LX5AWSelLstModeIs3or4(state) || start >= count) {
     return;
   }

@@ -7,8 +7,6 @@
 
 namespace {
 
-bool secondaryIsSet(u32 secondary) { return secondary != 0 && (secondary & 0xFF) != 0; }
-
 bool typedWholeWord(const SelLstWord *e) {
   return _LX5AWIsWordEntry(e) && e->bStrictEditCount == 0 && !_LX5AWHasCompletion(e);
 }
@@ -21,7 +19,7 @@ bool ofLanguage(const SelLstWord *e, u8 slot) {
 
 void _LX5AWSelLstApplyFences(LX5AWHandle *handle) {
   LX5AWEngineState *state = handle->pState;
-  if (!secondaryIsSet(state->dwSecondaryLdb) || state->pSymbInfo->symbCount == 0 ||
+  if (!_LX5AWSecondaryIsSet(state->dwSecondaryLdb) || state->pSymbInfo->symbCount == 0 ||
       _LX5AWSelLstModeIs3or4(state)) {
     return;
   }

@@ -11,8 +11,6 @@
 
 namespace {
 
-bool secondaryIsSet(u32 secondary) { return secondary != 0 && (secondary & 0xFF) != 0; }
-
 // A word of a word source (not the exact input, punctuation or a stem entry).
 bool isRegularChoice(const SelLstWord *entry) {
   const u8 code = _LX5AWEntryCode(entry);
@@ -39,7 +37,7 @@ void followLanguage(LX5AWEngineState *state, const SelLstWord *entry) {
     state->dwCurrentLanguage = state->dwPrimaryLdb;
   }
   LX5WordSymbInfo *info = state->pSymbInfo;
-  if (!state->bActiveLanguageSwitch || !secondaryIsSet(state->dwSecondaryLdb)) {
+  if (!state->bActiveLanguageSwitch || !_LX5AWSecondaryIsSet(state->dwSecondaryLdb)) {
     info->secondaryLangCurrent = 0;
   } else if (state->dwPreviousLanguage == state->dwCurrentLanguage) {
     info->secondaryLangCurrent = state->dwCurrentLanguage != state->dwPrimaryLdb ? 1 : 0;

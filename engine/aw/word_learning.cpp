@@ -26,8 +26,6 @@ enum : u8 {
 
 const u8 kRudbUserWord = 1;
 
-bool secondaryIsSet(u32 secondary) { return secondary != 0 && (secondary & 0xFF) != 0; }
-
 bool ldbKnows(LX5AWHandle *handle, u32 ldbNumber, const u16 *units, u16 length) {
   u32 number = 0;
   u8 exact = 0;
@@ -40,7 +38,7 @@ bool ldbKnows(LX5AWHandle *handle, u32 ldbNumber, const u16 *units, u16 length) 
 bool isKnownPiece(LX5AWHandle *handle, const u16 *units, u16 length) {
   const LX5AWEngineState *state = handle->pState;
   return ldbKnows(handle, state->dwPrimaryLdb, units, length) ||
-         (secondaryIsSet(state->dwSecondaryLdb) &&
+         (_LX5AWSecondaryIsSet(state->dwSecondaryLdb) &&
           ldbKnows(handle, state->dwSecondaryLdb, units, length)) ||
          _LX5AWRUDBFindWord(handle, units, length, 1, kRudbUserWord, 0, 1) != 0 ||
          _LX5AWDLMContainsWord(handle, units, length, 1, 0) == 1;

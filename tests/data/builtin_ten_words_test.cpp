@@ -1,0 +1,193 @@
+// Ten common words of each of the 14 languages typed key by key on a letter page of the
+// language with its built-in database: each is shown among the first three list words
+// before its last letter is typed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "aw/lx5_aw.h"
+#include "kdb/kdb_fixture.h"
+#include "ldb/lx5_ldb.h"
+#include "lx5_ldb_data.h"
+
+namespace {
+
+const u32 kKeyboard = 0x0700;
+const size_t kShownChoices = 3;
+
+struct LanguageWords {
+  const char *code;
+  u32 id;
+  std::vector<std::u16string> words;
+};
+
+// At least five letters each, typed exactly as they are written.
+const LanguageWords kLanguages[] = {
+    {"en", 9,
+     {u"about", u"there", u"people", u"would", u"their", u"which", u"could", u"other",
+      u"think", u"because"}},
+    {"fi", 11,
+     {u"koska", u"kanssa", u"minun", u"sinun", u"mutta", u"miksi", u"täällä", u"kaikki",
+      u"tämän", u"vielä"}},
+    {"da", 6,
+     {u"hvordan", u"noget", u"meget", u"kunne", u"bliver", u"hvorfor", u"ingen", u"efter",
+      u"måske", u"sammen"}},
+    {"de", 7,
+     {u"nicht", u"haben", u"werden", u"immer", u"wieder", u"schon", u"heute", u"zusammen",
+      u"zwischen", u"warum"}},
+    {"es", 10,
+     {u"porque", u"gracias", u"ahora", u"bueno", u"siempre", u"donde", u"mucho", u"nunca",
+      u"tiempo", u"entonces"}},
+    {"fr", 12,
+     {u"comme", u"notre", u"avoir", u"faire", u"merci", u"alors", u"toujours", u"maintenant",
+      u"pourquoi", u"vraiment"}},
+    {"it", 16,
+     {u"perché", u"questo", u"sempre", u"grazie", u"quando", u"niente", u"allora", u"ancora",
+      u"adesso", u"qualcosa"}},
+    {"no", 20,
+     {u"hvordan", u"hvorfor", u"kanskje", u"gjøre", u"kommer", u"sammen", u"etter", u"aldri",
+      u"mange", u"skulle"}},
+    {"pl", 21,
+     {u"dlaczego", u"jestem", u"bardzo", u"teraz", u"wszystko", u"możesz", u"kiedy", u"tylko",
+      u"dobrze", u"zawsze"}},
+    {"ru", 25,
+     {u"почему", u"сейчас", u"только", u"теперь", u"всегда", u"может", u"ничего", u"хорошо",
+      u"спасибо", u"здесь"}},
+    {"sv", 29,
+     {u"kanske", u"alltid", u"aldrig", u"varför", u"något", u"hennes", u"själv", u"mycket",
+      u"tillbaka", u"ingen"}},
+    {"pt", 22,
+     {u"obrigado", u"porque", u"agora", u"sempre", u"muito", u"quando", u"nunca", u"também",
+      u"ainda", u"pessoas"}},
+    {"nl", 19,
+     {u"zeggen", u"altijd", u"waarom", u"misschien", u"gewoon", u"niets", u"alles", u"kunnen",
+      u"nooit", u"mensen"}},
+    {"tr", 31,
+     {u"şimdi", u"neden", u"burada", u"teşekkür", u"gerçekten", u"sadece", u"olduğunu",
+      u"değil", u"benim", u"hiçbir"}},
+};
+
+// The language's letter page: a-z (or the Cyrillic letters) and every other letter of its
+// words, ten keys of 30 x 30 to a row, each with its upper-case form as shifted character.
+PageWriter LanguagePage(const LanguageWords &language) {
+  std::u16string letters;
+  std::set<char16_t> seen;
+  auto add = [&](char16_t c) {
+    if (seen.insert(c).second) letters += c;
+  };
+  if (language.id == 25) {
+    for (char16_t c = u'а'; c <= u'я'; ++c) add(c);
+    add(u'ё');
+  } else {
+    for (char16_t c : std::u16string(u"qwertyuiopasdfghjklzxcvbnm")) add(c);
+  }
+  for (const std::u16string &w : language.words) {
+    for (char16_t c : w) add(c);
+  }
+  const LX5LanguageId id = language.id;
+  return [letters, id](LX5KDBInfo *kdb) -> LX5STATUS {
+    const u16 rows = (u16)((letters.size() + 9) / 10);
+    LX5STATUS s = LX5KDB_Load_SetProperties(kdb, 3, 0, (u8)kKeyboard, (u8)(kKeyboard >> 8), 300,
+                                            (u16)(30 * rows), 1);
+    for (u16 r = 0; s == 0 && r < rows; ++r) {
+      std::vector<KeySpec> keys;
+      for (size_t i = 10u * r; i < letters.size() && i < 10u * r + 10; ++i) {
+        keys.push_back({std::u16string(1, letters[i]),
+                        std::u16string(1, (char16_t)LX5SymToUpper(letters[i], id)), 0});
+      }
+      s = AddRow(kdb, 0, (u16)(30 * r), 30, 30, keys);
+    }
+    return s;
+  };
+}
+
+struct TypingHost {
+  LX5AWHandle handle = {};
+  std::unique_ptr<LX5AWEngineState> state = std::make_unique<LX5AWEngineState>();
+  std::unique_ptr<LX5WordSymbInfo> symb = std::make_unique<LX5WordSymbInfo>();
+  std::unique_ptr<LX5KDBInfo> kdb = std::make_unique<LX5KDBInfo>();
+  KdbHost host;
+  u32 language = 0;
+
+  void Start(const LanguageWords &l) {
+    language = 0x100 | l.id;
+    ASSERT_EQ(LX5AWSysInit(&handle, state.get(), symb.get(), 1, 16, 0), LX5_OK);
+    ASSERT_EQ(LX5AWSetSelectionListMode(&handle, 1), LX5_OK);
+    ASSERT_EQ(LX5AWSetWordCompletionPoint(&handle, 1), LX5_OK);
+    ASSERT_EQ(LX5AWLdbInit(&handle, LX5AWLdbReadData), LX5_OK);
+    ASSERT_EQ(LX5AWLdbSetLanguage(&handle, language, 0), LX5_OK);
+    host.pages[{kKeyboard, 0}] = LanguagePage(l);
+    ASSERT_EQ(LX5KDB_Init(kdb.get(), symb.get(), kKeyboard, 0, 0, 0, KdbHost::Load,
+                          KdbHost::Request, &host),
+              LX5_OK);
+    ASSERT_EQ(LX5KDB_SetRegionalMode(kdb.get()), LX5_OK);
+  }
+
+  // The key of the character, then the list build; the words a host shows (positions 1 on).
+  std::vector<std::u16string> Press(char16_t c) {
+    u16 functionKey = 0;
+    EXPECT_EQ(LX5KDB_ProcessKeyBySymbol(kdb.get(), c, 0, 255, &functionKey, 0), LX5_OK);
+    u8 count = 0, defaultIndex = 0;
+    u16 gdb = 0;
+    EXPECT_EQ(LX5AWSelLstBuild(&handle, &count, &defaultIndex, &gdb), LX5_OK);
+    std::vector<std::u16string> shown;
+    for (u8 p = 1; p < count; ++p) {
+      LX5AWWordInfo *word = nullptr;
+      EXPECT_EQ(LX5AWSelLstGetWord(&handle, &word, p), LX5_OK);
+      std::u16string text;
+      for (u16 i = 0; i < word->wWordLen; ++i) text += (char16_t)LX5SymToLower(word->wUnits[i], language);
+      shown.push_back(text);
+    }
+    return shown;
+  }
+};
+
+std::string Utf8(const std::u16string &text) {
+  std::string out;
+  for (char16_t c : text) {
+    if (c < 0x80) {
+      out += (char)c;
+    } else if (c < 0x800) {
+      out += (char)(0xC0 | (c >> 6));
+      out += (char)(0x80 | (c & 0x3F));
+    } else {
+      out += (char)(0xE0 | (c >> 12));
+      out += (char)(0x80 | ((c >> 6) & 0x3F));
+      out += (char)(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string Joined(const std::vector<std::u16string> &words) {
+  std::string text;
+  for (const std::u16string &w : words) text += (text.empty() ? "" : " ") + Utf8(w);
+  return text;
+}
+
+}  // namespace
+
+class TenWords : public ::testing::TestWithParam<LanguageWords> {};
+
+TEST_P(TenWords, AreAmongTheFirstThreeBeforeTheirLastLetter) {
+  const LanguageWords &language = GetParam();
+  for (const std::u16string &word : language.words) {
+    SCOPED_TRACE(Utf8(word));
+    TypingHost t;
+    t.Start(language);
+    std::vector<std::u16string> shown;
+    for (size_t i = 0; i + 1 < word.size(); ++i) shown = t.Press(word[i]);
+    const size_t n = std::min(shown.size(), kShownChoices);
+    const bool found = std::find(shown.begin(), shown.begin() + n, word) != shown.begin() + n;
+    EXPECT_TRUE(found) << "shown: " << Joined(shown);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltinDatabases, TenWords, ::testing::ValuesIn(kLanguages),
+                         [](const ::testing::TestParamInfo<LanguageWords> &info) {
+                           return std::string(info.param.code);
+                         });
