@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,6 +71,8 @@ const LanguageWords kLanguages[] = {
      {u"şimdi", u"neden", u"burada", u"teşekkür", u"gerçekten", u"sadece", u"olduğunu",
       u"değil", u"benim", u"hiçbir"}},
 };
+
+void PrintTo(const LanguageWords &language, std::ostream *os) { *os << language.code; }
 
 // The language's letter page: a-z (or the Cyrillic letters) and every other letter of its
 // words, ten keys of 30 x 30 to a row, each with its upper-case form as shifted character.
