@@ -46,6 +46,11 @@ LX5STATUS _LX5AWWordStripPunct(SelLstWord *entry);
 // symbol buffer's status when it refuses the word, else 0.
 LX5STATUS _LX5AWLockWordIntoInput(LX5AWEngineState *state, u8 index);
 
+// The one-pass list of corrections of the whole input that the spell scan of a text reads:
+// 0 with the list's count and default index; 1 above 64 symbols; 4 when the list is empty.
+LX5STATUS _LX5AWSelLstBuildForSpellScan(LX5AWHandle *handle, u32 language, u8 *listCount,
+                                        u8 *defaultIndex);
+
 // Context-based prediction is on and the primary language's database carries a language
 // model (LM or ALM module).
 bool _LX5AWContextPredictionAvailable(LX5AWHandle *handle);

@@ -133,8 +133,9 @@ struct LX5AWEngineState {
   u16 wGdbCount;
   const void *pGdbEntries;
   u16 wMarker;
-  const u8 *pRudbIterEntry;
+  const u8 *pRudbIterEntry;  // the user-dictionary listing's record, null when none
   u16 wRudbIterPos;
+  LX5STATUS iRudbWriteStatus;  // the first failed RUDB write of the running operation
   const u8 *pAsdbIterEntry;
   u16 wAsdbIterPos;
 
@@ -218,6 +219,7 @@ struct LX5AWEngineState {
   u8 bUDBEnabled;
   u8 bASDBEnabled;
   u8 bMDBEnabled;
+  u8 bMDBSourceCode;  // the source code of the word the MDB callback just delivered
   u8 bGDBEnabled;
   u8 bSpaceSegmentation;
   u8 bDownshiftDefault;
@@ -313,6 +315,7 @@ struct LX5AWEngineState {
   void *pTraceContext;
   u8 *pTracePoolNext;
   u8 bTraceModelReady;  // 1 while the trace keyboard model is usable
+  u8 bShiftGestureMatched;  // the trace matcher applied a shift gesture to a word
   u8 bCapsGestureMatched;  // the trace matcher saw the caps gesture
 
   // 15. smart-edit window

@@ -7,14 +7,12 @@
 #include "aw/aw_state.h"
 #include "core/lx5_core.h"
 #include "core/lx5_types.h"
+#include "userdata/lx5_userdata.h"
 
 struct LX5AWHandle;
 
 // Host function that serves the image of the LDB number in the state's number being loaded.
 typedef LX5STATUS (*LX5AWLdbReadCallback)(LX5AWHandle *handle, const void **data, u32 *size);
-// Host word source (outside word lists).
-typedef LX5STATUS (*LX5AWMDBCallback)(LX5AWHandle *handle, u8 request, u16 minLength, u16 maxLength,
-                                      u16 *word, u16 *length, u32 *cursor);
 // Rewrites one character of a list word in place.
 typedef LX5STATUS (*LX5AWConvertSymbCallback)(void *data, u16 *unit);
 

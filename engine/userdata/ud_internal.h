@@ -23,8 +23,9 @@ u8 _LX5AWDLMContainsWord(LX5AWHandle *handle, const u16 *units, u16 length, u8 i
 // forgotten.
 void _LX5AWDLMSelLstSelWord(LX5AWHandle *handle, u8 chosenPosition);
 
-// 20 when a host word list holds the word (exact or lower case), else 4.
-LX5STATUS _LX5AWMDBFindWord(LX5AWHandle *handle, const u16 *units, u16 count, u8 mode);
+// 20 when the host's MDB callback delivers the word (with exact 0 also in the other case of
+// each unit), else 4 (also while no callback is registered or the source is off).
+LX5STATUS _LX5AWMDBFindWord(LX5AWHandle *handle, const u16 *units, u16 count, u8 exact);
 
 // 1 when context-based prediction is on and the learned model holds at least 100 bigram
 // contexts; reads the engine state without a handle check.
