@@ -5,6 +5,14 @@
 
 #include "aw/lx5_aw.h"
 
+// Learning types: a word chosen from the list, a finished word seen in the reselection
+// history, a finished word.
+enum : u8 {
+  LX5AWLearnSelected = 1,
+  LX5AWLearnFinishedSeen = 2,
+  LX5AWLearnFinished = 3,
+};
+
 // Saves the input of list word `position` and the list words shown with it.
 void _LX5AWSelLstSaveHistory(LX5AWHandle *handle, u8 position, u8 explicitSelection);
 // Learns list word `position`, piece by piece when it was built on a prefixed stem.

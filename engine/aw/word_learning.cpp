@@ -14,12 +14,6 @@
 namespace {
 
 enum : u8 {
-  LearnSelected = 1,
-  LearnFinishedSeen = 2,
-  LearnFinished = 3,
-};
-
-enum : u8 {
   DlmLearnReorderKnown = 6,
   DlmLearnDelayed = 5,
 };
@@ -51,7 +45,7 @@ u8 traceFlags(const LX5WordSymbInfo *info) {
 LX5STATUS learnEntryText(LX5AWHandle *handle, const SelLstWord *entry, const u16 *units,
                          u16 length, u8 flags) {
   return _LX5AWLearnWord(handle, units, length, entry->bSourceCode, entry->info.bWordLanguage,
-                         LearnSelected, entry->dwLdbWordNumber, flags);
+                         LX5AWLearnSelected, entry->dwLdbWordNumber, flags);
 }
 
 // The pieces between the stems the input went through; *whole when one piece was the word.
@@ -100,8 +94,8 @@ bool lastWord(const u16 *text, u32 q, u32 *start, u32 *end) {
 LX5STATUS learnFinishedWord(LX5AWHandle *handle, const u16 *word, u16 length) {
   u8 flags = 0;
   const u8 type = _LX5FindSavedWord(handle->pState->pSymbInfo, word, length, &flags)
-                      ? LearnFinishedSeen
-                      : LearnFinished;
+                      ? LX5AWLearnFinishedSeen
+                      : LX5AWLearnFinished;
   _LX5AWNoteSubstitutionDone(handle, word, length);
   return _LX5AWLearnWord(handle, word, length, 0, 0, type, 0, flags);
 }
@@ -116,7 +110,7 @@ LX5STATUS _LX5AWLearnWord(LX5AWHandle *handle, const u16 *word, u16 length, u8 s
   LX5AWEngineState *state = handle->pState;
   (void)LX5AWLdbGetActiveLanguage(handle, &state->dwActiveLanguage);
 
-  const bool counts = learningType == LearnSelected || learningType == LearnFinished;
+  const bool counts = learningType == LX5AWLearnSelected || learningType == LX5AWLearnFinished;
   const u8 dlmType =
       knownWord != 0 || !state->bDelayedReorderInput ? DlmLearnReorderKnown : DlmLearnDelayed;
   const LX5STATUS dlm =

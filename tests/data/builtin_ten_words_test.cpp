@@ -10,14 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "aw/lx5_aw.h"
-#include "kdb/kdb_fixture.h"
-#include "ldb/lx5_ldb.h"
-#include "lx5_ldb_data.h"
+#include "typing_host.h"
 
 namespace {
 
-const u32 kKeyboard = 0x0700;
+const u32 kKeyboard = TypingHost::kKeyboard;
 const size_t kShownChoices = 3;
 
 struct LanguageWords {
@@ -108,47 +105,6 @@ PageWriter LanguagePage(const LanguageWords &language) {
   };
 }
 
-struct TypingHost {
-  LX5AWHandle handle = {};
-  std::unique_ptr<LX5AWEngineState> state = std::make_unique<LX5AWEngineState>();
-  std::unique_ptr<LX5WordSymbInfo> symb = std::make_unique<LX5WordSymbInfo>();
-  std::unique_ptr<LX5KDBInfo> kdb = std::make_unique<LX5KDBInfo>();
-  KdbHost host;
-  u32 language = 0;
-
-  void Start(const LanguageWords &l) {
-    language = 0x100 | l.id;
-    ASSERT_EQ(LX5AWSysInit(&handle, state.get(), symb.get(), 1, 16, 0), LX5_OK);
-    ASSERT_EQ(LX5AWSetSelectionListMode(&handle, 1), LX5_OK);
-    ASSERT_EQ(LX5AWSetWordCompletionPoint(&handle, 1), LX5_OK);
-    ASSERT_EQ(LX5AWLdbInit(&handle, LX5AWLdbReadData), LX5_OK);
-    ASSERT_EQ(LX5AWLdbSetLanguage(&handle, language, 0), LX5_OK);
-    host.pages[{kKeyboard, 0}] = LanguagePage(l);
-    ASSERT_EQ(LX5KDB_Init(kdb.get(), symb.get(), kKeyboard, 0, 0, 0, KdbHost::Load,
-                          KdbHost::Request, &host),
-              LX5_OK);
-    ASSERT_EQ(LX5KDB_SetRegionalMode(kdb.get()), LX5_OK);
-  }
-
-  // The key of the character, then the list build; the words a host shows (positions 1 on).
-  std::vector<std::u16string> Press(char16_t c) {
-    u16 functionKey = 0;
-    EXPECT_EQ(LX5KDB_ProcessKeyBySymbol(kdb.get(), c, 0, 255, &functionKey, 0), LX5_OK);
-    u8 count = 0, defaultIndex = 0;
-    u16 gdb = 0;
-    EXPECT_EQ(LX5AWSelLstBuild(&handle, &count, &defaultIndex, &gdb), LX5_OK);
-    std::vector<std::u16string> shown;
-    for (u8 p = 1; p < count; ++p) {
-      LX5AWWordInfo *word = nullptr;
-      EXPECT_EQ(LX5AWSelLstGetWord(&handle, &word, p), LX5_OK);
-      std::u16string text;
-      for (u16 i = 0; i < word->wWordLen; ++i) text += (char16_t)LX5SymToLower(word->wUnits[i], language);
-      shown.push_back(text);
-    }
-    return shown;
-  }
-};
-
 std::string Utf8(const std::u16string &text) {
   std::string out;
   for (char16_t c : text) {
@@ -181,9 +137,15 @@ TEST_P(TenWords, AreAmongTheFirstThreeBeforeTheirLastLetter) {
   for (const std::u16string &word : language.words) {
     SCOPED_TRACE(Utf8(word));
     TypingHost t;
-    t.Start(language);
+    t.Start(0x100 | language.id, LanguagePage(language));
+    ASSERT_EQ(LX5AWSetSelectionListMode(&t.handle, 1), LX5_OK);
+    ASSERT_EQ(LX5AWSetWordCompletionPoint(&t.handle, 1), LX5_OK);
+    ASSERT_EQ(LX5KDB_SetRegionalMode(t.kdb.get()), LX5_OK);
     std::vector<std::u16string> shown;
     for (size_t i = 0; i + 1 < word.size(); ++i) shown = t.Press(word[i]);
+    for (std::u16string &w : shown) {
+      for (char16_t &c : w) c = (char16_t)LX5SymToLower(c, language.id);
+    }
     const size_t n = std::min(shown.size(), kShownChoices);
     const bool found = std::find(shown.begin(), shown.begin() + n, word) != shown.begin() + n;
     EXPECT_TRUE(found) << "shown: " << Joined(shown);
