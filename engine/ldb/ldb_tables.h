@@ -5,6 +5,7 @@
 #define KV4_LDB_TABLES_H
 
 #include "core/lx5_types.h"
+#include "ldb/lm_tables.h"
 
 enum {
   LdbMaxStreams = 32,
@@ -159,9 +160,6 @@ struct LdbCloseCache {
   u32 dwNextWord;  // ring index the next word is written at
 };
 
-// A block of the language model's order tables (its layout belongs to the model reader).
-struct LMBlock;
-
 // The successors of one context length that next-word prediction leaves for the searches,
 // which walk them forward with the hits' word numbers.
 struct LMSuccessorCursor {
@@ -188,9 +186,6 @@ struct LdbReaderState {
   LdbWalkState walk;
   LdbAllowedSets sets;
   LdbAsHeader asHeader;
-  u8 bLMParsed;       // LM module parsed
-  u8 bALMParsed;      // ALM module parsed
-  u8 bLMLowerCase;    // the model works on lower-case words
   u8 bModule8Active;  // HC module of the active image in use
   u8 bMdbSourceCode;
   LdbFindCache findCache;
@@ -199,7 +194,8 @@ struct LdbReaderState {
   // Laid out by the module-8 path and the language model; sized with room so that the
   // state keeps its shape.
   u8 module8State[8192];
-  u8 lmTables[65536];
+  LdbLM lm;
+  u8 lmReserve[65536 - sizeof(LdbLM)];
 };
 
 #endif

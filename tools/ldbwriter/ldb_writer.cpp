@@ -1,5 +1,6 @@
 // Building an LDB image: header, character table with its code maps, the word list as
-// run-length coded column streams with jump records, the optional AS module, the checksum.
+// run-length coded column streams with jump records, the optional AS and language-model
+// modules, the checksum.
 #include "ldb_writer.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include "core/lx5_hash_step.h"
 #include "core/lx5_symb_int.h"
 #include "image_bytes.h"
+#include "lm_estimate.h"
+#include "lm_module.h"
 #include "text_input.h"
 
 namespace kv4ldb {
@@ -70,7 +73,18 @@ class Writer {
       WriteStream(s, &out);
     }
     offsets.push_back((u32)out.size());
-    if (!options_.substitutions.empty()) WriteSubstitutions(&out);
+    u8 modules = 0;
+    if (!options_.substitutions.empty()) {
+      WriteSubstitutions(&out);
+      ++modules;
+    }
+    if (WantsModel()) {
+      size_t before = out.size();
+      error = WriteModel(&image->model, &out);
+      if (!error.empty()) return error;
+      image->modelBytes = out.size() - before;
+      ++modules;
+    }
     if (out.size() > kMaxImageBytes || out.size() > 0xFFFFFF) {
       return "the image would be " + std::to_string(out.size()) +
              " bytes, more than the 16 MiB its 24-bit offsets can address";
@@ -78,7 +92,7 @@ class Writer {
     for (size_t i = 0; i < offsets.size(); ++i) {
       kv4tools::SetU24(&out, streamOffsetsAt + 3 * i, offsets[i]);
     }
-    out[35] = (u8)((options_.substitutions.empty() ? 0 : 1) << 2);
+    out[35] = (u8)(modules << 2);
     WriteChecksum(&out);
     image->bytes.swap(out);
     image->words = order_.size();
@@ -116,6 +130,21 @@ class Writer {
     }
     if (options_.substitutions.size() > 0xFFFF) return "more than 65535 substitutions";
     return "";
+  }
+
+  bool WantsModel() const { return !options_.model.counts.empty() || options_.model.classOnly; }
+
+  std::string WriteModel(LanguageModel *model, std::vector<u8> *out) {
+    std::vector<std::u16string> texts;
+    std::vector<uint64_t> counts;
+    for (size_t w : order_) {
+      texts.push_back(words_[w].text);
+      counts.push_back(words_[w].count);
+    }
+    const bool ngrams = !options_.model.classOnly;
+    std::string error = EstimateModel(texts, counts, options_.model, ngrams, model);
+    if (!error.empty()) return error;
+    return AppendModelModule(*model, texts, options_.languageId, out);
   }
 
   void Order() {
@@ -314,7 +343,11 @@ class Writer {
 }  // namespace
 
 std::string BuildImage(const std::vector<Word> &words, const Options &options, Image *image) {
-  return Writer(words, options).Build(image);
+  *image = Image();
+  if (options.model.counts.empty()) return Writer(words, options).Build(image);
+  const std::vector<Word> all = WithModelWords(words, options.model.counts);
+  image->addedWords = all.size() - words.size();
+  return Writer(all, options).Build(image);
 }
 
 }  // namespace kv4ldb
