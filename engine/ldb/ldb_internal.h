@@ -5,6 +5,7 @@
 #define KV4_LDB_INTERNAL_H
 
 #include "ldb/lx5_ldb.h"
+#include "ldb/lm_internal.h"
 
 // Fixed places of the image header.
 enum {
@@ -178,42 +179,6 @@ void _LX5AWLdbHCSearch(LX5AWHandle *handle, u16 first, u16 length, int compoundK
 LX5STATUS _LX5AWLdbSelectWordList(LX5AWHandle *handle, u8 list);  // 0 main, 1 suffixes
 u8 _LX5AWLdbHCStemAlone(LX5AWHandle *handle, u16 stemItem);
 u8 _LX5AWLdbHCPairTag(LX5AWHandle *handle, u16 stemItem, u16 suffixItem);
-
-// Next-word prediction: mode 0 adds the predictions, mode 1 leaves the successor cursors.
-void _LX5AWLdbPredictNextWords(LX5AWHandle *handle, u32 ldbNumber, u8 mode);
-
-// The language model. Probabilities are in units of 2^-32 (P32); word ids are places in
-// the word list. A value of `width` bits at `index` of a packed array (4, 8, 16, 24 or 32
-// bits; any other width, or an index at or past count, reads 0).
-u32 _LX5AWLdbLMValue(LX5AWHandle *handle, u32 offset, u32 count, u32 width, u32 index);
-u16 _LX5AWLdbLMWordClass(LX5AWHandle *handle, u32 wordId);
-// The keys of the first count context slots (0 and nothing written for a count above 6).
-u32 _LX5AWLdbLMContextKeys(LX5AWHandle *handle, u32 count, u32 *keys);
-// Keys of the leading word followed by the first count context slots.
-u32 _LX5AWLdbLMWordContextKeys(LX5AWHandle *handle, u32 count, u32 ldbNumber, u8 lowerCase,
-                               const LMContextSlot *leading, u32 *keys);
-bool _LX5AWLdbLMFindKey(LX5AWHandle *handle, u32 firstKeyOffset, u32 key, u32 bucketSize,
-                        u8 keyWidth, u32 *entryIndex, i32 *keyPosition);
-bool _LX5AWLdbLMFindSuccessor(LX5AWHandle *handle, const LMBlock *block, u32 wordId, u32 first,
-                              u32 count, u32 *index);
-// The first successor of entry `entry` of a variable-list block.
-u32 _LX5AWLdbLMSuccessorStart(LX5AWHandle *handle, const LMBlock *block, u32 entry);
-// The full word id of successor `index` of a model block (0xFFFFFF past its successors).
-u32 _LX5AWLdbLMSuccessorId(LX5AWHandle *handle, const LMBlock *block, u32 index);
-// One order: the word after the k newest context words (key of that context).
-void _LX5AWLdbLMNgramProb(LX5AWHandle *handle, u32 k, u32 key, u32 wordId, f32 backOff,
-                          f32 *logProb, u8 *found);
-// The back-off term of the context cached in an order table when it holds `key`; 0 else.
-f32 _LX5AWLdbLMCachedBackOff(LX5AWHandle *handle, const LMOrderTable &table, u32 key);
-// The class model; 41 unloaded, 1 for an unreadable value width. The reversed values are
-// 2^(width + 1) less the word and transition values.
-LX5STATUS _LX5AWLdbLMClassProb(LX5AWHandle *handle, u32 wordId, u16 previousClass, f32 *p32,
-                               u32 *reversedWord, u32 *reversedTransition);
-// Context words usable at the highest order, plus one (the order count when all are).
-u32 _LX5AWLdbLMUsableContextLength(LX5AWHandle *handle);
-void _LX5AWLdbLMWordProbability(LX5AWHandle *handle, u32 ldbNumber, u32 wordId, f32 *p32,
-                                u8 *order);
-void _LX5AWLdbLMScoreEntry(LX5AWHandle *handle, u32 ldbNumber, SelLstWord *entry);
 
 inline bool _LX5AWLdbSetHas(const u8 *set, u16 index) {
   return index < LdbMaxChars && (set[index >> 3] & (1u << (index & 7))) != 0;

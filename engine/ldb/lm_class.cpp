@@ -5,9 +5,6 @@
 
 namespace {
 
-const f32 kFullProbability = 4294967296.0f;
-const f32 kE = 2.7182817f;
-
 bool readableWidth(u16 width) { return width == 4 || width == 8 || width == 16; }
 
 u32 classTableBytes(const LdbLM &lm) {
@@ -36,7 +33,7 @@ LX5STATUS _LX5AWLdbLMClassProb(LX5AWHandle *handle, u32 wordId, u16 previousClas
   const LX5AWEngineState *state = handle->pState;
   const LdbLM &lm = state->ldb.lm;
   if (!state->bContextPrediction || !lm.bClassModel) {
-    *p32 = kFullProbability / ((f32)wordId + 1.0f);
+    *p32 = kLMFullProbability / ((f32)wordId + 1.0f);
     return LX5_OK;
   }
 
@@ -61,7 +58,7 @@ LX5STATUS _LX5AWLdbLMClassProb(LX5AWHandle *handle, u32 wordId, u16 previousClas
   const f32 divisor = lm.bNgramModel ? lm.fDivisor : -lm.fDivisor;
   const f32 eh = ((f32)h - lm.fOffset) / divisor;
   const f32 eo = ((f32)o - lm.fOffset) / divisor;
-  *p32 = _LX5_Pow(kE, eh) * kFullProbability * _LX5_Pow(kE, eo);
+  *p32 = _LX5_Pow(kLMLogBase, eh) * kLMFullProbability * _LX5_Pow(kLMLogBase, eo);
   *reversedWord = reversal - h;
   *reversedTransition = reversal - o;
   return LX5_OK;

@@ -36,20 +36,6 @@ void narrowByPlane(LX5AWHandle *handle, u32 offset, bool bit, u32 *first, u32 *e
   }
 }
 
-// The successors of entry t of a block: [*first, *end); false when the stored offsets do
-// not make a range inside the block's successors.
-bool successorRange(LX5AWHandle *handle, const LMBlock &block, u32 t, u32 *first, u32 *end) {
-  if (block.dwFixedSuccessors > 0) {
-    *first = block.dwFixedSuccessors * t;
-    *end = *first + block.dwFixedSuccessors;
-  } else {
-    *first = _LX5AWLdbLMSuccessorStart(handle, &block, t);
-    *end = t + 1 < block.dwEntryCount ? _LX5AWLdbLMSuccessorStart(handle, &block, t + 1)
-                                      : block.dwSuccessorCount;
-  }
-  return *first <= *end && *end <= block.dwSuccessorCount;
-}
-
 // Finds the context in the table's blocks, leaving it in the table's cache.
 bool findContext(LX5AWHandle *handle, LMOrderTable &table, u32 key) {
   const u8 keyWidth = handle->pState->ldb.lm.bKeyWidth;
@@ -159,6 +145,19 @@ u32 _LX5AWLdbLMSuccessorStart(LX5AWHandle *handle, const LMBlock *block, u32 ent
   return start;
 }
 
+bool _LX5AWLdbLMSuccessorRange(LX5AWHandle *handle, const LMBlock &block, u32 t, u32 *first,
+                               u32 *end) {
+  if (block.dwFixedSuccessors > 0) {
+    *first = block.dwFixedSuccessors * t;
+    *end = *first + block.dwFixedSuccessors;
+  } else {
+    *first = _LX5AWLdbLMSuccessorStart(handle, &block, t);
+    *end = t + 1 < block.dwEntryCount ? _LX5AWLdbLMSuccessorStart(handle, &block, t + 1)
+                                      : block.dwSuccessorCount;
+  }
+  return *first <= *end && *end <= block.dwSuccessorCount;
+}
+
 u32 _LX5AWLdbLMSuccessorId(LX5AWHandle *handle, const LMBlock *block, u32 index) {
   if (block == nullptr || index >= block->dwSuccessorCount) return kNoSuccessor;
   const u8 extra = handle->pState->ldb.lm.bExtraIdBits;
@@ -181,7 +180,7 @@ void _LX5AWLdbLMNgramProb(LX5AWHandle *handle, u32 k, u32 key, u32 wordId, f32 b
   const u32 t = table.dwCachedEntry;
   u32 first = 0;
   u32 end = 0;
-  if (!successorRange(handle, block, t, &first, &end)) return;
+  if (!_LX5AWLdbLMSuccessorRange(handle, block, t, &first, &end)) return;
   u32 match = kNoSuccessor;
   if (block.dwFixedSuccessors > 0) {
     for (u32 idx = first; idx < end && match == kNoSuccessor; ++idx) {

@@ -5,8 +5,6 @@
 
 namespace {
 
-const f32 kFullProbability = 4294967296.0f;
-const f32 kE = 2.7182817f;
 const u16 kDot = 46;
 
 struct ContextLookup {
@@ -63,14 +61,14 @@ void _LX5AWLdbLMWordProbability(LX5AWHandle *handle, u32 ldbNumber, u32 wordId, 
   const ContextLookup found = lookUp(handle, wordId);
   if (found.found) {
     *order = found.order;
-    *p32 = _LX5_Pow(kE, found.logProb) * kFullProbability;
+    *p32 = _LX5_Pow(kLMLogBase, found.logProb) * kLMFullProbability;
     return;
   }
   u32 reversedWord = 0;
   u32 reversedTransition = 0;
   (void)_LX5AWLdbLMClassProb(handle, wordId, handle->pState->lmContext.wNewestClass, p32,
                              &reversedWord, &reversedTransition);
-  *p32 *= _LX5_Pow(kE, found.backOff);
+  *p32 *= _LX5_Pow(kLMLogBase, found.backOff);
 }
 
 void _LX5AWLdbLMScoreEntry(LX5AWHandle *handle, u32 ldbNumber, SelLstWord *entry) {
@@ -81,7 +79,7 @@ void _LX5AWLdbLMScoreEntry(LX5AWHandle *handle, u32 ldbNumber, SelLstWord *entry
   const u32 wordId = entry->dwLdbWordNumber - 1;
   const ContextLookup found = lookUp(handle, wordId);
   if (found.found) {
-    entry->fBaseScore = _LX5_Pow(kE, found.logProb) * kFullProbability;
+    entry->fBaseScore = _LX5_Pow(kLMLogBase, found.logProb) * kLMFullProbability;
     entry->bLMOrder = found.order;
     return;
   }
@@ -97,5 +95,5 @@ void _LX5AWLdbLMScoreEntry(LX5AWHandle *handle, u32 ldbNumber, SelLstWord *entry
     entry->wLMValueA = saturated(reversedTransition);
     entry->wLMValueB = saturated(reversedWord);
   }
-  entry->fBaseScore *= _LX5_Pow(kE, found.backOff);
+  entry->fBaseScore *= _LX5_Pow(kLMLogBase, found.backOff);
 }

@@ -1,5 +1,5 @@
-// The language model's records inside the engine state: the module parameters and per-order
-// block descriptors read at activation, and the model context (slots, ids, keys).
+// The language model's records: the module parameters and per-order block descriptors read
+// at activation, the model context (slots, ids, keys) and the next-word list.
 #ifndef KV4_LM_TABLES_H
 #define KV4_LM_TABLES_H
 
@@ -86,6 +86,16 @@ struct LdbLMContext {
   u32 dwKeys[LMContextSlots];  // key i covers slots 0 to i
   u32 dwIds[LMContextSlots];
   LMContextSlot contextSlots[LMContextSlots];
+};
+
+// The successors collected by one next-word prediction, most probable first, each word id
+// once.
+enum { LMNextWordCapacity = 256 };
+struct LMNextWordList {
+  u32 dwCount;
+  u8 bOrder[LMNextWordCapacity];  // the n-gram order each was found at, 2 to 7
+  u32 dwWordId[LMNextWordCapacity];
+  f32 fP32[LMNextWordCapacity];
 };
 
 // Context keys: 32-bit FNV-1a over the words, each behind the separator 0xB7.
