@@ -76,10 +76,12 @@ std::string Joined(const std::vector<std::u16string> &words) {
 }  // namespace
 
 // The English list holds the word as "Hello" (its counts come mostly from sentence starts),
-// far above "hello"; either spelling counts.
+// far above "hello"; either spelling counts. The word counts alone rank it: the language
+// model, counted from help texts, has no "Hello" at a sentence start.
 TEST(BuiltinTyping, HelloIsAmongTheFirstThreeWordsAfterTheFourthKey) {
   TypingHost t;
   t.Start();
+  ASSERT_EQ(LX5AWClearContextBasedPrediction(&t.handle), LX5_OK);
   std::vector<std::u16string> shown;
   for (char16_t c : std::u16string(u"hell")) shown = t.Press(c);
   EXPECT_TRUE(AmongFirst(shown, u"hello", 3)) << "shown: " << Joined(shown);

@@ -103,7 +103,7 @@ TEST_F(LmTest, DecodedValuesEqualTheWrittenEstimate) {
                   backOffTolerance);
     }
   }
-  EXPECT_GT(checked, 50u);
+  EXPECT_GT(checked, 30u);
 }
 
 // A word after a known trigram context, one that follows only the newest word, and one

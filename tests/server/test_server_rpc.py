@@ -333,8 +333,10 @@ class CandidateListTest(ServerTestCase):
         self.assertEqual(self.client.call("setLanguage", ["en"]), 0)
         self.assertEqual(self.client.call("setLayout", [100, 30, qwerty_buttons()]), 0)
         self.assertEqual(self.client.call("resetState"), 0)
-        self.assertEqual(self.client.call("getCandidates"), [])
-        self.assertIn("No matching words for word list\n", self.server.stdout())
+        # With nothing typed the language model predicts the words that open a sentence.
+        predicted = self.client.call("getCandidates")
+        self.assertIn("you", predicted)
+        self.assertLessEqual(len(predicted), 16)
         for letter in "hell":
             self.assertEqual(self.client.call("processSymbol", [letter, False]), 0)
         candidates = self.client.call("getCandidates")

@@ -36,7 +36,7 @@ struct ModelOptions {
   std::vector<NgramCount> counts;  // an n-gram (ALM) model is written when not empty
   bool classOnly = false;          // write the class model alone (LM module) instead
   // Per order (index = n-gram length): n-grams seen fewer times are left to the back-off.
-  uint64_t minCount[kMaxNgramOrder + 1] = {0, 0, 1, 2};
+  uint64_t minCount[kMaxNgramOrder + 1] = {0, 0, 2, 2};
 };
 
 struct Options {

@@ -5,8 +5,9 @@
 # Output: one n-gram a line, its tokens (oldest first) and its count separated by tabs. A
 # token is a word of the language's list (in the list's spelling), "<NUM>" for a number,
 # or one of the punctuation tokens "." "," "?" "!"; "." also stands at the start of every
-# paragraph, since the engine marks a sentence start that way. No n-gram spans a word the
-# list lacks.
+# paragraph of prose, since the engine marks a sentence start that way. Prose paragraphs
+# that end in no sentence punctuation (headings, labels) are left out. No n-gram spans a
+# word the list lacks.
 
 import argparse
 import json
@@ -22,6 +23,7 @@ import text_sources  # noqa: E402
 NUMBER = "<NUM>"
 SENTENCE = "."
 PUNCTUATION = {".": ".", ",": ",", "?": "?", "!": "!", "…": "."}
+SENTENCE_ENDS = {".", "?", "!"}
 # Punctuation that ends a context in the engine (it is no database word).
 BREAKS = set(";:()[]{}<>/\\|=+*&%$#@~^_`")
 MAX_ORDER = 3
@@ -57,9 +59,9 @@ class Vocabulary:
         return self.variants.get(low)
 
 
-def tokens(paragraph, vocabulary, stats):
+def tokens(paragraph, vocabulary, stats, prose=True):
     """The paragraph as tokens, None where the context breaks; stats count its words."""
-    out = [SENTENCE]
+    out = [SENTENCE] if prose else [None]
     for raw in _TOKEN.findall(clean.normalise(paragraph)):
         if raw in PUNCTUATION:
             token = PUNCTUATION[raw]
@@ -92,10 +94,13 @@ def tokens(paragraph, vocabulary, stats):
     return out
 
 
-def keep(paragraph_tokens, words, known, language):
+def keep(paragraph_tokens, words, known, language, prose):
     """Whether a paragraph of `words` words, `known` of them in the list, is text of the
-    language."""
+    language. Prose must end as a sentence does: headings, labels and table cells are no
+    running text (and their first words no sentence starts)."""
     if words == 0 or known < words * MIN_KNOWN_SHARE:
+        return False
+    if prose and paragraph_tokens[-1] not in SENTENCE_ENDS:
         return False
     if language != "en":
         english = sum(1 for t in paragraph_tokens if t is not None and t.lower() in ENGLISH_MARKERS)
@@ -137,14 +142,14 @@ def main(argv=None):
     seen = set()
     stats = {"paragraphs": 0, "repeated": 0, "refused": 0, "words": 0, "known": 0,
              "packages": {}}
-    for package, paragraph in text_sources.paragraphs(args.language, args.sources):
+    for package, paragraph, prose in text_sources.paragraphs(args.language, args.sources):
         if paragraph in seen:
             stats["repeated"] += 1
             continue
         seen.add(paragraph)
         local = {"words": 0, "known": 0}
-        sequence = tokens(paragraph, vocabulary, local)
-        if not keep(sequence, local["words"], local["known"], args.language):
+        sequence = tokens(paragraph, vocabulary, local, prose)
+        if not keep(sequence, local["words"], local["known"], args.language, prose):
             stats["refused"] += 1
             continue
         stats["paragraphs"] += 1

@@ -204,10 +204,14 @@ def _paragraphs(reader, text):
     raise ValueError("unknown reader " + reader)
 
 
+# Readers whose paragraphs are glosses and phrases rather than sentences.
+_PHRASE_READERS = {"wordnet"}
+
+
 def paragraphs(language, root):
-    """(package, paragraph) for every paragraph of the language's sources under root, the
-    files of each source in name order. A missing package is an error: the build fetched
-    them all."""
+    """(package, paragraph, prose) for every paragraph of the language's sources under root,
+    the files of each source in name order; prose is False for glosses and phrases. A
+    missing package is an error: the build fetched them all."""
     for package, reader, pattern in SOURCES[language]:
         folder = os.path.join(root, package)
         if not os.path.isdir(folder):
@@ -215,4 +219,4 @@ def paragraphs(language, root):
         for path in sorted(glob.glob(os.path.join(folder, pattern), recursive=True)):
             if os.path.isfile(path):
                 for paragraph in _paragraphs(reader, _read(path)):
-                    yield package, paragraph
+                    yield package, paragraph, reader not in _PHRASE_READERS
