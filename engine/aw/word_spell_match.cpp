@@ -1,6 +1,7 @@
 // The spell-correction matcher: a full alignment of a candidate with the input over the
 // session's tables, a screening pass of edit counts, then a detail pass with its tie-breaks;
-// the database's spelling-correction search scores its candidates with it over the allowed sets.
+// the database's spelling-correction search and its stem-and-suffix search score their
+// candidates with it over the allowed sets.
 #include "aw/aw_internal.h"
 #include "core/lx5_char_services.h"
 #include "core/lx5_symb_lookup.h"
@@ -25,6 +26,8 @@ struct Matcher {
   // in the allowed sets of the segment.
   const LdbAllowedSets *sets;
   const u16 *indices;
+  // The stem-and-suffix scoring: locked positions take any word position, no completion.
+  bool stemSuffix;
 };
 
 u16 unitAt(const Matcher &mt, int j) { return mt.units[j - 1]; }
@@ -88,7 +91,10 @@ void screenCell(const Matcher &mt, int r, int j, u8 w) {
   u8 weight = 0;
   bool neighboursReachable =
       s.bEditTable[r - 1][j - 1] <= e || s.bEditTable[r - 1][j] <= e || s.bEditTable[r][j - 1] <= e;
-  if (neighboursReachable && !(isLockedRow(mt, r) && r != j)) {
+  // A locked position matches only its own word position, or in the stem-and-suffix scoring
+  // any position with its character.
+  const bool lockedOut = isLockedRow(mt, r) && (mt.stemSuffix ? w == 0 : r != j);
+  if (neighboursReachable && !lockedOut) {
     const u8 key = s.bTraceKeyByte[r];
     const bool correctable = s.bPositionClass[r] == LX5AWPositionCorrectable;
     weight = w;
@@ -116,7 +122,8 @@ void screenCell(const Matcher &mt, int r, int j, u8 w) {
     if (doubled || isFreeUnit(mt, j)) {
       horizontal = left;
       horizontalWeight = s.bScreenWeights[r][j - 1];
-    } else if (r == mt.rows && j > mt.counted && (left == 0 || s.bCompleteAfterEdits)) {
+    } else if (!mt.stemSuffix && r == mt.rows && j > mt.counted &&
+               (left == 0 || s.bCompleteAfterEdits)) {
       horizontal = left;
     } else if (left < e) {
       horizontal = left + 1;
@@ -133,7 +140,7 @@ void screenCell(const Matcher &mt, int r, int j, u8 w) {
 
 // Screening pass over columns from the first stale one; false (21) as soon as a column is
 // out of reach in every row.
-bool screen(const Matcher &mt) {
+bool screenColumns(const Matcher &mt) {
   LX5AWSearchSession &s = *mt.s;
   for (int j = firstStaleColumn(mt, s.wScreenColumnUnits); j <= mt.len; ++j) {
     const u16 unit = unitAt(mt, j);
@@ -150,7 +157,26 @@ bool screen(const Matcher &mt) {
     s.wScreenColumnUnits[j] = unit;
   }
   invalidateColumnAfter(mt, s.wScreenColumnUnits);
-  return s.bEditTable[mt.rows][mt.len] <= mt.edits;
+  return true;
+}
+
+bool screen(const Matcher &mt) {
+  return screenColumns(mt) && mt.s->bEditTable[mt.rows][mt.len] <= mt.edits;
+}
+
+// The input row at which the whole word has the fewest edits (the first such row), the
+// segment length when no row beats none of the input.
+int coveredRow(const Matcher &mt) {
+  const LX5AWSearchSession &s = *mt.s;
+  int best = mt.rows;
+  int fewest = s.bEditTable[0][mt.len];
+  for (int r = 1; r <= mt.rows; ++r) {
+    if (s.bEditTable[r][mt.len] < fewest) {
+      best = r;
+      fewest = s.bEditTable[r][mt.len];
+    }
+  }
+  return best;
 }
 
 // One way into a detail cell: the counts it brings, and the source cell's weight and extra
@@ -265,7 +291,7 @@ HorizontalKind horizontalMove(const Matcher &mt, int r, int j, const Weight &w, 
     m->cellWeight = s.bDetailWeights[r][j - 1];
     return kFreeUnit;
   }
-  if (r == mt.rows && j > mt.counted && (left == 0 || s.bCompleteAfterEdits)) {
+  if (!mt.stemSuffix && r == mt.rows && j > mt.counted && (left == 0 || s.bCompleteAfterEdits)) {
     *m = fromCell(mt, r, j - 1);
     return kCompletion;
   }
@@ -282,7 +308,7 @@ HorizontalKind horizontalMove(const Matcher &mt, int r, int j, const Weight &w, 
 
 void detailCell(const Matcher &mt, int r, int j) {
   LX5AWSearchSession &s = *mt.s;
-  if (s.bEditTable[r][j] > mt.edits || (isLockedRow(mt, r) && r != j)) {
+  if (s.bEditTable[r][j] > mt.edits || (!mt.stemSuffix && isLockedRow(mt, r) && r != j)) {
     Move unreachable = outOfReach();
     storeCell(mt, r, j, unreachable);
     return;
@@ -333,22 +359,22 @@ void detail(const Matcher &mt) {
 }
 
 
-LX5STATUS spellMatch(const Matcher &mt, SelLstWord *word, u16 first) {
-  LX5AWEngineState *state = mt.state;
-  LX5AWSearchSession &s = *mt.s;
-  if (mt.len > LX5AWWordCapacity || s.dwFirstPosition + (u32)mt.rows > LX5MaxSymbs) {
-    return LX5_ERR_PHRASE_INVALID;
+// The word fits the tables, reaches the shortest length, and a one-position input takes a
+// longer word only by an exact first letter.
+bool passesFirstTests(const Matcher &mt) {
+  if (mt.len > LX5AWWordCapacity || mt.s->dwFirstPosition + (u32)mt.rows > LX5MaxSymbs) {
+    return false;
   }
-
-  if (mt.len < state->wMinWordLength) return LX5_ERR_PHRASE_INVALID;
+  if (mt.len < mt.state->wMinWordLength) return false;
   if (mt.counted == 1 && mt.len > 1) {
     Weight w = weightAt(mt, 1, 1);
-    if (w.weight == 0 || !w.certain) return LX5_ERR_PHRASE_INVALID;
+    if (w.weight == 0 || !w.certain) return false;
   }
-  if (!screen(mt)) return LX5_ERR_PHRASE_INVALID;
-  detail(mt);
+  return true;
+}
 
-  const int m = mt.rows;
+void readCounts(const Matcher &mt, SelLstWord *word, int m) {
+  const LX5AWSearchSession &s = *mt.s;
   const int len = mt.len;
   word->bEditCount = s.bEditTable[m][len];
   word->bStrictEditCount = s.bUncertainCount[m][len];
@@ -358,6 +384,23 @@ LX5STATUS spellMatch(const Matcher &mt, SelLstWord *word, u16 first) {
   word->bInsertionCount = s.bInsertionTable[m][len];
   word->bDeletionCount = s.bDeletionTable[m][len];
   word->bFlaggedMatchCount = s.bFlaggedTable[m][len];
+}
+
+void readScore(const Matcher &mt, SelLstWord *word, int m) {
+  const LX5AWSearchSession &s = *mt.s;
+  f32 normaliser = s.fScoreNormaliser >= 1.0f ? s.fScoreNormaliser : 1.0f;
+  f32 score = s.fPathWeight[m][mt.len] / normaliser;
+  word->fMatchScore = score != 0.0f ? score : 1.0f;
+  word->fMatchExtra = s.fPathExtra[m][mt.len];
+}
+
+LX5STATUS spellMatch(const Matcher &mt, SelLstWord *word, u16 first) {
+  LX5AWEngineState *state = mt.state;
+  LX5AWSearchSession &s = *mt.s;
+  if (!passesFirstTests(mt) || !screen(mt)) return LX5_ERR_PHRASE_INVALID;
+  detail(mt);
+  const int len = mt.len;
+  readCounts(mt, word, mt.rows);
 
   // Completing a corrected or traced input counts its run as insertions while they fit.
   int run = s.bCompletionRun[len];
@@ -389,11 +432,31 @@ LX5STATUS spellMatch(const Matcher &mt, SelLstWord *word, u16 first) {
       ((word->bEditCount == 0 && limit >= len) || len == limit + word->bFreeMatchCount)) {
     word->info.wCompletionLen = LX5AWFreeUnitsNotCompletion;
   }
+  readScore(mt, word, mt.rows);
+  return LX5_OK;
+}
 
-  f32 normaliser = s.fScoreNormaliser >= 1.0f ? s.fScoreNormaliser : 1.0f;
-  f32 score = s.fPathWeight[m][len] / normaliser;
-  word->fMatchScore = score != 0.0f ? score : 1.0f;
-  word->fMatchExtra = s.fPathExtra[m][len];
+// Stem-and-suffix scoring: no completion; the free-unit rules use the length of the record,
+// the stem's while the suffix letters are not yet appended.
+LX5STATUS stemSuffixMatch(const Matcher &mt, SelLstWord *word, bool bestLength) {
+  LX5AWEngineState *state = mt.state;
+  if (!passesFirstTests(mt) || !screenColumns(mt)) return LX5_ERR_PHRASE_INVALID;
+  const int covered = coveredRow(mt);
+  const int m = bestLength ? covered : mt.rows;
+  if (mt.s->bEditTable[m][mt.len] > mt.edits) return LX5_ERR_PHRASE_INVALID;
+  detail(mt);
+  readCounts(mt, word, m);
+
+  const int length = word->info.wWordLen;
+  const int limit = state->wCompletionLimit;
+  if (limit + word->bFreeMatchCount < length) word->bFreeMatchCount = 0;
+  word->info.wCompletionLen = 0;
+  if (length > state->pSymbInfo->symbCount &&
+      ((word->bEditCount == 0 && limit >= length) || length == limit + word->bFreeMatchCount)) {
+    word->info.wCompletionLen = LX5AWFreeUnitsNotCompletion;
+  }
+  readScore(mt, word, m);
+  word->bCoveredInputLen = (u8)covered;
   return LX5_OK;
 }
 
@@ -409,6 +472,7 @@ Matcher matcherOf(LX5AWHandle *handle, SelLstWord *word, u16 length) {
   mt.edits = state->bAllowedEdits;
   mt.sets = nullptr;
   mt.indices = nullptr;
+  mt.stemSuffix = false;
   return mt;
 }
 
@@ -425,4 +489,16 @@ LX5STATUS _LX5AWWordSpellMatchOnSets(LX5AWHandle *handle, SelLstWord *word, cons
   mt.sets = &handle->pState->ldb.sets;
   mt.indices = indices;
   return spellMatch(mt, word, first);
+}
+
+LX5STATUS _LX5AWWordHCMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const u16 *units,
+                                  const u16 *indices, u16 letters, u16 length, u8 bestLength) {
+  Matcher mt = matcherOf(handle, word, length);
+  if (letters > LdbMaxStreams || length > LdbMaxSegment) return LX5_ERR_PHRASE_INVALID;
+  mt.units = units;
+  mt.len = letters;
+  mt.sets = &handle->pState->ldb.sets;
+  mt.indices = indices;
+  mt.stemSuffix = true;
+  return stemSuffixMatch(mt, word, bestLength != 0);
 }

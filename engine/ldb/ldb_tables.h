@@ -5,6 +5,7 @@
 #define KV4_LDB_TABLES_H
 
 #include "core/lx5_types.h"
+#include "ldb/ldb_module8_tables.h"
 #include "ldb/lm_tables.h"
 
 enum {
@@ -193,7 +194,8 @@ struct LdbReaderState {
   LMSuccessorCursors successors;
   // Laid out by the module-8 path and the language model; sized with room so that the
   // state keeps its shape.
-  u8 module8State[8192];
+  LdbModule8State module8;
+  u8 module8Reserve[8192 - sizeof(LdbModule8State)];
   LdbLM lm;
   u8 lmReserve[65536 - sizeof(LdbLM)];
 };

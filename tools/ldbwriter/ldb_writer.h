@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "stem_suffix_options.h"
+
 namespace kv4ldb {
 
 struct Word {
@@ -42,6 +44,7 @@ struct ModelOptions {
 struct Options {
   uint8_t languageId = 0;
   uint8_t version[4] = {1, 0, 0, 0};
+  StemSuffixOptions stemSuffix;
   std::vector<Substitution> substitutions;  // written as an AS module when not empty
   size_t jumpSpacing = 128;                 // stream bytes between jump records
   ModelOptions model;

@@ -1,21 +1,27 @@
 // kv4-ldb-build: builds a language database image from a "word<TAB>count" list, with an
-// optional list of "shortcut<TAB>expansion" auto-substitutions and optional n-gram counts
-// for its language model.
+// optional list of "shortcut<TAB>expansion" auto-substitutions, optional stem and suffix
+// lists and optional n-gram counts for its language model.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "ldb_writer.h"
+#include "stem_suffix.h"
 #include "text_input.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: kv4-ldb-build --language <id> --input <list.tsv> --output <file.ldb> "
-    "[--as <substitutions.tsv>] [--ngrams <counts.tsv> [--class-only]]\n"
+    "[--as <substitutions.tsv>] [--suffixes <suffixes.tsv> [--stems <stems.tsv>]] "
+    "[--ngrams <counts.tsv> [--class-only]]\n"
     "  list.tsv: one \"word<TAB>count\" a line (UTF-8); substitutions.tsv: one "
     "\"shortcut<TAB>expansion\" a line;\n"
+    "  suffixes.tsv: one \"suffix<TAB>count<TAB>classes\" a line; stems.tsv: one "
+    "\"word<TAB>classes\" a line, for the words of list.tsv that do not simply stand alone;\n"
+    "  classes: blank-separated names, each optionally followed by \":tag\" (0 to 7); the "
+    "name \"*\" lets a stem stand alone;\n"
     "  counts.tsv: one n-gram a line, 1 to 3 tokens (oldest first) and its count, separated by "
     "tabs;\n"
     "  a token is a word of the list, <NUM> for a number, or a word the list lacks (such as "
@@ -30,7 +36,7 @@ int Fail(const std::string &message) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::string language, input, output, substitutions, ngrams;
+  std::string language, input, output, substitutions, suffixes, stems, ngrams;
   bool classOnly = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -43,12 +49,15 @@ int main(int argc, char **argv) {
     if (arg == "--input") target = &input;
     if (arg == "--output") target = &output;
     if (arg == "--as") target = &substitutions;
+    if (arg == "--suffixes") target = &suffixes;
+    if (arg == "--stems") target = &stems;
     if (arg == "--ngrams") target = &ngrams;
     if (target == nullptr || i + 1 >= argc)
       return Fail(std::string("bad argument \"") + arg + "\"\n" + kUsage);
     *target = argv[++i];
   }
-  if (language.empty() || input.empty() || output.empty() || (classOnly && ngrams.empty())) {
+  if (language.empty() || input.empty() || output.empty() || (!stems.empty() && suffixes.empty()) ||
+      (classOnly && ngrams.empty())) {
     return Fail(kUsage);
   }
 
@@ -72,6 +81,17 @@ int main(int argc, char **argv) {
     if (!kv4tools::ReadFile(substitutions, &text)) return Fail("cannot read " + substitutions);
     error = kv4ldb::ParseSubstitutions(text, &options.substitutions);
     if (!error.empty()) return Fail(substitutions + ": " + error);
+  }
+  kv4ldb::ClassNames classes;
+  if (!suffixes.empty()) {
+    if (!kv4tools::ReadFile(suffixes, &text)) return Fail("cannot read " + suffixes);
+    error = kv4ldb::ParseSuffixes(text, &classes, &options.stemSuffix.suffixes);
+    if (!error.empty()) return Fail(suffixes + ": " + error);
+  }
+  if (!stems.empty()) {
+    if (!kv4tools::ReadFile(stems, &text)) return Fail("cannot read " + stems);
+    error = kv4ldb::ParseStemLinks(text, &classes, &options.stemSuffix.stems);
+    if (!error.empty()) return Fail(stems + ": " + error);
   }
 
   if (!ngrams.empty()) {
