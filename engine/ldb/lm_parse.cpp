@@ -51,11 +51,10 @@ LX5STATUS checkClassTables(LX5AWHandle *handle) {
   return LX5_OK;
 }
 
-LX5STATUS readStandaloneClassModel(LX5AWHandle *handle, u32 m) {
+// The fields that an LM module and the ALM module's embedded class model share, from the
+// type byte at m.
+void readClassFields(LX5AWHandle *handle, u32 m, u8 kind) {
   LdbLM &lm = handle->pState->ldb.lm;
-  if (_LX5AWLdbModuleLength(handle, m) < kLMHeaderBytes) return LX5_ERR_CORRUPT;
-  u8 kind = _LX5AWLdbReadU8(handle, m + 4);
-  if (kind == 0 || kind > kLMKindEmbedded) return LX5_ERR_DB_KIND;
   lm.bModelKind = kind;
   lm.bClassModel = 1;
   lm.dwClassTableOffset = _LX5AWLdbReadU24(handle, m + 6);
@@ -63,6 +62,14 @@ LX5STATUS readStandaloneClassModel(LX5AWHandle *handle, u32 m) {
   lm.wClassCount = _LX5AWLdbReadU16(handle, m + 15);
   lm.wWordValueWidth = _LX5AWLdbReadU16(handle, m + 17);
   lm.wTransitionWidth = _LX5AWLdbReadU16(handle, m + 19);
+}
+
+LX5STATUS readStandaloneClassModel(LX5AWHandle *handle, u32 m) {
+  LdbLM &lm = handle->pState->ldb.lm;
+  if (_LX5AWLdbModuleLength(handle, m) < kLMHeaderBytes) return LX5_ERR_CORRUPT;
+  u8 kind = _LX5AWLdbReadU8(handle, m + 4);
+  if (kind == 0 || kind > kLMKindEmbedded) return LX5_ERR_DB_KIND;
+  readClassFields(handle, m, kind);
   lm.fDivisor = (f32)_LX5AWLdbReadU8(handle, m + 21);
   lm.fOffset = (f32)_LX5AWLdbReadU8(handle, m + 22);
   return LX5_OK;
@@ -175,13 +182,7 @@ LX5STATUS readNgramModel(LX5AWHandle *handle, u32 m) {
 
   if (p + kEmbeddedClassBytes > moduleEnd) return LX5_ERR_CORRUPT;
   if (_LX5AWLdbReadU8(handle, p + 4) != kLMKindEmbedded) return LX5_ERR_DB_KIND;
-  lm.bModelKind = kLMKindEmbedded;
-  lm.bClassModel = 1;
-  lm.dwClassTableOffset = _LX5AWLdbReadU24(handle, p + 6);
-  lm.dwVocabularySize = _LX5AWLdbReadU24(handle, p + 12);
-  lm.wClassCount = _LX5AWLdbReadU16(handle, p + 15);
-  lm.wWordValueWidth = _LX5AWLdbReadU16(handle, p + 17);
-  lm.wTransitionWidth = _LX5AWLdbReadU16(handle, p + 19);
+  readClassFields(handle, p, kLMKindEmbedded);
   lm.fDivisor = _LX5AWLdbReadDecimal(handle, p + 21, digits);
   lm.fOffset = _LX5AWLdbReadDecimal(handle, p + 21 + kDecimalBytes, digits);
   return LX5_OK;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "aw/lx5_aw.h"
+#include "builtin_list.h"
 #include "ldb/lx5_ldb.h"
 #include "lx5_ldb_data.h"
 #include "userdata/lx5_userdata.h"
@@ -30,25 +31,7 @@ class BuiltinPrediction : public ::testing::Test {
   std::vector<std::u16string> After(const std::u16string &text, LX5STATUS expected = LX5_OK) {
     EXPECT_EQ(LX5AWFillContextBuffer(&handle_, (const u16 *)text.data(), (u32)text.size()),
               LX5_OK);
-    u8 count = 0, defaultIndex = 0;
-    u16 gdb = 0;
-    EXPECT_EQ(LX5AWSelLstBuild(&handle_, &count, &defaultIndex, &gdb), expected);
-    std::vector<std::u16string> shown;
-    for (u8 p = 1; p < count; ++p) {
-      LX5AWWordInfo *word = nullptr;
-      EXPECT_EQ(LX5AWSelLstGetWord(&handle_, &word, p), LX5_OK);
-      shown.emplace_back((const char16_t *)word->wUnits, word->wWordLen);
-    }
-    return shown;
-  }
-
-  static std::string Joined(const std::vector<std::u16string> &words) {
-    std::string text;
-    for (const std::u16string &w : words) {
-      if (!text.empty()) text += ' ';
-      for (char16_t c : w) text += c < 0x80 ? (char)c : '?';
-    }
-    return text;
+    return BuildShownWords(&handle_, expected);
   }
 
   static bool AmongFirst(const std::vector<std::u16string> &shown, const std::u16string &word,
@@ -67,7 +50,7 @@ class BuiltinPrediction : public ::testing::Test {
 TEST_F(BuiltinPrediction, NewIsFollowedByYork) {
   for (const char16_t *text : {u"New ", u"I moved to New "}) {
     std::vector<std::u16string> shown = After(text);
-    EXPECT_TRUE(AmongFirst(shown, u"York", 3)) << "shown: " << Joined(shown);
+    EXPECT_TRUE(AmongFirst(shown, u"York", 3)) << "shown: " << JoinedWords(shown);
   }
 }
 
@@ -79,7 +62,7 @@ TEST_F(BuiltinPrediction, VerbsFollowIWouldLikeTo) {
   for (const char16_t *verb : {u"use", u"be", u"make", u"see", u"go", u"edit"}) {
     verbs += AmongFirst(shown, verb, shown.size()) ? 1 : 0;
   }
-  EXPECT_GE(verbs, 3) << "shown: " << Joined(shown);
+  EXPECT_GE(verbs, 3) << "shown: " << JoinedWords(shown);
 }
 
 TEST_F(BuiltinPrediction, WithoutContextBasedPredictionNothingIsPredicted) {

@@ -31,6 +31,14 @@ std::vector<kv4ldb::Word> ListWords() {
   return {{u"the", 400}, {u"cat", 100}, {u"dog", 90}, {u"sat", 80}, {u"ran", 60}, {u"mat", 5}};
 }
 
+// The image of the list and counts above, for language 9.
+void BuildWithModel(kv4ldb::Image *image) {
+  kv4ldb::Options options;
+  options.languageId = 9;
+  options.model.counts = Counts(kCounts);
+  ASSERT_EQ(kv4ldb::BuildImage(ListWords(), options, image), "");
+}
+
 }  // namespace
 
 TEST(LmWriter, ReadsNgramCounts) {
@@ -73,11 +81,8 @@ TEST(LmWriter, TokensTheListLacksJoinIt) {
 // it (kept successors, else the back-off times the class model), sums to one within the
 // class model's own rounding.
 TEST(LmWriter, EstimatedDistributionsSumToOne) {
-  kv4ldb::Options options;
-  options.languageId = 9;
-  options.model.counts = Counts(kCounts);
   kv4ldb::Image image;
-  ASSERT_EQ(kv4ldb::BuildImage(ListWords(), options, &image), "");
+  BuildWithModel(&image);
   const kv4ldb::LanguageModel &model = image.model;
   ASSERT_EQ(model.orders, 3u);
   const size_t v = model.classes.wordClass.size();
@@ -115,11 +120,8 @@ TEST(LmWriter, EstimatedDistributionsSumToOne) {
 }
 
 TEST(LmWriter, LaysDownTheModuleHeader) {
-  kv4ldb::Options options;
-  options.languageId = 9;
-  options.model.counts = Counts(kCounts);
   kv4ldb::Image image;
-  ASSERT_EQ(kv4ldb::BuildImage(ListWords(), options, &image), "");
+  BuildWithModel(&image);
   const std::vector<uint8_t> &b = image.bytes;
   EXPECT_EQ(b[35] >> 2, 1);  // one module
   // The module follows the last stream: its length reaches the image's end.

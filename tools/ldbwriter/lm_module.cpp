@@ -295,11 +295,14 @@ class ModuleWriter {
     out_->insert(out_->end(), classes.transitionValue.begin(), classes.transitionValue.end());
   }
 
-  void WriteClassHeader(std::vector<uint8_t> *head, size_t at, uint32_t classTables) const {
+  // Bytes 0 to 20 of a class-model header at `at`: the type, length, kind, the tables and
+  // their widths.
+  void PutClassFields(std::vector<uint8_t> *head, size_t at, uint32_t length, uint8_t kind,
+                      uint32_t classTables) const {
     const ClassModel &classes = model_.classes;
     (*head)[at] = kModuleLM;
-    SetU24(head, at + 1, (uint32_t)kClassHeaderBytes);
-    (*head)[at + 4] = 2;  // embedded in the ALM module
+    SetU24(head, at + 1, length);
+    (*head)[at + 4] = kind;
     (*head)[at + 5] = languageId_;
     SetU24(head, at + 6, classTables);
     SetU24(head, at + 9, (uint32_t)(out_->size() - 1));
@@ -307,6 +310,11 @@ class ModuleWriter {
     kv4tools::SetU16(head, at + 15, (uint16_t)classes.classCount);
     kv4tools::SetU16(head, at + 17, kValueWidth);
     kv4tools::SetU16(head, at + 19, kValueWidth);
+  }
+
+  void WriteClassHeader(std::vector<uint8_t> *head, size_t at, uint32_t classTables) const {
+    const ClassModel &classes = model_.classes;
+    PutClassFields(head, at, (uint32_t)kClassHeaderBytes, 2, classTables);  // embedded
     SetDecimal(head, at + 21, classes.divisor);
     SetDecimal(head, at + 26, classes.offset);
   }
@@ -319,19 +327,9 @@ class ModuleWriter {
     const uint32_t classTables = (uint32_t)out_->size();
     WriteClassTables();
     if (out_->size() - start > kMaxU24) return "the class model needs more than 16 MiB";
-    std::vector<uint8_t> &b = *out_;
-    b[start] = kModuleLM;
-    SetU24(out_, start + 1, (uint32_t)(out_->size() - start));
-    b[start + 4] = 1;  // standalone
-    b[start + 5] = languageId_;
-    SetU24(out_, start + 6, classTables);
-    SetU24(out_, start + 9, (uint32_t)(out_->size() - 1));
-    SetU24(out_, start + 12, (uint32_t)classes.wordClass.size());
-    kv4tools::SetU16(out_, start + 15, (uint16_t)classes.classCount);
-    kv4tools::SetU16(out_, start + 17, kValueWidth);
-    kv4tools::SetU16(out_, start + 19, kValueWidth);
-    b[start + 21] = (uint8_t)-classes.divisor;
-    b[start + 22] = (uint8_t)classes.offset;
+    PutClassFields(out_, start, (uint32_t)(out_->size() - start), 1, classTables);  // standalone
+    (*out_)[start + 21] = (uint8_t)-classes.divisor;
+    (*out_)[start + 22] = (uint8_t)classes.offset;
     return "";
   }
 
