@@ -188,12 +188,23 @@ class Estimator {
     }
   }
 
-  // The n-grams of one order grouped by context, successors ascending.
-  static std::vector<Gram> Sorted(std::vector<Gram> grams) {
-    std::sort(grams.begin(), grams.end(), [](const Gram &a, const Gram &b) {
+  // Sorts the n-grams of one order by context, successors ascending, and calls
+  // each(first, end, discounts) for the range of every context; the discounts come from the
+  // order's counts.
+  template <typename Each>
+  static void ForEachContext(std::vector<Gram> *grams, Each each) {
+    std::sort(grams->begin(), grams->end(), [](const Gram &a, const Gram &b) {
       return a.context != b.context ? a.context < b.context : a.word < b.word;
     });
-    return grams;
+    std::vector<uint64_t> used;
+    for (const Gram &g : *grams) used.push_back(g.used);
+    const Discounts discounts = DiscountsOf(used);
+    for (size_t first = 0; first < grams->size();) {
+      size_t end = first;
+      while (end < grams->size() && (*grams)[end].context == (*grams)[first].context) ++end;
+      each(first, end, discounts);
+      first = end;
+    }
   }
 
   // Interpolated probabilities of one context's successors [first, end) over the lower
@@ -254,16 +265,9 @@ class Estimator {
     for (const auto &entry : before) {
       if (!bigrams_.count(entry.first)) add(entry.first, 0);
     }
-    grams = Sorted(std::move(grams));
-    std::vector<uint64_t> used;
-    for (const Gram &g : grams) used.push_back(g.used);
-    const Discounts discounts = DiscountsOf(used);
-
     std::vector<double> kept;
     Found found;
-    for (size_t first = 0; first < grams.size();) {
-      size_t end = first;
-      while (end < grams.size() && grams[end].context == grams[first].context) ++end;
+    ForEachContext(&grams, [&](size_t first, size_t end, const Discounts &discounts) {
       const uint32_t v = (uint32_t)grams[first].context;
       ModelContext context;
       EstimateContext(grams, first, end, discounts, options_.minCount[2],
@@ -276,8 +280,7 @@ class Estimator {
         context.words = {TokenId(v)};
         found.push_back({Seen(grams, first, end), std::move(context)});
       }
-      first = end;
-    }
+    });
     Keep(0, &found);
   }
 
@@ -297,16 +300,9 @@ class Estimator {
       grams.push_back({entry.first >> kIdBits, (uint32_t)(entry.first & kIdMask), entry.second,
                        entry.second});
     }
-    grams = Sorted(std::move(grams));
-    std::vector<uint64_t> used;
-    for (const Gram &g : grams) used.push_back(g.used);
-    const Discounts discounts = DiscountsOf(used);
-
     std::vector<double> kept;
     Found found;
-    for (size_t first = 0; first < grams.size();) {
-      size_t end = first;
-      while (end < grams.size() && grams[end].context == grams[first].context) ++end;
+    ForEachContext(&grams, [&](size_t first, size_t end, const Discounts &discounts) {
       const uint32_t u = (uint32_t)(grams[first].context >> kIdBits);
       const uint32_t v = (uint32_t)(grams[first].context & kIdMask);
       // The engine ends a context at a sentence start: "." is only ever its oldest word.
@@ -319,8 +315,7 @@ class Estimator {
           found.push_back({Seen(grams, first, end), std::move(context)});
         }
       }
-      first = end;
-    }
+    });
     Keep(1, &found);
   }
 
