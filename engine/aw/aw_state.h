@@ -64,11 +64,8 @@ struct LX5AWStemUndoRecord {
   u8 bInputLengthChange;
 };
 
-struct LX5AWContextWord {
-  u16 wLength;
-  u16 wReserved;
-  u16 wUnits[LX5AWWordCapacity];
-};
+// The engine's context words share the layout of the language model's context slots.
+using LX5AWContextWord = LMContextSlot;
 
 // The learned model's lookup cache of one n-gram table: a hint that is trusted only while
 // its stamp equals the generation, which every change of the table's context order raises.
@@ -250,8 +247,8 @@ struct LX5AWEngineState {
   u8 bTraceRescored;  // the trace matcher rescored this build's list
   u32 dwTraceReplacedWords;
   u32 dwTraceCompletedWords;
-  u8 bTraceCapsGesture;
-  u8 bTraceShapeFlag;
+  u8 bTraceCapsGesture;  // shift gesture matched: the matcher capitalised letters by an exit
+  u8 bTraceShapeFlag;    // caps gesture matched: the path drew the caps loop
   f32 fBestPlainScore;  // the best base score of a database word without completion or edits
 
   // 7. DLM run-time state (the reserved blocks of this and the later regions are sized with
@@ -278,7 +275,8 @@ struct LX5AWEngineState {
 
   // 9. language-model context and the DLM's text work area
   u32 dwLMContextWordNumbers[LX5AWContextWordCount];
-  u8 lmContext[8192];
+  LdbLMContext lmContext;
+  u8 lmContextReserve[8192 - sizeof(LdbLMContext)];
   u8 dlmTextWork[8192];
 
   // 10. context words
@@ -315,8 +313,6 @@ struct LX5AWEngineState {
   void *pTraceContext;
   u8 *pTracePoolNext;
   u8 bTraceModelReady;  // 1 while the trace keyboard model is usable
-  u8 bShiftGestureMatched;  // the trace matcher applied a shift gesture to a word
-  u8 bCapsGestureMatched;  // the trace matcher saw the caps gesture
 
   // 15. smart-edit window
   const u16 *pSmartEditText;

@@ -9,7 +9,7 @@
 
 namespace {
 
-const u32 kEnglish = 0x109;
+const u32 kEnglish = BuiltinHost::kEnglish;
 
 std::u16string Lowered(std::u16string text) {
   for (char16_t &c : text) c = LX5SymToLower(c, kEnglish);
@@ -24,23 +24,17 @@ bool AmongFirst(const std::vector<std::u16string> &shown, const std::u16string &
   return false;
 }
 
-std::string Joined(const std::vector<std::u16string> &words) {
-  std::string text;
-  for (const std::u16string &w : words) {
-    if (!text.empty()) text += ' ';
-    for (char16_t c : w) text += c < 0x80 ? (char)c : '?';
-  }
-  return text;
-}
 
 }  // namespace
 
 // The English list holds the word as "Hello" (its counts come mostly from sentence starts),
-// far above "hello"; either spelling counts.
+// far above "hello"; either spelling counts. The word counts alone rank it: the language
+// model, counted from help texts, has no "Hello" at a sentence start.
 TEST(BuiltinTyping, HelloIsAmongTheFirstThreeWordsAfterTheFourthKey) {
   TypingHost t;
   t.Start(kEnglish, LetterPage(TypingHost::kKeyboard));
+  ASSERT_EQ(LX5AWClearContextBasedPrediction(&t.handle), LX5_OK);
   std::vector<std::u16string> shown;
   for (char16_t c : std::u16string(u"hell")) shown = t.Press(c);
-  EXPECT_TRUE(AmongFirst(shown, u"hello", 3)) << "shown: " << Joined(shown);
+  EXPECT_TRUE(AmongFirst(shown, u"hello", 3)) << "shown: " << JoinedWords(shown);
 }
