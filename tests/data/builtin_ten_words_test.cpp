@@ -141,6 +141,9 @@ TEST_P(TenWords, AreAmongTheFirstThreeBeforeTheirLastLetter) {
     ASSERT_EQ(LX5AWSetSelectionListMode(&t.handle, 1), LX5_OK);
     ASSERT_EQ(LX5AWSetWordCompletionPoint(&t.handle, 1), LX5_OK);
     ASSERT_EQ(LX5KDB_SetRegionalMode(t.kdb.get()), LX5_OK);
+    // The word lists alone: each word is typed without a context, and the language models,
+    // counted from help texts, would score it as a sentence opening.
+    ASSERT_EQ(LX5AWClearContextBasedPrediction(&t.handle), LX5_OK);
     std::vector<std::u16string> shown;
     for (size_t i = 0; i + 1 < word.size(); ++i) shown = t.Press(word[i]);
     for (std::u16string &w : shown) {
