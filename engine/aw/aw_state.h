@@ -64,11 +64,8 @@ struct LX5AWStemUndoRecord {
   u8 bInputLengthChange;
 };
 
-struct LX5AWContextWord {
-  u16 wLength;
-  u16 wReserved;
-  u16 wUnits[LX5AWWordCapacity];
-};
+// The engine's context words share the layout of the language model's context slots.
+using LX5AWContextWord = LMContextSlot;
 
 // The learned model's lookup cache of one n-gram table: a hint that is trusted only while
 // its stamp equals the generation, which every change of the table's context order raises.
@@ -195,6 +192,7 @@ struct LX5AWEngineState {
   u16 wCompletionLimit;  // longest word the segment's sources accept; 64 no limit
   u8 bReselectedInList;
   u8 bExactAtLeastBest;  // the word-like exact input ranks with the best exactly typed entry
+  u8 bExactBestFound;    // some entry other than the exact input spells the typed keys
   u8 bPerPosition[64];  // per-position bytes handed to the locked-symbol preparation
   u32 dwDefaultIndex;   // -1 after a clear
   u32 dwExactEntryIndex;
@@ -277,7 +275,8 @@ struct LX5AWEngineState {
 
   // 9. language-model context and the DLM's text work area
   u32 dwLMContextWordNumbers[LX5AWContextWordCount];
-  u8 lmContext[8192];
+  LdbLMContext lmContext;
+  u8 lmContextReserve[8192 - sizeof(LdbLMContext)];
   u8 dlmTextWork[8192];
 
   // 10. context words
