@@ -57,12 +57,17 @@ std::u16string Utf16(const std::string &text) {
   return out;
 }
 
-// The words of the text, lower-cased: runs of letters; everything else separates them.
+// The words of the text, lower-cased: runs of letters; everything else separates them. Lines
+// that begin with "#" are notes about the sample, not text to type.
 std::vector<std::u16string> Words(const std::u16string &text, u32 language) {
   std::vector<std::u16string> words;
   std::u16string word;
+  bool note = false;
+  bool lineStart = true;
   for (char16_t c : text) {
-    if (LX5GetSymbolClass(c) == 3) {
+    if (lineStart) note = c == u'#';
+    lineStart = c == u'\n';
+    if (!note && LX5GetSymbolClass(c) == 3) {
       word += (char16_t)LX5SymToLower(c, language);
     } else if (!word.empty()) {
       words.push_back(word);
@@ -81,7 +86,7 @@ struct Host {
   std::vector<u8> learned;
   u32 language = 0;
 
-  bool Start(u32 id) {
+  bool Start(u32 id, bool withModel) {
     language = 0x100 | id;
     learned.resize(LX5AWDLMGetDataSize());
     return LX5AWSysInit(&handle, state.get(), symb.get(), 1, kListSize, 0) == LX5_OK &&
@@ -89,6 +94,7 @@ struct Host {
            LX5AWSetWordCompletionPoint(&handle, 1) == LX5_OK &&
            LX5AWLdbInit(&handle, LX5AWLdbReadData) == LX5_OK &&
            LX5AWLdbSetLanguage(&handle, language, 0) == LX5_OK &&
+           (withModel || LX5AWClearContextBasedPrediction(&handle) == LX5_OK) &&
            LX5AWDLMInit(&handle, learned.data(), (u32)learned.size()) == LX5_OK &&
            LX5KDB_Init(kdb.get(), symb.get(), kv4bench::kKeyboardNumber, 0, 0, 0,
                        kv4bench::LoadQwerty, nullptr, nullptr) == 0 &&
@@ -140,20 +146,31 @@ double Percentile(const std::vector<double> &sorted, double fraction) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  const std::string code = argc > 1 ? argv[1] : "en";
-  const std::string path = argc > 2 ? argv[2] : KV4_TYPING_SAMPLE;
+  // "--without-model" turns the context-based prediction off: the word counts alone rank.
+  bool withModel = true;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--without-model") == 0) {
+      withModel = false;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  const std::string code = args.size() > 0 ? args[0] : "en";
+  const std::string path = args.size() > 1 ? args[1] : KV4_TYPING_SAMPLE;
   u32 id = 0;
   for (const Language &l : kLanguages) {
     if (code == l.code) id = l.id;
   }
   std::ifstream file(path, std::ios::binary);
   if (id == 0 || !file) {
-    std::fprintf(stderr, "usage: typing_bench [language code] [UTF-8 text file]\n");
+    std::fprintf(stderr,
+                 "usage: typing_bench [--without-model] [language code] [UTF-8 text file]\n");
     return 2;
   }
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   Host host;
-  if (!host.Start(id)) {
+  if (!host.Start(id, withModel)) {
     std::fprintf(stderr, "the engine, the database or the keyboard does not start\n");
     return 1;
   }
@@ -179,8 +196,9 @@ int main(int argc, char **argv) {
   }
 
   std::sort(keyMicros.begin(), keyMicros.end());
-  std::printf("language %s, %zu words, %llu characters with spaces, %u words chosen\n",
-              code.c_str(), words.size(), characters, chosenWords);
+  std::printf("language %s%s, %zu words, %llu characters with spaces, %u words chosen\n",
+              code.c_str(), withModel ? "" : " without the language model", words.size(),
+              characters, chosenWords);
   std::printf("keystrokes %llu, keystroke savings %.1f%%\n", keystrokes,
               characters == 0 ? 0.0 : 100.0 * (1.0 - (double)keystrokes / (double)characters));
   std::printf("key press with list build: median %.0f us, 99th percentile %.0f us, worst %.0f us"
