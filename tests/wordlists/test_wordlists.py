@@ -1,5 +1,5 @@
 # Tests of the word list extraction: ARPA unigrams, word list encodings, cspell tries, the
-# database's limits and the assembly of one language's list.
+# database's limits, the joining of the counts and the assembly of one language's list.
 
 import gzip
 import json
@@ -16,6 +16,7 @@ import build_list  # noqa: E402
 import clean  # noqa: E402
 import cspell_trie  # noqa: E402
 import english  # noqa: E402
+import npm_lists  # noqa: E402
 import plain_list  # noqa: E402
 
 ARPA_SNIPPET = """
@@ -122,7 +123,8 @@ class CleanTest(unittest.TestCase):
         self.assertEqual(clean.lower("İzmir", "tr"), "izmir")
 
     def test_fold_case(self):
-        # Written counts decide where they know the word, the word list elsewhere.
+        # Written counts decide where they know the word, the word list elsewhere. A German
+        # capital keeps its entry when it is the commoner form ("Zeit").
         written = {"die": 1000, "Die": 20, "Zeit": 900, "zeit": 3, "Sie": 10, "sie": 500}
         spoken = {"Ich": 90, "ich": 80, "Das": 70, "das": 60, "Zeit": 5, "zeit": 1,
                   "Sie": 50, "sie": 40, "Paris": 9, "paris": 1, "Die": 30}
@@ -132,6 +134,25 @@ class CleanTest(unittest.TestCase):
         self.assertEqual(clean.fold_case(spoken, "de", written, vocab),
                          {"ich": 170, "das": 130, "Zeit": 5, "zeit": 1, "sie": 90,
                           "Paris": 9, "paris": 1, "die": 30})
+
+    def test_capitalised_duplicates_outside_german(self):
+        # "Hello" leads only by sentence starts (7 times "hello" in the written counts): one
+        # word; "China" (100 times "china") is a name and keeps its own entry.
+        written = {"Hello": 700, "hello": 100, "China": 10000, "china": 100}
+        self.assertEqual(clean.fold_case(written, "en", written, set()),
+                         {"hello": 800, "China": 10000, "china": 100})
+        # German nouns keep their capital where it is merely the commoner form.
+        self.assertEqual(clean.fold_case({"Hallo": 700, "hallo": 100}, "de",
+                                         {"Hallo": 700, "hallo": 100}, set()),
+                         {"Hallo": 700, "hallo": 100})
+
+    def test_all_caps_duplicates(self):
+        # "PARIS" joins the commoner of "Paris" and "paris"; "ÉTÉ" the word list's "été";
+        # "NATO" has no other spelling and stays; "I" is one letter, not all caps.
+        counts = {"PARIS": 30, "Paris": 500, "paris": 2, "ÉTÉ": 4, "NATO": 40, "I": 9}
+        self.assertEqual(clean.fold_case(counts, "fr", counts, {"été"}),
+                         {"Paris": 530, "paris": 2, "été": 4, "NATO": 40, "I": 9})
+        self.assertEqual(clean.fold_case({"IŞIK": 5}, "tr", {}, {"ışık"}), {"ışık": 5})
 
     def test_character_limit_drops_the_rarest(self):
         words = {"ab": 100, "ba": 50, "ac": 10, "d": 1}
@@ -164,13 +185,91 @@ class EnglishTest(unittest.TestCase):
             self.assertNotIn(fragment, out)
 
 
+class CombineTest(unittest.TestCase):
+    def test_one_scale_for_spoken_only_words(self):
+        # The shared words are twice as frequent in the spoken list (per billion) as in the
+        # written one: the spoken-only one-letter word and contraction are brought onto the
+        # written scale before they are joined, so "y", as often spoken as "and", lands on
+        # it, and "what's", less often spoken than "would", stays below it.
+        written = {"and": 400, "would": 300, "of": 300, "other": 3000}
+        spoken = {"and": 800, "would": 800, "of": 600, "y": 800, "what's": 700}
+        vocab = {"and", "would", "of", "other", "what's"}
+        out = build_list.combine(written, spoken, vocab)
+        self.assertLessEqual(abs(out["y"] - out["and"]), 1)
+        self.assertLess(out["what's"], out["would"])
+        scale = build_list.written_scale(build_list.per_billion(written),
+                                         build_list.per_billion(spoken))
+        self.assertAlmostEqual(scale, (400 / 4000) / (800 / 3700))
+
+    def test_words_of_one_source_need_the_word_list(self):
+        # "the" is in the written counts only and not in the list; "Warszawa" is in the
+        # written counts only but listed; "okej" is in both, so it stays unlisted.
+        drops = build_list.Drops()
+        out = build_list.combine({"w": 100, "the": 50, "Warszawa": 5, "okej": 4},
+                                 {"w": 100, "okej": 30, "xyz": 20},
+                                 {"w", "Warszawa"}, drops)
+        self.assertEqual(sorted(out), ["Warszawa", "okej", "w"])
+        self.assertEqual(drops.counts(), {build_list.ONE_SOURCE: 2})
+
+    def test_spoken_register_leads_where_the_registers_disagree(self):
+        # "tu" is rare in the written counts and common in the spoken ones, "notamment" the
+        # other way round by the same factor: the spoken word ranks first.
+        written = {"de": 1000, "notamment": 100, "tu": 1}
+        spoken = {"de": 1000, "notamment": 1, "tu": 100}
+        out = build_list.combine(written, spoken, set(written))
+        self.assertGreater(out["tu"], out["notamment"])
+        self.assertEqual(out["de"], round(build_list.per_billion(written)["de"]))
+
+    def test_quoted_english(self):
+        # "the" at a thousandth of its English frequency is English quoted in Polish; "to"
+        # is as common in Polish as in English; "hello" is beyond the English top words.
+        english = {"the": 5000, "to": 3000, **{"w%d" % i: 100 for i in range(400)},
+                   "hello": 10}
+        polish = {"to": 3000, "the": 5, "hello": 0.001, "nie": 4000}
+        drops = build_list.Drops()
+        out = build_list.drop_quoted_english(polish, english, drops)
+        self.assertEqual(sorted(out), ["hello", "nie", "to"])
+        self.assertEqual(drops.counts(), {build_list.FOREIGN_WORD: 1})
+
+
+class ElisionTest(unittest.TestCase):
+    def test_elided_words_are_words_and_pieces_are_not(self):
+        check = build_list.Checker("fr")
+        self.assertIsNone(check.problem("l'"))
+        self.assertIsNone(check.problem("qu'"))
+        self.assertEqual(check.problem("aujourd'"), clean.FRAGMENT)
+        self.assertEqual(build_list.Checker("en").problem("goin'"), clean.FRAGMENT)
+        self.assertIsNone(build_list.Checker("en").problem("don't"))
+
+    def test_counts_split_at_the_elision(self):
+        counts = {"l'entreprise": 10, "entreprise": 5, "L'année": 3, "aujourd'hui": 7,
+                  "qu'": 2, "l": 4}
+        out = build_list.split_elisions(counts, {"l'", "qu'"}, {"aujourd'hui"})
+        self.assertEqual(out, {"l'": 14, "entreprise": 15, "L'": 3, "année": 3,
+                               "aujourd'hui": 7, "qu'": 2})
+
+    def test_french_list(self):
+        # "l'" counted from the tokens that hold it (and "L'" folded into it), "aujourd'"
+        # of the word list dropped as a piece.
+        ranks = {"de": 1, "l'homme": 2, "L'eau": 3, "homme": 4, "aujourd'hui": 5}
+        vocab = ["de", "homme", "eau", "aujourd'hui", "aujourd'"]
+        rows, stats = build_list.assemble("fr", [{"de": 100, "homme": 20, "eau": 10}],
+                                          ranks, vocab)
+        words = [w for w, _ in rows]
+        self.assertEqual(words[:2], ["de", "l'"])
+        self.assertNotIn("L'", words)
+        self.assertNotIn("aujourd'", words)
+        self.assertIn("aujourd'hui", words)
+
+
 class AssembleTest(unittest.TestCase):
     def test_list_order_limits_and_figures(self):
-        written = {"och": 5000, "att": 3000, "underarter": 4000, "blåbär": 10,
-                   "x" * 40: 100, "a1": 5}
+        written = {"och": 5000, "att": 3000, "underarter": 4000, "blåbär": 10, "zon": 1,
+                   "x" * 40: 100, "a1": 5, "underart": 3}
         ranks = {"och": 1, "att": 2, "i": 3, "okay": 4}
-        vocab = ["och", "att", "i", "blåbär", "blåbären", "zebra", "Zebra"]
-        rows, stats = build_list.assemble("sv", [written], ranks, vocab, max_words=8)
+        vocab = ["och", "att", "i", "blåbär", "blåbären", "zebra", "Zebra", "underarter",
+                 "zon"]
+        rows, stats = build_list.assemble("sv", [written], ranks, vocab, max_words=9)
         words = [w for w, _ in rows]
         counts = dict(rows)
         # Counted words first, in frequency order; "underarter" is written-only, so it falls
@@ -184,8 +283,11 @@ class AssembleTest(unittest.TestCase):
         self.assertEqual(words[-3:], ["blåbären", "zebra", "Zebra"])
         self.assertTrue(all(counts[w] == 1 for w in words[-3:]))
         self.assertTrue(all(c > 1 for w, c in rows[:-3]))
-        self.assertEqual(stats["dropped"], {clean.NOT_A_LETTER: 1, clean.TOO_LONG: 1})
-        self.assertEqual(stats["words"], 8)
+        # "okay" (spoken only) and "underart" (written only) are not in the list.
+        self.assertNotIn("underart", words)
+        self.assertEqual(stats["dropped"], {clean.NOT_A_LETTER: 1, clean.TOO_LONG: 1,
+                                            build_list.ONE_SOURCE: 2})
+        self.assertEqual(stats["words"], 9)
         self.assertEqual(stats["top20"], words)
 
     def test_size_cap_and_lone_letters(self):
@@ -195,6 +297,23 @@ class AssembleTest(unittest.TestCase):
         self.assertEqual(stats["beyond_size_limit"], 1)
         self.assertEqual(stats["characters"], 4)
         self.assertEqual(stats["dropped"], {clean.FRAGMENT: 1})
+
+    def test_listed_only_prior(self):
+        # The common-word band first ("walked"); then the inflection of a stem counted near
+        # the floor ("tinier" of "tiny"); a word without a stem next; last the odd
+        # inflection of a very frequent stem ("whiled").
+        counted = {"while": 100000, "tiny": 40, "walk": 30, "least": 10}
+        listed = ["whiled", "zygote", "tinier", "walked"]
+        self.assertEqual(build_list.listed_order(listed, counted, band={"walked"}),
+                         ["walked", "tinier", "zygote", "whiled"])
+        # Shorter and lower-case forms first among equal guesses.
+        self.assertEqual(build_list.listed_order(["Abcde", "abcdef", "abcde"], {"x": 5}),
+                         ["abcde", "abcdef", "Abcde"])
+
+    def test_ranks_become_counts_with_a_flat_head(self):
+        counts = npm_lists.rank_counts({"я": 1, "в": 4, "z": 10000})
+        self.assertLess(counts["я"] / counts["в"], 2)
+        self.assertGreater(counts["z"], build_list.LISTED_COUNT)
 
 
 class ReportTest(unittest.TestCase):

@@ -15,13 +15,28 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import arpa  # noqa: E402
 import clean  # noqa: E402
 import cspell_trie  # noqa: E402
-import english  # noqa: E402
+import english as en_rules  # noqa: E402
 import npm_lists  # noqa: E402
 import plain_list  # noqa: E402
-from languages import FRAGMENTS, LANGUAGES, ONE_LETTER_WORDS, RANK_LISTS, SUBTLEX  # noqa: E402
+from languages import (ELISIONS, ENGLISH_TOP, FOREIGN_RATIO, FRAGMENTS, LANGUAGES,  # noqa: E402
+                       ONE_LETTER_WORDS, RANK_LISTS, SUBTLEX)
 
 MAX_WORDS = 150_000
 LISTED_COUNT = 1
+# The weight of the spoken frequency in a joined count (the written one takes the rest):
+# people type messages more than encyclopedias, so where the registers disagree ("tu",
+# "oui" against "notamment") the spoken count leads.
+SPOKEN_WEIGHT = 0.7
+# The scale between the two corpora is read from the words both hold among this many of
+# the spoken list's most frequent ones.
+SHARED_TOP = 2000
+# A usual inflection is taken at 1/STEM_SHARE of its stem's count: of a stem more than
+# STEM_SHARE times as frequent as the least counted word it would have been counted itself
+# ("whiled" beside "while"), so past that the more frequent the stem, the less likely the
+# word.
+STEM_SHARE = 20
+ONE_SOURCE = "counted by one source only and not in the word list"
+FOREIGN_WORD = "English word quoted in the language"
 
 
 class Drops:
@@ -44,12 +59,15 @@ class Checker:
         self.letters = clean.alphabet(language)
         self.one_letter = set(ONE_LETTER_WORDS[language])
         self.fragments = FRAGMENTS.get(language, set())
+        self.elisions = ELISIONS.get(language, set())
 
     def problem(self, word):
         why = clean.problem(word, self.letters)
         if why:
             return why
         if (len(word) == 1 and word not in self.one_letter) or word in self.fragments:
+            return clean.FRAGMENT
+        if word.endswith("'") and clean.lower(word, "") not in self.elisions:
             return clean.FRAGMENT
         return None
 
@@ -91,47 +109,125 @@ def per_billion(counts):
     return {w: c * 1e9 / total for w, c in counts.items()}
 
 
-def combine(written, spoken, vocabulary):
+def joined(written, spoken):
+    """The joined frequency of a word from its two per-billion frequencies."""
+    return written ** (1 - SPOKEN_WEIGHT) * spoken ** SPOKEN_WEIGHT
+
+
+def written_scale(fw, fs):
+    """The median ratio of written to spoken frequency over the words that both corpora
+    hold among the spoken list's SHARED_TOP most frequent: what a spoken-only frequency is
+    worth on the written scale (Zipf counts from ranks and subtitle counts stand on scales
+    of their own). 1 when the corpora share no such word."""
+    top = sorted(fs, key=lambda w: -fs[w])[:SHARED_TOP]
+    ratios = sorted(fw[w] / fs[w] for w in top if w in fw)
+    return ratios[len(ratios) // 2] if ratios else 1.0
+
+
+def combine(written, spoken, vocabulary, drops=None):
     """One count per word from a written corpus (Onboard's Wikipedia counts) and a spoken
     one (subtitles), both {word: count}; either may be empty, but not both.
 
-    A word that both hold gets the geometric mean of its two per-billion frequencies; a word
-    missing from one corpus is taken at that corpus's smallest frequency, since each list
-    stops at a threshold. So a word frequent in one register only (species names in Swedish
-    Wikipedia, say) sinks, and words common in both lead. Spoken-only words must be in the
-    vocabulary, which keeps out subtitle noise (one-letter words are checked against their
-    own list beforehand, since word lists often leave them out). The written models lack most one-letter
-    words, and written style avoids contractions, so a spoken one-letter word or word with
-    an apostrophe keeps its spoken frequency.
+    A word that both hold gets the weighted geometric mean of its two per-billion
+    frequencies (the spoken one weighing SPOKEN_WEIGHT); a word missing from one corpus is
+    taken at that corpus's smallest frequency, since each list stops at a threshold. So a
+    word frequent in one register only (species names in Swedish Wikipedia, say) sinks, and
+    words common in both lead. A word that one corpus alone holds must be in the vocabulary,
+    which keeps out subtitle noise and the foreign names of an encyclopedia (one-letter
+    words are checked against their own list beforehand, since word lists often leave them
+    out). The written models lack most one-letter words and written style avoids
+    contractions, so for a spoken-only one-letter word or word with an apostrophe the
+    written frequency is estimated from the spoken one by the scale the shared words show.
     """
-    if not spoken:
-        return {w: max(2, round(f)) for w, f in per_billion(written).items()}
-    if not written:
-        return {w: max(2, round(f)) for w, f in per_billion(spoken).items()
-                if w in vocabulary or len(w) == 1}
+    def refuse(word):
+        if drops is not None:
+            drops.add(ONE_SOURCE, word)
+
+    if not spoken or not written:
+        one = per_billion(written or spoken)
+        out = {}
+        for w, f in one.items():
+            if w in vocabulary or (not written and len(w) == 1):
+                out[w] = max(2, round(f))
+            else:
+                refuse(w)
+        return out
     fw, fs = per_billion(written), per_billion(spoken)
     floor_w, floor_s = min(fw.values()), min(fs.values())
+    scale = written_scale(fw, fs)
     out = {}
     for word, f in fw.items():
-        out[word] = math.sqrt(f * fs.get(word, floor_s))
+        if word in fs:
+            out[word] = joined(f, fs[word])
+        elif word in vocabulary:
+            out[word] = joined(f, floor_s)
+        else:
+            refuse(word)
     for word, f in fs.items():
-        if word in out or (word not in vocabulary and len(word) > 1):
+        if word in out:
             continue
-        out[word] = f if len(word) == 1 or "'" in word else math.sqrt(f * floor_w)
+        if word not in vocabulary and len(word) > 1:
+            refuse(word)
+        elif len(word) == 1 or "'" in word:
+            out[word] = joined(f * scale, f)
+        elif word not in fw:
+            out[word] = joined(floor_w, f)
     return {w: max(2, round(f)) for w, f in out.items()}
 
 
-def restore_case(ranked, vocabulary, language):
-    """Rank lists are lower case: a word the vocabulary knows only capitalised ("victoria")
-    takes that spelling."""
+def drop_quoted_english(counts, english, drops):
+    """Leaves out words of another language's counts that are common English words used
+    there at less than 1/FOREIGN_RATIO of their English frequency. english: English spoken
+    {word: count}."""
+    if not english or not counts:
+        return counts
+    top = sorted(english, key=lambda w: -english[w])[:ENGLISH_TOP]
+    fe, fl = per_billion(english), per_billion(counts)
+    out = dict(counts)
+    for word in top:
+        if word in out and fl[word] * FOREIGN_RATIO < fe[word]:
+            drops.add(FOREIGN_WORD, word)
+            del out[word]
+    return out
+
+
+def split_elisions(counts, elisions, vocabulary):
+    """Counts of tokens that hold an elided word ("l'entreprise", "qu'il") go to the elided
+    word and to the rest, as the engine reads them; a token the word list knows whole
+    ("aujourd'hui") stays. A lone letter whose elided form is a word ("l" of a tokeniser
+    that cut "l'amico") is that form."""
+    if not elisions:
+        return counts
     out = {}
-    for word, rank in ranked.items():
+
+    def add(word, count):
+        out[word] = out.get(word, 0) + count
+
+    for word, count in counts.items():
+        low = word.lower()
+        cut = low.find("'") + 1
+        if 0 < cut < len(word) and low[:cut] in elisions and word not in vocabulary:
+            add(word[:cut], count)
+            add(word[cut:], count)
+        elif low + "'" in elisions and word not in vocabulary and len(word) == 1:
+            add(word + "'", count)
+        else:
+            add(word, count)
+    return out
+
+
+def restore_case(counted, vocabulary, language):
+    """Rank lists are lower case: a word the vocabulary knows only capitalised ("victoria")
+    takes that spelling. counted: {word: count}; spellings that meet keep the larger
+    count."""
+    out = {}
+    for word, count in counted.items():
         if word not in vocabulary:
             cap = word[:1].upper() + word[1:]
             if cap in vocabulary:
                 word = cap
-        if word not in out or rank < out[word]:
-            out[word] = rank
+        if count > out.get(word, 0):
+            out[word] = count
     return out
 
 
@@ -153,13 +249,26 @@ def _common_prefix(a, b):
     return lo
 
 
-def listed_order(listed, counted):
-    """Orders words known only from a word list. First come the likely inflections of
-    counted words: a word that shares a prefix of at least four letters and 70 % of the
-    longer word with a counted word ("toimeenpanija" beside "toimeenpano"), ranked by
-    that word's count. Then the others, lower-case words before capitalised ones and
-    abbreviations, shorter words first."""
+def listed_order(listed, counted, band=()):
+    """Orders words known only from a word list. Words of the language's band of common
+    words (where it has one) come first. Then by a guess of their frequency: a word that
+    shares a prefix of at least four letters and 70 % of the longer word with a counted word
+    ("toimeenpanija" beside "toimeenpano") is a likely inflection of it, at 1/STEM_SHARE of
+    its count while that stays below the least counted word; an inflection of a more
+    frequent stem falls with the square of the stem's excess, and a word without a stem is
+    taken as an inflection of the least counted word. Within a guess, lower-case words
+    before capitalised ones and abbreviations, shorter words first."""
     stems = sorted(counted)
+    least = min(counted.values()) if counted else 1
+    ceiling = STEM_SHARE * least
+    band = set(band)
+
+    def guess(count):
+        if count == 0:
+            return least / STEM_SHARE
+        if count <= ceiling:
+            return count / STEM_SHARE
+        return least * (ceiling / count) ** 2
 
     def key(word):
         i = bisect.bisect_left(stems, word)
@@ -173,41 +282,49 @@ def listed_order(listed, counted):
                 n = _common_prefix(word, stem)
                 if n >= 4 and n >= 0.7 * max(len(word), len(stem)) and counted[stem] > count:
                     count = counted[stem]
-        return (-count, _case_class(word), len(word), word)
+        return (word not in band, -guess(count), _case_class(word), len(word), word)
 
     return sorted(listed, key=key)
 
 
 def assemble(language, count_sources, rank_order, vocabulary, max_words=MAX_WORDS,
-             subtlex=None):
+             subtlex=None, bands=(), english=None):
     """Builds the rows [(word, count)] and the figures of one language from loaded sources.
 
     count_sources: written corpora {word: count} (summed); rank_order: {word: rank} or None;
-    vocabulary: iterable of listed words; subtlex: English spoken counts or None.
+    vocabulary: iterable of listed words; subtlex: English spoken counts or None (English
+    only); bands: the language's common listed words; english: English spoken counts, the
+    reference for English quoted in another language.
     """
     check = Checker(language)
     drops = Drops()
-    vocab = clean_words(vocabulary, check, drops)
+    elisions = ELISIONS.get(language, set())
+    vocab = clean_words(list(vocabulary) + sorted(elisions), check, drops)
     if language == "en":
         # Possessives would fill a third of the English list; "it's" and the like stay.
         spelled = set(vocab)
         vocab = [w for w in vocab if not (w.endswith("'s") and w[:-2] in spelled
-                                          and w[:-2] not in english.CLITIC_HOSTS["s"])]
+                                          and w[:-2] not in en_rules.CLITIC_HOSTS["s"])]
     vocab_set = set(vocab)
 
     written = {}
     for counts in count_sources:
+        counts = split_elisions(counts, elisions, vocab_set)
         for w, c in clean_counts(counts, check, drops).items():
             written[w] = written.get(w, 0) + c
     spoken = {}
     if subtlex is not None:
-        spoken = clean_counts(english.repair_contractions(subtlex, vocab_set), check, drops)
+        spoken = clean_counts(en_rules.repair_contractions(subtlex, vocab_set), check, drops)
     elif rank_order:
-        ranked = clean_counts(rank_order, check, drops, merge=min)
-        spoken = npm_lists.rank_counts(restore_case(ranked, vocab_set, language))
+        spoken = split_elisions(npm_lists.rank_counts(rank_order), elisions, vocab_set)
+        ranked = clean_counts(spoken, check, drops)
+        spoken = restore_case(ranked, vocab_set, language)
+    if language != "en" and english:
+        written = drop_quoted_english(written, english, drops)
+        spoken = drop_quoted_english(spoken, english, drops)
     written = clean.fold_case(written, language, written, vocab_set)
     spoken = clean.fold_case(spoken, language, written, vocab_set)
-    counted = combine(written, spoken, vocab_set)
+    counted = combine(written, spoken, vocab_set, drops)
 
     # A listed spelling that differs from a counted word only in case adds nothing.
     counted_lower = {clean.lower(w, language) for w in counted}
@@ -227,7 +344,10 @@ def assemble(language, count_sources, rank_order, vocabulary, max_words=MAX_WORD
 
     rows = sorted(((w, c) for w, c in counted.items() if w in kept), key=lambda r: (-r[1], r[0]))
     n_counted = min(len(rows), max_words)
-    listed = listed_order([w for w in listed if w in kept], counted)
+    band = set()
+    for words in bands:
+        band.update(clean.normalise(w) for w in words)
+    listed = listed_order([w for w in listed if w in kept], counted, band)
     room = max_words - n_counted
     rows = rows[:n_counted] + [(w, LISTED_COUNT) for w in listed[:room]]
     beyond = len(kept) - len(rows)
@@ -248,13 +368,14 @@ def assemble(language, count_sources, rank_order, vocabulary, max_words=MAX_WORD
     return rows, stats
 
 
-def load(language, onboard, node_modules, dict_dir):
+def load(language, onboard, node_modules, dict_dir, sources=None):
+    """The loaded sources of a language: (count_sources, rank_order, vocabulary, subtlex,
+    bands, english); sources is the folder the band lists were fetched into."""
     lang = LANGUAGES[language]
     count_sources = [arpa.read_file(os.path.join(onboard, m)) for m in lang.arpa]
-    subtlex = None
-    if lang.subtlex:
-        with open(os.path.join(node_modules, SUBTLEX), encoding="utf-8") as f:
-            subtlex = npm_lists.subtlex(f.read())
+    with open(os.path.join(node_modules, SUBTLEX), encoding="utf-8") as f:
+        english = npm_lists.subtlex(f.read())
+    subtlex = english if lang.subtlex else None
     rank_order = None
     if lang.ranks:
         path = os.path.join(node_modules, RANK_LISTS, lang.ranks + ".txt")
@@ -271,7 +392,12 @@ def load(language, onboard, node_modules, dict_dir):
             vocabulary += cspell_trie.read_file(os.path.join(node_modules, path))
         else:
             raise ValueError("unknown word list kind " + kind)
-    return count_sources, rank_order, vocabulary, subtlex
+    bands = []
+    for kind, path in lang.bands:
+        if sources is None:
+            raise ValueError("the band lists of %s need the sources folder" % language)
+        bands.append(plain_list.read_lines(os.path.join(sources, path)))
+    return count_sources, rank_order, vocabulary, subtlex, bands, english
 
 
 def write_rows(path, rows):
@@ -288,14 +414,15 @@ def main(argv=None):
     p.add_argument("--onboard", required=True, help="folder of the Onboard .lm models")
     p.add_argument("--node-modules", required=True, help="node_modules folder of the npm sources")
     p.add_argument("--dict-dir", default="/usr/share/dict", help="folder of the Debian word lists")
+    p.add_argument("--sources", help="folder of the fetched packages (the band lists)")
     p.add_argument("--output", required=True, help="the .tsv word list to write")
     p.add_argument("--stats", required=True, help="the .json figures to write")
     p.add_argument("--max-words", type=int, default=MAX_WORDS)
     a = p.parse_args(argv)
-    count_sources, rank_order, vocabulary, subtlex = load(
-        a.language, a.onboard, a.node_modules, a.dict_dir)
+    count_sources, rank_order, vocabulary, subtlex, bands, english = load(
+        a.language, a.onboard, a.node_modules, a.dict_dir, a.sources)
     rows, stats = assemble(a.language, count_sources, rank_order, vocabulary, a.max_words,
-                           subtlex)
+                           subtlex, bands, english)
     if not rows:
         print("build_list: no words for %s" % a.language, file=sys.stderr)
         return 1

@@ -105,25 +105,51 @@ def is_capitalised(word, language):
             and word[1:] == lower(word[1:], language) and word != lower(word, language))
 
 
+# Outside German (whose nouns are capitalised), a capitalised form keeps an entry of its own
+# beside the lower-case word only when the written counts show it this many times as often:
+# names ("China" beside "china") do, sentence starts and greetings ("Hello") do not.
+NAME_RATIO = {"de": 1}
+DEFAULT_NAME_RATIO = 10
+
+
+def is_all_caps(word, language):
+    """More than one letter and no lower-case letter ("PARIS", "NATO")."""
+    letters = [c for c in word if c.isalpha()]
+    return len(letters) > 1 and word == word.upper() and word != lower(word, language)
+
+
 def fold_case(counts, language, reference, vocabulary):
     """Moves the count of a capitalised form into its lower-case form, since corpora
     capitalise sentence starts and titles ("Ich", "Das", "What"). The written counts
-    (`reference`) decide when they hold either form: the form used more often there wins,
-    so names and nouns ("Paris", "Zeit", "Essen" beside "essen") keep their capital.
-    Otherwise the word list decides: it must know the lower-case form and not the other.
-    A list that holds only the capitalised form (SUBTLEX keeps the commoner spelling) has
-    it lowered all the same."""
+    (`reference`) decide when they hold either form: the capitalised form keeps its own
+    entry only when it is used NAME_RATIO times as often there as the lower-case one, so
+    names and nouns ("Paris", "China", German "Zeit" and "Essen" beside "essen") keep their
+    capital. Otherwise the word list decides: it must know the lower-case form and not the
+    other. A list that holds only the capitalised form (SUBTLEX keeps the commoner spelling)
+    has it lowered all the same.
+
+    An all-caps spelling ("PARIS") is a heading or a shout: its count goes to the commoner
+    of the word's capitalised and lower-case forms where either is known; an abbreviation
+    with no other spelling ("NATO") stays."""
+    ratio = NAME_RATIO.get(language, DEFAULT_NAME_RATIO)
     out = dict(counts)
     for word, count in counts.items():
         if not is_capitalised(word, language):
             continue
         low = lower(word, language)
         if word in reference or low in reference:
-            fold = reference.get(low, 0) >= reference.get(word, 0)
+            fold = reference.get(word, 0) < ratio * reference.get(low, 0)
         else:
             fold = low in vocabulary and word not in vocabulary
         if fold:
             out[low] = out.get(low, 0) + out.pop(word)
+    for word in [w for w in out if is_all_caps(w, language)]:
+        low = lower(word, language)
+        cap = word[:1] + low[1:]
+        forms = [f for f in (low, cap) if f in out or f in vocabulary]
+        if forms:
+            target = max(forms, key=lambda f: (out.get(f, 0), f == low))
+            out[target] = out.get(target, 0) + out.pop(word)
     return out
 
 

@@ -3,9 +3,12 @@
 
 import json
 
-# Zipf's law turns a rank into a count; this scale keeps rank 10,000 well above the count
-# that words known only from a word list get.
+# The Zipf-Mandelbrot law turns a rank into a count: plain Zipf (1/rank) gives the first
+# word of a list four times the count of the fourth, where running text shows less than
+# twice (subtitles: Russian "я" beside "в"); the offset flattens the head as text does. The
+# scale keeps rank 10,000 well above the count that words known only from a word list get.
 RANK_SCALE = 10_000_000
+RANK_OFFSET = 2.7
 
 
 def subtlex(text):
@@ -29,4 +32,4 @@ def ranks(lines):
 
 
 def rank_counts(order):
-    return {w: max(2, RANK_SCALE // r) for w, r in order.items()}
+    return {w: max(2, round(RANK_SCALE / (r + RANK_OFFSET))) for w, r in order.items()}
