@@ -203,13 +203,25 @@ class CombineTest(unittest.TestCase):
 
     def test_words_of_one_source_need_the_word_list(self):
         # "the" is in the written counts only and not in the list; "Warszawa" is in the
-        # written counts only but listed; "okej" is in both, so it stays unlisted.
+        # written counts only but listed (in lower case), "Kraków" a name; "okej" is in
+        # both, so it stays unlisted; "xyz" is spoken only. A list of base forms vouches
+        # for nothing, so there every counted word stays.
+        written = {"w": 100, "the": 50, "Warszawa": 5, "Kraków": 5, "okej": 4}
+        spoken = {"w": 100, "okej": 30, "xyz": 20}
         drops = build_list.Drops()
-        out = build_list.combine({"w": 100, "the": 50, "Warszawa": 5, "okej": 4},
-                                 {"w": 100, "okej": 30, "xyz": 20},
-                                 {"w", "Warszawa"}, drops)
-        self.assertEqual(sorted(out), ["Warszawa", "okej", "w"])
+        out = build_list.combine(written, spoken, {"w", "warszawa"}, drops)
+        self.assertEqual(sorted(out), ["Kraków", "Warszawa", "okej", "w"])
         self.assertEqual(drops.counts(), {build_list.ONE_SOURCE: 2})
+        self.assertEqual(len(build_list.combine(written, spoken, None)), 6)
+
+    def test_lower_case_ranks_take_the_written_capital(self):
+        # A rank list in lower case joins the written counts' spelling of a name, even where
+        # the word list has it in lower case; "casa" stays, "victoria" takes the list's
+        # only spelling.
+        out = build_list.restore_case({"españa": 10, "casa": 5, "victoria": 3},
+                                      {"españa", "casa", "Victoria"}, "es",
+                                      {"España": 100, "casa": 50})
+        self.assertEqual(out, {"España": 10, "casa": 5, "Victoria": 3})
 
     def test_spoken_register_leads_where_the_registers_disagree(self):
         # "tu" is rare in the written counts and common in the spoken ones, "notamment" the

@@ -18,8 +18,8 @@ import cspell_trie  # noqa: E402
 import english as en_rules  # noqa: E402
 import npm_lists  # noqa: E402
 import plain_list  # noqa: E402
-from languages import (ELISIONS, ENGLISH_TOP, FOREIGN_RATIO, FRAGMENTS, LANGUAGES,  # noqa: E402
-                       ONE_LETTER_WORDS, RANK_LISTS, SUBTLEX)
+from languages import (BASE_FORM_LISTS, ELISIONS, ENGLISH_TOP, FOREIGN_RATIO,  # noqa: E402
+                       FRAGMENTS, LANGUAGES, ONE_LETTER_WORDS, RANK_LISTS, SUBTLEX)
 
 MAX_WORDS = 150_000
 LISTED_COUNT = 1
@@ -126,19 +126,29 @@ def written_scale(fw, fs):
 
 def combine(written, spoken, vocabulary, drops=None):
     """One count per word from a written corpus (Onboard's Wikipedia counts) and a spoken
-    one (subtitles), both {word: count}; either may be empty, but not both.
+    one (subtitles), both {word: count}; either may be empty, but not both. vocabulary:
+    the word list's spellings, or None where the list holds base forms only and any
+    counted word may stand.
 
     A word that both hold gets the weighted geometric mean of its two per-billion
     frequencies (the spoken one weighing SPOKEN_WEIGHT); a word missing from one corpus is
     taken at that corpus's smallest frequency, since each list stops at a threshold. So a
     word frequent in one register only (species names in Swedish Wikipedia, say) sinks, and
-    words common in both lead. A word that one corpus alone holds must be in the vocabulary,
-    which keeps out subtitle noise and the foreign names of an encyclopedia (one-letter
-    words are checked against their own list beforehand, since word lists often leave them
-    out). The written models lack most one-letter words and written style avoids
-    contractions, so for a spoken-only one-letter word or word with an apostrophe the
-    written frequency is estimated from the spoken one by the scale the shared words show.
+    words common in both lead. A word that one corpus alone holds must be in the vocabulary
+    (in any case), which keeps out subtitle noise and the jargon of an encyclopedia
+    ("underarter", "gastropod"); one-letter words are checked against their own list
+    beforehand, and capitalised names, which word lists leave out, stand on their counts.
+    The written models lack most one-letter words and written style avoids contractions,
+    so for a spoken-only one-letter word or word with an apostrophe the written frequency
+    is estimated from the spoken one by the scale the shared words show.
     """
+    lowered = {w.lower() for w in vocabulary} if vocabulary is not None else set()
+
+    def listed(word):
+        # Names ("España", "Madrid"), which word lists leave out, stand on their counts.
+        return (vocabulary is None or word in vocabulary or word.lower() in lowered
+                or (word[:1].isupper() and word[1:].islower()))
+
     def refuse(word):
         if drops is not None:
             drops.add(ONE_SOURCE, word)
@@ -147,7 +157,7 @@ def combine(written, spoken, vocabulary, drops=None):
         one = per_billion(written or spoken)
         out = {}
         for w, f in one.items():
-            if w in vocabulary or (not written and len(w) == 1):
+            if listed(w) or (not written and len(w) == 1):
                 out[w] = max(2, round(f))
             else:
                 refuse(w)
@@ -159,14 +169,14 @@ def combine(written, spoken, vocabulary, drops=None):
     for word, f in fw.items():
         if word in fs:
             out[word] = joined(f, fs[word])
-        elif word in vocabulary:
+        elif listed(word):
             out[word] = joined(f, floor_s)
         else:
             refuse(word)
     for word, f in fs.items():
         if word in out:
             continue
-        if word not in vocabulary and len(word) > 1:
+        if not listed(word) and len(word) > 1:
             refuse(word)
         elif len(word) == 1 or "'" in word:
             out[word] = joined(f * scale, f)
@@ -216,16 +226,18 @@ def split_elisions(counts, elisions, vocabulary):
     return out
 
 
-def restore_case(counted, vocabulary, language):
+def restore_case(counted, vocabulary, language, written=None):
     """Rank lists are lower case: a word the vocabulary knows only capitalised ("victoria")
-    takes that spelling. counted: {word: count}; spellings that meet keep the larger
-    count."""
+    takes that spelling, and so does one that the written counts hold more often
+    capitalised than in lower case ("españa" beside "España"), so that both sources count
+    one spelling. counted: {word: count}; spellings that meet keep the larger count."""
+    written = written or {}
     out = {}
     for word, count in counted.items():
-        if word not in vocabulary:
-            cap = word[:1].upper() + word[1:]
-            if cap in vocabulary:
-                word = cap
+        cap = word[:1].upper() + word[1:]
+        if written.get(cap, 0) > written.get(word, 0) or (
+                word not in vocabulary and cap in vocabulary):
+            word = cap
         if count > out.get(word, 0):
             out[word] = count
     return out
@@ -318,13 +330,14 @@ def assemble(language, count_sources, rank_order, vocabulary, max_words=MAX_WORD
     elif rank_order:
         spoken = split_elisions(npm_lists.rank_counts(rank_order), elisions, vocab_set)
         ranked = clean_counts(spoken, check, drops)
-        spoken = restore_case(ranked, vocab_set, language)
+        spoken = restore_case(ranked, vocab_set, language, written)
     if language != "en" and english:
         written = drop_quoted_english(written, english, drops)
         spoken = drop_quoted_english(spoken, english, drops)
     written = clean.fold_case(written, language, written, vocab_set)
     spoken = clean.fold_case(spoken, language, written, vocab_set)
-    counted = combine(written, spoken, vocab_set, drops)
+    counted = combine(written, spoken,
+                      None if language in BASE_FORM_LISTS else vocab_set, drops)
 
     # A listed spelling that differs from a counted word only in case adds nothing.
     counted_lower = {clean.lower(w, language) for w in counted}

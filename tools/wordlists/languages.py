@@ -47,6 +47,11 @@ FRAGMENTS = {
     "tr": {"in", "ın", "ün", "nin", "nın", "nun", "nün", "yi", "yı"},
 }
 
+# Languages whose word list holds base forms only (Russian Hunspell stems; Spanish without
+# plurals, Italian without most feminine forms): it cannot vouch for an inflected form, so
+# a word counted by one source alone stands there on its count.
+BASE_FORM_LISTS = {"ru", "es", "it"}
+
 # Elided words, written with their apostrophe before the next word ("j'ai", "l'amico"): the
 # engine cuts a context word at its last apostrophe and looks the head up with it, and the
 # apostrophe ends a typed word, so these are words of their own. Other pieces ending in an
