@@ -80,8 +80,9 @@ void invalidateColumnAfter(const Matcher &mt, u16 *cachedUnits) {
   if (mt.len + 1 < (int)LX5AWSessionTableSide) cachedUnits[mt.len + 1] = kInvalidColumn;
 }
 
-// Screening cell [r][j]: the fewest edits, and the weight the cell was matched with.
-void screenCell(const Matcher &mt, int r, int j, u8 w) {
+// Screening cell [r][j]: the fewest edits, and the weight the cell was matched with; the
+// unit's weight is looked up only for a cell within reach.
+void screenCell(const Matcher &mt, int r, int j, bool freeUnit) {
   LX5AWSearchSession &s = *mt.s;
   const int e = mt.edits;
   int value = LX5AWOutOfReach;
@@ -89,6 +90,7 @@ void screenCell(const Matcher &mt, int r, int j, u8 w) {
   bool neighboursReachable =
       s.bEditTable[r - 1][j - 1] <= e || s.bEditTable[r - 1][j] <= e || s.bEditTable[r][j - 1] <= e;
   if (neighboursReachable && !(isLockedRow(mt, r) && r != j)) {
+    const u8 w = weightAt(mt, r, j).weight;
     const u8 key = s.bTraceKeyByte[r];
     const bool correctable = s.bPositionClass[r] == LX5AWPositionCorrectable;
     weight = w;
@@ -113,7 +115,7 @@ void screenCell(const Matcher &mt, int r, int j, u8 w) {
     int horizontal = -1;
     u8 horizontalWeight = 0;
     bool doubled = s.bDoubleLetters && w > 0 && s.bScreenWeights[r][j - 1] == w;
-    if (doubled || isFreeUnit(mt, j)) {
+    if (doubled || freeUnit) {
       horizontal = left;
       horizontalWeight = s.bScreenWeights[r][j - 1];
     } else if (r == mt.rows && j > mt.counted && (left == 0 || s.bCompleteAfterEdits)) {
@@ -131,26 +133,33 @@ void screenCell(const Matcher &mt, int r, int j, u8 w) {
   s.bScreenWeights[r][j] = weight;
 }
 
-// Screening pass over columns from the first stale one; false (21) as soon as a column is
-// out of reach in every row.
-bool screen(const Matcher &mt) {
+// Screening pass over columns from the first stale one: 0 while every column keeps a row
+// within reach, else the first column out of reach in every row (so is every word that
+// begins with the same units).
+int screenColumns(const Matcher &mt) {
   LX5AWSearchSession &s = *mt.s;
   for (int j = firstStaleColumn(mt, s.wScreenColumnUnits); j <= mt.len; ++j) {
     const u16 unit = unitAt(mt, j);
-    s.bEditTable[0][j] = (u8)(s.bEditTable[0][j - 1] + (isFreeUnit(mt, j) ? 0 : 1));
+    const bool freeUnit = isFreeUnit(mt, j);
+    s.bEditTable[0][j] = (u8)(s.bEditTable[0][j - 1] + (freeUnit ? 0 : 1));
     int lowest = s.bEditTable[0][j];
     for (int r = 1; r <= mt.rows; ++r) {
-      screenCell(mt, r, j, weightAt(mt, r, j).weight);
+      screenCell(mt, r, j, freeUnit);
       if (s.bEditTable[r][j] < lowest) lowest = s.bEditTable[r][j];
     }
     if (lowest > mt.edits) {
       s.wScreenColumnUnits[j] = kInvalidColumn;
-      return false;
+      return j;
     }
     s.wScreenColumnUnits[j] = unit;
   }
   invalidateColumnAfter(mt, s.wScreenColumnUnits);
-  return s.bEditTable[mt.rows][mt.len] <= mt.edits;
+  return 0;
+}
+
+// The screening pass; false (21) when a column or the whole word is out of reach.
+bool screen(const Matcher &mt) {
+  return screenColumns(mt) == 0 && mt.s->bEditTable[mt.rows][mt.len] <= mt.edits;
 }
 
 // One way into a detail cell: the counts it brings, and the source cell's weight and extra
@@ -397,13 +406,13 @@ LX5STATUS spellMatch(const Matcher &mt, SelLstWord *word, u16 first) {
   return LX5_OK;
 }
 
-Matcher matcherOf(LX5AWHandle *handle, SelLstWord *word, u16 length) {
+Matcher matcherOf(LX5AWHandle *handle, const u16 *units, u16 count, u16 length) {
   LX5AWEngineState *state = handle->pState;
   Matcher mt;
   mt.state = state;
   mt.s = &state->session;
-  mt.units = word->info.wUnits;
-  mt.len = word->info.wWordLen;
+  mt.units = units;
+  mt.len = count;
   mt.rows = length;
   mt.counted = (int)state->session.dwInputLength;
   mt.edits = state->bAllowedEdits;
@@ -415,14 +424,30 @@ Matcher matcherOf(LX5AWHandle *handle, SelLstWord *word, u16 length) {
 }  // namespace
 
 LX5STATUS _LX5AWWordSpellMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
-  return spellMatch(matcherOf(handle, word, length), word, first);
+  return spellMatch(matcherOf(handle, word->info.wUnits, word->info.wWordLen, length), word,
+                    first);
 }
 
 LX5STATUS _LX5AWWordSpellMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const u16 *indices,
                                      u16 first, u16 length) {
-  Matcher mt = matcherOf(handle, word, length);
+  Matcher mt = matcherOf(handle, word->info.wUnits, word->info.wWordLen, length);
   if (mt.len > LdbMaxStreams || length > LdbMaxSegment) return LX5_ERR_PHRASE_INVALID;
   mt.sets = &handle->pState->ldb.sets;
   mt.indices = indices;
   return spellMatch(mt, word, first);
+}
+
+u16 _LX5AWWordSpellScreenOnSets(LX5AWHandle *handle, const u16 *units, const u16 *indices,
+                                u16 count, u16 length) {
+  Matcher mt = matcherOf(handle, units, count, length);
+  // Where the scorer would not screen the word, nothing is said about it.
+  if (count == 0 || count > LdbMaxStreams || length > LdbMaxSegment ||
+      mt.s->dwFirstPosition + (u32)length > LX5MaxSymbs) {
+    return 0;
+  }
+  mt.sets = &handle->pState->ldb.sets;
+  mt.indices = indices;
+  int column = screenColumns(mt);
+  if (column != 0) return (u16)column;
+  return mt.s->bEditTable[length][count] <= mt.edits ? 0 : (u16)(count + 1);
 }
