@@ -1,7 +1,6 @@
 // The candidate rows of Kv4Model: the list rebuild on the worker, the hand-over into the
 // model's thread, and the list-model answers (one role, "text").
 #include <QDebug>
-#include <QMutexLocker>
 
 #include "kv4_model.h"
 #include "selection_list_calls.h"
@@ -50,7 +49,7 @@ void Kv4Model::refreshCandidates(QStringList newCandidates) {
   if (newCandidates.size() != candidates.size()) {
     beginResetModel();
     {
-      QMutexLocker lock(&sharedMembers);
+      std::lock_guard<std::mutex> lock(sharedMembers);
       candidates = newCandidates;
     }
     endResetModel();
@@ -59,7 +58,7 @@ void Kv4Model::refreshCandidates(QStringList newCandidates) {
     for (int row = 0; row <= candidates.size(); ++row) {
       bool differs = row < candidates.size() && candidates.at(row) != newCandidates.at(row);
       if (differs) {
-        QMutexLocker lock(&sharedMembers);
+        std::lock_guard<std::mutex> lock(sharedMembers);
         candidates[row] = newCandidates.at(row);
         if (runStart < 0) runStart = row;
       } else if (runStart >= 0) {

@@ -1,7 +1,6 @@
 // The keyboard-facing operations of Kv4Model: typed symbols, backspace, reset, finished
 // words and chosen predictions, shift state and context, with the preedit kept alongside.
 #include <QDebug>
-#include <QMutexLocker>
 
 #include "kv4_model.h"
 #include "selection_list_calls.h"
@@ -17,14 +16,14 @@ const u16 *unitsOf(const QString &text) { return reinterpret_cast<const u16 *>(t
 }  // namespace
 
 Kv4Model::ShiftState Kv4Model::shiftState() const {
-  QMutexLocker lock(&sharedMembers);
+  std::lock_guard<std::mutex> lock(sharedMembers);
   return ShiftState(shiftStateValue);
 }
 
 // Any integer is kept; only the three states reach the engine.
 void Kv4Model::setShiftState(int shiftState) {
   {
-    QMutexLocker lock(&sharedMembers);
+    std::lock_guard<std::mutex> lock(sharedMembers);
     if (shiftState == shiftStateValue) return;
     shiftStateValue = shiftState;
   }
@@ -38,13 +37,13 @@ void Kv4Model::setShiftState(int shiftState) {
 }
 
 QString Kv4Model::preedit() const {
-  QMutexLocker lock(&sharedMembers);
+  std::lock_guard<std::mutex> lock(sharedMembers);
   return preeditText;
 }
 
 void Kv4Model::setPreedit(const QString &preedit) {
   {
-    QMutexLocker lock(&sharedMembers);
+    std::lock_guard<std::mutex> lock(sharedMembers);
     if (preedit == preeditText) return;
     preeditText = preedit;
   }
@@ -52,13 +51,13 @@ void Kv4Model::setPreedit(const QString &preedit) {
 }
 
 QString Kv4Model::context() const {
-  QMutexLocker lock(&sharedMembers);
+  std::lock_guard<std::mutex> lock(sharedMembers);
   return contextText;
 }
 
 int Kv4Model::setContext(const QString &text) {
   {
-    QMutexLocker lock(&sharedMembers);
+    std::lock_guard<std::mutex> lock(sharedMembers);
     if (text == contextText) return 0;
     contextText = text;
   }
@@ -159,7 +158,7 @@ void Kv4Model::acceptPrediction(int index) {
 LX5STATUS Kv4Model::shownWordStatus(int row) {
   QString shown;
   {
-    QMutexLocker lock(&sharedMembers);
+    std::lock_guard<std::mutex> lock(sharedMembers);
     if (row < 0 || row >= candidates.size()) return LX5_ERR_RANGE;
     shown = candidates.at(row);
   }

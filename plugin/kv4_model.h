@@ -7,10 +7,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <mutex>
 
 #include "aw/lx5_aw.h"
 #include "core/lx5_core.h"
@@ -116,8 +116,9 @@ class Kv4Model : public QAbstractListModel {
   std::atomic<bool> debugFlag;  // set from QML, read by the worker
   QElapsedTimer timer;
   // Guards the members that the worker writes while QML reads them (shift state, preedit,
-  // context) and the rows, which the model's thread writes while the worker reads them.
-  mutable QMutex sharedMembers;
+  // context) and the rows, which the model's thread writes while the worker reads them. A
+  // standard mutex, which ThreadSanitizer can follow (Qt's is partly out of its sight).
+  mutable std::mutex sharedMembers;
 };
 
 #endif

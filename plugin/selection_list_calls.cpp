@@ -1,22 +1,23 @@
-// The plug-in's calls into the selection list, finished words and reselection. Until the
-// engine has them, each gives the neutral answer: an empty list, nothing selected or learned.
+// The plug-in's calls into the selection list, finished words and reselection. Those the
+// engine does not have yet give the neutral answer: nothing selected or learned.
 #include "selection_list_calls.h"
 
-// TODO(kv4): LX5AWSelLstBuild(handle, count, default index, trace flag) once the list build
-// is built; its 4 (no words) is the answer of an empty list.
 LX5STATUS buildSelectionList(LX5AWHandle *handle, u8 *count) {
-  (void)handle;
+  u8 defaultIndex = 0;
+  u16 traceFlag = 0;
   *count = 0;
-  return LX5_ERR_NO_MORE_ENTRIES;
+  LX5STATUS status = LX5AWSelLstBuild(handle, count, &defaultIndex, &traceFlag);
+  if (status != LX5_OK) *count = 0;
+  return status;
 }
 
-// TODO(kv4): LX5AWSelLstGetWord(handle, &word, index), then the word's wWordLen units of
-// wUnits (not its substitution).
 LX5STATUS selectionListWord(LX5AWHandle *handle, u8 index, QString *text) {
-  (void)handle;
-  (void)index;
   text->clear();
-  return LX5_ERR_RANGE;
+  LX5AWWordInfo *word = nullptr;
+  LX5STATUS status = LX5AWSelLstGetWord(handle, &word, index);
+  if (status != LX5_OK) return status;
+  *text = QString(reinterpret_cast<const QChar *>(word->wUnits), word->wWordLen);
+  return LX5_OK;
 }
 
 // TODO(kv4): LX5AWSelLstSelWord(handle, index, 1); an empty list has no word to choose.

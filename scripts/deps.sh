@@ -17,6 +17,8 @@ PACKAGES=(
   # the QML plug-ins: Qt 5 with its QML engine
   qtbase5-dev
   qtdeclarative5-dev
+  # the QML module tests: Qt Quick Test's QML types (qmltestrunner)
+  qml-module-qttest
   # the built-in language data: its tools, and the Debian word lists it reads
   nodejs
   wamerican

@@ -130,13 +130,33 @@ int Kv4Server::reactivateWord(const std::string &) {
   throwNotAvailableYet("reactivateWord");
 }
 
-int Kv4Server::setContext(const std::string &) {
-  // TODO(kv4): LX5AWFillContextBuffer on the text once the context words are built.
-  throwNotAvailableYet("setContext");
+int Kv4Server::setContext(const std::string &text) {
+  std::vector<u16> units = utf8ToUtf16(text);
+  LX5STATUS status = LX5AWFillContextBuffer(&handle, units.data(), (u32)units.size());
+  if (status != LX5_OK) std::cout << "Error setting text context: " << status << std::endl;
+  return status;
 }
 
 std::vector<std::string> Kv4Server::getCandidates() {
-  // TODO(kv4): LX5AWSelLstBuild, then LX5AWSelLstGetWord for list words 1 onward, in UTF-8,
-  // once the selection list is built.
-  throwNotAvailableYet("getCandidates");
+  u8 count = 0;
+  u8 defaultIndex = 0;
+  u16 traceFlag = 0;
+  LX5STATUS status = LX5AWSelLstBuild(&handle, &count, &defaultIndex, &traceFlag);
+  if (status == LX5_ERR_NO_MORE_ENTRIES) {
+    std::cout << "No matching words for word list" << std::endl;
+  } else if (status != LX5_OK) {
+    std::cout << "Error building word list: " << status << std::endl;
+  }
+  std::vector<std::string> candidates;
+  // Word 0 is the exact input, which the client shows itself.
+  for (u32 i = 1; i < count; ++i) {
+    LX5AWWordInfo *word = nullptr;
+    status = LX5AWSelLstGetWord(&handle, &word, (u8)i);
+    if (status != LX5_OK) {
+      std::cout << "Error getting word from index " << i << ": " << status << std::endl;
+      continue;
+    }
+    candidates.push_back(utf16ToUtf8(word->wUnits, word->wWordLen));
+  }
+  return candidates;
 }

@@ -1,5 +1,5 @@
-// Strict UTF-8 decoding into UTF-16 units for the texts that reach the engines: a text the
-// engine would misread is refused whole rather than passed on altered.
+// Strict UTF-8 decoding into UTF-16 units for the texts that reach the engines (a text the
+// engine would misread is refused whole), and UTF-8 of the engines' words.
 #include "text_convert.h"
 
 namespace {
@@ -9,6 +9,27 @@ namespace {
 }
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+bool isHighSurrogate(u16 unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(u16 unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+void appendCode(std::string *out, u32 code) {
+  if (code < 0x80) {
+    out->push_back((char)code);
+  } else if (code < 0x800) {
+    out->push_back((char)(0xC0 | (code >> 6)));
+    out->push_back((char)(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out->push_back((char)(0xE0 | (code >> 12)));
+    out->push_back((char)(0x80 | ((code >> 6) & 0x3F)));
+    out->push_back((char)(0x80 | (code & 0x3F)));
+  } else {
+    out->push_back((char)(0xF0 | (code >> 18)));
+    out->push_back((char)(0x80 | ((code >> 12) & 0x3F)));
+    out->push_back((char)(0x80 | ((code >> 6) & 0x3F)));
+    out->push_back((char)(0x80 | (code & 0x3F)));
+  }
+}
 
 }  // namespace
 
@@ -51,4 +72,22 @@ std::vector<u16> utf8ToUtf16(const std::string &text) {
     i += length;
   }
   return units;
+}
+
+std::string utf16ToUtf8(const u16 *units, size_t count) {
+  const u32 kReplacement = 0xFFFD;
+  std::string text;
+  text.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const u16 unit = units[i];
+    if (isHighSurrogate(unit) && i + 1 < count && isLowSurrogate(units[i + 1])) {
+      appendCode(&text, 0x10000 + (((u32)unit - 0xD800) << 10) + ((u32)units[i + 1] - 0xDC00));
+      ++i;
+    } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+      appendCode(&text, kReplacement);
+    } else {
+      appendCode(&text, unit);
+    }
+  }
+  return text;
 }

@@ -34,12 +34,22 @@ void _LX5AWSelLstClear(LX5AWHandle *handle);
 
 // Word copies.
 void _LX5AWInitSelLstWord(const LX5CountedWord *word, SelLstWord *entry);
+// A new record of an empty word.
+inline void _LX5AWInitEmptySelLstWord(SelLstWord *entry) {
+  const LX5CountedWord empty = {};
+  _LX5AWInitSelLstWord(&empty, entry);
+}
 void _LX5AWCopyWordInfoToWord(const LX5AWWordInfo *info, LX5CountedWord *word);
 LX5STATUS _LX5AWWordStripPunct(SelLstWord *entry);
 
 // Word lock: 34 while a rebuild is pending, 7 for an index at or past the list count, the
 // symbol buffer's status when it refuses the word, else 0.
 LX5STATUS _LX5AWLockWordIntoInput(LX5AWEngineState *state, u8 index);
+
+// The one-pass list of corrections of the whole input that the spell scan of a text reads:
+// 0 with the list's count and default index; 1 above 64 symbols; 4 when the list is empty.
+LX5STATUS _LX5AWSelLstBuildForSpellScan(LX5AWHandle *handle, u32 language, u8 *listCount,
+                                        u8 *defaultIndex);
 
 // Context-based prediction is on and the primary language's database carries a language
 // model (LM or ALM module).

@@ -1,5 +1,5 @@
-// Engine-internal side of the per-language rules: terminating and embedded punctuation, the
-// ConvertSymb pass over list words, the language-class predicates and two search inputs.
+// Engine-internal side of the per-language rules: punctuation, the ConvertSymb pass, language
+// predicates, space removal, one-letter words and two search inputs.
 #ifndef KV4_AW_LANG_RULES_H
 #define KV4_AW_LANG_RULES_H
 
@@ -50,6 +50,24 @@ bool _LX5AWPrimaryLangIsEnFr(LX5AWHandle *handle);
 bool _LX5AWIsLangLearnable(u32 language);
 bool _LX5AWIsLangSupported(u32 language);
 bool _LX5AWIsTraceAltWeightLang(u32 language);
+
+// The space-removal rule: 1 when the word attaches to the previous word without a space,
+// by the rules of the primary language.
+u8 _LX5AWShouldRemoveSpaceTest(LX5AWHandle *handle, const u16 *previous, u16 previousLength,
+                               const u16 *word, u16 wordLength);
+u8 _LX5AWShouldRemoveSpaceForSplit(LX5AWHandle *handle, const u16 *previous,
+                                   u16 previousLength, const u16 *word, u16 wordLength);
+// 65599 hashes of a word as it is and lower-cased in the language.
+u32 _LX5AWHashWord(const u16 *units, u16 count);
+u32 _LX5AWHashWordLower(const u16 *units, u16 count, u32 language);
+// Digits only, with at most one slash that is neither first nor last.
+u8 _LX5AWIsNumberOrFractionWord(const u16 *units, u32 count);
+
+// The language's legal one-letter words: their count, unit index (the first one for an
+// index past the count, 0 without a list) and whether a unit is one of them (exact case).
+u32 _LX5AWOneLetterWordCount(LX5AWHandle *handle, u32 language);
+u16 _LX5AWGetOneLetterWord(LX5AWHandle *handle, u32 language, u32 index);
+u8 _LX5AWIsOneLetterWord(LX5AWHandle *handle, u32 language, u16 unit);
 
 // Alternatives looked up per ambiguous key for a segment: 2 for short untraced input of
 // language 18, else 255 (no limit).

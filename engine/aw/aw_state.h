@@ -133,8 +133,9 @@ struct LX5AWEngineState {
   u16 wGdbCount;
   const void *pGdbEntries;
   u16 wMarker;
-  const u8 *pRudbIterEntry;
+  const u8 *pRudbIterEntry;  // the user-dictionary listing's record, null when none
   u16 wRudbIterPos;
+  LX5STATUS iRudbWriteStatus;  // the first failed RUDB write of the running operation
   const u8 *pAsdbIterEntry;
   u16 wAsdbIterPos;
 
@@ -193,6 +194,7 @@ struct LX5AWEngineState {
   u8 bStemsAllowed;
   u16 wCompletionLimit;  // longest word the segment's sources accept; 64 no limit
   u8 bReselectedInList;
+  u8 bExactAtLeastBest;  // the word-like exact input ranks with the best exactly typed entry
   u8 bPerPosition[64];  // per-position bytes handed to the locked-symbol preparation
   u32 dwDefaultIndex;   // -1 after a clear
   u32 dwExactEntryIndex;
@@ -216,6 +218,7 @@ struct LX5AWEngineState {
   u8 bUDBEnabled;
   u8 bASDBEnabled;
   u8 bMDBEnabled;
+  u8 bMDBSourceCode;  // the source code of the word the MDB callback just delivered
   u8 bGDBEnabled;
   u8 bSpaceSegmentation;
   u8 bDownshiftDefault;
@@ -243,6 +246,12 @@ struct LX5AWEngineState {
   u32 dwTraceFlags;  // trace option bits; 0x4 spares trace words the completion penalty
   f32 fDlmMixWeight;
   f32 fLdbMixWeight;
+  u8 bTraceRescored;  // the trace matcher rescored this build's list
+  u32 dwTraceReplacedWords;
+  u32 dwTraceCompletedWords;
+  u8 bTraceCapsGesture;
+  u8 bTraceShapeFlag;
+  f32 fBestPlainScore;  // the best base score of a database word without completion or edits
 
   // 7. DLM run-time state (the reserved blocks of this and the later regions are sized with
   // room so that the state keeps its shape; a field added to dlm takes from dlmReserve)
@@ -305,6 +314,7 @@ struct LX5AWEngineState {
   void *pTraceContext;
   u8 *pTracePoolNext;
   u8 bTraceModelReady;  // 1 while the trace keyboard model is usable
+  u8 bCapsGestureMatched;  // the trace matcher saw the caps gesture
 
   // 15. smart-edit window
   const u16 *pSmartEditText;

@@ -7,14 +7,12 @@
 #include "aw/aw_state.h"
 #include "core/lx5_core.h"
 #include "core/lx5_types.h"
+#include "userdata/lx5_userdata.h"
 
 struct LX5AWHandle;
 
 // Host function that serves the image of the LDB number in the state's number being loaded.
 typedef LX5STATUS (*LX5AWLdbReadCallback)(LX5AWHandle *handle, const void **data, u32 *size);
-// Host word source (outside word lists).
-typedef LX5STATUS (*LX5AWMDBCallback)(LX5AWHandle *handle, u8 request, u16 minLength, u16 maxLength,
-                                      u16 *word, u16 *length, u32 *cursor);
 // Rewrites one character of a list word in place.
 typedef LX5STATUS (*LX5AWConvertSymbCallback)(void *data, u16 *unit);
 
@@ -114,6 +112,18 @@ LX5STATUS LX5AWGetEmbeddedPunct(LX5AWHandle *handle, u32 language, u16 *characte
 LX5STATUS LX5AWSetCustomEmbeddedPunct(LX5AWHandle *handle, u16 character);
 LX5STATUS LX5AWSetDefaultEmbeddedPunct(LX5AWHandle *handle);
 LX5STATUS LX5AWSetConvertSymb(LX5AWHandle *handle, LX5AWConvertSymbCallback callback, void *data);
+
+// Builds the selection list for the typed input: *count the words the host may read,
+// *defaultIndex the default word's position (255 none), *gdbValue non-zero when a traced
+// input was taken as a GDB entry instead. 4 when the list is empty, 1 above 64 symbols.
+LX5STATUS LX5AWSelLstBuild(LX5AWHandle *handle, u8 *count, u8 *defaultIndex, u16 *gdbValue);
+// The word at a list position (0 holds the exact input), valid until the next build; 34 while
+// a rebuild is pending, 7 past the list.
+LX5STATUS LX5AWSelLstGetWord(LX5AWHandle *handle, LX5AWWordInfo **word, u8 position);
+
+// 1 when list word `index` attaches to the word before the cursor without a space; 0 also
+// for a bad handle, a pending rebuild or an index past the list.
+u8 LX5AWShouldRemoveSpaceBeforeWord(LX5AWHandle *handle, u8 index);
 
 // Locks list word entryIndex into the input.
 LX5STATUS LX5AWLockWord(LX5AWHandle *handle, u8 entryIndex);

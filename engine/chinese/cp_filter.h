@@ -31,6 +31,11 @@ struct LX5CPSyllableFilter {
   u8 longerPhrases;  // phrases longer than the syllable count are wanted too
 };
 
+// The ranges of an entry a reader may walk: never more than the entry holds.
+inline u8 _LX5_CP_RangeCount(const LX5CPSyllableEntry *entry) {
+  return entry->count < LX5CPFilterRanges ? entry->count : (u8)LX5CPFilterRanges;
+}
+
 // Empties the filter and sets its slot and longer-phrases flag (context 0, PID ranges).
 void _LX5_CP_StartFilter(LX5CPSyllableFilter *filter, u8 position, bool longerPhrases);
 // Appends a range; false when the entry is full.

@@ -3,7 +3,11 @@
 #ifndef KV4_CP_INTERNAL_H
 #define KV4_CP_INTERNAL_H
 
+#include "chinese/cp_phrase_list.h"
 #include "chinese/lx5_cp.h"
+
+struct LX5CPSyllableFilter;
+struct LX5CPSearchRequest;
 
 enum { LX5CPNoIndex = 255, LX5CPNoId = 0xFFFF, LX5CPPriorityCached = 3 };
 
@@ -30,10 +34,6 @@ void LX5_CP_SelectionHistInit(LX5CPSelectionHistory *history);
 // The number of input symbols the selections consume together (0 without selections).
 u8 LX5_CP_SelectionHistUnselectedStart(const LX5CPSelectionHistory *history);
 
-// Phrase list set-up: capacity (at most 500) and an empty list.
-void LX5_CP_SelListInit(LX5CPPhraseList *list, u16 capacity);
-void LX5_CP_SelListClear(LX5CPPhraseList *list);
-
 // Whether the phrase list can be read: 34 when an attached phrase store changed since the
 // last build or the list is marked stale, 24 while a trace rebuild is pending, else 0.
 LX5STATUS LX5_CP_CheckListStale(const LX5CPEngineRecord *record);
@@ -55,13 +55,21 @@ void LX5_CP_FreeCategoryDBs(LX5CPEngineRecord *record);
 u8 _LX5_CP_FindCatSlot(const LX5CPEngineRecord *record, u16 categoryId);
 void _LX5_CP_ClearSlot(LX5CPLdbSlot *slot);
 
-// Name input: the id is a common name character of the main database.
+// Name input: the id is a common name character of the main database; the name-table
+// characters of a one-syllable filter added to a list.
 bool IsCommonNameCharacter(const LX5CPEngineRecord *record, u16 id);
+void LX5_CP_FindNameMatch(LX5CPEngineRecord *record, const LX5CPSyllableFilter *filter,
+                          const LX5CPSearchRequest *request, const u8 *tones,
+                          LX5CPPhraseList *list);
 
 // Phrase stores and trace input.
 LX5STATUS LX5_CP_CheckUdbCompat(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor);
 void LX5_CP_Trace_Clear(LX5CPEngineRecord *record);
 LX5STATUS LX5_CP_Trace_LdbSync(LX5CPEngineRecord *record, u32 mode);
+// The list score of a phrase found for a trace request; it may ask for it to be left out.
+u16 LX5_CP_Trace_ScorePhrase(LX5CPEngineRecord *record, const LX5CPSyllableFilter *filter,
+                             const LX5CPSearchRequest *request, const u16 *ids, u8 length,
+                             u16 frequency, bool context, bool fromUdb, bool *skip);
 // Replaces the first traced symbols by explicit symbols of the characters.
 LX5STATUS LX5_CP_Trace_ReplaceByExplicitSymb(LX5WordSymbInfo *info, u8 tracedCount,
                                              const u16 *characters, u8 count);

@@ -46,6 +46,12 @@ struct LX5CPSpell {
   u8 length;
 };
 
+// A public phrase: UTF-16 characters and their count.
+struct LX5CPPhrase {
+  u16 chars[LX5CPMaxPhraseLength];
+  u8 length;
+};
+
 // Bits of the fuzzy-pinyin (mohu) pair mask.
 enum {
   LX5CPMohuZZh = 0x001,
@@ -156,5 +162,17 @@ LX5STATUS LX5CPAddToneSymb(LX5WordSymbInfo *symbInfo, const LX5CPSpell *spelling
 // 33 no such character or reading.
 LX5STATUS LX5CPGetCharSpell(LX5CPEngineRecord *record, u16 character, u16 readingIndex,
                             u8 withTones, LX5CPSpell *spell);
+
+// The frequency of a phrase of 1 to 6 characters in the main database (a single character:
+// its most frequent reading). 27 null argument, 21 a length of 0 or above 6 or a phrase the
+// database does not hold.
+LX5STATUS LX5CPGetPhraseFreq(LX5CPEngineRecord *record, const LX5CPPhrase *phrase, i32 *frequency);
+
+// Splits a phrase of 1 to 256 characters into the words of the open databases, "_" between
+// them; characters no database holds stay together. capacity gives the output's room and
+// receives the length written. 27 null argument, length 0 or above 256, capacity below the
+// length or too small for the separators.
+LX5STATUS LX5CPSegmentPhrase(LX5CPEngineRecord *record, const u16 *phrase, u16 length, u16 *output,
+                             u16 *capacity);
 
 #endif

@@ -1,5 +1,5 @@
 // Chinese trace input through a bound alphabetic engine, until it is built: no engine is
-// ever bound and traced symbols stay as they are.
+// ever bound, traced symbols stay as they are and trace phrases keep their frequency.
 #include "chinese/cp_internal.h"
 
 // TODO(kv4): no engine, no spelling, no words, no active prefix, not synchronised.
@@ -21,4 +21,19 @@ LX5STATUS LX5_CP_Trace_ReplaceByExplicitSymb(LX5WordSymbInfo *info, u8 tracedCou
   (void)characters;
   (void)count;
   return LX5_OK;
+}
+
+// TODO(kv4): score the phrase against the traced words and their spelling.
+u16 LX5_CP_Trace_ScorePhrase(LX5CPEngineRecord *record, const LX5CPSyllableFilter *filter,
+                             const LX5CPSearchRequest *request, const u16 *ids, u8 length,
+                             u16 frequency, bool context, bool fromUdb, bool *skip) {
+  (void)record;
+  (void)filter;
+  (void)request;
+  (void)ids;
+  (void)length;
+  (void)context;
+  (void)fromUdb;
+  *skip = false;
+  return frequency;
 }

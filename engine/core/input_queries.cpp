@@ -95,6 +95,11 @@ bool _LX5FollowsTracedWords(const LX5WordSymbInfo *info) {
   return newest == traced && before == traced && !_LX5HasTraceInput(info);
 }
 
+bool _LX5IsReorderSuppressed(const LX5WordSymbInfo *info) {
+  (void)info;
+  return false;
+}
+
 bool _LX5SymbHasSpace(const LX5WordSymbInfo *info, u8 position) {
   if (_LX5CheckWordSymbInfo(info) != LX5_OK) return false;
   if (position >= info->symbCount || position >= LX5MaxSymbs) return false;

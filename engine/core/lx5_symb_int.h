@@ -62,6 +62,8 @@ bool _LX5IsAllShiftedInput(const LX5WordSymbInfo *info);
 bool _LX5IsDigitInput(const LX5WordSymbInfo *info);
 // The last two cleared inputs were traced and the current one holds no trace.
 bool _LX5FollowsTracedWords(const LX5WordSymbInfo *info);
+// A veto of the delayed reorder of learned words; the input never calls for it.
+bool _LX5IsReorderSuppressed(const LX5WordSymbInfo *info);
 
 // Locale and shift state set by the engines rather than the host.
 // The engine's default case-mapping locale; ignored once the host fixed one.

@@ -30,7 +30,7 @@ enum {
   kMaxTextUnits = 100,
 };
 
-struct AttributeSpec {
+struct AttributeRule {
   u32 nameHash;
   ValueKind kind;
   u8 allowedOn;  // LX5KDBXmlElement bits
@@ -49,7 +49,7 @@ constexpr u8 KEY = LX5KDBXmlElKey;
 #define LIST(name, kind, list, limit) {lx5HashName(name), kind, KEY, list, limit}
 
 // In the order of LX5KDBXmlAttr.
-constexpr AttributeSpec kAttributes[LX5KDBXmlAttrCount] = {
+constexpr AttributeRule kAttributes[LX5KDBXmlAttrCount] = {
     ATTR("addAltChars", kBoolean, KB | FREE),
     ATTR("page", kPageNumber, ROW | FREE | SPROW),
     ATTR("defaultLayoutWidth", kNumber16, KB),
@@ -250,12 +250,12 @@ bool Judge(LX5KDBXmlParser *parser, ValueKind kind, LX5KDBXmlValue *value) {
 // Keeps an accepted value where the element's readers look for it.
 LX5STATUS Store(LX5KDBXmlParser *parser, i8 attr, const LX5KDBXmlValue &value,
                 LX5KDBXmlLevel *level) {
-  const AttributeSpec &spec = kAttributes[attr];
-  if (spec.list != kNoList) {
-    if (spec.keyLimit != 0 && value.count > spec.keyLimit) return LX5_ERR_XML_VALUE;
-    memcpy(_LX5KDB_XmlAttrBuffer(parser->kdb, spec.list), value.units,
+  const AttributeRule &rule = kAttributes[attr];
+  if (rule.list != kNoList) {
+    if (rule.keyLimit != 0 && value.count > rule.keyLimit) return LX5_ERR_XML_VALUE;
+    memcpy(_LX5KDB_XmlAttrBuffer(parser->kdb, rule.list), value.units,
            value.count * sizeof(u16));
-    parser->listCounts[spec.list] = value.count;
+    parser->listCounts[rule.list] = value.count;
     return LX5_OK;
   }
   LX5KDBXmlResult *block = parser->block;

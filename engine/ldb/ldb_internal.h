@@ -60,6 +60,13 @@ u8 _LX5AWLdbModuleCount(LX5AWHandle *handle);
 u32 _LX5AWLdbModuleLength(LX5AWHandle *handle, u32 moduleOffset);
 u32 _LX5AWLdbFindModule(LX5AWHandle *handle, u8 type);
 u8 _LX5AWLdbIsLMActive(LX5AWHandle *handle);
+// The module-8 search serves the active language (Active), or one of the two (InUse).
+u8 _LX5AWLdbIsHCActive(LX5AWHandle *handle);
+u8 _LX5AWLdbIsHCInUse(LX5AWHandle *handle);
+// Rebuilds the words of the ids (sorted in place, orders permuted alike) and adds them, or
+// copies them into entries when given.
+void _LX5AWLdbGetWordsByIndex(LX5AWHandle *handle, u32 ldbNumber, u32 *ids, u32 count,
+                              u8 *orders, SelLstWord *entries);
 
 // Writes the version part of the active image; *count its units (closing 0 not counted).
 LX5STATUS _LX5AWLdbVersionText(LX5AWHandle *handle, u16 *out, u16 *count);

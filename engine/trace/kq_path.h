@@ -159,5 +159,8 @@ void KQCPath_MakePenUpIP(KQCPath *path, const KQPoint *sample, i32 time);
 void KQCPath_DirectionEvents(KQCPath *path, KQRawSample *current, const KQRawSample *previous,
                              i16 *firstEvent, i16 *secondEvent);
 void KQCPath_DetectLoop(KQCPath *path, i16 firstEvent, i16 secondEvent, u8 final);
+i32 KQCPath_LoopSpread(KQCPath *path, i32 *mean, f32 *spread);
+// At pen-up: every double-letter group gets its Repeat IPs; groups left too small go.
+void KQCPath_CompleteDoubles(KQCPath *path);
 
 #endif

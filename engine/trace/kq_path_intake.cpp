@@ -72,8 +72,8 @@ void finishPath(KQCPath *path, i32 time, const KQPoint *sample) {
   KQCPath_AddPoint(path, sample->x, sample->y, time, path->pLastPoint, (i16)path->wPointCount);
 
   KQCIPTable *table = context->pIPTableObj;
-  table->wPathLength = KQCPath_Length(path, 0, (i16)(path->wPointCount - 1));
-  const u16 length = table->wPathLength;
+  KQCIPTable_SetPathLength(table, KQCPath_Length(path, 0, (i16)(path->wPointCount - 1)));
+  const u16 length = KQCIPTable_GetPathLength(table);
   // Unsigned, so that time stamps far apart wrap instead of overflowing.
   path->dwActiveTime = (i32)((u32)time - (u32)path->dwStartTime - (u32)path->dwPauseTime);
   if (path->dwActiveTime != 0) {

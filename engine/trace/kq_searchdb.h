@@ -121,7 +121,7 @@ struct KQCSearchDB {
   i16 pendingKind;
   // TODO(kv4): the word match's unnamed working values (wordMatch..., stepCopies,
   // letterMarkWork, wordMatchResults) are named when it is built.
-  u8 wordMatchFlag;
+  u8 multiplesMarked;  // the IP table has marked the repeated-key runs of this run
   i16 segmentMode;
   KQIPData *currentIP;
   KQIPData *stepIP;
@@ -211,5 +211,13 @@ static_assert(sizeof(void *) != 4 || sizeof(KQCSearchDB) == 4476,
 
 void _KQCSearchDB_Init(KQCSearchDB *searchDB);
 u8 _KQCSearchDB_PrepareTrace(KQCSearchDB *searchDB);
+
+// The exit IP (kind 9) or re-entry IP (kind 10) of the matcher's exit list for a key field.
+KQIPData *_KQCSearchDB_FindExitIP(KQCSearchDB *searchDB, i16 key, i32 kind);
+
+// The matcher's view of the path's points.
+KQPoint _KQCSearchDB_GetPointPos(KQCSearchDB *searchDB, i16 i);
+i32 _KQCSearchDB_GetPointBend(KQCSearchDB *searchDB, i16 i);
+u16 _KQCSearchDB_PathLengthCoarse(KQCSearchDB *searchDB, i16 a, i16 b);
 
 #endif

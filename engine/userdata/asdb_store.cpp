@@ -2,6 +2,8 @@
 // the record walk, buckets, the checksum and the layout check of a stored buffer.
 #include "userdata/asdb_store.h"
 
+#include "userdata/store_ring.h"
+
 namespace {
 
 u8 *bufferOf(LX5AWHandle *handle) { return handle->pState->pASDB; }
@@ -55,20 +57,8 @@ void _LX5AWASDBPutBytes(LX5AWHandle *handle, u32 position, const u8 *bytes, u32 
 
 void _LX5AWASDBCopy(LX5AWHandle *handle, u32 destination, u32 source, u32 n) {
   u8 *buffer = bufferOf(handle);
-  u8 *area = buffer + AsdbHeaderBytes;
-  // From the last byte down, in pieces that stop at the buffer end on either side, so
-  // that a byte is only overwritten once it has been copied.
-  u32 left = n;
-  while (left > 0) {
-    u32 sourceLast = _LX5AWASDBAdvance(buffer, source, left - 1);
-    u32 destinationLast = _LX5AWASDBAdvance(buffer, destination, left - 1);
-    u32 piece = left;
-    if (piece > sourceLast + 1) piece = sourceLast + 1;
-    if (piece > destinationLast + 1) piece = destinationLast + 1;
-    _LX5AWASDBWrite(handle, area + destinationLast + 1 - piece, area + sourceLast + 1 - piece,
-                    piece);
-    left -= piece;
-  }
+  _LX5AWRingCopyForward(handle, buffer + AsdbHeaderBytes, _LX5AWASDBAreaSize(buffer), destination,
+                        source, n, _LX5AWASDBWrite);
 }
 
 u16 _LX5AWASDBWriteRecordHeader(LX5AWHandle *handle, u32 position, u8 kind, u16 a, u16 b,

@@ -40,7 +40,8 @@ typedef LX5STATUS (*LX5AWDLMEventCallback)(void *userData, const u8 *event, u32 
 typedef LX5STATUS (*LX5AWDLMRequestCallback)(void *userData, LX5AWDLMRequest *request);
 
 // Optional writer through which every write into the user-data buffers passes: the host
-// copies count bytes ending at lastSource to the bytes ending at lastDestination.
+// copies count bytes ending at lastSource to the bytes ending at lastDestination (a non-zero
+// answer is a failed write, which the context database reports).
 typedef LX5STATUS (*LX5AWDBWriteCallback)(LX5AWHandle *handle, u8 *lastDestination,
                                           const u8 *lastSource, u32 count);
 
@@ -162,8 +163,17 @@ i32 _LX5AW_DLM_ValidateAllContent(LX5AWHandle *handle, LX5AWDLMFaultCounts *coun
 // A one-line status text of the learned data (no terminator); length 0 when none.
 void _LX5AW_DLM_GetMagicString(LX5AWHandle *handle, u16 *buffer, u16 bufferSize, u16 *length);
 
-// The text before the cursor; length 0 clears the context.
+// The text before the cursor: its last words become the six context words, its last 69 units
+// the raw context; length 0 clears the context.
 LX5STATUS LX5AWFillContextBuffer(LX5AWHandle *handle, const u16 *text, u32 length);
+
+// The context database: a ring of recent text in a host buffer of at least 1,600 bytes (even
+// size, 2-byte aligned, its fields in the machine's byte order). A null buffer with size 0
+// detaches it; a buffer whose size or write index does not fit is reset. 26 bad size, 97 a
+// learned-data image is attached, or the write callback's status.
+LX5STATUS LX5AWCDBInit(LX5AWHandle *handle, u16 *buffer, u16 size, LX5AWDBWriteCallback callback);
+// Empties the ring and writes the current context into it; 25 without a buffer.
+LX5STATUS LX5AWCDBReset(LX5AWHandle *handle);
 
 // The auto-substitution buffer (ASDB): the host's block of LX5AWASDBMinSize to
 // LX5AWASDBMaxSize bytes, which describes itself (size, checksum, then a 472-byte header
@@ -226,5 +236,67 @@ LX5STATUS LX5AWTUDBImport(LX5AWHandle *handle, const u8 *buffer, u32 size,
 // model when one is attached and enabled, else the user dictionary's (32 when none).
 LX5STATUS LX5AWUDBAddWord(LX5AWHandle *handle, const u16 *word, u16 length);
 LX5STATUS LX5AWUDBDeleteWord(LX5AWHandle *handle, const u16 *word, u16 length);
+
+// The user dictionary (RUDB): the host's block of 10,240 to 65,535 bytes on a 2-byte
+// boundary, which describes itself (a 40-byte header in the machine's byte order, then a
+// circular area of big-endian records), so it may live in a file. It holds the user's words
+// (confirmed, or pending: collected from scanned text and not chosen yet) and reorder
+// words (database words the user chose, with their language). It and the learned model
+// exclude each other (97). Failed writes of the callback are answered with its status.
+enum { LX5AWRUDBMinSize = 10240 };
+
+// Attaches the buffer (a null buffer with size 0 detaches); one that holds no words, or
+// whose size or checksum does not match, is reset. A buffer given over another replaces it.
+// 9 buffer and size disagree, 26 below the minimum size.
+LX5STATUS LX5AWRUDBInit(LX5AWHandle *handle, u16 *buffer, u16 size, LX5AWDBWriteCallback callback);
+// Empties the attached buffer; 32 none.
+LX5STATUS LX5AWRUDBReset(LX5AWHandle *handle);
+// Removes every user word, keeping the reorder words; 4 when there is none.
+LX5STATUS LX5AWUDBOnlyReset(LX5AWHandle *handle);
+// 0 when the user word (pending ones too) is there in exactly this form, else 4.
+LX5STATUS LX5AWUDBFindWord(LX5AWHandle *handle, const u16 *word, u16 length);
+// The confirmed user words.
+LX5STATUS LX5AWUDBGetWordCount(LX5AWHandle *handle, u16 *count);
+// Lists the confirmed user words one a call, forward or backward: *length 0 starts a
+// listing, the word and length returned continue it. 4 after the last word, 33 when the
+// dictionary changed under the listing (it starts over with the first word, returned).
+// The word buffer holds at least 64 units (else 31).
+LX5STATUS LX5AWUDBGetWord(LX5AWHandle *handle, u16 *word, u16 capacity, u16 *length, u8 forward);
+
+// Scanning a text for words no word source knows (the databases of the current languages,
+// with checkMDB the host's word lists, the user dictionary, the learned model and, unless
+// allowed, a listed prefix). The next such word from *position (*remaining units on): 0 with
+// the word (at least 64 units of room), *position on the unit that ended it and *remaining
+// counting from there; 4 when none is left (*remaining 0). 27 nothing to scan, 32 neither a
+// user dictionary nor a learned model, 31 word buffer too small.
+LX5STATUS LX5AWScanBufForNextCustomWord(LX5AWHandle *handle, const u16 **position, u16 *remaining,
+                                        u16 *word, u16 capacity, u16 *length, u8 checkMDB,
+                                        u8 allowListedPrefixes);
+// Stores the new words that lie within text[start, end] as pending user words (and teaches
+// them to the learned model): 0, or the first failing status of storing one. 27 bad range,
+// 92 neither a user dictionary nor a learned model.
+LX5STATUS LX5AWScanBufForCustomWords(LX5AWHandle *handle, const u16 *text, u16 textLength,
+                                     u16 start, u16 end, u8 checkMDB, u8 allowListedPrefixes);
+// The next word of count units from position for which the engine offers corrections: 0
+// with *wordPosition on its first unit, the correction list built in the selection list
+// (*listCount entries) and, when both are given, the run of non-separators around it; 4
+// when no word has corrections. The symbol buffer holds the word until the host clears it.
+LX5STATUS LX5AWScanBufForNextSpellCorrection(LX5AWHandle *handle, const u16 *textStart,
+                                             const u16 *position, u16 count, u8 *listCount,
+                                             const u16 **wordPosition, const u16 **tokenStart,
+                                             u16 *tokenLength);
+
+// Outside word sources (MDB): a host function that delivers words one a call. The engine
+// asks with request 2 (words of minLength to maxLength units, maxLength 64), the cursor 0
+// on the first call of each walk; the host answers 0 with one word (at most 64 units) and
+// its advanced cursor, anything else to end the walk. It may set the engine state's MDB
+// source code (10 before every call) to mark the word.
+typedef LX5STATUS (*LX5AWMDBCallback)(LX5AWHandle *handle, u8 request, u16 minLength, u16 maxLength,
+                                      u16 *word, u16 *length, u32 *cursor);
+enum { LX5AWMDBRequestExactLength = 1, LX5AWMDBRequestLengthRange = 2 };
+// Registers the callback (replacing one registered before) and switches the source on; 9
+// for a null callback.
+LX5STATUS LX5AWRegisterMDB(LX5AWHandle *handle, LX5AWMDBCallback callback);
+LX5STATUS LX5AWUnregisterMDB(LX5AWHandle *handle);
 
 #endif

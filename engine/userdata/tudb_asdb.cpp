@@ -11,71 +11,6 @@ enum {
   kEntryRecordMaxBytes = TudbEntryRecordBaseBytes + 2 * 3 * AsdbMaxUnits,
 };
 
-u32 utf8Length(u16 unit) { return unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3; }
-
-// Puts a field header (tag, big-endian value length) at out[n]; the position after it.
-u32 putField(u8 *out, u32 n, u8 tag, u16 length) {
-  out[n] = tag;
-  out[n + 1] = (u8)(length >> 8);
-  out[n + 2] = (u8)length;
-  return n + TudbFieldHeaderBytes;
-}
-
-u32 putU16(u8 *out, u32 n, u16 value) {
-  out[n] = (u8)(value >> 8);
-  out[n + 1] = (u8)value;
-  return n + 2;
-}
-
-// Reads the fields of a body one after another.
-struct FieldReader {
-  const u8 *stream;
-  LX5AWTUDBIOCallback callback;
-  u32 body;
-  u16 length;
-  u32 position;  // within the body
-};
-
-// The next field's tag and value length; false when no more field can begin (3 bytes or
-// fewer left). A value running past the body sets *bad.
-bool nextField(FieldReader *reader, u8 *tag, u16 *valueLength, u32 *valueAt, bool *bad,
-               LX5STATUS *status) {
-  if (reader->length - reader->position <= TudbFieldHeaderBytes) return false;
-  u32 at = reader->body + reader->position;
-  *status = _LX5AWTUDBRead(tag, 1, reader->stream, at, reader->callback);
-  if (*status == LX5_OK)
-    *status = _LX5AWTUDBReadU16(valueLength, reader->stream, at + 1, reader->callback);
-  if (*status != LX5_OK) return false;
-  reader->position += TudbFieldHeaderBytes;
-  if (*valueLength > reader->length - reader->position || *tag == 0) {
-    *bad = true;
-    return false;
-  }
-  *valueAt = reader->body + reader->position;
-  reader->position += *valueLength;
-  return true;
-}
-
-// Decodes a UTF-8 field of exactly `expected` characters into units.
-LX5STATUS decodeText(const FieldReader &reader, u32 at, u16 length, u16 expected, u16 *units,
-                     bool *ok) {
-  *ok = false;
-  u16 count = 0;
-  for (u32 used = 0; used < length;) {
-    u8 bytes[4] = {};
-    u16 window = (u16)(length - used < 4 ? length - used : 4);
-    LX5STATUS status = _LX5AWTUDBRead(bytes, window, reader.stream, at + used, reader.callback);
-    if (status != LX5_OK) return status;
-    u16 unit = 0;
-    u32 n = _LX5_Utf8Decode(bytes, bytes + window, &unit);
-    if (n == 0 || unit == 0 || count >= expected) return LX5_OK;
-    units[count++] = unit;
-    used += n;
-  }
-  *ok = count == expected;
-  return LX5_OK;
-}
-
 }  // namespace
 
 u32 _LX5AWTUDBASDBEntrySize(const u8 *buffer, u32 position) {
@@ -83,7 +18,7 @@ u32 _LX5AWTUDBASDBEntrySize(const u8 *buffer, u32 position) {
   _LX5AWASDBReadHeader(buffer, position, header);
   u32 size = TudbEntryRecordBaseBytes;
   for (u32 i = 0; i < (u32)header[2] + header[3]; ++i) {
-    size += utf8Length(_LX5AWASDBEntryUnit(buffer, position, i));
+    size += _LX5AWTUDBUtf8Length(_LX5AWASDBEntryUnit(buffer, position, i));
   }
   return size;
 }
@@ -131,11 +66,13 @@ LX5STATUS _LX5AWTUDBExportASDBLanguages(LX5AWHandle *handle, u8 *base, u32 capac
     }
     u8 out[TudbLanguageRecordBytes];
     out[0] = TudbAsdbLanguage;
-    u32 n = putU16(out, 1, kLanguageBodyBytes);
-    n = putU16(out, putField(out, n, 1, 2), (u16)id);
-    n = putU16(out, putField(out, n, 2, 2), _LX5AWASDBGet16(buffer, record + AsdbRecordCount));
-    n = putU16(out, putField(out, n, 3, 2), _LX5AWASDBGet16(buffer, record + AsdbRecordEnabled));
-    n = putField(out, n, 4, AsdbBitmapBytes);
+    u32 n = _LX5AWTUDBPutU16(out, 1, kLanguageBodyBytes);
+    n = _LX5AWTUDBPutU16(out, _LX5AWTUDBPutField(out, n, 1, 2), (u16)id);
+    n = _LX5AWTUDBPutU16(out, _LX5AWTUDBPutField(out, n, 2, 2),
+                         _LX5AWASDBGet16(buffer, record + AsdbRecordCount));
+    n = _LX5AWTUDBPutU16(out, _LX5AWTUDBPutField(out, n, 3, 2),
+                         _LX5AWASDBGet16(buffer, record + AsdbRecordEnabled));
+    n = _LX5AWTUDBPutField(out, n, 4, AsdbBitmapBytes);
     for (u32 b = 0; b < AsdbBitmapBytes; ++b) out[n++] = buffer[record + AsdbRecordBitmap + b];
     status = _LX5AWTUDBWrite(out, TudbLanguageRecordBytes, base, result->written, callback);
     if (status != LX5_OK) return status;
@@ -174,18 +111,18 @@ LX5STATUS _LX5AWTUDBExportASDBEntries(LX5AWHandle *handle, u8 *base, u32 capacit
     _LX5AWASDBReadHeader(buffer, at, header);
     u8 out[kEntryRecordMaxBytes];
     out[0] = TudbAsdbEntry;
-    u32 n = putU16(out, 1, (u16)(recordSize - TudbRecordHeaderBytes));
+    u32 n = _LX5AWTUDBPutU16(out, 1, (u16)(recordSize - TudbRecordHeaderBytes));
     for (u32 part = 0; part < 2; ++part) {
       u32 firstUnit = part == 0 ? 0 : header[2];
       u32 units = header[2 + part];
-      n = putU16(out, putField(out, n, (u8)(1 + 2 * part), 2), (u16)units);
+      n = _LX5AWTUDBPutU16(out, _LX5AWTUDBPutField(out, n, (u8)(1 + 2 * part), 2), (u16)units);
       u32 lengthAt = n;
-      n = putField(out, n, (u8)(2 + 2 * part), 0);
+      n = _LX5AWTUDBPutField(out, n, (u8)(2 + 2 * part), 0);
       u32 textAt = n;
       for (u32 i = 0; i < units; ++i) {
         n += _LX5_Utf8Encode(_LX5AWASDBEntryUnit(buffer, at, firstUnit + i), out + n);
       }
-      putU16(out, lengthAt + 1, (u16)(n - textAt));
+      _LX5AWTUDBPutU16(out, lengthAt + 1, (u16)(n - textAt));
     }
     LX5STATUS status = _LX5AWTUDBWrite(out, (u16)recordSize, base, result->written, callback);
     if (status != LX5_OK) return status;
@@ -207,12 +144,12 @@ LX5STATUS _LX5AWTUDBImportASDBLanguage(LX5AWHandle *handle, const u8 *stream,
   u16 values[3] = {};  // language, count, enabled count
   u8 bitmap[AsdbBitmapBytes] = {};
   bool haveBitmap = false;
-  FieldReader reader{stream, callback, bodyOffset, bodyLength, 0};
+  TudbFieldReader reader{stream, callback, bodyOffset, bodyLength, 0};
   u8 tag = 0;
   u16 length = 0;
   u32 at = 0;
   bool bad = false;
-  while (nextField(&reader, &tag, &length, &at, &bad, &status)) {
+  while (_LX5AWTUDBNextField(&reader, &tag, &length, &at, &bad, &status)) {
     if (tag >= 1 && tag <= 3) {
       if (length != 2) return LX5_OK;
       status = _LX5AWTUDBReadU16(&values[tag - 1], stream, at, callback);
@@ -248,13 +185,13 @@ LX5STATUS _LX5AWTUDBImportASDBEntry(LX5AWHandle *handle, const u8 *stream,
   bool haveLength[2] = {};
   bool haveText[2] = {};
   u16 texts[2][AsdbMaxUnits];
-  FieldReader reader{stream, callback, bodyOffset, bodyLength, 0};
+  TudbFieldReader reader{stream, callback, bodyOffset, bodyLength, 0};
   u8 tag = 0;
   u16 length = 0;
   u32 at = 0;
   bool bad = false;
   LX5STATUS status = LX5_OK;
-  while (nextField(&reader, &tag, &length, &at, &bad, &status)) {
+  while (_LX5AWTUDBNextField(&reader, &tag, &length, &at, &bad, &status)) {
     if (tag < 1 || tag > 4) continue;
     u32 part = (tag - 1) / 2;
     if (tag % 2 == 1) {
@@ -266,7 +203,7 @@ LX5STATUS _LX5AWTUDBImportASDBEntry(LX5AWHandle *handle, const u8 *stream,
     } else {
       if (!haveLength[part]) return LX5_OK;
       bool ok = false;
-      status = decodeText(reader, at, length, lengths[part], texts[part], &ok);
+      status = _LX5AWTUDBDecodeText(reader, at, length, lengths[part], texts[part], &ok);
       if (status != LX5_OK) return status;
       if (!ok) return LX5_OK;
       haveText[part] = true;

@@ -27,6 +27,31 @@ LX5STATUS _LX5AWTUDBReadU16(u16 *value, const u8 *base, u32 offset, LX5AWTUDBIOC
 LX5STATUS _LX5AWTUDBWrite(u8 *bytes, u16 count, u8 *base, u32 offset, LX5AWTUDBIOCallback callback);
 LX5STATUS _LX5AWTUDBWriteU16(u16 value, u8 *base, u32 offset, LX5AWTUDBIOCallback callback);
 
+// Tagged fields of record bodies. The UTF-8 length of one unit; a field header (tag,
+// big-endian value length) and a big-endian value put at out[n], each answering the
+// position after it.
+u32 _LX5AWTUDBUtf8Length(u16 unit);
+u32 _LX5AWTUDBPutField(u8 *out, u32 n, u8 tag, u16 length);
+u32 _LX5AWTUDBPutU16(u8 *out, u32 n, u16 value);
+
+// Reads the fields of a body one after another.
+struct TudbFieldReader {
+  const u8 *stream;
+  LX5AWTUDBIOCallback callback;
+  u32 body;
+  u16 length;
+  u32 position;  // within the body
+};
+// The next field's tag, value length and value offset; false when no more field can begin
+// (3 bytes or fewer left) or a read failed (*status). A value running past the body, or a
+// tag 0, sets *bad.
+bool _LX5AWTUDBNextField(TudbFieldReader *reader, u8 *tag, u16 *valueLength, u32 *valueAt,
+                         bool *bad, LX5STATUS *status);
+// Decodes a UTF-8 field of exactly `expected` units; *ok false when it holds another number
+// of units or a sequence that does not decode to one unit.
+LX5STATUS _LX5AWTUDBDecodeText(const TudbFieldReader &reader, u32 at, u16 length, u16 expected,
+                               u16 *units, bool *ok);
+
 // The ASDB's part of a full export: its bytes, and the records in *count.
 u32 _LX5AWTUDBASDBSize(LX5AWHandle *handle, u32 *count);
 // The bytes of the type-6 record of the entry at a ring position.

@@ -1,6 +1,5 @@
-// Engine-internal calls of the learning layer that the word engine makes: text learning,
-// user words and forgetting, the learned-word lookup, the host word lists' lookup, the
-// learned model's readiness for prediction and the removal of a word from the context ring.
+// Engine-internal calls of the learning layer that the word engine makes: learning, lookups,
+// the learned model's readiness and weight, the word sources, and the context words.
 #ifndef KV4_UD_INTERNAL_H
 #define KV4_UD_INTERNAL_H
 
@@ -20,14 +19,35 @@ LX5STATUS _LX5AWDLMForgetWord(LX5AWHandle *handle, const u16 *units, u16 length)
 u8 _LX5AWDLMContainsWord(LX5AWHandle *handle, const u16 *units, u16 length, u8 includeKnown,
                          u8 exact);
 
-// 20 when a host word list holds the word (exact or lower case), else 4.
-LX5STATUS _LX5AWMDBFindWord(LX5AWHandle *handle, const u16 *units, u16 count, u8 mode);
+// 20 when the host's MDB callback delivers the word (with exact 0 also in the other case of
+// each unit), else 4 (also while no callback is registered or the source is off).
+LX5STATUS _LX5AWMDBFindWord(LX5AWHandle *handle, const u16 *units, u16 count, u8 exact);
 
 // 1 when context-based prediction is on and the learned model holds at least 100 bigram
 // contexts; reads the engine state without a handle check.
 u8 _LX5AWDLMIsPredictionReady(LX5AWHandle *handle);
+// The weight of learned-model scores against database scores in this build (0 without an
+// attached and enabled image); force is set for an empty input.
+f32 _LX5AWDLMGetMixWeight(LX5AWHandle *handle, u8 force);
 
-// Removes the word from the context ring; the ring's status.
+// Word sources that offer candidates inside the caller's open search session over the
+// segment start .. start + length - 1; compoundType is passed through to the insertion.
+// They answer 0 or the first failure of the insertion.
+LX5STATUS _LX5AWCDBAddCandidates(LX5AWHandle *handle, u16 start, u16 length, u32 compoundType);
+LX5STATUS _LX5AWUDBAddCandidates(LX5AWHandle *handle, u8 kindFilter, u16 start, u16 length,
+                                 u32 compoundType);
+LX5STATUS _LX5AWDLMAddCandidates(LX5AWHandle *handle, u16 start, u16 length, u32 compoundType);
+LX5STATUS _LX5AWDLMAddDeletedWords(LX5AWHandle *handle, u16 start, u16 length,
+                                   u32 compoundType);
+LX5STATUS _LX5AWMDBAddCandidates(LX5AWHandle *handle, u16 start, u16 length, u32 compoundType);
+
+// The context words and the context database. A finished word goes into the ring and
+// becomes context word 0; a substitution note keeps the typed form beside the word before
+// it; a deletion blanks every occurrence of a word (9 null, 27 length, 25 no buffer, 30 off).
+void _LX5AWPushContextWord(LX5AWHandle *handle, const SelLstWord *word);
+LX5STATUS _LX5AWCDBAddWord(LX5AWHandle *handle, const SelLstWord *word);
+LX5STATUS _LX5AWCDBNoteWordDone(LX5AWHandle *handle, const SelLstWord *word);
+LX5STATUS _LX5AWCDBNoteSubstitution(LX5AWHandle *handle, const SelLstWord *entry);
 LX5STATUS _LX5AWCDBDeleteWord(LX5AWHandle *handle, const u16 *units, u16 length);
 
 #endif

@@ -32,18 +32,6 @@ static_assert(kGridDistance.entries[9] == 50 && kGridDistance.entries[15] == 2 &
                   kGridDistance.entries[8] == 64 && kGridDistance.entries[16] == 1,
               "the grid distance table reads differences as rows and columns");
 
-// The bytes of component index's first alternative, or false for an empty or unknown one.
-bool ComponentShape(const VarnekBoundDatabase *db, int64_t index, const u8 **start, const u8 **end) {
-  if (db == nullptr || index < 0 || index >= (int64_t)db->componentCount) return false;
-  const u32 table = db->sections[HdbComponents];
-  const u32 record = hdbU32(db->image, table + 4 * ((u32)index + 1));
-  if (record == 0) return false;
-  const u8 *shape = db->image + record;
-  *start = shape + 1;
-  *end = shape + shape[0];
-  return true;
-}
-
 // Moves the reader onto a stroke: past the ends of components and of empty alternatives,
 // into components met on the way. The reader's checks make every reference land inside the
 // image, and components hold no references.
@@ -59,21 +47,14 @@ void Settle(VarnekShapeReader *reader, const VarnekBoundDatabase *db) {
       reader->resume = nullptr;
       continue;
     }
-    const u8 count = *reader->stroke;
-    if (count < HdbFirstComponentCode || reader->resume != nullptr) return;
-    int64_t index = count - HdbFirstComponentCode;
-    const u8 *after = reader->stroke + 1;
-    if (db != nullptr && count >= db->firstTwoByteIndex) {
-      const int64_t firstTwoByte = db->firstTwoByteIndex;
-      index = (count - firstTwoByte) * 256 + reader->stroke[1] + firstTwoByte - HdbFirstComponentCode;
-      after = reader->stroke + 2;
-    }
-    const u8 *start, *end;
+    if (*reader->stroke < HdbFirstComponentCode || reader->resume != nullptr) return;
+    const u8 *after;
+    const u8 *record = componentRecord(reader->stroke, db, &after);
     reader->resume = after;
     reader->parentEnd = reader->end;
-    if (ComponentShape(db, index, &start, &end)) {
-      reader->stroke = start;
-      reader->end = end;
+    if (record != nullptr) {
+      reader->stroke = record + 1;
+      reader->end = record + record[0];
     } else {
       reader->stroke = after;  // an empty component: the parent goes on
       reader->resume = nullptr;
@@ -82,6 +63,20 @@ void Settle(VarnekShapeReader *reader, const VarnekBoundDatabase *db) {
 }
 
 }  // namespace
+
+const u8 *componentRecord(const u8 *reference, const VarnekBoundDatabase *db, const u8 **after) {
+  const u8 count = reference[0];
+  int64_t index = count - HdbFirstComponentCode;
+  *after = reference + 1;
+  if (db != nullptr && count >= db->firstTwoByteIndex) {
+    const int64_t firstTwoByte = db->firstTwoByteIndex;
+    index = (count - firstTwoByte) * 256 + reference[1] + firstTwoByte - HdbFirstComponentCode;
+    *after = reference + 2;
+  }
+  if (db == nullptr || index < 0 || index >= (int64_t)db->componentCount) return nullptr;
+  const u32 record = hdbU32(db->image, db->sections[HdbComponents] + 4 * ((u32)index + 1));
+  return record != 0 ? db->image + record : nullptr;
+}
 
 u8 squaredGridDistance(u8 a, u8 b) { return kGridDistance.entries[((u32)a - b) & 0x1FF]; }
 

@@ -1,5 +1,5 @@
 // Engine-internal functions of the recognition core: coded shapes and their reader, the arc
-// coder, angles, the symbol candidate lists, the cluster-tree search and the string lists.
+// coder, angles, candidate lists and tree search, distances, features and the string lists.
 #ifndef KV4_HWR_HWR_CORE_H
 #define KV4_HWR_HWR_CORE_H
 
@@ -41,6 +41,9 @@ void nextShapeStroke(VarnekShapeReader *reader, const VarnekBoundDatabase *db);
 // beginShapeReader, then the current stroke's point count and first code (0 and 0 without).
 void beginShapeStrokeReader(VarnekShapeReader *reader, const u8 *shape,
                             const VarnekBoundDatabase *db, i32 *count, u8 *firstCode);
+// The component record (its first alternative's length byte) that the reference at
+// reference names, or null for an unknown or empty one; after is set past the reference.
+const u8 *componentRecord(const u8 *reference, const VarnekBoundDatabase *db, const u8 **after);
 
 inline i32 pointCodeX(u8 code) { return code & 15; }
 inline i32 pointCodeY(u8 code) { return code >> 4; }
@@ -102,16 +105,78 @@ int scoreClusterMembers(const VarnekClusterTree *tree, VarnekRecognizerState *st
 // True while the interrupt record of the running recognition asks to stop.
 bool interruptRequested(const VarnekRecognizerState *state);
 
-// --- Shape distances, features, crossings and rules (built by their own steps) ------------
+// --- Shape distances -----------------------------------------------------------------------
+
+// The rounded difference of the two shapes' mean points as a code difference dx + 16 dy.
+i32 meanOffsetCode(const VarnekShapeRecord *a, const VarnekShapeRecord *b);
+// The move from one point code to the next as a code on the border of a 5 x 5 square.
+u8 directionCode(u8 from, u8 to);
+// Banded time warping of all point codes, components with all their alternatives; with
+// directions the moves between codes are compared instead. 9999 or more: no match.
+u32 elasticShapeDistance(VarnekShapeRecord *input, const VarnekShapeRecord *prototype, i32 offset,
+                         u32 bound, bool directions, bool strokePenalties, bool rotate,
+                         VarnekRecognizerState *state);
+// Stroke by stroke in writing order.
+u32 matchStrokesInOrder(const VarnekShapeRecord *input, const VarnekShapeRecord *prototype,
+                        i32 offset, bool rotate, const VarnekBoundDatabase *db);
+// Strokes in any order, one input stroke covering one or more consecutive prototype strokes;
+// order receives the 1-based input stroke of each prototype stroke.
+u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
+                         const VarnekShapeRecord *prototype, i32 offset, u32 bound, u8 *order,
+                         bool rotate, const VarnekBoundDatabase *db);
 
 u32 scorePrototype(VarnekShapeRecord *input, VarnekShapeRecord *prototype, u32 limit,
                    VarnekRecognizerState *state);
 u32 rescoreCandidate(VarnekShapeRecord *input, VarnekShapeRecord *prototype,
                      VarnekRecognizerState *state);
 int rescoreCandidateList(VarnekShapeRecord *input, VarnekRecognizerState *state);
+
+// --- Stroke alignment ---------------------------------------------------------------------
+
+enum { HwrStrokeRefused = -1 };
+
+// One prototype stroke against one input stroke (count bytes first) inside a band of 9 or
+// 18 cells, from input code start on (-1: the whole stroke; previousCode then stands before
+// it). The full cost, or HwrStrokeRefused when the prototype stroke cannot fit the band;
+// prefixCost and prefixEnd tell the best alignment with a beginning of the input.
+i32 bandedStrokeAlignment(const u8 *prototypeStroke, const u8 *inputStroke, i32 offset,
+                          u32 *prefixCost, u8 *prefixEnd, u8 previousCode, i32 start, i32 *done,
+                          i32 band, bool rotate, i32 angle, u8 centre);
+// The strokes of a, each paired with the cheapest still free stroke of b; 9999 when the
+// stroke counts differ or are 0, or the sum reaches bound.
+u32 shapeAlignmentCost(const VarnekShapeRecord *a, i32 strokesA, const VarnekShapeRecord *b,
+                       i32 strokesB, i32 offset, u32 bound, const VarnekBoundDatabase *db);
+
+// --- Crossings, part splits and features --------------------------------------------------
+
+// The side of the directed line from point 1 to point 2 on which point 3 lies: -1, 0 or 1.
+i32 orientationSign(i32 x1, i32 y1, i32 x2, i32 y2, i32 x3, i32 y3);
+// Crossings of the pen path among its first limit points from the reader's current stroke on.
+i32 countStrokeCrossings(const VarnekShapeReader *reader, i32 limit,
+                         const VarnekRecognizerState *state);
+i32 countCurrentStrokeCrossings(const VarnekShapeReader *reader, VarnekRecognizerState *state);
+i32 countWholeShapeCrossings(const u8 *shape, VarnekRecognizerState *state);
+enum { HwrSplitAxisY = 0, HwrSplitAxisX = 1 };
+// Where the shape falls into a first-written part left of (axis x) or above (axis y) the
+// rest: the split point goes to split, the value says how unclean the split is.
+i32 findPartSplit(const VarnekShapeRecord *shape, i32 pointCount, i32 axis, i32 *split,
+                  VarnekRecognizerState *state);
+
+// A fresh feature state for the next symbol: no feature known, the part splits not computed,
+// the scratch pointers set.
+void beginShapeFeatures(VarnekRecognizerState *state);
 int computeShapeFeature(u8 *featureVector, i32 number, VarnekShapeRecord *shape,
                         VarnekRecognizerState *state, const i16 *area);
-i32 countCurrentStrokeCrossings(const VarnekShapeReader *reader, VarnekRecognizerState *state);
+// A fresh feature state, then every feature of the shape over the whole grid; 123 when the
+// interrupt record stops it.
+int fillShapeFeatures(VarnekShapeRecord *shape, VarnekRecognizerState *state);
+// Banded alignment of the point codes (mode 0) or moves (mode 1) of two coded shapes; end
+// receives the position of a where the best alignment ends.
+u32 alignGroupStrokes(const VarnekShapeRecord *a, i32 countA, const VarnekShapeRecord *b,
+                      i32 countB, i32 *end, i32 mode, const VarnekBoundDatabase *db);
+
+// --- Rules ----------------------------------------------------------------------------------
+
 u8 leftmostPoint(const u8 *stroke);
 u8 bottommostPoint(const u8 *stroke);
 void applyPostRules(VarnekShapeRecord *shape, VarnekRecognizerState *state);

@@ -25,6 +25,10 @@ enum {
   HwrMaxCodedPoints = 120,
   HwrSearchListEntries = 100,
   HwrSearchLists = 3,  // the descent's current level, next level and children found
+  HwrDistanceRows = 8,  // alternatives of a component laid out side by side
+  HwrDistanceMarkers = 130,
+  HwrDistanceInputCodes = 154,
+  HwrLineFitSums = 7,  // x, y, g, x^2, y^2, g y and g^2 over the point number g
 };
 
 // Symbol kinds: they choose the coding and recognition path and switch the point rules off.
@@ -34,6 +38,9 @@ enum {
   HwrKindManyArcs = 2,
   HwrKindManyArcsHangul = 3,
 };
+
+// The core words: each part split's value (-1 = not computed yet) and split point.
+enum { HwrSplitValueX = 0, HwrSplitPointX = 1, HwrSplitValueY = 2, HwrSplitPointY = 3 };
 
 // Log states of a session.
 enum { HwrLogIdle = 0, HwrLogResultPending = 1, HwrLogResultAccepted = 2 };
@@ -105,11 +112,30 @@ typedef struct VarnekStringCandidate {
 } VarnekStringCandidate;
 static_assert(sizeof(VarnekStringCandidate) == 64, "string candidates pack to 64 bytes");
 
+// Prefix sums over the point codes of a shape, for the two-piece line fit of its features.
+typedef struct VarnekLineFitSums {
+  i32 sums[HwrLineFitSums][HwrMaxCodedPoints + 1];
+} VarnekLineFitSums;
+
+// The segments (or lone points) of a shape and its points, for the part split.
+typedef struct VarnekSplitScratch {
+  u8 lo[HwrMaxCodedPoints];
+  u8 hi[HwrMaxCodedPoints];
+  u8 key[HwrMaxCodedPoints];
+  u8 firstPoint[HwrMaxCodedPoints];
+  u8 group[HwrMaxCodedPoints];
+  u8 previousGroup[HwrMaxCodedPoints];
+  u8 code[HwrMaxCodedPoints];
+  u8 strokeStart[HwrMaxCodedPoints];
+} VarnekSplitScratch;
+
 // The scratch of the recognition core: each step lays its own view over the same bytes, and
 // no two of them are alive at once. Coding: the kept points of all arcs as [n][x y]..., the
 // kept indexes of one arc (later the code bytes) and the pending segments of the split
-// search. Tree descent: three lists of {node, weight}. Prototype scoring: the prototype work
-// record.
+// search. Shape features: line-fit sums or part-split arrays. Tree descent: three lists of
+// {node, weight}. Prototype scoring: the prototype work record and the distance buffer, in
+// which the elastic distance lays out the prototype (a component's alternatives row by row,
+// a marker where each run of plain strokes or component begins) and the input.
 typedef union VarnekCandidateBuffer {
   u8 bytes[HwrCandidateBufferBytes];
   struct {
@@ -124,8 +150,15 @@ typedef union VarnekCandidateBuffer {
     u16 nodes[HwrSearchLists][HwrSearchListEntries];
     double weights[HwrSearchLists][HwrSearchListEntries];
   } search;
+  VarnekLineFitSums lineFit;
+  VarnekSplitScratch split;
   struct {
     VarnekShapeRecord prototype;
+    u8 prototypeCodes[HwrDistanceRows][HwrMaxCodedPoints];
+    u8 prototypeStarts[HwrDistanceRows][HwrMaxCodedPoints];
+    u8 markers[HwrDistanceMarkers];
+    u8 inputCodes[HwrDistanceInputCodes];
+    u8 inputStarts[HwrDistanceInputCodes];
   } scoring;
 } VarnekCandidateBuffer;
 static_assert(sizeof(VarnekCandidateBuffer) == HwrCandidateBufferBytes,
@@ -174,13 +207,16 @@ typedef struct VarnekArcWorkArea {
 } VarnekArcWorkArea;
 
 // Room of the recognition core: the scored-prototype bitmap and the counter of the tree
-// search; the rest is kept for the dictionary state.
+// search, and the feature scratch in the candidate buffer (the line-fit sums and the
+// part-split arrays, never used at once); the rest is kept for the dictionary state.
 enum { HwrCoreAreaBytes = 8040 };
 
 typedef struct VarnekCoreArea {
   u8 scoredPrototypes[HwrSubsetBitmapBytes];
   i32 membersExamined;
-  u8 reserved[HwrCoreAreaBytes - HwrSubsetBitmapBytes - 4];
+  VarnekLineFitSums *lineFitSums;
+  VarnekSplitScratch *splitScratch;
+  u8 reserved[HwrCoreAreaBytes - HwrSubsetBitmapBytes - 4 - 2 * sizeof(void *)];
 } VarnekCoreArea;
 static_assert(sizeof(VarnekCoreArea) == HwrCoreAreaBytes, "the core area keeps its size");
 
@@ -204,7 +240,7 @@ struct VarnekRecognizerState {
   u8 subsetBitmap[HwrSubsetBitmapBytes];
   VarnekRecognizerState *self;
   u8 featureVector[HwrFeatureCount];
-  i32 coreWords[4];
+  i32 coreWords[4];  // the cached part splits: x value and point, y value and point
   void **workPair;
   u16 recognisedSymbols;
   u16 symbolArcCounts[HwrMaxSymbols];

@@ -6,8 +6,6 @@
 
 namespace {
 
-const i32 kFeaturesPerPoll = 6;
-
 struct StrokeView {
   const u8 *stroke;  // count byte, or null when the shape has fewer strokes
   u8 First() const { return stroke[1]; }
@@ -73,19 +71,8 @@ void AddAllographs(VarnekShapeRecord *input, VarnekRecognizerState *state) {
 }
 
 int Recognize(VarnekShapeRecord *shape, VarnekRecognizerState *state) {
-  // A fresh feature state: the part splits not yet computed, no feature known.
-  state->coreWords[0] = -1;
-  state->coreWords[1] = 0;
-  state->coreWords[2] = -1;
-  state->coreWords[3] = 0;
-  memset(state->featureVector, 0xFF, sizeof(state->featureVector));
-  const i16 area[4] = {15, 0, 15, 0};
-  i32 calls = 0;
-  for (i32 number = 0; number < HwrFeatureCount; ++number) {
-    if ((state->featureVector[number] & 0x80) == 0) continue;
-    computeShapeFeature(state->featureVector, number, shape, state, area);
-    if (calls++ % kFeaturesPerPoll == 0 && interruptRequested(state)) return VARNEK_ERR_INTERRUPTED;
-  }
+  int status = fillShapeFeatures(shape, state);
+  if (status != VARNEK_OK) return status;
   SetShapeFlags(shape, state);
   shape->featureVector = state->featureVector;
   shape->featuresFilled = 1;
@@ -97,7 +84,7 @@ int Recognize(VarnekShapeRecord *shape, VarnekRecognizerState *state) {
   state->core.membersExamined = 0;
   memset(state->core.scoredPrototypes, 0, sizeof(state->core.scoredPrototypes));
   if (interruptRequested(state)) return VARNEK_ERR_INTERRUPTED;
-  int status = searchClusterTree(tree, state, shape, state->arcWork->candidateBuffer);
+  status = searchClusterTree(tree, state, shape, state->arcWork->candidateBuffer);
   if (status != VARNEK_OK) return status;
 
   list->acceptDuplicates = 0;

@@ -48,14 +48,7 @@ class SearchTest : public ::testing::Test {
 
   LX5Symb &Last() { return info()->symbs[info()->symbCount - 1]; }
 
-  static SelLstWord Word(const std::u16string &text) {
-    LX5CountedWord counted = {};
-    counted.length = (u16)text.size();
-    for (size_t i = 0; i < text.size(); ++i) counted.units[i] = text[i];
-    SelLstWord word;
-    _LX5AWInitSelLstWord(&counted, &word);
-    return word;
-  }
+  static SelLstWord Word(const std::u16string &text) { return WordRecord(text); }
 
   void Start(u8 allowance, u8 flags) {
     ASSERT_EQ(_LX5AWSearchSessionStart(h(), 0, info()->symbCount, allowance, flags), LX5_OK);

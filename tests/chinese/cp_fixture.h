@@ -159,6 +159,30 @@ inline kv4cpldb::Database SyllableDatabase(const std::vector<std::string> &pinyi
   return db;
 }
 
+// 400 characters of the syllable "a" (U+4E00 on, frequency its index), each beginning 40
+// six-character phrases (frequency the phrase's index): phrase data of three 64 KiB
+// segments. Phrase j of character i: i, i + 1 + j % 2, j, j + 1, j + 2, j + 3 (mod 400).
+const u32 kSegmentedCharacters = 400;
+inline char16_t SegmentedCharacter(u32 i) { return (char16_t)(0x4E00 + i % kSegmentedCharacters); }
+inline kv4cpldb::Database SegmentedDatabase() {
+  kv4cpldb::Database db;
+  for (u32 i = 0; i < kSegmentedCharacters; ++i) {
+    kv4cpldb::Reading reading;
+    reading.character = SegmentedCharacter(i);
+    reading.pinyin = "a";
+    reading.frequency = (u8)i;
+    db.readings.push_back(reading);
+  }
+  auto c = SegmentedCharacter;
+  for (u32 i = 0; i < kSegmentedCharacters; ++i) {
+    for (u32 j = 0; j < 40; ++j) {
+      db.phrases.push_back(
+          {{c(i), c(i + 1 + j % 2), c(j), c(j + 1), c(j + 2), c(j + 3)}, (u8)j, {}});
+    }
+  }
+  return db;
+}
+
 inline std::vector<u8> BuildImage(const kv4cpldb::Database &db) {
   kv4cpldb::Image image;
   std::string error = kv4cpldb::BuildImage(db, &image);

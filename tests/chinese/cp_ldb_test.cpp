@@ -203,21 +203,8 @@ TEST(CpLdbSlot, StrokeMapsTablesAndPairsAreCached) {
 }
 
 TEST(CpLdbSlot, PhraseListsAreFoundAcrossSegments) {
-  // 400 characters, each beginning 40 six-character phrases: more than two 64 KiB segments.
-  kv4cpldb::Database db;
-  const u32 characters = 400;
-  for (u32 i = 0; i < characters; ++i) {
-    kv4cpldb::Reading reading;
-    reading.character = (char16_t)(0x4E00 + i);
-    reading.pinyin = "a";
-    db.readings.push_back(reading);
-  }
-  auto c = [](u32 i) { return (char16_t)(0x4E00 + i % 400); };
-  for (u32 i = 0; i < characters; ++i) {
-    for (u32 j = 0; j < 40; ++j) {
-      db.phrases.push_back({{c(i), c(i + 1 + j % 2), c(j), c(j + 1), c(j + 2), c(j + 3)}, 1, {}});
-    }
-  }
+  kv4cpldb::Database db = SegmentedDatabase();
+  const u32 characters = kSegmentedCharacters;
   CpEngine e;
   std::vector<u8> image = BuildImage(db);
   ASSERT_EQ(e.Open(image), LX5_OK);

@@ -4,8 +4,6 @@
 
 namespace {
 
-using Strokes = std::vector<std::vector<u8>>;
-
 // An arc work area outside a session, its arcs filled without the point rules.
 struct Coder {
   Coder() : work(new VarnekArcWorkArea), buffer(new VarnekCandidateBuffer) {

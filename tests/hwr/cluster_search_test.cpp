@@ -4,26 +4,6 @@
 
 namespace {
 
-using Strokes = std::vector<std::vector<u8>>;
-
-// A coded input built by hand, in a shape record as the coder leaves it.
-struct CodedInput {
-  CodedInput(const Strokes &strokes, u16 styleFlags) {
-    bytes.push_back(0);
-    for (const auto &stroke : strokes) {
-      bytes.push_back((u8)stroke.size());
-      bytes.insert(bytes.end(), stroke.begin(), stroke.end());
-    }
-    bytes[0] = (u8)bytes.size();
-    bytes.push_back(0);
-    record.shape = bytes.data();
-    measureShape(&record, nullptr);
-    record.styleFlags = styleFlags;
-  }
-  std::vector<u8> bytes;
-  VarnekShapeRecord record = {};
-};
-
 kv4hdb::Prototype Shape(uint16_t character, const Strokes &strokes, uint8_t cls = 0) {
   std::vector<kv4hdb::Stroke> coded;
   for (const auto &stroke : strokes) coded.push_back(Codes(stroke));
@@ -231,10 +211,16 @@ TEST(SymbolRecognition, DuplicatesStandAfterTheSearchAndMergeInRescoring) {
   EXPECT_EQ(Characters(list), (std::vector<u16>{0x4E00, 0x4E00, 0x4E8C}));
   EXPECT_EQ(list.score[0], 0u);
   EXPECT_EQ(list.prototypeIndex[0], 0);
+  // Rescoring merges the two into one entry with the better second-pass score.
+  VarnekShapeRecord exact = {}, other = {};
+  loadPrototype(state, &exact, 0);
+  loadPrototype(state, &other, 1);
+  const u32 best = rescoreCandidate(&input.record, &exact, state);
+  EXPECT_LT(best, rescoreCandidate(&input.record, &other, state));
   list.acceptDuplicates = 0;
   ASSERT_EQ(rescoreCandidateList(&input.record, state), 0);
   EXPECT_EQ(Characters(list), (std::vector<u16>{0x4E00, 0x4E8C}));
-  EXPECT_EQ(list.score[0], 0u);
+  EXPECT_EQ(list.score[0], best);
   EXPECT_EQ(list.prototypeIndex[0], 0);
 
   ASSERT_EQ(recognizeSymbol(&input.record, state), 0);
@@ -285,4 +271,24 @@ TEST(SymbolRecognition, APointCountBelowTheWindowExaminesNothing) {
   ASSERT_EQ(recognizeSymbol(&input.record, searcher.state()), 0);
   EXPECT_EQ(searcher.state()->core.membersExamined, 1);
   EXPECT_EQ(searcher.list().character[0], 0);
+}
+
+TEST(SymbolRecognition, TheChosenFeatureWeighsEachChildByItsMeanAndDeviation) {
+  // The root tests feature 0, the point count: child 1 holds a bar of 4 points (mean 4),
+  // child 2 one of 12 (mean 12), both with deviation 1. An input of 4 points gives child 1
+  // the weight 1 / (1 + e^-5), child 2 only 1 / (1 + e^5): child 1 is the leaf scored.
+  std::vector<u8> twelve;
+  for (u8 x = 1; x <= 12; ++x) twelve.push_back((u8)(0x80 | x));
+  std::vector<kv4hdb::Prototype> prototypes = {Shape(0x4E00, kBar), Shape(0x4E01, {twelve})};
+  std::vector<kv4hdb::Cluster> nodes = {Node(-1, {}), Node(0, {0}, 1), Node(0, {1}, 1)};
+  nodes[0].chosenFeature = 0;
+  nodes[1].meanNumerator = 4;
+  nodes[2].meanNumerator = 12;
+  Searcher searcher(TreeDatabase(prototypes, nodes));
+  CodedInput shortBar(kBar), longBar({twelve});
+  ASSERT_EQ(recognizeSymbol(&shortBar.record, searcher.state()), 0);
+  EXPECT_EQ(Characters(searcher.list()), (std::vector<u16>{0x4E00}));
+  EXPECT_EQ(shortBar.record.featureVector[0], 4);
+  ASSERT_EQ(recognizeSymbol(&longBar.record, searcher.state()), 0);
+  EXPECT_EQ(Characters(searcher.list()), (std::vector<u16>{0x4E01}));
 }

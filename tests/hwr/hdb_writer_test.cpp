@@ -1,6 +1,9 @@
 // The hdb writer: the bytes of coded shapes, component references and alternatives, the
-// per-prototype tables, the Unicode set, the maps, groups and both tree layouts, and what
-// it refuses to write.
+// per-prototype tables, the Unicode set, the maps, groups, both tree layouts and the linked
+// trees' measured statistics, and what it refuses to write.
+#include <algorithm>
+#include <cmath>
+
 #include "hwr/hwr_fixture.h"
 
 namespace {
@@ -151,4 +154,83 @@ TEST(HdbWriter, RefusesWhatTheFormatCannotHold) {
             std::string::npos);
   EXPECT_NE(Refusal([](kv4hdb::Database *db) { db->dense.clusters.clear(); }).find("linked tree"),
             std::string::npos);
+}
+
+TEST(HdbWriter, LinkedTreeStatisticsComeFromThePrototypesFeatures) {
+  // Two short bars under A, two long uprights under B (one of them under B's child C,
+  // whose statistics are given).
+  std::vector<uint8_t> upright, shifted;
+  for (uint8_t y = 1; y <= 12; ++y) {
+    upright.push_back((uint8_t)(y << 4 | 7));
+    shifted.push_back((uint8_t)(y << 4 | 9));
+  }
+  kv4hdb::Database db;
+  db.classes = {{kBitsHanzi, 15}};
+  db.prototypes = {Proto(0x4E00, 0, {Codes({0x81, 0x84, 0x88, 0x8E})}),
+                   Proto(0x4E00, 0, {Codes({0x71, 0x74, 0x78, 0x7E})}), Proto(0x4E28, 0, {Codes(upright)}),
+                   Proto(0x4E28, 0, {Codes(shifted)})};
+  db.sparse.type = 2;
+  kv4hdb::Cluster root, a, b, c;
+  root.computeStatistics = a.computeStatistics = b.computeStatistics = true;
+  a.parent = b.parent = 0;
+  c.parent = 2;
+  a.members = {0, 1};
+  b.members = {2};
+  c.members = {3};
+  c.chosenFeature = 9;
+  c.meanNumerator = 7;
+  c.meanDenominator = 2;
+  c.stdNumerator = 1;
+  c.stdDenominator = 4;
+  db.sparse.clusters = {root, a, b, c};
+  Bound bound(db);
+  ASSERT_EQ(bound.status, 0);
+  std::vector<std::vector<uint8_t>> features;
+  ASSERT_EQ(kv4hdb::PrototypeFeatures(bound.bytes, &features), "");
+  ASSERT_EQ(features.size(), 4u);
+
+  auto node = [&](uint32_t n) { return bound.U32(bound.db_.sparse.dcsClusters + 4 * (n + 1)); };
+  auto statistic = [&](uint32_t n, const char *name, uint32_t word) {
+    return bound.U16(bound.Tag(node(n), name) + 4 + 2 * word);
+  };
+  const uint8_t chosen = bound.bytes[bound.Tag(node(0), "CLUSTER_CHOSEN_FEATURES") + 4];
+  // The chosen feature tells the bars from the uprights.
+  const int barHigh = std::max(features[0][chosen], features[1][chosen]);
+  const int barLow = std::min(features[0][chosen], features[1][chosen]);
+  const int uprightHigh = std::max(features[2][chosen], features[3][chosen]);
+  const int uprightLow = std::min(features[2][chosen], features[3][chosen]);
+  EXPECT_TRUE(barHigh < uprightLow || uprightHigh < barLow) << (int)chosen;
+  // Each child's mean of it in 256ths, over its own prototypes and those below it.
+  EXPECT_EQ(statistic(1, "CLUSTER_FEATURE_MEANS", 0), (features[0][chosen] + features[1][chosen]) * 128);
+  EXPECT_EQ(statistic(2, "CLUSTER_FEATURE_MEANS", 0), (features[2][chosen] + features[3][chosen]) * 128);
+  EXPECT_EQ(statistic(1, "CLUSTER_FEATURE_MEANS", 1), 256u);
+  // The deviation is half the spread of two values, and never below one step.
+  const double spread = std::abs(features[0][chosen] - features[1][chosen]) / 2.0;
+  EXPECT_EQ(statistic(1, "CLUSTER_FEATURE_STD", 0), (uint32_t)std::lround(std::max(spread, 1.0) * 256));
+  EXPECT_EQ(statistic(1, "CLUSTER_FEATURE_STD", 1), 256u);
+  // Given statistics stand as given.
+  EXPECT_EQ(bound.bytes[bound.Tag(node(3), "CLUSTER_CHOSEN_FEATURES") + 4], 9);
+  EXPECT_EQ(statistic(3, "CLUSTER_FEATURE_MEANS", 0), 7u);
+  EXPECT_EQ(statistic(3, "CLUSTER_FEATURE_STD", 1), 4u);
+}
+
+TEST(HdbWriter, TheTextFormAsksForComputedStatisticsWithAuto) {
+  kv4hdb::Database db;
+  ASSERT_EQ(kv4hdb::ParseDatabase("class 0x100 15\n"
+                                  "prototype U+4E00 0 0 0 0 81 8E\n"
+                                  "tree sparse 2\n"
+                                  "node sparse - auto\n"
+                                  "node sparse 0 auto 0\n"
+                                  "node sparse 0 3 1/2 1 0\n",
+                                  &db),
+            "");
+  ASSERT_EQ(db.sparse.clusters.size(), 3u);
+  EXPECT_TRUE(db.sparse.clusters[0].computeStatistics);
+  EXPECT_TRUE(db.sparse.clusters[1].computeStatistics);
+  EXPECT_EQ(db.sparse.clusters[1].members, (std::vector<uint32_t>{0}));
+  EXPECT_FALSE(db.sparse.clusters[2].computeStatistics);
+  EXPECT_EQ(db.sparse.clusters[2].chosenFeature, 3);
+  kv4hdb::Database bad;
+  EXPECT_NE(kv4hdb::ParseDatabase("node sparse 0 3 1/2\n", &bad).find("node takes"), std::string::npos);
+  EXPECT_NE(kv4hdb::ParseDatabase("node sparse 0\n", &bad).find("node takes"), std::string::npos);
 }

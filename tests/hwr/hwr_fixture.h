@@ -71,6 +71,28 @@ inline kv4hdb::Database SmallDatabase() {
   return db;
 }
 
+using Strokes = std::vector<std::vector<u8>>;
+
+// A coded input built by hand, in a shape record as the coder leaves it.
+struct CodedInput {
+  explicit CodedInput(const Strokes &strokes, u16 styleFlags = 0) {
+    bytes.push_back(0);
+    for (const auto &stroke : strokes) {
+      bytes.push_back((u8)stroke.size());
+      bytes.insert(bytes.end(), stroke.begin(), stroke.end());
+    }
+    bytes[0] = (u8)bytes.size();
+    bytes.push_back(0);
+    record.shape = bytes.data();
+    measureShape(&record, nullptr);
+    record.styleFlags = styleFlags;
+  }
+  CodedInput(const CodedInput &) = delete;
+  CodedInput &operator=(const CodedInput &) = delete;
+  std::vector<u8> bytes;
+  VarnekShapeRecord record = {};
+};
+
 inline std::vector<uint8_t> Build(const kv4hdb::Database &db) {
   std::vector<uint8_t> image;
   std::string error = kv4hdb::BuildImage(db, &image);

@@ -1,6 +1,9 @@
-// Recognition from ink to result: a database written from a few characters' ink, and the
-// same characters drawn again with jitter, recognised first through the engine interface.
+// Recognition from ink to result: a database written from a few characters' ink, the same
+// characters drawn again with jitter and recognised first, rescoring against the search
+// alone, and the descent of trees whose statistics the writer measured.
 #include <math.h>
+
+#include <algorithm>
 
 #include "hwr/hwr_fixture.h"
 
@@ -72,20 +75,26 @@ Ink Draw(const Character &character, u32 seed) {
 
 enum { kPlainClass = 0, kRawClass = 1 };
 
+// The seed of the second writing of each character in the database.
+const u32 kPrototypeSeed = 100;
+
 // The database of the ten characters, each prototype coded from its ink by the writer, in
-// the class of the style the coder chose for it.
-kv4hdb::Database InkDatabase() {
+// the class of the style the coder chose for it: prototypes 0 to 9 as drawn, and 10 to 19
+// drawn once more with jitter, as trained data holds several writings of a character.
+kv4hdb::Database InkDatabase(const std::vector<u32> &seeds = {0, kPrototypeSeed}) {
   kv4hdb::Database db;
   db.classes = {{kBitsHanzi, 15}, {kBitsHanzi, 15 | 0x10}, {kBitsLatin, 0x10}, {kBitsPunct, 0x20}};
-  for (const Character &character : Characters()) {
-    kv4hdb::Prototype prototype;
-    prototype.character = character.unit;
-    prototype.ink = Draw(character, 0);
-    std::vector<kv4hdb::Stroke> strokes;
-    bool raw = false;
-    EXPECT_EQ(kv4hdb::CodeInk(prototype.ink, kBitsHanzi, &strokes, &raw), "");
-    prototype.classIndex = raw ? kRawClass : kPlainClass;
-    db.prototypes.push_back(prototype);
+  for (u32 seed : seeds) {
+    for (const Character &character : Characters()) {
+      kv4hdb::Prototype prototype;
+      prototype.character = character.unit;
+      prototype.ink = Draw(character, seed);
+      std::vector<kv4hdb::Stroke> strokes;
+      bool raw = false;
+      EXPECT_EQ(kv4hdb::CodeInk(prototype.ink, kBitsHanzi, &strokes, &raw), "");
+      prototype.classIndex = raw ? kRawClass : kPlainClass;
+      db.prototypes.push_back(prototype);
+    }
   }
   kv4hdb::Cluster all;
   for (uint32_t p = 0; p < db.prototypes.size(); ++p) all.members.push_back(p);
@@ -94,9 +103,10 @@ kv4hdb::Database InkDatabase() {
   return db;
 }
 
-struct Recognising : ::testing::Test {
-  Recognising() : image(Build(InkDatabase())), host(image), results(new Recognition) {}
-  void SetUp() override { ASSERT_EQ(varnekCJKBeginSession(session.s(), host.get(), nullptr), 0); }
+// A session over an ink database.
+struct InkSession {
+  explicit InkSession(const kv4hdb::Database &db) : image(Build(db)), host(image), results(new Recognition) {}
+  int Begin() { return varnekCJKBeginSession(session.s(), host.get(), nullptr); }
   // Draws the ink as the hosts do, one page per character, and recognises it.
   void Recognise(const Ink &ink) {
     ASSERT_EQ(varnekCJKBeginArcAddition(session.s()), 0);
@@ -104,10 +114,23 @@ struct Recognising : ::testing::Test {
     ASSERT_EQ(results->Run(session.s()), 0);
     ASSERT_EQ(varnekCJKEndArcAddition(session.s()), 0);
   }
+  // Where character stands among the current symbol's candidates (50 when missing).
+  i32 Rank(u16 character) {
+    const VarnekSymbolCandidateList *list = currentCandidateList(session.state());
+    for (i32 i = 0; i < HwrListedCandidates && list->character[i] != 0; ++i) {
+      if (list->character[i] == character) return i;
+    }
+    return HwrListedCandidates;
+  }
   ExactImage image;
   HostSettings host;
   HwrSession session;
   std::unique_ptr<Recognition> results;
+};
+
+struct Recognising : ::testing::Test, InkSession {
+  Recognising() : InkSession(InkDatabase()) {}
+  void SetUp() override { ASSERT_EQ(Begin(), 0); }
 };
 
 }  // namespace
@@ -139,7 +162,7 @@ TEST_F(Recognising, ThePrototypesShareTheInputsCoding) {
         << std::hex << Characters()[p].unit;
     EXPECT_EQ(results->texts[0][0], Characters()[p].unit);
   }
-  EXPECT_EQ(db.prototypeCount, Characters().size());
+  EXPECT_EQ(db.prototypeCount, 2 * Characters().size());
 }
 
 TEST(InkPrototypes, AClassOfTheOtherStyleIsRefused) {
@@ -152,4 +175,73 @@ TEST(InkPrototypes, AClassOfTheOtherStyleIsRefused) {
   EXPECT_NE(kv4hdb::BuildImage(db, &bytes).find("without points"), std::string::npos);
   db.prototypes[0].ink = {{{-40000, 0}}};
   EXPECT_NE(kv4hdb::BuildImage(db, &bytes).find("16-bit"), std::string::npos);
+}
+
+TEST(InkRescoring, RecognisesAtLeastAsWellAsTheClusterSearchAlone) {
+  // The prototypes as drawn (the database of one writing each), then with the second
+  // writings; each character drawn again with 20 jitters.
+  for (const std::vector<u32> &seeds : {std::vector<u32>{0}, std::vector<u32>{0, kPrototypeSeed}}) {
+    InkSession ink(InkDatabase(seeds));
+    ASSERT_EQ(ink.Begin(), 0);
+    VarnekRecognizerState *state = ink.session.state();
+    i32 searchFirst = 0, rescoredFirst = 0, searchRanks = 0, rescoredRanks = 0, drawings = 0;
+    for (const Character &character : Characters()) {
+      for (u32 seed = 1; seed <= 20; ++seed) {
+        ASSERT_EQ(varnekCJKBeginArcAddition(ink.session.s()), 0);
+        ASSERT_EQ(DrawSymbol(ink.session.s(), Draw(character, seed)), 0);
+        // The recognizer's steps up to its rescoring, the candidates looked at in between.
+        VarnekShapeRecord *shape = ink.session.work()->shape;
+        ASSERT_EQ(fillShapeFeatures(shape, state), 0);
+        clearSymbolCandidates(currentCandidateList(state));
+        memset(state->core.scoredPrototypes, 0, sizeof(state->core.scoredPrototypes));
+        const VarnekClusterTree *tree = (shape->styleFlags & HwrRawStyle) ? &state->db.dense : &state->db.sparse;
+        ASSERT_EQ(searchClusterTree(tree, state, shape, state->arcWork->candidateBuffer), 0);
+        const i32 searched = ink.Rank(character.unit);
+        currentCandidateList(state)->acceptDuplicates = 0;
+        ASSERT_EQ(rescoreCandidateList(shape, state), 0);
+        const i32 rescored = ink.Rank(character.unit);
+        ASSERT_EQ(varnekCJKEndArcAddition(ink.session.s()), 0);
+        searchFirst += searched == 0;
+        rescoredFirst += rescored == 0;
+        searchRanks += searched;
+        rescoredRanks += rescored;
+        ++drawings;
+      }
+    }
+    EXPECT_GE(rescoredFirst, searchFirst) << seeds.size();
+    EXPECT_LE(rescoredRanks, searchRanks) << seeds.size();
+  }
+}
+
+TEST(InkTrees, TheWritersStatisticsSteerTheDescentToTheCharactersCluster) {
+  // Both trees: a root whose two leaves hold 一 二 三 and the other seven, statistics
+  // measured by the writer on the prototypes.
+  kv4hdb::Database db = InkDatabase();
+  const std::vector<u16> level = {0x4E00, 0x4E8C, 0x4E09};
+  for (kv4hdb::ClusterTree *tree : {&db.dense, &db.sparse}) {
+    kv4hdb::Cluster root, levelStrokes, others;
+    root.computeStatistics = levelStrokes.computeStatistics = others.computeStatistics = true;
+    levelStrokes.parent = others.parent = 0;
+    for (uint32_t p = 0; p < db.prototypes.size(); ++p) {
+      const bool isLevel = std::count(level.begin(), level.end(), db.prototypes[p].character) != 0;
+      (isLevel ? levelStrokes : others).members.push_back(p);
+    }
+    tree->type = 2;
+    tree->clusters = {root, levelStrokes, others};
+  }
+  InkSession ink(db);
+  ASSERT_EQ(ink.Begin(), 0);
+  for (const Character &character : Characters()) {
+    const bool isLevel = std::count(level.begin(), level.end(), character.unit) != 0;
+    for (u32 seed = 1; seed <= 4; ++seed) {
+      ink.Recognise(Draw(character, seed));
+      ASSERT_GT(ink.results->count, 0) << std::hex << character.unit << " seed " << seed;
+      EXPECT_EQ(ink.results->texts[0][0], character.unit) << std::hex << character.unit << " seed " << seed;
+      // Only the heaviest leaf was searched.
+      for (u16 i = 0; i < ink.results->count; ++i) {
+        const u16 found = ink.results->texts[i][0];
+        EXPECT_EQ(std::count(level.begin(), level.end(), found) != 0, isLevel) << std::hex << found;
+      }
+    }
+  }
 }

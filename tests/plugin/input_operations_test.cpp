@@ -131,7 +131,10 @@ TEST_F(InputTest, AcceptPredictionChoosesOnlyAWordStillShownAndResets) {
     ClearLines();
     model->acceptPrediction(row);
     EXPECT_EQ(Debugs().value(0), QString("-- accepting word from  %1").arg(row));
-    EXPECT_EQ(Warnings(), QStringList{"Kv4: Error accepting prediction 7"});
+    // A shown row cannot be checked while the list is being rebuilt after the key (34);
+    // a row that is not shown is refused at once (7).
+    const int status = row == 0 || row == 1 ? 34 : 7;
+    EXPECT_EQ(Warnings(), QStringList{QString("Kv4: Error accepting prediction %1").arg(status)});
     EXPECT_EQ(model->preedit(), "");
   }
 }

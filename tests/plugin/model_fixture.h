@@ -1,5 +1,5 @@
-// A Kv4Model test fixture: every line the model logs, caught by a message handler; a fresh
-// data folder (XDG_DATA_HOME) per test; models on the heap and a QWERTY layout.
+// A Kv4Model test fixture: every line the model logs, caught by a message handler (from any
+// thread); a fresh data folder (XDG_DATA_HOME) per test; models on the heap and a QWERTY layout.
 #ifndef KV4_TESTS_PLUGIN_MODEL_FIXTURE_H
 #define KV4_TESTS_PLUGIN_MODEL_FIXTURE_H
 
@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <vector>
 
@@ -24,7 +25,14 @@ inline std::vector<LoggedLine> &LoggedLines() {
   return lines;
 }
 
+// The worker thread logs too.
+inline std::mutex &LoggedLinesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 inline void CatchLine(QtMsgType type, const QMessageLogContext &, const QString &text) {
+  std::lock_guard<std::mutex> lock(LoggedLinesMutex());
   LoggedLines().push_back({type, text});
 }
 
@@ -44,7 +52,7 @@ class ModelTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dataHome.isValid());
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
-    LoggedLines().clear();
+    ClearLines();
     previousHandler = qInstallMessageHandler(CatchLine);
   }
 
@@ -57,6 +65,7 @@ class ModelTest : public ::testing::Test {
 
   // The texts logged at a level since the last Clear (warnings include critical lines).
   QStringList Lines(QtMsgType type) const {
+    std::lock_guard<std::mutex> lock(LoggedLinesMutex());
     QStringList texts;
     for (const LoggedLine &line : LoggedLines()) {
       if (line.type == type) texts << line.text;
@@ -65,10 +74,15 @@ class ModelTest : public ::testing::Test {
   }
   QStringList Warnings() const { return Lines(QtWarningMsg); }
   QStringList Debugs() const { return Lines(QtDebugMsg); }
-  void ClearLines() { LoggedLines().clear(); }
+  void ClearLines() {
+    std::lock_guard<std::mutex> lock(LoggedLinesMutex());
+    LoggedLines().clear();
+  }
 
-  // Three rows of letter keys, 10 units wide and 20 high, in a layout of 100 by 60.
-  static void GiveQwerty(Kv4Model &model) {
+  // Three rows of letter keys, 10 units wide and 20 high, in a layout of 100 by 60, given to
+  // a model or to its worker thread.
+  template <class Keyboard>
+  static void GiveQwerty(Keyboard &model) {
     const char *rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
     model.startLayout(100, 60);
     for (int r = 0; r < 3; ++r) {

@@ -246,8 +246,6 @@ class NotAvailableYetTest(ServerTestCase):
             ("reactivateWord", ["hello"]),
             ("acceptWord", ["hello", True]),
             ("acceptPrediction", [0]),
-            ("setContext", ["the"]),
-            ("getCandidates", None),
             ("processSymbolCp", ["a"]),
             ("processBackspaceCp", None),
             ("resetStateCp", None),
@@ -328,6 +326,26 @@ class AlphabeticFrontEndTest(ServerTestCase):
         self.assertEqual(self.client.call("setShiftState", [0]), 0)
         self.assertEqual(self.client.call("processBackspace"), 0)
         self.assertEqual(self.client.call("processBackspace"), 6)
+
+
+class CandidateListTest(ServerTestCase):
+    def test_candidates_of_typed_keys(self):
+        self.assertEqual(self.client.call("setLanguage", ["en"]), 0)
+        self.assertEqual(self.client.call("setLayout", [100, 30, qwerty_buttons()]), 0)
+        self.assertEqual(self.client.call("resetState"), 0)
+        self.assertEqual(self.client.call("getCandidates"), [])
+        self.assertIn("No matching words for word list\n", self.server.stdout())
+        for letter in "hell":
+            self.assertEqual(self.client.call("processSymbol", [letter, False]), 0)
+        candidates = self.client.call("getCandidates")
+        # The list spells the word as the built-in list holds it ("Hello").
+        self.assertIn("Hello", candidates)
+        self.assertNotIn("hell", candidates)  # the exact input is list word 0, never sent
+        self.assertEqual(self.client.call("resetState"), 0)
+
+    def test_the_context_before_the_cursor(self):
+        self.assertEqual(self.client.call("setContext", ["I said h\u00e9llo "]), 0)
+        self.assertEqual(self.client.call("setContext", [""]), 0)
 
 
 class FreshServerTest(unittest.TestCase):

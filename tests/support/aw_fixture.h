@@ -72,4 +72,24 @@ struct AwEngine {
   LX5AWHandle *h() { return &handle; }
 };
 
+// A new list entry of the text.
+inline SelLstWord WordRecord(const std::u16string &text) {
+  LX5CountedWord counted = {};
+  counted.length = (u16)text.size();
+  for (size_t i = 0; i < text.size() && i < LX5MaxWordLength; ++i) counted.units[i] = text[i];
+  SelLstWord word;
+  _LX5AWInitSelLstWord(&counted, &word);
+  return word;
+}
+
+// The non-empty context words of the state, nearest the cursor first.
+inline std::vector<std::u16string> ContextWordTexts(const LX5AWEngineState *state) {
+  std::vector<std::u16string> words;
+  for (const LX5AWContextWord &w : state->contextWords) {
+    if (w.wLength == 0) break;
+    words.emplace_back((const char16_t *)w.wUnits, w.wLength);
+  }
+  return words;
+}
+
 #endif

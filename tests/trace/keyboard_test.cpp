@@ -50,13 +50,7 @@ TEST_F(TraceKeyboardTest, ThreeRowQwertyModel) {
 }
 
 TEST_F(TraceKeyboardTest, FourRowsGetTheTallerSpan) {
-  std::vector<std::vector<KeySpec>> rows = QwertyRows();
-  rows.insert(rows.begin(), Letters(u"1234567890"));
-  for (KeySpec &k : rows[0]) {
-    k.shifted.clear();
-    k.type = 1;  // digits on plain keys
-  }
-  Bind(RowsPage(rows));
+  Bind(RowsPage(FourRows()));
   ASSERT_EQ(Prepare(), 1);
   EXPECT_EQ(ctx()->wRowCount, 4);
   EXPECT_EQ(ctx()->wTargetHeight, 160);

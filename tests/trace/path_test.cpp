@@ -10,26 +10,6 @@ class TracePathTest : public TraceTest {
  protected:
   void SetUp() override { BindQwerty(); }
 
-  void Begin() { Control(0, 0); }
-  void End() { Control(1, 1); }
-  void Control(i16 x, i16 y) {
-    const KQPoint p{x, y};
-    KQCPath_AddSample(path(), -1, &p, 1);
-  }
-  void Sample(i16 x, i16 y, i32 t = 0) {
-    const KQPoint p{x, y};
-    KQCPath_AddSample(path(), t, &p, 0);
-  }
-  // Feeds a trace as the run does: every sample but the last, the end marker, the last.
-  void Trace(const std::vector<KQPoint> &points, const std::vector<i32> &times = {}) {
-    Begin();
-    for (size_t i = 0; i + 1 < points.size(); ++i) {
-      Sample(points[i].x, points[i].y, times.empty() ? 0 : times[i]);
-    }
-    End();
-    Sample(points.back().x, points.back().y, times.empty() ? 0 : times.back());
-  }
-
   i16 Count() { return KQCPath_GetPointCount(path()); }
   const KQPathPoint &Point(i16 i) { return path()->pathPoints[i]; }
 };

@@ -44,6 +44,17 @@ inline std::vector<std::vector<KeySpec>> QwertyRows() {
           Letters(u"zxcvbnm") + std::vector<KeySpec>{{u"\u03c3", u"\u03a3"}, {u"\u03c2", u"\u03a3"}}};
 }
 
+// The QWERTY rows under a row of digits on plain keys: four rows.
+inline std::vector<std::vector<KeySpec>> FourRows() {
+  std::vector<std::vector<KeySpec>> rows = QwertyRows();
+  rows.insert(rows.begin(), Letters(u"1234567890"));
+  for (KeySpec &k : rows[0]) {
+    k.shifted.clear();
+    k.type = 1;
+  }
+  return rows;
+}
+
 class TraceTest : public ::testing::Test {
  protected:
   // Starts the engine and binds the keyboard to its symbol buffer with the page given.
@@ -72,6 +83,27 @@ class TraceTest : public ::testing::Test {
 
   // The trace key carrying ch.
   u8 KeyOf(char16_t ch) { return _KQCKeyboard_FindSymbolKey(st(), (u16)ch); }
+
+  // Samples fed to the path as the run feeds them.
+  void Begin() { Control(0, 0); }
+  void End() { Control(1, 1); }
+  void Control(i16 x, i16 y) {
+    const KQPoint p{x, y};
+    KQCPath_AddSample(path(), -1, &p, 1);
+  }
+  void Sample(i16 x, i16 y, i32 t = 0) {
+    const KQPoint p{x, y};
+    KQCPath_AddSample(path(), t, &p, 0);
+  }
+  // A whole trace: every sample but the last, the end marker, the last.
+  void Trace(const std::vector<KQPoint> &points, const std::vector<i32> &times = {}) {
+    Begin();
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+      Sample(points[i].x, points[i].y, times.empty() ? 0 : times[i]);
+    }
+    End();
+    Sample(points.back().x, points.back().y, times.empty() ? 0 : times.back());
+  }
 
   AwEngine engine_;
   KdbHost host_;

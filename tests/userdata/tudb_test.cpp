@@ -7,29 +7,10 @@
 #include <functional>
 
 #include "asdb_fixture.h"
+#include "tudb_bytes.h"
 
 namespace {
 
-using Bytes = std::vector<u8>;
-
-void Append16(Bytes &b, u16 v) {
-  b.push_back((u8)(v >> 8));
-  b.push_back((u8)v);
-}
-void AppendField(Bytes &b, u8 tag, const Bytes &value) {
-  b.push_back(tag);
-  Append16(b, (u16)value.size());
-  b.insert(b.end(), value.begin(), value.end());
-}
-Bytes Value16(u16 v) { return Bytes{(u8)(v >> 8), (u8)v}; }
-Bytes Ascii(const char *text) { return Bytes(text, text + strlen(text)); }
-// A record of a type around a body.
-Bytes Record(u8 type, const Bytes &body) {
-  Bytes b{type};
-  Append16(b, (u16)body.size());
-  b.insert(b.end(), body.begin(), body.end());
-  return b;
-}
 Bytes EntryBody(u16 a, const Bytes &shortcut, u16 c, const Bytes &substitution) {
   Bytes body;
   AppendField(body, 1, Value16(a));
@@ -64,15 +45,8 @@ class TudbTest : public AsdbTest {
     return {size, records};
   }
 
-  // One export call into a fresh buffer of the capacity.
   LX5STATUS ExportOnce(u32 capacity, LX5AWTUDBExportState *state, Bytes *out, u16 *records) {
-    Bytes buffer(capacity, 0xCC);
-    u32 written = 0;
-    LX5STATUS status =
-        LX5AWTUDBExport(h(), buffer.data(), capacity, &written, nullptr, state, records);
-    EXPECT_LE(written, capacity);
-    out->assign(buffer.begin(), buffer.begin() + written);
-    return status;
+    return ExportInto(h(), capacity, state, out, records);
   }
   Bytes ExportAll(u32 capacity = 200000) {
     LX5AWTUDBExportState state = {0, 0};
@@ -84,11 +58,7 @@ class TudbTest : public AsdbTest {
   }
 
   std::pair<u16, u16> Import(const Bytes &stream, LX5STATUS expected = LX5_OK) {
-    u16 imported = 7;
-    u16 skipped = 7;
-    EXPECT_EQ(LX5AWTUDBImport(h(), stream.data(), (u32)stream.size(), nullptr, &imported, &skipped),
-              expected);
-    return {imported, skipped};
+    return ImportStream(h(), stream, expected);
   }
 };
 

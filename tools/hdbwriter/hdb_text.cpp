@@ -188,15 +188,20 @@ std::string ParseDatabase(const std::string &text, Database *db) {
       }
       Cluster cluster;
       std::string parent, feature, mean, deviation;
-      int32_t parentIndex = -1;
-      if (!(in >> parent >> feature >> mean >> deviation) ||
-          (parent != "-" && !ParseNumber(parent, 0xFFFE, &a)) || !ParseNumber(feature, 255, &b) ||
-          !ParseRatio(mean, &cluster.meanNumerator, &cluster.meanDenominator) ||
-          !ParseRatio(deviation, &cluster.stdNumerator, &cluster.stdDenominator))
-        return fail("node takes a parent (or -), a feature, a mean and a deviation, then members");
-      if (parent != "-") parentIndex = (int32_t)a;
-      cluster.parent = parentIndex;
-      cluster.chosenFeature = (uint8_t)b;
+      const char *usage =
+          "node takes a parent (or -), a feature, a mean and a deviation (or auto), then members";
+      if (!(in >> parent >> feature) || (parent != "-" && !ParseNumber(parent, 0xFFFE, &a)))
+        return fail(usage);
+      cluster.parent = parent != "-" ? (int32_t)a : -1;
+      if (feature == "auto") {
+        cluster.computeStatistics = true;
+      } else if (!ParseNumber(feature, 255, &b) || !(in >> mean >> deviation) ||
+                 !ParseRatio(mean, &cluster.meanNumerator, &cluster.meanDenominator) ||
+                 !ParseRatio(deviation, &cluster.stdNumerator, &cluster.stdDenominator)) {
+        return fail(usage);
+      } else {
+        cluster.chosenFeature = (uint8_t)b;
+      }
       while (in >> t2) {
         if (!ParseNumber(t2, 0xFFFFFFFE, &a)) return fail("bad member " + t2);
         cluster.members.push_back(a);

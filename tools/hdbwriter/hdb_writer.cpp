@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "hdb_layout.h"
+#include "hdb_statistics.h"
 
 namespace kv4hdb {
 namespace {
@@ -503,7 +504,7 @@ std::map<std::string, uint32_t> RequiredConstants(const Database &db) {
 std::string BuildImage(const Database &db, std::vector<uint8_t> *image) {
   bool anyInk = false;
   for (const Prototype &prototype : db.prototypes) anyInk = anyInk || !prototype.ink.empty();
-  if (!anyInk) return Builder(db).Build(image);
+  if (!anyInk && !NeedsTreeStatistics(db)) return Builder(db).Build(image);
   Database coded = db;
   for (size_t p = 0; p < coded.prototypes.size(); ++p) {
     Prototype &prototype = coded.prototypes[p];
@@ -520,6 +521,13 @@ std::string BuildImage(const Database &db, std::vector<uint8_t> *image) {
       return where + " codes in the " + (rawStyle ? "raw" : "simplified") + " style, but class " +
              std::to_string(prototype.classIndex) + (rawStyle ? " lacks" : " has") +
              " the raw-style attribute 0x10";
+  }
+  if (NeedsTreeStatistics(coded)) {
+    // The statistics are fixed-size fields: the first image has the final layout.
+    std::vector<uint8_t> first;
+    std::string error = Builder(coded).Build(&first);
+    if (error.empty()) error = ComputeTreeStatistics(&coded, first);
+    if (!error.empty()) return error;
   }
   return Builder(coded).Build(image);
 }

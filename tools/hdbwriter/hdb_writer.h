@@ -48,14 +48,18 @@ struct Component {
 };
 
 // A cluster of a tree: its members (prototype indexes, or in a linked tree group
-// numbers + N_KEYS_IN_DB) and, in a linked tree, its parent and the statistics of the
-// feature its parent chose.
+// numbers + N_KEYS_IN_DB) and, in a linked tree, its parent, the feature that chooses
+// between its children and the statistics of the feature its parent chose.
 struct Cluster {
   std::vector<uint32_t> members;
   int parent = -1;
   uint8_t chosenFeature = 0;
   uint16_t meanNumerator = 0, meanDenominator = 1;
   uint16_t stdNumerator = 0, stdDenominator = 1;
+  // Computed from the prototypes of the node's subtree instead: the feature that best
+  // tells its first child from its last, and the mean and deviation of its parent's
+  // feature over the node's prototypes, as the engine measures the features.
+  bool computeStatistics = false;
   // The point-count window: computed from the members' point counts unless given (the u16
   // words after the length word).
   bool computeKeyTable = true;
@@ -119,7 +123,8 @@ std::map<std::string, uint32_t> RequiredConstants(const Database &db);
 uint32_t PointCount(const Database &db, const Prototype &prototype);
 
 // Builds the image. Returns an empty string on success, else what the format cannot hold.
-// Prototypes given as ink are coded first (CodeInk).
+// Prototypes given as ink are coded first (CodeInk); computed tree statistics are measured
+// on a first image of the database.
 std::string BuildImage(const Database &db, std::vector<uint8_t> *image);
 
 // Codes ink with the engine's arc coder as a symbol written in a session of the given
@@ -127,6 +132,12 @@ std::string BuildImage(const Database &db, std::vector<uint8_t> *image);
 // rawStyle tells whether it was coded point by point (the class attribute bit 0x10).
 std::string CodeInk(const std::vector<std::vector<InkPoint>> &ink, uint32_t categoryMask,
                     std::vector<Stroke> *strokes, bool *rawStyle);
+
+// The shape feature vector of every prototype of a built image, as the engine computes it
+// for a written symbol (all 0xFF for a prototype without points). Returns an empty string,
+// or why the image cannot be read.
+std::string PrototypeFeatures(const std::vector<uint8_t> &image,
+                              std::vector<std::vector<uint8_t>> *features);
 
 // Reads the text form of a database (see kv4-hdb-build's usage). Returns an empty string
 // or a message naming the line.

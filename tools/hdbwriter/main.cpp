@@ -20,6 +20,7 @@ const char kUsage[] =
     "  map t2s|s2t U+XXXX U+XXXX\n"
     "  tree dense|sparse TYPE\n"
     "  node dense|sparse PARENT|- FEATURE MEAN[/DEN] STD[/DEN] MEMBERS...\n"
+    "  node dense|sparse PARENT|- auto MEMBERS...   (statistics from the prototypes)\n"
     "  STROKES: strokes separated by /, each its hex point codes (yx) or @N for component N\n"
     "  INK: pen strokes separated by /, each its points x,y";
 

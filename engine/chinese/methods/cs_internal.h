@@ -5,6 +5,9 @@
 
 #include "chinese/cp_record.h"
 
+struct LX5CPSyllableFilter;
+struct LX5CPSearchRequest;
+
 // Segmentation state: start, the trie section of a phonetic mode for one slot position,
 // reset of the lattice, and the two spelling buffers.
 LX5STATUS LX5_CS_SysInit(LX5CPEngineRecord *record);
@@ -12,6 +15,12 @@ LX5STATUS LX5_CS_SBIInit(LX5CPEngineRecord *record, u32 mode, u8 position);
 void LX5_CS_ResetSBI(LX5CPEngineRecord *record);
 void LX5_CS_ClearPrefixBuf(LX5CPEngineRecord *record);
 void LX5_CS_ClearSuffixBuf(LX5CPEngineRecord *record);
+
+// The list score of a phrase found for a spelling of the segmentation; it may ask for the
+// phrase to be dropped.
+u16 LX5_CP_SBI_ScorePhrase(LX5CPEngineRecord *record, const LX5CPSyllableFilter *filter,
+                           const LX5CPSearchRequest *request, const u16 *ids, u8 length,
+                           u16 frequency, bool context, bool userPhrase, bool *drop);
 
 // Two initial letters typed on keys are equal under the mohu pair mask.
 LX5Bool LX5_CP_SymbMohuEqual(u16 mohuMask, u8 a, u8 b);

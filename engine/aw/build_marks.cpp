@@ -1,0 +1,127 @@
+// What a build step writes into its entries around the final sort: the exact-input and best
+// marks, the stem code of low rank classes, and each entry's public source and learnability.
+#include "aw/aw_internal.h"
+#include "aw/sellst_build.h"
+#include "aw/sellst_codes.h"
+#include "aw/sellst_store.h"
+#include "core/lx5_text_classify.h"
+
+namespace {
+
+const u8 kStemRankClass = 2;
+
+enum : u8 {
+  PublicLearned = 1,
+  PublicDatabase = 2,
+  PublicHost = 3,
+  PublicContext = 4,
+  PublicSubstitution = 5,
+  PublicStem = 6,
+  PublicAppended = 7,
+  PublicPunctuation = 8,
+  PublicOther = 9,
+  PublicExact = 10,
+  PublicGdb = 11,
+};
+
+// The public source of a base code; wordSource: the code names a word source, which counts
+// only for a segment that starts the input.
+u8 publicSource(const SelLstWord &entry, bool *wordSource) {
+  const u8 base = _LX5AWSourceBase(entry.bSourceCode);
+  *wordSource = (base >= LX5AWSrcDlm && base <= LX5AWSrcPendingUser) || base == LX5AWSrcGdb;
+  switch (base) {
+    case LX5AWSrcExact:
+    case LX5AWSrcExactAtSlot0:
+      return PublicExact;
+    case LX5AWSrcDlm:
+    case LX5AWSrcPendingUser:
+      return PublicLearned;
+    case LX5AWSrcCdb:
+      return PublicContext;
+    case LX5AWSrcUdb:
+      return entry.bUserWord ? PublicLearned : PublicDatabase;
+    case LX5AWSrcMdb:
+      return PublicHost;
+    case LX5AWSrcUserAutoSubst:
+    case LX5AWSrcLdbAutoSubst:
+      return entry.info.wSubstitutionLen != 0 ? PublicSubstitution : PublicOther;
+    case LX5AWSrcLdb:
+      return PublicDatabase;
+    case LX5AWSrcPunctAfterWord:
+      return PublicPunctuation;
+    case LX5AWSrcGdb:
+      return PublicGdb;
+    case LX5AWSrcStem:
+    case LX5AWSrcStemEntry:
+      return PublicStem;
+    case LX5AWSrcAutoAppend:
+      return PublicAppended;
+    default:
+      return PublicOther;
+  }
+}
+
+bool isRegular(u8 code) {
+  const u8 base = _LX5AWSourceBase(code);
+  return (base >= 1 && base <= 17) || base == LX5AWSrcGdb || base == LX5AWSrcShortTyped;
+}
+
+}  // namespace
+
+void _LX5AWSelLstMarkExactAndBest(LX5AWHandle *handle) {
+  LX5AWEngineState *state = handle->pState;
+  SelLstHeader *header = state->pActiveHeader;
+  state->bExactAtLeastBest = 0;
+  SelLstWord *exact = nullptr;
+  SelLstWord *best = nullptr;
+  bool someNotTyped = false;
+  for (u32 i = 0; i < header->dwCount; ++i) {
+    SelLstWord *entry = &header->pEntries[i];
+    if ((entry->bSourceCode & LX5AWSourceExactFlag) != 0) {
+      if (exact == nullptr) exact = entry;
+      continue;
+    }
+    if (!_LX5AWWordIsTypedExactly(handle, entry, 0)) {
+      someNotTyped = true;
+    } else if (best == nullptr ||
+               _LX5AWSelLstCompareWords(state, entry, best, LX5AWCompareExactChoice) > 0) {
+      best = entry;
+    }
+  }
+  if (exact != nullptr && isRegular(exact->bSourceCode)) {
+    exact->bSourceCode = _LX5AWSourceBase(exact->bSourceCode);
+    state->bExactAtLeastBest =
+        best == nullptr ||
+        _LX5AWSelLstCompareWords(state, exact, best, LX5AWCompareExactChoice) >= 0;
+    exact->bSourceCode = (u8)(exact->bSourceCode | LX5AWSourceExactFlag);
+  }
+  if (someNotTyped && best != nullptr) {
+    best->bSourceCode = (u8)(best->bSourceCode | LX5AWSourceBestFlag);
+  }
+}
+
+void _LX5AWSelLstMarkStemClasses(LX5AWEngineState *state) {
+  SelLstHeader *header = state->pActiveHeader;
+  for (u32 i = 0; i < header->dwCount; ++i) {
+    SelLstWord &entry = header->pEntries[i];
+    if (entry.bRankClass <= kStemRankClass && entry.bSourceCode != LX5AWSrcStem) {
+      entry.bSourceCode = LX5AWSrcStem;
+    }
+  }
+}
+
+void _LX5AWSelLstWritePublicCodes(LX5AWHandle *handle, u16 segmentStart) {
+  LX5AWEngineState *state = handle->pState;
+  SelLstHeader *header = state->pActiveHeader;
+  const bool learnedModel = state->pDLMImage != nullptr && state->bDLMEnabled;
+  for (u32 i = 0; i < header->dwCount; ++i) {
+    SelLstWord &entry = header->pEntries[i];
+    bool wordSource = false;
+    u8 code = publicSource(entry, &wordSource);
+    if (wordSource && segmentStart != 0) code = PublicOther;
+    if (entry.dwLdbWordNumber != 0 && code != PublicGdb) code = PublicDatabase;
+    entry.info.bPublicSource = code;
+    const bool valid = !_LX5_WordHasInvalidSymb(entry.info.wUnits, entry.info.wWordLen);
+    entry.info.bLearnable = valid && (entry.bUserWord || learnedModel) ? 1 : 0;
+  }
+}

@@ -1,0 +1,296 @@
+// The elastic shape distance: banded time warping of all point codes of an input against a
+// prototype laid out with every alternative of its components, or of the moves between them.
+#include <string.h>
+
+#include "hwr_core.h"
+
+namespace {
+
+enum { kCells = 9, kCentreCell = 4 };
+const i32 kMaxPointDifference = 8;
+const u32 kStrokeStartPenalty = 40;
+const u32 kNearPoints = 3;     // input points closer than this join without a penalty
+const i32 kPruneFrom = 3;      // pruning starts after this prototype position
+const u8 kEndMarker = 255;
+
+typedef VarnekCandidateBuffer Buffer;
+
+inline u32 Smaller(u32 a, u32 b) { return a < b ? a : b; }
+
+// The input's point codes in writing order and where its strokes start.
+void LayOutInput(const VarnekShapeRecord *input, Buffer *buffer) {
+  i32 n = 0;
+  VarnekShapeReader reader;
+  for (beginShapeReader(input->shape, &reader, nullptr); reader.stroke != nullptr;
+       nextShapeStroke(&reader, nullptr)) {
+    for (i32 i = 1; i <= reader.stroke[0] && n < HwrMaxCodedPoints; ++i, ++n) {
+      buffer->scoring.inputCodes[n] = reader.stroke[i];
+      buffer->scoring.inputStarts[n] = i == 1;
+    }
+  }
+}
+
+// Fills row from an alternative's strokes over span positions from pos, a shorter
+// alternative repeating its last code and a longer one cut at the span.
+void LayOutAlternative(const u8 *alternative, i32 pos, i32 span, u8 *codes, u8 *starts) {
+  i32 filled = 0;
+  const u8 *end = alternative + alternative[0];
+  for (const u8 *stroke = alternative + 1; stroke < end && filled < span; stroke += 1 + stroke[0]) {
+    for (i32 i = 1; i <= stroke[0] && filled < span; ++i, ++filled) {
+      codes[pos + filled] = stroke[i];
+      starts[pos + filled] = i == 1;
+    }
+  }
+  for (; filled < span; ++filled) {
+    codes[pos + filled] = filled > 0 ? codes[pos + filled - 1] : 0;
+    starts[pos + filled] = 0;
+  }
+}
+
+// Points in an alternative's strokes.
+i32 AlternativePoints(const u8 *alternative) {
+  i32 points = 0;
+  const u8 *end = alternative + alternative[0];
+  for (const u8 *stroke = alternative + 1; stroke < end; stroke += 1 + stroke[0]) points += stroke[0];
+  return points;
+}
+
+// The prototype's m codes: plain strokes in row 0, alternative r of a component in row r,
+// a marker at each run's first position (1 for plain strokes, the number of alternatives
+// for a component) and the end marker after the last.
+void LayOutPrototype(const VarnekShapeRecord *prototype, i32 m, const VarnekBoundDatabase *db,
+                     Buffer *buffer) {
+  u8(*codes)[HwrMaxCodedPoints] = buffer->scoring.prototypeCodes;
+  u8(*starts)[HwrMaxCodedPoints] = buffer->scoring.prototypeStarts;
+  u8 *markers = buffer->scoring.markers;
+  memset(markers, 0, (size_t)m + 1);
+  const u8 *shape = prototype->shape;
+  const u8 *at = shape + 1, *end = shape + shape[0];
+  i32 pos = 0;
+  bool inPlainRun = false;
+  while (at < end && pos < m) {
+    if (*at < HdbFirstComponentCode) {
+      if (!inPlainRun) markers[pos] = 1;
+      inPlainRun = true;
+      for (i32 i = 1; i <= at[0] && pos < m; ++i, ++pos) {
+        codes[0][pos] = at[i];
+        starts[0][pos] = i == 1;
+      }
+      at += 1 + at[0];
+      continue;
+    }
+    inPlainRun = false;
+    const u8 *record = componentRecord(at, db, &at);
+    if (record == nullptr || record[0] == 0) continue;
+    i32 span = AlternativePoints(record);
+    if (span > m - pos) span = m - pos;
+    if (span == 0) continue;
+    i32 rows = 0;
+    for (const u8 *alternative = record; alternative[0] != 0 && rows < HwrDistanceRows;
+         alternative += alternative[0], ++rows)
+      LayOutAlternative(alternative, pos, span, codes[rows], starts[rows]);
+    markers[pos] = (u8)rows;
+    pos += span;
+  }
+  markers[m] = kEndMarker;
+}
+
+// The first position after the run that starts at pos.
+i32 RunEnd(const u8 *markers, i32 pos) {
+  ++pos;
+  while (markers[pos] == 0) ++pos;
+  return pos;
+}
+
+// The run's rows; a run with no marker of its own (position 0 after the moves) is plain.
+inline i32 RunRows(const u8 *markers, i32 pos) {
+  const i32 rows = markers[pos];
+  return rows == 0 ? 1 : rows < HwrDistanceRows ? rows : HwrDistanceRows;
+}
+
+// Replaces the codes by the moves between them; both sequences become one shorter. In the
+// prototype each run's marker moves to the position before it, whose move leads into the
+// run and starts from row 0's code there.
+void TakeDirections(Buffer *buffer, i32 n, i32 m) {
+  u8 *input = buffer->scoring.inputCodes;
+  for (i32 i = 0; i + 1 < n; ++i) input[i] = directionCode(input[i], input[i + 1]);
+  u8 *markers = buffer->scoring.markers;
+  bool moved[HwrDistanceMarkers] = {};
+  for (i32 i = 0; i < m; ++i) {
+    if (markers[i + 1] != 0) {
+      markers[i] = markers[i + 1];
+      moved[i] = markers[i] != kEndMarker;
+    } else if (i > 0) {
+      markers[i] = 0;
+    }
+  }
+  markers[m] = 0;
+  u8(*codes)[HwrMaxCodedPoints] = buffer->scoring.prototypeCodes;
+  for (i32 pos = 0; pos + 1 < m; pos = RunEnd(markers, pos)) {
+    const i32 end = RunEnd(markers, pos), rows = RunRows(markers, pos);
+    for (i32 i = pos; i < end && i + 1 < m; ++i) {
+      const u8 base = codes[0][i];
+      for (i32 r = rows - 1; r >= 0; --r)
+        codes[r][i] = directionCode(moved[i] ? base : codes[r][i], codes[r][i + 1]);
+    }
+  }
+}
+
+// Turns the prototype rows in use by angle about centre.
+void RotatePrototype(Buffer *buffer, i32 m, i32 angle, u8 centre) {
+  const u8 *markers = buffer->scoring.markers;
+  for (i32 pos = 0; pos < m; pos = RunEnd(markers, pos)) {
+    const i32 end = RunEnd(markers, pos), rows = RunRows(markers, pos);
+    for (i32 r = 0; r < rows; ++r) {
+      for (i32 i = pos; i < end; ++i)
+        buffer->scoring.prototypeCodes[r][i] =
+            rotatePointCode(buffer->scoring.prototypeCodes[r][i], angle, centre);
+    }
+  }
+}
+
+// The band around the diagonal: at prototype position j cell k compares the prototype code
+// with input code j + k - shift. Cells whose input code lies outside the input hold 9999.
+struct Band {
+  const u8 *input;
+  const u8 *inputStarts;
+  i32 n;
+  i32 shift;
+  i32 offset;
+  bool penalties;
+
+  u32 Cost(i32 i, u8 code) const { return gridDistanceAt((u32)input[i] - (u32)offset - code); }
+
+  void FirstRow(u8 code, u32 *cells) const {
+    u32 sum = 0;
+    for (i32 k = 0; k < kCells; ++k) {
+      const i32 i = k - shift;
+      if (i < 0 || i >= n) {
+        cells[k] = HwrNoMatchScore;
+        continue;
+      }
+      sum += Cost(i, code);
+      cells[k] = sum;
+    }
+  }
+
+  void NextRow(i32 j, u8 code, bool prototypeStart, u32 *cells) const {
+    u32 old[kCells];
+    memcpy(old, cells, sizeof(old));
+    for (i32 k = 0; k < kCells; ++k) {
+      const i32 i = j + k - shift;
+      if (i < 0 || i >= n) {
+        cells[k] = HwrNoMatchScore;
+        continue;
+      }
+      u32 diagonal = old[k];
+      u32 best = k < kCells - 1 ? old[k + 1] : HwrNoMatchScore;  // the prototype moves on
+      if (k > 0) {
+        u32 across = cells[k - 1];  // the input moves on
+        if (penalties && i > 0 && inputStarts[i] != 0) {
+          if (gridDistanceAt((u32)input[i] - input[i - 1]) >= kNearPoints) across += kStrokeStartPenalty;
+          if (!prototypeStart) diagonal += kStrokeStartPenalty;
+        }
+        best = Smaller(best, across);
+      }
+      cells[k] = Smaller(best, diagonal) + Cost(i, code);
+    }
+  }
+
+  void Step(i32 j, const u8 *codes, const u8 *starts, u32 *cells) const {
+    if (j == 0) FirstRow(codes[0], cells);
+    else NextRow(j, codes[j], starts[j] != 0, cells);
+  }
+};
+
+}  // namespace
+
+i32 meanOffsetCode(const VarnekShapeRecord *a, const VarnekShapeRecord *b) {
+  const i32 na = a->pointCount, nb = b->pointCount, n = na * nb;
+  if (n <= 0) return 0;
+  const i32 dx = (8 * n - na * b->sumX + nb * a->sumX + n / 2) / n;
+  const i32 dy = (8 * n + nb * a->sumY - na * b->sumY + n / 2) / n;
+  return dx + 16 * dy - 136;
+}
+
+u8 directionCode(u8 from, u8 to) {
+  const i32 dx = pointCodeX(to) - pointCodeX(from);
+  const i32 u = pointCodeY(from) - pointCodeY(to);  // upwards positive
+  if (dx * dx <= 1 && u * u <= 1) return (u8)((dx + 2) | (u + 2) << 4);
+  // Per quadrant: nearly vertical, nearly horizontal, steep, shallow.
+  const u8 *codes;
+  static const u8 kUpRight[4] = {0x42, 0x24, 0x43, 0x34};
+  static const u8 kUpLeft[4] = {0x42, 0x20, 0x41, 0x30};
+  static const u8 kDownLeft[4] = {0x02, 0x20, 0x01, 0x10};
+  static const u8 kDownRight[4] = {0x02, 0x24, 0x03, 0x14};
+  if (dx >= 1 && u >= 0) codes = kUpRight;
+  else if (dx <= 0 && u > 0) codes = kUpLeft;
+  else if (dx < 0 && u <= 0) codes = kDownLeft;
+  else codes = kDownRight;
+  const i32 x2 = dx * dx, u2 = u * u;
+  if (u2 > 14 * x2) return codes[0];
+  if (x2 > 14 * u2) return codes[1];
+  return x2 < u2 ? codes[2] : codes[3];
+}
+
+u32 elasticShapeDistance(VarnekShapeRecord *input, const VarnekShapeRecord *prototype, i32 offset,
+                         u32 bound, bool directions, bool strokePenalties, bool rotate,
+                         VarnekRecognizerState *state) {
+  i32 n = input->pointCount, m = prototype->pointCount;
+  const i32 difference = n - m;
+  if (difference > kMaxPointDifference || difference < -kMaxPointDifference ||
+      n > HwrMaxCodedPoints || m > HwrMaxCodedPoints)
+    return HwrNoMatchScore;
+  if (n <= 0 || m <= 0 || prototype->shape == nullptr) return HwrNoMatchScore;
+  Buffer *buffer = state->arcWork->candidateBuffer;
+  if (directions || input->layoutTag == 0) {
+    LayOutInput(input, buffer);
+    input->layoutTag = (u8)m;
+  }
+  LayOutPrototype(prototype, m, &state->db, buffer);
+  const i32 angle = angleDifference(prototype->derotationMean, prototype->rotation);
+  if (rotate && angle != 0) {
+    const i32 cx = prototype->sumX / m, cy = prototype->sumY / m;
+    RotatePrototype(buffer, m, angle, (u8)((cx < 15 ? cx : 15) | (cy < 15 ? cy : 15) << 4));
+  }
+  if (directions) {
+    TakeDirections(buffer, n, m);
+    input->layoutTag = 0;
+    --n;
+    --m;
+    // A single point has no move: it matches only another single point.
+    if (n == 0 || m == 0) return n == m ? 0u : (u32)HwrNoMatchScore;
+  }
+
+  const i32 d = n - m;
+  const Band band = {buffer->scoring.inputCodes, buffer->scoring.inputStarts, n,
+                     kCentreCell - d / 2, offset, strokePenalties};
+  const u8 *markers = buffer->scoring.markers;
+  u32 cells[kCells];
+  for (i32 pos = 0; pos < m;) {
+    const i32 end = RunEnd(markers, pos), rows = RunRows(markers, pos);
+    if (rows == 1) {
+      for (i32 j = pos; j < end; ++j) {
+        band.Step(j, buffer->scoring.prototypeCodes[0], buffer->scoring.prototypeStarts[0], cells);
+        if (j <= kPruneFrom) continue;
+        u32 least = cells[0];
+        for (i32 k = 1; k < kCells; ++k) least = Smaller(least, cells[k]);
+        if (least > bound * (u32)(m + j + 1) / (u32)m / 2) return HwrNoMatchScore;
+      }
+    } else {
+      // Each alternative from the cells before the component; then the best of them.
+      u32 saved[kCells], best[kCells];
+      memcpy(saved, cells, sizeof(saved));
+      for (i32 k = 0; k < kCells; ++k) best[k] = 0xFFFFFFFFu;
+      for (i32 r = 0; r < rows; ++r) {
+        memcpy(cells, saved, sizeof(cells));
+        for (i32 j = pos; j < end; ++j)
+          band.Step(j, buffer->scoring.prototypeCodes[r], buffer->scoring.prototypeStarts[r], cells);
+        for (i32 k = 0; k < kCells; ++k) best[k] = Smaller(best[k], cells[k]);
+      }
+      memcpy(cells, best, sizeof(cells));
+    }
+    pos = end;
+  }
+  return cells[band.shift + d];
+}

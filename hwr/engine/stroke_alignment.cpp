@@ -1,0 +1,133 @@
+// Stroke alignment costs: one prototype stroke against one input stroke inside a diagonal
+// band, and the pairing of the strokes of two shapes in any order by full time warping.
+#include "hwr_core.h"
+
+namespace {
+
+const i32 kMaxBand = 18;
+const i32 kStrokeCodes = HwrMaxCodedPoints;  // a stroke's count byte holds at most 120 codes
+const i32 kMaxPairedStrokes = 121;
+
+// The local cost of input code u against prototype code v after the shape offset.
+inline u32 CodeCost(u8 u, i32 offset, u8 v) { return gridDistanceAt((u32)u - (u32)offset - v); }
+
+inline u32 Smaller(u32 a, u32 b) { return a < b ? a : b; }
+
+// Full time warping of two strokes without a band; a's codes play the input.
+u32 WarpStrokes(const u8 *a, const u8 *b, i32 offset) {
+  const i32 na = a[0], nb = b[0];
+  if (na > kStrokeCodes || nb > kStrokeCodes || na == 0 || nb == 0) return HwrNoMatchScore;
+  if (na == 2 && nb == 2) return CodeCost(a[1], offset, b[1]) + CodeCost(a[2], offset, b[2]);
+  u32 row[kStrokeCodes + 1];
+  row[0] = 0;
+  for (i32 q = 1; q <= nb; ++q) row[q] = row[q - 1] + CodeCost(a[1], offset, b[q]);
+  for (i32 p = 2; p <= na; ++p) {
+    u32 diagonal = row[1];
+    row[1] += CodeCost(a[p], offset, b[1]);
+    for (i32 q = 2; q <= nb; ++q) {
+      const u32 above = row[q];
+      row[q] = Smaller(Smaller(diagonal, above), row[q - 1]) + CodeCost(a[p], offset, b[q]);
+      diagonal = above;
+    }
+  }
+  return row[nb];
+}
+
+}  // namespace
+
+i32 bandedStrokeAlignment(const u8 *prototypeStroke, const u8 *inputStroke, i32 offset,
+                          u32 *prefixCost, u8 *prefixEnd, u8 previousCode, i32 start, i32 *done,
+                          i32 band, bool rotate, i32 angle, u8 centre) {
+  const i32 m = prototypeStroke[0];
+  const i32 h = band / 2;
+  const i32 from = start > 0 ? start : 0;
+  const i32 length = inputStroke[0] - from;  // input codes considered
+  if (m - length > h) {
+    *prefixCost = HwrNoMatchScore;
+    *prefixEnd = 0;
+    return HwrStrokeRefused;
+  }
+  *done = 1;
+  u8 v[kStrokeCodes + 1];
+  for (i32 j = 1; j <= m; ++j) {
+    v[j] = rotate && angle != 0 ? rotatePointCode(prototypeStroke[j], angle, centre)
+                                : prototypeStroke[j];
+  }
+  const u8 *u = inputStroke + 1 + from;
+
+  // Cell k of row j stands for input code i = k + j - 1 - h; cells never written hold 9999.
+  u32 row[kMaxBand], next[kMaxBand];
+  for (i32 k = 0; k < band; ++k) row[k] = HwrNoMatchScore;
+  if (start >= 0) {
+    // Code start is already matched with the previous prototype code, which may absorb a
+    // few more input codes.
+    row[h + 1] = 0;
+    for (i32 i = 1; i <= band - 2 - h; ++i)
+      row[i + 1 + h] = i < length ? row[i + h] + CodeCost(u[i], offset, previousCode) : HwrNoMatchScore;
+  }
+  for (i32 j = 1; j <= m; ++j) {
+    for (i32 k = 0; k < band; ++k) next[k] = HwrNoMatchScore;
+    const i32 first = j - 1 - h > 0 ? j - 1 - h : 0;
+    const i32 end = length < h + j ? length : h + j;
+    for (i32 i = first; i < end; ++i) {
+      const i32 k = i - j + 1 + h;
+      if (k >= band) break;
+      if (j == 1 && i == 0) {
+        next[k] = CodeCost(u[0], offset, v[1]);
+        continue;
+      }
+      u32 best = row[k];
+      if (k > 0) best = Smaller(best, next[k - 1]);
+      if (k < band - 1) best = Smaller(best, row[k + 1]);
+      next[k] = best + CodeCost(u[i], offset, v[j]);
+    }
+    for (i32 k = 0; k < band; ++k) row[k] = next[k];
+  }
+
+  // The best alignment of the whole prototype stroke with a beginning of the input.
+  *prefixCost = row[0];
+  i32 endAt = m - 1 - h > 0 ? m - 1 - h : 0;
+  for (i32 k = 1; k < band; ++k) {
+    const i32 i = k + m - 1 - h;
+    if (i > length - 1) break;
+    if (row[k] < *prefixCost) {
+      *prefixCost = row[k];
+      endAt = i;
+    }
+  }
+  *prefixEnd = (u8)(from + endAt);
+  return length - m < h ? (i32)row[length - m + h] : (i32)HwrNoMatchScore;
+}
+
+u32 shapeAlignmentCost(const VarnekShapeRecord *a, i32 strokesA, const VarnekShapeRecord *b,
+                       i32 strokesB, i32 offset, u32 bound, const VarnekBoundDatabase *db) {
+  if (strokesA != strokesB || strokesA <= 0 || strokesB > kMaxPairedStrokes) return HwrNoMatchScore;
+  const u8 *strokes[kMaxPairedStrokes];
+  bool taken[kMaxPairedStrokes] = {};
+  i32 count = 0;
+  VarnekShapeReader reader;
+  for (beginShapeReader(b->shape, &reader, db); reader.stroke != nullptr && count < strokesB;
+       nextShapeStroke(&reader, db))
+    strokes[count++] = reader.stroke;
+
+  u32 sum = 0;
+  i32 paired = 0;
+  for (beginShapeReader(a->shape, &reader, db); reader.stroke != nullptr && paired < strokesA;
+       nextShapeStroke(&reader, db), ++paired) {
+    i32 chosen = -1;
+    u32 best = 0;
+    for (i32 q = 0; q < count; ++q) {
+      if (taken[q]) continue;
+      const u32 cost = WarpStrokes(reader.stroke, strokes[q], offset);
+      if (chosen < 0 || cost < best) {
+        chosen = q;
+        best = cost;
+      }
+    }
+    if (chosen < 0) return HwrNoMatchScore;
+    taken[chosen] = true;
+    sum += best;
+    if (sum >= bound) return HwrNoMatchScore;
+  }
+  return sum;
+}

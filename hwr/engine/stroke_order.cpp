@@ -1,0 +1,165 @@
+// Stroke-by-stroke distances: strokes paired in writing order, and strokes in any order with
+// one input stroke allowed to cover consecutive prototype strokes, by three hypotheses.
+#include <string.h>
+
+#include "hwr_core.h"
+
+namespace {
+
+enum {
+  kMaxInputStrokes = 63,
+  kMaxPrototypeStrokes = 55,
+  kKeptHypotheses = 3,
+  kWholeStrokeBand = 18,
+  kAnyOrderBand = 9,
+};
+
+// One way of matching the prototype strokes so far with input strokes.
+typedef struct StrokeHypothesis {
+  u32 sortKey;
+  i32 prefixSum;   // costs up to the end of the last alignment's best prefix
+  u8 alignedLength;
+  i32 total;
+  u8 strokeLengthSum;
+  u8 used[8];  // input strokes already left behind, bit n of byte n / 8
+  u8 inputOf[kMaxPrototypeStrokes];  // 1-based input stroke of each prototype stroke
+  u8 endPosition;  // where the last alignment ended inside its input stroke
+  u8 lastCode;     // last point code of the last prototype stroke
+  i32 freeStrokes;
+} StrokeHypothesis;
+static_assert(sizeof(StrokeHypothesis) == 88, "a stroke hypothesis is 88 bytes");
+
+bool Used(const StrokeHypothesis &h, i32 u) { return (h.used[u / 8] & (1u << (u % 8))) != 0; }
+void MarkUsed(StrokeHypothesis *h, i32 u) { h->used[u / 8] |= (u8)(1u << (u % 8)); }
+
+// The prototype's rotation and the centre it turns about.
+void PrototypeTurn(const VarnekShapeRecord *prototype, i32 *angle, u8 *centre) {
+  *angle = angleDifference(prototype->derotationMean, prototype->rotation);
+  const i32 m = prototype->pointCount;
+  i32 x = m > 0 ? prototype->sumX / m : 0, y = m > 0 ? prototype->sumY / m : 0;
+  if (x > 15) x = 15;
+  if (y > 15) y = 15;
+  *centre = (u8)(x | y << 4);
+}
+
+inline u32 FullCost(i32 cost) { return cost < 0 ? HwrNoMatchScore : (u32)cost; }
+
+// Enters h into the kept hypotheses before the first one with a larger sort key.
+void Keep(StrokeHypothesis *kept, i32 *count, const StrokeHypothesis &h) {
+  i32 at = 0;
+  while (at < *count && kept[at].sortKey <= h.sortKey) ++at;
+  if (at >= kKeptHypotheses) return;
+  const i32 last = *count < kKeptHypotheses ? *count : kKeptHypotheses - 1;
+  for (i32 i = last; i > at; --i) kept[i] = kept[i - 1];
+  kept[at] = h;
+  if (*count < kKeptHypotheses) ++*count;
+}
+
+}  // namespace
+
+u32 matchStrokesInOrder(const VarnekShapeRecord *input, const VarnekShapeRecord *prototype,
+                        i32 offset, bool rotate, const VarnekBoundDatabase *db) {
+  if (input->strokeCount != prototype->strokeCount) return HwrNoMatchScore;
+  i32 angle;
+  u8 centre;
+  PrototypeTurn(prototype, &angle, &centre);
+  u32 sum = 0;
+  VarnekShapeReader in, proto;
+  beginShapeReader(input->shape, &in, nullptr);
+  beginShapeReader(prototype->shape, &proto, db);
+  for (; in.stroke != nullptr && proto.stroke != nullptr;
+       nextShapeStroke(&in, nullptr), nextShapeStroke(&proto, db)) {
+    u32 prefixCost;
+    u8 prefixEnd;
+    i32 done = 0;
+    sum += FullCost(bandedStrokeAlignment(proto.stroke, in.stroke, offset, &prefixCost, &prefixEnd, 0,
+                                          -1, &done, kWholeStrokeBand, rotate, angle, centre));
+  }
+  return sum;
+}
+
+u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
+                         const VarnekShapeRecord *prototype, i32 offset, u32 bound, u8 *order,
+                         bool rotate, const VarnekBoundDatabase *db) {
+  if (inputStrokes > kMaxInputStrokes) return HwrNoMatchScore;
+  const i32 prototypeStrokes = prototype->strokeCount;
+  if (prototypeStrokes > kMaxPrototypeStrokes) return HwrNoMatchScore;
+  const u8 *strokes[kMaxInputStrokes + 1];
+  i32 n = 0;
+  VarnekShapeReader reader;
+  for (beginShapeReader(input->shape, &reader, nullptr); reader.stroke != nullptr && n < inputStrokes;
+       nextShapeStroke(&reader, nullptr))
+    strokes[++n] = reader.stroke;
+  if (n == 0 || prototypeStrokes == 0) return HwrNoMatchScore;
+  i32 angle;
+  u8 centre;
+  PrototypeTurn(prototype, &angle, &centre);
+
+  StrokeHypothesis kept[kKeptHypotheses], next[kKeptHypotheses];
+  memset(&kept[0], 0, sizeof(kept[0]));
+  kept[0].freeStrokes = n - 1;
+  i32 keptCount = 1;
+  VarnekShapeReader proto;
+  beginShapeReader(prototype->shape, &proto, db);
+  for (i32 j = 1; j <= prototypeStrokes && proto.stroke != nullptr; ++j, nextShapeStroke(&proto, db)) {
+    if ((int64_t)bound < kept[0].prefixSum) return HwrNoMatchScore;
+    const u8 *stroke = proto.stroke;
+    const i32 length = stroke[0];
+    // The alignments with whole input strokes, shared by the hypotheses.
+    i32 wholeCost[kMaxInputStrokes + 1];
+    u32 wholePrefix[kMaxInputStrokes + 1];
+    u8 wholeEnd[kMaxInputStrokes + 1];
+    bool aligned[kMaxInputStrokes + 1] = {};
+    i32 nextCount = 0;
+    for (i32 u = 1; u <= n; ++u) {
+      for (i32 hi = 0; hi < keptCount; ++hi) {
+        const StrokeHypothesis &h = kept[hi];
+        if (Used(h, u)) continue;
+        const i32 previous = j > 1 ? h.inputOf[j - 2] : 0;
+        StrokeHypothesis e = h;
+        const i32 inputLength = strokes[u][0];
+        if (j == 1 || u != previous) {
+          if (h.freeStrokes < 0) continue;
+          if (!aligned[u]) {
+            i32 done = 0;
+            wholeCost[u] = bandedStrokeAlignment(stroke, strokes[u], offset, &wholePrefix[u], &wholeEnd[u],
+                                                 h.lastCode, -1, &done, kAnyOrderBand, rotate, angle, centre);
+            aligned[u] = true;
+          }
+          e.total = h.total + (i32)FullCost(wholeCost[u]);
+          e.prefixSum = h.total + (i32)wholePrefix[u];
+          e.alignedLength = (u8)(length + wholeEnd[u] + h.strokeLengthSum + 1);
+          e.strokeLengthSum = (u8)(h.strokeLengthSum + length + inputLength);
+          e.endPosition = wholeEnd[u];
+          if (j > 1) {
+            MarkUsed(&e, previous);
+            e.freeStrokes = h.freeStrokes - 1;
+          }
+        } else {
+          if (prototypeStrokes - j < h.freeStrokes) continue;
+          u32 prefixCost;
+          u8 prefixEnd;
+          i32 done = 0;
+          const i32 cost = bandedStrokeAlignment(stroke, strokes[u], offset, &prefixCost, &prefixEnd,
+                                                 h.lastCode, h.endPosition, &done, kAnyOrderBand,
+                                                 rotate, angle, centre);
+          e.total = h.prefixSum + (i32)FullCost(cost);
+          e.prefixSum = h.prefixSum + (i32)prefixCost;
+          e.alignedLength = (u8)(h.alignedLength + prefixEnd + length - h.endPosition);
+          e.strokeLengthSum = (u8)(h.alignedLength + length + inputLength - h.endPosition - 1);
+          e.endPosition = prefixEnd;
+        }
+        e.inputOf[j - 1] = (u8)u;
+        e.lastCode = length > 0 ? stroke[length] : 0;
+        if (j == prototypeStrokes) e.sortKey = (u32)e.total;
+        else e.sortKey = e.alignedLength == 0 ? 0xFFFFFFFFu : (u32)e.prefixSum * 100 / e.alignedLength;
+        Keep(next, &nextCount, e);
+      }
+    }
+    if (nextCount == 0) return HwrNoMatchScore;
+    for (i32 i = 0; i < nextCount; ++i) kept[i] = next[i];
+    keptCount = nextCount;
+  }
+  memcpy(order, kept[0].inputOf, (size_t)prototypeStrokes);
+  return (u32)kept[0].total;
+}

@@ -1,0 +1,86 @@
+// Typing on a QWERTY page with the built-in English database: key presses through the
+// keyboard layer and a list build after each, as the hosts run them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "aw/lx5_aw.h"
+#include "kdb/kdb_fixture.h"
+#include "ldb/lx5_ldb.h"
+#include "lx5_ldb_data.h"
+
+namespace {
+
+const u32 kEnglish = 0x109;
+const u32 kKeyboard = 0x0700;
+
+struct TypingHost {
+  LX5AWHandle handle = {};
+  std::unique_ptr<LX5AWEngineState> state = std::make_unique<LX5AWEngineState>();
+  std::unique_ptr<LX5WordSymbInfo> symb = std::make_unique<LX5WordSymbInfo>();
+  std::unique_ptr<LX5KDBInfo> kdb = std::make_unique<LX5KDBInfo>();
+  KdbHost host;
+
+  void Start() {
+    ASSERT_EQ(LX5AWSysInit(&handle, state.get(), symb.get(), 1, 16, 0), LX5_OK);
+    ASSERT_EQ(LX5AWLdbInit(&handle, LX5AWLdbReadData), LX5_OK);
+    ASSERT_EQ(LX5AWLdbSetLanguage(&handle, kEnglish, 0), LX5_OK);
+    host.pages[{kKeyboard, 0}] = LetterPage(kKeyboard);
+    ASSERT_EQ(LX5KDB_Init(kdb.get(), symb.get(), kKeyboard, 0, 0, 0, KdbHost::Load,
+                          KdbHost::Request, &host),
+              LX5_OK);
+  }
+
+  // Presses the key of the character and builds the list; the words of list positions 1 on,
+  // which are the ones a host shows.
+  std::vector<std::u16string> Press(char16_t c) {
+    u16 functionKey = 0;
+    EXPECT_EQ(LX5KDB_ProcessKeyBySymbol(kdb.get(), c, 0, 255, &functionKey, 0), LX5_OK);
+    u8 count = 0, defaultIndex = 0;
+    u16 gdb = 0;
+    EXPECT_EQ(LX5AWSelLstBuild(&handle, &count, &defaultIndex, &gdb), LX5_OK);
+    std::vector<std::u16string> shown;
+    for (u8 p = 1; p < count; ++p) {
+      LX5AWWordInfo *word = nullptr;
+      EXPECT_EQ(LX5AWSelLstGetWord(&handle, &word, p), LX5_OK);
+      shown.emplace_back((const char16_t *)word->wUnits, word->wWordLen);
+    }
+    return shown;
+  }
+};
+
+std::u16string Lowered(std::u16string text) {
+  for (char16_t &c : text) c = LX5SymToLower(c, kEnglish);
+  return text;
+}
+
+// The word is among the first n shown words, in any case.
+bool AmongFirst(const std::vector<std::u16string> &shown, const std::u16string &word, size_t n) {
+  for (size_t i = 0; i < shown.size() && i < n; ++i) {
+    if (Lowered(shown[i]) == word) return true;
+  }
+  return false;
+}
+
+std::string Joined(const std::vector<std::u16string> &words) {
+  std::string text;
+  for (const std::u16string &w : words) {
+    if (!text.empty()) text += ' ';
+    for (char16_t c : w) text += c < 0x80 ? (char)c : '?';
+  }
+  return text;
+}
+
+}  // namespace
+
+// The English list holds the word as "Hello" (its counts come mostly from sentence starts),
+// far above "hello"; either spelling counts.
+TEST(BuiltinTyping, HelloIsAmongTheFirstThreeWordsAfterTheFourthKey) {
+  TypingHost t;
+  t.Start();
+  std::vector<std::u16string> shown;
+  for (char16_t c : std::u16string(u"hell")) shown = t.Press(c);
+  EXPECT_TRUE(AmongFirst(shown, u"hello", 3)) << "shown: " << Joined(shown);
+}

@@ -1,0 +1,122 @@
+// Tests of the QML types of "com.mervo.kv4" as a keyboard uses them: creation, the
+// one-argument processSymbol, the language on both types, the engine and the debug flags.
+import QtQuick 2.0
+import QtTest 1.2
+import com.mervo.kv4 1.0
+
+TestCase {
+    id: testCase
+    name: "Kv4Types"
+
+    property var aborted: []
+
+    Kv4EngineThread {
+        id: keyboard
+        function abort(text) { testCase.aborted.push(text) }
+    }
+
+    Kv4Model { id: bareModel }
+
+    SignalSpy { id: threadLanguage; target: keyboard; signalName: "languageChanged" }
+    SignalSpy { id: modelLanguage; target: keyboard.engine; signalName: "languageChanged" }
+
+    function giveQwerty(target) {
+        var rows = ["qwertyuiop", "asdfghjkl", "zxcvbnm"]
+        target.startLayout(100, 60)
+        for (var r = 0; r < rows.length; ++r) {
+            for (var k = 0; k < rows[r].length; ++k)
+                target.addLayoutButton(k * 10, r * 20, 10, 20, rows[r][k], rows[r][k].toUpperCase())
+        }
+        target.finishLayout()
+    }
+
+    function rows(model, count) {
+        var texts = []
+        for (var row = 0; row < Math.min(count, model.rowCount()); ++row)
+            texts.push(model.data(model.index(row, 0), 257))
+        return texts
+    }
+
+    function test_bothTypesCreate() {
+        var thread = Qt.createQmlObject("import com.mervo.kv4 1.0; Kv4EngineThread {}", testCase)
+        var model = Qt.createQmlObject("import com.mervo.kv4 1.0; Kv4Model {}", testCase)
+        verify(thread.engine !== null)
+        compare(thread.engine.preedit, "")
+        compare(model.rowCount(), 0)
+        compare(model.shiftState, Kv4Model.NoShift)
+        compare(Kv4Model.ShiftLocked, 2)
+        thread.destroy()
+        model.destroy()
+    }
+
+    function test_processSymbolWithTheSymbolAlone() {
+        giveQwerty(keyboard)
+        keyboard.reset()
+        keyboard.processSymbol("h")
+        tryCompare(keyboard.engine, "preedit", "h")
+        keyboard.processSymbol("1")
+        tryCompare(testCase.aborted, "length", 1)
+        compare(testCase.aborted[0], "h1")
+        tryCompare(keyboard.engine, "preedit", "")
+
+        giveQwerty(bareModel)
+        bareModel.processSymbol("h")
+        compare(bareModel.preedit, "h")
+        bareModel.resetState()
+    }
+
+    function test_languageIsAnnouncedByBothTypes() {
+        threadLanguage.clear()
+        modelLanguage.clear()
+        var other = keyboard.language === "en" ? "fr" : "en"
+        keyboard.language = other
+        compare(keyboard.engine.language, other)
+        compare(threadLanguage.count, 1)
+        compare(modelLanguage.count, 1)
+
+        keyboard.engine.language = other === "en" ? "fr" : "en"
+        compare(keyboard.language, keyboard.engine.language)
+        compare(threadLanguage.count, 2)
+        compare(modelLanguage.count, 2)
+
+        ignoreWarning('Kv4: not supported language "xx"')
+        keyboard.language = "xx"
+        compare(threadLanguage.count, 2)
+        compare(modelLanguage.count, 2)
+    }
+
+    function test_engineIsConstant() {
+        var engine = keyboard.engine
+        verify(engine === keyboard.engine)
+        var refused = false
+        try {
+            keyboard.engine = bareModel
+        } catch (error) {
+            refused = true
+        }
+        verify(refused)
+        verify(keyboard.engine === engine)
+    }
+
+    function test_theTwoDebugFlagsAreIndependent() {
+        keyboard.debug = true
+        compare(keyboard.engine.debug, false)
+        keyboard.engine.debug = true
+        compare(keyboard.debug, true)
+        keyboard.debug = false
+        compare(keyboard.engine.debug, true)
+        keyboard.engine.debug = false
+    }
+
+    function test_typingHellOffersHello() {
+        // TODO(kv4): runs once the engine builds selection lists.
+        skip("the engine builds no selection list yet")
+        keyboard.language = "en"
+        giveQwerty(keyboard)
+        keyboard.reset()
+        var word = "hell"
+        for (var i = 0; i < word.length; ++i)
+            keyboard.processSymbol(word[i])
+        tryVerify(function() { return rows(keyboard.engine, 3).indexOf("hello") >= 0 }, 5000)
+    }
+}
