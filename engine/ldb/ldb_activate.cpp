@@ -115,7 +115,7 @@ LX5STATUS LX5AWLdbValidate(LX5AWHandle *handle, LX5LanguageId language,
     }
   }
   state->dwLdbNumberLoading = 0;
-  state->ldb.bActiveIndex = 0;
+  state->ldb.wordIndex.bActive = 0;
   handle->pLdbReadCallback = kept;
   handle->wLdbLoadedMarker = 0;
   return status;
@@ -129,7 +129,7 @@ LX5STATUS _LX5AWLdbActivate(LX5AWHandle *handle, u32 ldbNumber) {
   LX5AWEngineState *state = handle->pState;
   const u8 again = ldbNumber == state->dwLdbNumberLoading ? 1 : 0;
   if (again) _LX5AWLdbClearFindCaches(handle);
-  state->ldb.bActiveIndex = 0;
+  state->ldb.wordIndex.bActive = 0;
   state->dwLdbNumberLoading = ldbNumber;
   (void)_LX5SetDefaultLocale(state->pSymbInfo, ldbNumber);
   handle->wLdbLoadedMarker = 0;

@@ -346,7 +346,7 @@ void _LX5AWLdbStartStreamSearch(LX5AWHandle *handle, u16 *letters, u16 *length, 
   LdbWalkState &ws = ldb.walk;
   u8 n = table.bStreamCount;
 
-  ldb.indexWalk.bActive = 0;
+  ldb.wordIndex.walk.bActive = 0;
   out.pLetters = letters;
   out.pLength = length;
   out.wCapacity = capacity;
@@ -415,7 +415,7 @@ void _LX5AWLdbNextMatch(LX5AWHandle *handle) {
   u32 w = walk.out.dwWordNumber + 1;
   bool correction = walk.sets.bCorrection && walk.sets.wSegmentLength >= 3;
   if (!correction) dropStemCapOneLetter(walk);
-  if (walk.state->ldb.indexWalk.bActive) {
+  if (walk.state->ldb.wordIndex.walk.bActive) {
     _LX5AWLdbIndexNextMatch(handle);
   } else if (correction) {
     correctionWalk(walk, w);
@@ -427,7 +427,7 @@ void _LX5AWLdbNextMatch(LX5AWHandle *handle) {
 void _LX5AWLdbNextSpellMatch(LX5AWHandle *handle) {
   Walk walk(handle);
   if (walk.out.bEnd) return;
-  if (walk.state->ldb.indexWalk.bActive) {
+  if (walk.state->ldb.wordIndex.walk.bActive) {
     _LX5AWLdbIndexNextMatch(handle);
     if (!walk.out.bEnd) noteSpellMatch(walk, walk.out.dwWordNumber);
     return;

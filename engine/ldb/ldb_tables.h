@@ -19,10 +19,12 @@ enum {
   LdbMaxCloseWords = 10,
   LdbCloseWordUnits = 66,  // one record of the close-word output: length, unused, 64 letters
   LdbSuccessorCursors = 6,
-  // The word index: the largest word list it holds, the room for its stored letters and
-  // first-two-letter pairs, the records per letter block, and the number of images it keeps.
-  LdbIndexMaxWords = 160000,
-  LdbIndexMaxLetters = 786432,
+  // The word index: the largest word list it holds (the built-in lists keep at most
+  // 150,000 words), the room for its stored letters (the built-in lists store up to
+  // 481,000), first-two-letter pairs and first-three-letter triples, the records per letter
+  // block, and the number of images it keeps.
+  LdbIndexMaxWords = 150000,
+  LdbIndexMaxLetters = 589824,
   LdbIndexMaxPairs = 4096,
   LdbIndexMaxTriples = 16384,
   LdbIndexBlock = 32,
@@ -174,6 +176,16 @@ struct LdbIndexWalk {
   u8 bWritten[LdbMaxStreams + 1];
 };
 
+// The word indexes of the images activated last, and the walk over the active image's.
+struct LdbWordIndexes {
+  LdbWordIndex slot[LdbIndexSlots];
+  LdbIndexScratch scratch;
+  LdbIndexWalk walk;
+  u8 bActive;          // 1 + the slot of the active image's index, 0 when none
+  u8 bStreamWalkOnly;  // set: the walks read the streams even where an index is built
+  u32 dwClock;         // counts activations, for the least recently used slot
+};
+
 // Copy of the header of the active image's AS (auto-substitution) module.
 struct LdbAsHeader {
   u8 bPresent;
@@ -256,12 +268,7 @@ struct LdbReaderState {
   LdbSearchOutput output;
   LdbWalkState walk;
   LdbAllowedSets sets;
-  LdbWordIndex index[LdbIndexSlots];
-  LdbIndexScratch indexScratch;
-  LdbIndexWalk indexWalk;
-  u8 bActiveIndex;     // 1 + the slot of the active image's word index, 0 when none
-  u8 bStreamWalkOnly;  // set: the walks read the streams even where an index is built
-  u32 dwIndexClock;    // counts activations, for the least recently used slot
+  LdbWordIndexes wordIndex;
   LdbAsHeader asHeader;
   u8 bLMParsed;       // LM module parsed
   u8 bALMParsed;      // ALM module parsed

@@ -395,7 +395,7 @@ bool Builder::storeDirectory() {
 bool buildIndex(LX5AWHandle *handle, LdbWordIndex &index) {
   LX5AWEngineState *state = handle->pState;
   const LdbCharTable &table = state->ldb.charTable;
-  LdbIndexScratch &scratch = state->ldb.indexScratch;
+  LdbIndexScratch &scratch = state->ldb.wordIndex.scratch;
   Builder b{handle,           table, index, scratch.build.bColumn, scratch.build.bLength,
             table.dwWordCount, table.bStreamCount, scratch.build.dwOpen, 1, {}};
   if (!charactersDistinct(table)) return false;
@@ -425,11 +425,11 @@ bool buildIndex(LX5AWHandle *handle, LdbWordIndex &index) {
 
 void _LX5AWLdbBindWordIndex(LX5AWHandle *handle, u8 refresh) {
   LX5AWEngineState *state = handle->pState;
-  LdbReaderState &ldb = state->ldb;
-  const LdbCharTable &table = ldb.charTable;
-  ldb.bActiveIndex = 0;
-  ldb.indexWalk.bActive = 0;
-  ++ldb.dwIndexClock;
+  const LdbCharTable &table = state->ldb.charTable;
+  LdbWordIndexes &indexes = state->ldb.wordIndex;
+  indexes.bActive = 0;
+  indexes.walk.bActive = 0;
+  ++indexes.dwClock;
   const u32 words = table.dwWordCount;
   if (words == 0 || words > LdbIndexMaxWords) return;
   const u32 number = state->dwLdbNumberLoading;
@@ -439,10 +439,10 @@ void _LX5AWLdbBindWordIndex(LX5AWHandle *handle, u8 refresh) {
 
   u8 chosen = 0;
   for (u8 slot = 1; slot < LdbIndexSlots; ++slot) {
-    if (ldb.index[slot].dwLastUse < ldb.index[chosen].dwLastUse) chosen = slot;
+    if (indexes.slot[slot].dwLastUse < indexes.slot[chosen].dwLastUse) chosen = slot;
   }
   for (u8 slot = 0; slot < LdbIndexSlots; ++slot) {
-    LdbWordIndex &index = ldb.index[slot];
+    LdbWordIndex &index = indexes.slot[slot];
     if (index.dwLdbNumber != number) continue;
     // An image of this number replaces its own older index rather than another one.
     chosen = slot;
@@ -456,14 +456,14 @@ void _LX5AWLdbBindWordIndex(LX5AWHandle *handle, u8 refresh) {
       if (fullHash(handle) != index.qwFullHash) break;
       index.pImage = handle->pLdbData;
     }
-    index.dwLastUse = ldb.dwIndexClock;
-    ldb.bActiveIndex = (u8)(slot + 1);
+    index.dwLastUse = indexes.dwClock;
+    indexes.bActive = (u8)(slot + 1);
     return;
   }
 
-  LdbWordIndex &index = ldb.index[chosen];
+  LdbWordIndex &index = indexes.slot[chosen];
   index.dwLdbNumber = 0;
-  index.dwLastUse = ldb.dwIndexClock;
+  index.dwLastUse = indexes.dwClock;
   if (!buildIndex(handle, index)) return;
   index.dwLdbNumber = number;
   index.pImage = handle->pLdbData;
@@ -474,5 +474,5 @@ void _LX5AWLdbBindWordIndex(LX5AWHandle *handle, u8 refresh) {
   index.qwFullHash = fullHash(handle);
   index.bStreamCount = table.bStreamCount;
   index.dwWordCount = words;
-  ldb.bActiveIndex = (u8)(chosen + 1);
+  indexes.bActive = (u8)(chosen + 1);
 }

@@ -480,10 +480,11 @@ void markSpelling(LX5AWHandle *handle, const LdbWordIndex &index, Found &found, 
 
 const LdbWordIndex *activeIndex(const LX5AWHandle *handle) {
   const LdbReaderState &ldb = handle->pState->ldb;
-  if (ldb.bStreamWalkOnly || ldb.bActiveIndex == 0 || ldb.bActiveIndex > LdbIndexSlots) {
+  const LdbWordIndexes &indexes = ldb.wordIndex;
+  if (indexes.bStreamWalkOnly || indexes.bActive == 0 || indexes.bActive > LdbIndexSlots) {
     return nullptr;
   }
-  const LdbWordIndex &index = ldb.index[ldb.bActiveIndex - 1];
+  const LdbWordIndex &index = indexes.slot[indexes.bActive - 1];
   const LdbCharTable &table = ldb.charTable;
   // The word list of the active character table (not a suffix list switched to).
   if (index.dwLdbNumber == 0 || index.pImage != handle->pLdbData ||
@@ -519,14 +520,14 @@ void recordLetters(const LdbWordIndex &index, u32 record, u8 *letters) {
 bool _LX5AWLdbIndexStart(LX5AWHandle *handle, u8 kind) {
   LX5AWEngineState *state = handle->pState;
   LdbReaderState &ldb = state->ldb;
-  LdbIndexWalk &walk = ldb.indexWalk;
+  LdbIndexWalk &walk = ldb.wordIndex.walk;
   walk.bActive = 0;
   const LdbWordIndex *index = activeIndex(handle);
   if (index == nullptr) return false;
   const int n = ldb.charTable.bStreamCount;
   const LdbAllowedSets &sets = ldb.sets;
   const int tested = ldb.walk.bTestedStreams;
-  LdbIndexScratch &scratch = ldb.indexScratch;
+  LdbIndexScratch &scratch = ldb.wordIndex.scratch;
   Found found{scratch.walk.qwFound, scratch.walk.bRecord};
   const bool correction = sets.bCorrection && sets.wSegmentLength >= 3;
 
@@ -571,10 +572,10 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
   LX5AWEngineState *state = handle->pState;
   LdbReaderState &ldb = state->ldb;
   LdbSearchOutput &out = ldb.output;
-  const LdbIndexWalk &walk = ldb.indexWalk;
-  const LdbWordIndex &index = ldb.index[ldb.bActiveIndex - 1];
+  const LdbIndexWalk &walk = ldb.wordIndex.walk;
+  const LdbWordIndex &index = ldb.wordIndex.slot[ldb.wordIndex.bActive - 1];
   const LdbCharTable &table = ldb.charTable;
-  const LdbIndexScratch &scratch = ldb.indexScratch;
+  const LdbIndexScratch &scratch = ldb.wordIndex.scratch;
   const u32 words = index.dwWordCount;
   u8 letters[LdbMaxStreams];
   u32 w = out.dwWordNumber + 1;
