@@ -54,10 +54,12 @@ struct Host {
 
 // One iteration types one word (the words in turn) from an empty input, a build after every
 // key. per_key is the mean time of a key press with its build; median_us and worst_us are
-// taken over every key press of the run.
+// taken over every key press of the run. Arguments: the LDB number, and 1 to walk the
+// database's streams alone.
 void BM_KeyPressWithBuild(benchmark::State &bench) {
   Host host;
   if (!host.Start(bench, (u32)bench.range(0))) return;
+  host.state->ldb.wordIndex.bStreamWalkOnly = (u8)bench.range(1);
   const u32 wordCount = sizeof(kTypedWords) / sizeof(kTypedWords[0]);
   std::vector<double> keyTimes;
   u32 i = 0;
@@ -84,8 +86,13 @@ void BM_KeyPressWithBuild(benchmark::State &bench) {
   bench.counters["median_us"] = keyTimes.empty() ? 0.0 : keyTimes[keyTimes.size() / 2];
   bench.counters["worst_us"] = keyTimes.empty() ? 0.0 : keyTimes.back();
 }
-// Argument: the LDB number (English, 81,346 words; German, 150,000).
-BENCHMARK(BM_KeyPressWithBuild)->Arg(kEnglish)->Arg(kGerman)->Unit(benchmark::kMicrosecond);
+// English has 81,346 words, German 150,000; each over the word index and over the streams.
+BENCHMARK(BM_KeyPressWithBuild)
+    ->Args({kEnglish, 0})
+    ->Args({kEnglish, 1})
+    ->Args({kGerman, 0})
+    ->Args({kGerman, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

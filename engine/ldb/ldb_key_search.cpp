@@ -130,9 +130,9 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
   _LX5AWSearchSessionStart(handle, first, length, correction, flags);
 
   _LX5AWLdbPrepareAllowedSets(state, first, length, spell ? 1 : 0);
-  // Every word is scored, so the spelling walk may leave out those the scorer turns away.
+  // Every match is scored, so the walk may leave out those the scorer turns away.
   _LX5AWLdbStartStreamSearch(handle, record.info.wUnits, &record.info.wWordLen,
-                             LX5AWWordCapacity, spell ? LdbWalkScreenedSpelling : 0);
+                             LX5AWWordCapacity, (u8)((spell ? 1 : 0) | LdbWalkScored));
   while (!state->ldb.output.bEnd) {
     record.bSourceCode = search.sourceCode;
     LX5STATUS kept = spell ? _LX5AWLdbSpellScore(handle, &record, first, length)

@@ -345,6 +345,8 @@ void _LX5AWLdbStartStreamSearch(LX5AWHandle *handle, u16 *letters, u16 *length, 
   LdbSearchOutput &out = ldb.output;
   LdbWalkState &ws = ldb.walk;
   u8 n = table.bStreamCount;
+  const bool scored = (kind & LdbWalkScored) != 0;
+  kind = (u8)(kind & ~LdbWalkScored);
 
   ldb.wordIndex.walk.bActive = 0;
   out.pLetters = letters;
@@ -401,7 +403,7 @@ void _LX5AWLdbStartStreamSearch(LX5AWHandle *handle, u16 *letters, u16 *length, 
   if (out.bEnd) return;
   out.dwWordNumber = kNoWord;
   if (length != nullptr) *length = 0;
-  (void)_LX5AWLdbIndexStart(handle, kind);
+  (void)_LX5AWLdbIndexStart(handle, kind, scored);
   if (kind == 0) {
     _LX5AWLdbNextMatch(handle);
   } else {

@@ -27,7 +27,7 @@ enum {
   LdbIndexMaxLetters = 589824,
   LdbIndexMaxPairs = 4096,
   LdbIndexMaxTriples = 16384,
-  LdbIndexBlock = 32,
+  LdbIndexBlock = 16,
   LdbIndexKeys = LdbMaxChars + 1,  // key 0 ends a word, key k + 1 is character index k
   LdbIndexSlots = 2,
   LdbIndexOpenGroups = 16384,  // groups of a build's sort listed for its next level
@@ -149,7 +149,7 @@ struct LdbWordIndex {
   u8 bWordNumber[LdbIndexMaxWords][3];                      // low byte first
   u8 bLength[LdbIndexMaxWords];
   u8 bShared[LdbIndexMaxWords];
-  u8 bLetters[LdbIndexMaxLetters];  // character indices
+  u8 bLetters[LdbIndexMaxLetters + LdbMaxStreams];  // character indices, then spare bytes
 };
 
 // Working room of the word index: the sort of a build, or the words one walk found.
@@ -168,8 +168,6 @@ union LdbIndexScratch {
 // The walk over the word index that replaces the stream walk of the current search.
 struct LdbIndexWalk {
   u8 bActive;
-  u8 bKind;        // 0 key walk, 1 tolerant key walk, 2 spelling walk
-  u8 bTested;      // tested streams of the key walk
   u8 bCheckFirst;  // the first letter is tested again (its position set can lose letters)
   // By word length: the length reported and the letters written (the terminator included).
   u8 bOutLength[LdbMaxStreams + 1];

@@ -9,7 +9,7 @@
 namespace {
 
 const u8 kNoFailure = LdbMaxSegment;  // first position outside its set, when there is none
-const int kAlive = 0xFF;              // the prefix that rules the records out, when none does
+const int kNeverSettled = 0xFF;  // a test for which every letter counts
 const u32 kNoSwitch = 0xFFFFFFFFu;
 const u8 kRejected = 0xFF;  // length classes of the tolerant walk
 const u8 kTooLong = 0xFE;
@@ -28,31 +28,43 @@ struct Found {
 };
 
 // Calls eval.enter(p, letter) for the letters of each record that the record before it does
-// not share, until one rules the prefix out, and eval.end(length) for a record entered whole.
-// Positions below `entered` are entered by the caller for every record of the range.
+// not share, until one rules the prefix out (and with it the records after it that share
+// it), and eval.end(length) for a record entered whole. From eval.settled letters on nothing
+// rules a record out: a record that long is taken after that many letters, and so are the
+// records after it that share them. Positions below `entered` are entered by the caller for
+// every record of the range.
 template <typename Eval>
 void visitRecords(const LdbWordIndex &index, u32 triple, u32 triples, int entered, Eval &eval,
                   Found &found) {
-  const u32 first = index.dwTripleStart[triple];
   const u32 last = index.dwTripleStart[triple + triples];
+  const int settled = eval.settled;
+  u32 r = index.dwTripleStart[triple];
   u32 at = index.dwTripleLetters[triple];
-  int deadAt = kAlive;
-  for (u32 r = first; r < last; ++r) {
+  while (r < last) {
     const int length = index.bLength[r];
-    const int shared = index.bShared[r];
     const u32 from = _LX5AWLdbIndexStoredFrom(index, r);
     const u32 start = at - from;  // letter p at bLetters[start + p]
-    at += length - from;
-    if (shared > deadAt) continue;
-    deadAt = kAlive;
+    const int stop = length < settled ? length : settled;
+    const int shared = index.bShared[r];
     int p = shared > entered ? shared : entered;
-    for (; p < length; ++p) {
-      if (!eval.enter(p, index.bLetters[start + p])) {
-        deadAt = p;
-        break;
-      }
+    for (; p < stop; ++p) {
+      if (!eval.enter(p, index.bLetters[start + p])) break;
     }
-    if (p == length && eval.end(length)) found.add(_LX5AWLdbIndexWord(index, r), r);
+    u32 next = r + 1;
+    if (p < stop) {
+      next = _LX5AWLdbIndexSkipSharing(index, next, last, p);
+    } else if (length >= settled) {
+      next = _LX5AWLdbIndexSkipSharing(index, next, last, settled - 1);
+      for (u32 k = r; k < next; ++k) found.add(_LX5AWLdbIndexWord(index, k), k);
+    } else if (eval.end(length)) {
+      found.add(_LX5AWLdbIndexWord(index, r), r);
+    }
+    if (next == r + 1) {
+      at += length - from;
+    } else if (next < last) {
+      at = _LX5AWLdbIndexLettersAt(index, next);
+    }
+    r = next;
   }
 }
 
@@ -90,13 +102,24 @@ void terminatorFailures(const LdbAllowedSets &sets, u16 terminator, u8 streams, 
   }
 }
 
-// The key walk: every tested stream's letter in its position set.
+// The key walk: every tested stream's letter in its position set. Scored with one key, a
+// longer word must begin with an exact letter of it.
 struct PlainTest {
   const LdbAllowedSets &sets;
   int tested;
+  bool exactFirstForLonger;
+  int settled;
   u8 terminatorFailure[LdbMaxStreams + 1];
+  bool firstExact;
 
-  bool enter(int p, u8 letter) const {
+  PlainTest(const LdbAllowedSets &allowed, int testedStreams, bool scoredOneKey)
+      : sets(allowed), tested(testedStreams), exactFirstForLonger(scoredOneKey),
+        settled(scoredOneKey && testedStreams < 2 ? 2 : testedStreams), terminatorFailure{},
+        firstExact(false) {}
+
+  bool enter(int p, u8 letter) {
+    if (p == 0) firstExact = _LX5AWLdbSetHas(sets.bExact[0], letter);
+    if (p == 1 && exactFirstForLonger && !firstExact) return false;
     return p >= tested || _LX5AWLdbSetHas(sets.bPosition[p], letter);
   }
   bool end(int length) const { return length >= tested || terminatorFailure[length] >= tested; }
@@ -110,6 +133,7 @@ struct PlainTest {
 struct ToleranceTest {
   explicit ToleranceTest(const LdbAllowedSets &allowed) : sets(allowed) {}
   const LdbAllowedSets &sets;
+  const int settled = kNeverSettled;
   u16 terminator;
   int tested;
   int firstLetterBound;  // positions the exact first-letter rule tests
@@ -397,29 +421,33 @@ struct SpellingWalk {
   // taken is screened whole, and a word turned away by its first letters rules out those
   // after it that share them.
   void screenRecords(u32 triple, u32 triples, int entered) {
-    const u32 first = index.dwTripleStart[triple];
     const u32 last = index.dwTripleStart[triple + triples];
+    u32 r = index.dwTripleStart[triple];
     u32 at = index.dwTripleLetters[triple];
-    int deadAt = kAlive;
-    for (u32 r = first; r < last; ++r) {
+    while (r < last) {
       const int length = index.bLength[r];
-      const int shared = index.bShared[r];
       const u32 from = _LX5AWLdbIndexStoredFrom(index, r);
       const u32 start = at - from;
-      at += length - from;
-      if (shared > deadAt) continue;
-      deadAt = kAlive;
+      const int shared = index.bShared[r];
       for (int p = shared > entered ? shared : entered; p < length; ++p) {
         setLetter(p, index.bLetters[start + p]);
       }
+      u32 next = r + 1;
       u32 w = _LX5AWLdbIndexWord(index, r);
-      if (!takes(length, w)) continue;
-      u16 column = _LX5AWWordSpellScreenOnSets(handle, units, indices, (u16)length, segment);
-      if (column == 0) {
-        found.add(w, r);
-      } else if (column <= length) {
-        deadAt = column - 1;
+      if (takes(length, w)) {
+        u16 column = _LX5AWWordSpellScreenOnSets(handle, units, indices, (u16)length, segment);
+        if (column == 0) {
+          found.add(w, r);
+        } else if (column <= length) {
+          next = _LX5AWLdbIndexSkipSharing(index, next, last, column - 1);
+        }
       }
+      if (next == r + 1) {
+        at += length - from;
+      } else if (next < last) {
+        at = _LX5AWLdbIndexLettersAt(index, next);
+      }
+      r = next;
     }
   }
 
@@ -497,27 +525,23 @@ const LdbWordIndex *activeIndex(const LX5AWHandle *handle) {
   return &index;
 }
 
-// The letters of a record, from it and the records before it in its block.
+// The letters of a record: each record of its block up to it writes its stored letters over
+// the ones it does not share, so the last write leaves the record's own. Every write takes a
+// whole stream count of bytes (the stored letters end in as many spare bytes), and letters
+// has room for twice that.
 void recordLetters(const LdbWordIndex &index, u32 record, u8 *letters) {
-  const u32 blockFirst = record - record % LdbIndexBlock;
-  u32 starts[LdbIndexBlock];
+  const u32 first = record - record % LdbIndexBlock;
   u32 at = index.dwBlockStart[record / LdbIndexBlock];
-  for (u32 r = blockFirst; r <= record; ++r) {
-    starts[r - blockFirst] = at;
-    at += index.bLength[r] - _LX5AWLdbIndexStoredFrom(index, r);
-  }
-  u32 need = index.bLength[record];
-  for (u32 r = record + 1; r-- > blockFirst && need > 0;) {
-    u32 from = _LX5AWLdbIndexStoredFrom(index, r);
-    if (from >= need) continue;
-    memcpy(letters + from, index.bLetters + starts[r - blockFirst], need - from);
-    need = from;
+  for (u32 r = first; r <= record; ++r) {
+    const u32 from = _LX5AWLdbIndexStoredFrom(index, r);
+    memcpy(letters + from, index.bLetters + at, LdbMaxStreams);
+    at += index.bLength[r] - from;
   }
 }
 
 }  // namespace
 
-bool _LX5AWLdbIndexStart(LX5AWHandle *handle, u8 kind) {
+bool _LX5AWLdbIndexStart(LX5AWHandle *handle, u8 kind, bool scored) {
   LX5AWEngineState *state = handle->pState;
   LdbReaderState &ldb = state->ldb;
   LdbIndexWalk &walk = ldb.wordIndex.walk;
@@ -535,10 +559,10 @@ bool _LX5AWLdbIndexStart(LX5AWHandle *handle, u8 kind) {
     // A walk that takes every word reads the streams as fast.
     if (tested == 0) return false;
     memset(found.bits, 0, (index->dwWordCount / 64 + 1) * sizeof(uint64_t));
-    PlainTest test{sets, tested, {}};
+    // The tap matcher turns a longer word away when one key has no exact letter for it.
+    PlainTest test(sets, tested, scored && sets.wSegmentLength == 1);
     terminatorFailures(sets, ldb.charTable.wTerminatorIndex, (u8)n, test.terminatorFailure);
     visitIndex(*index, test, found);
-    walk.bKind = 0;
     walk.bCheckFirst = sets.bStemCapOne;
     for (int length = 1; length <= n; ++length) {
       int out = length > tested ? length : tested;
@@ -551,19 +575,16 @@ bool _LX5AWLdbIndexStart(LX5AWHandle *handle, u8 kind) {
     if (!prepareTolerance(state, test, walk)) return false;
     memset(found.bits, 0, (index->dwWordCount / 64 + 1) * sizeof(uint64_t));
     visitIndex(*index, test, found);
-    walk.bKind = 1;
     walk.bCheckFirst = 0;
   } else {
     memset(found.bits, 0, (index->dwWordCount / 64 + 1) * sizeof(uint64_t));
-    markSpelling(handle, *index, found, kind == LdbWalkScreenedSpelling);
-    walk.bKind = 2;
+    markSpelling(handle, *index, found, scored);
     walk.bCheckFirst = 0;
     for (int length = 1; length <= n; ++length) {
       walk.bOutLength[length] = (u8)length;
       walk.bWritten[length] = (u8)(length + 1 < n ? length + 1 : n);
     }
   }
-  walk.bTested = (u8)tested;
   walk.bActive = 1;
   return true;
 }
@@ -577,7 +598,7 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
   const LdbCharTable &table = ldb.charTable;
   const LdbIndexScratch &scratch = ldb.wordIndex.scratch;
   const u32 words = index.dwWordCount;
-  u8 letters[LdbMaxStreams];
+  u8 letters[2 * LdbMaxStreams];
   u32 w = out.dwWordNumber + 1;
   u32 length = 0;
   for (;;) {
@@ -609,7 +630,7 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
   if (out.pLetters != nullptr) {
     for (u32 s = 0; s < written && s < out.wCapacity; ++s) out.pLetters[s] = table.wChars[letters[s]];
   }
-  memcpy(out.bMatchIndices, letters, reported);
+  memcpy(out.bMatchIndices, letters, LdbMaxStreams);
   if (out.pLength != nullptr) *out.pLength = (u16)reported;
   out.dwWordNumber = w;
 }

@@ -124,8 +124,8 @@ class IndexChecker {
     tally->Count(!fromStreams.empty(), indexed.indexed);
   }
 
-  // The hits the search's own loop keeps, each as the scorer leaves it, with the spelling
-  // walk that may leave out the words the scorer turns away.
+  // The hits the search's own loop keeps, each as the scorer leaves it, with the walk that
+  // may leave out the words the scorer turns away.
   std::vector<SelLstWord> Scored(u16 length, const SearchSettings &s, bool spell,
                                  bool streamsOnly, bool *indexed) {
     LdbReaderState &ldb = state()->ldb;
@@ -135,7 +135,7 @@ class IndexChecker {
     _LX5AWInitEmptySelLstWord(&record);
     std::vector<SelLstWord> kept;
     _LX5AWLdbStartStreamSearch(handle_, record.info.wUnits, &record.info.wWordLen,
-                               LX5AWWordCapacity, spell ? LdbWalkScreenedSpelling : 0);
+                               LX5AWWordCapacity, (u8)((spell ? 1 : 0) | LdbWalkScored));
     *indexed = ldb.wordIndex.walk.bActive != 0;
     while (!ldb.output.bEnd) {
       LX5STATUS status = spell ? _LX5AWLdbSpellScore(handle_, &record, 0, length)
