@@ -147,7 +147,7 @@ struct LdbWordIndex {
   u32 dwTripleLetters[LdbIndexMaxTriples + 1];  // first stored letter of a triple's records
   u32 dwBlockStart[LdbIndexMaxWords / LdbIndexBlock + 1];  // first stored letter of a block
   u8 bWordNumber[LdbIndexMaxWords][3];                      // low byte first
-  u8 bLength[LdbIndexMaxWords];
+  u8 bStored[LdbIndexMaxWords];  // letters the record stores
   u8 bShared[LdbIndexMaxWords];
   u8 bLetters[LdbIndexMaxLetters + LdbMaxStreams];  // character indices, then spare bytes
 };

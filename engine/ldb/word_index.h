@@ -25,14 +25,32 @@ inline u32 _LX5AWLdbIndexStoredFrom(const LdbWordIndex &index, u32 record) {
   return record % LdbIndexBlock == 0 ? 0 : index.bShared[record];
 }
 
+inline u32 _LX5AWLdbIndexLength(const LdbWordIndex &index, u32 record) {
+  return _LX5AWLdbIndexStoredFrom(index, record) + index.bStored[record];
+}
+
+// The sum of eight stored-letter counts, the first `count` of them (the rest masked off).
+inline u32 _LX5AWLdbIndexSumStored(const u8 *stored, u32 count) {
+  static const u8 kKeep[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
+  const uint64_t pairs = 0x00FF00FF00FF00FFull;
+  uint64_t x, keep;
+  memcpy(&x, stored, sizeof(x));
+  memcpy(&keep, kKeep + 8 - count, sizeof(keep));
+  x &= keep;
+  x = (x & pairs) + ((x >> 8) & pairs);  // four sums of two counts
+  return (u32)((x * 0x0001000100010001ull) >> 48);
+}
+
 // The first of a record's stored letters: the records of its block before it store theirs
 // ahead of them.
 inline u32 _LX5AWLdbIndexLettersAt(const LdbWordIndex &index, u32 record) {
-  const u32 first = record - record % LdbIndexBlock;
+  static_assert(LdbIndexBlock == 16 && LdbIndexMaxWords % LdbIndexBlock == 0,
+                "a block's counts are read as two whole words of eight");
+  const u32 before = record % LdbIndexBlock;
+  const u8 *stored = index.bStored + (record - before);
   u32 at = index.dwBlockStart[record / LdbIndexBlock];
-  for (u32 r = first; r < record; ++r) {
-    at += index.bLength[r] - _LX5AWLdbIndexStoredFrom(index, r);
-  }
+  at += _LX5AWLdbIndexSumStored(stored, before < 8 ? before : 8);
+  if (before > 8) at += _LX5AWLdbIndexSumStored(stored + 8, before - 8);
   return at;
 }
 

@@ -304,8 +304,9 @@ bool Builder::storeLetters() {
   u8 longest = 0;
   for (u32 i = 0; i < words; ++i) {
     if (i % LdbIndexBlock == 0) index.dwBlockStart[i / LdbIndexBlock] = total;
-    total += index.bLength[i] - _LX5AWLdbIndexStoredFrom(index, i);
-    if (index.bLength[i] > longest) longest = index.bLength[i];
+    total += index.bStored[i];
+    const u8 l = (u8)_LX5AWLdbIndexLength(index, i);
+    if (l > longest) longest = l;
   }
   if (total > LdbIndexMaxLetters) return false;
   const u32 blocks = (words + LdbIndexBlock - 1) / LdbIndexBlock;
@@ -318,7 +319,8 @@ bool Builder::storeLetters() {
     u8 high = 0;
     for (u32 i = blk * LdbIndexBlock; i < words && i < (blk + 1) * LdbIndexBlock; ++i) {
       if (i % LdbIndexBlock != 0 && index.bShared[i] < low) low = index.bShared[i];
-      if (index.bLength[i] > high) high = index.bLength[i];
+      const u8 l = (u8)_LX5AWLdbIndexLength(index, i);
+      if (l > high) high = l;
     }
     lowestFrom[blk] = low;
     longestIn[blk] = high;
@@ -329,14 +331,13 @@ bool Builder::storeLetters() {
       const u32 first = blk * LdbIndexBlock;
       if (d >= longestIn[blk]) continue;
       u32 at = index.dwBlockStart[blk];
-      if (d < index.bLength[first]) index.bLetters[at + d] = column[order(first)];
+      if (d < index.bStored[first]) index.bLetters[at + d] = column[order(first)];
       if (d < lowestFrom[blk]) continue;
-      at += index.bLength[first];
+      at += index.bStored[first];
       for (u32 i = first + 1; i < words && i < first + LdbIndexBlock; ++i) {
         const u32 from = index.bShared[i];
-        const u32 l = index.bLength[i];
-        if (from <= d && d < l) index.bLetters[at + d - from] = column[order(i)];
-        at += l - from;
+        if (from <= d && d < from + index.bStored[i]) index.bLetters[at + d - from] = column[order(i)];
+        at += index.bStored[i];
       }
     }
   }
@@ -354,10 +355,10 @@ bool Builder::storeDirectory() {
   u32 lastTriple = 0xFFFFFFFFu;
   for (u32 i = 0; i < words; ++i) {
     const u32 from = _LX5AWLdbIndexStoredFrom(index, i);
-    const u32 l = index.bLength[i];
+    const u32 l = _LX5AWLdbIndexLength(index, i);
     const u32 recordLetters = at;
     for (u32 p = from; p < 3 && p < l; ++p) letters[p] = index.bLetters[at + p - from];
-    at += l - from;
+    at += index.bStored[i];
     const u32 k0 = letters[0] + 1u;
     const u32 k1 = l > 1 ? letters[1] + 1u : 0;
     const u32 k2 = l > 2 ? letters[2] + 1u : 0;
@@ -415,8 +416,8 @@ bool buildIndex(LX5AWHandle *handle, LdbWordIndex &index) {
   for (u32 i = 0; i < b.words; ++i) {
     u32 w = b.order(i);
     u8 l = b.length[w] == kUnknown ? b.streams : b.length[w];
-    index.bLength[i] = l;
     if (index.bShared[i] == kUnknown) index.bShared[i] = l;  // the same spelling again
+    index.bStored[i] = (u8)(l - _LX5AWLdbIndexStoredFrom(index, i));
   }
   return b.storeLetters() && b.storeDirectory();
 }

@@ -41,8 +41,8 @@ void visitRecords(const LdbWordIndex &index, u32 triple, u32 triples, int entere
   u32 r = index.dwTripleStart[triple];
   u32 at = index.dwTripleLetters[triple];
   while (r < last) {
-    const int length = index.bLength[r];
     const u32 from = _LX5AWLdbIndexStoredFrom(index, r);
+    const int length = (int)(from + index.bStored[r]);
     const u32 start = at - from;  // letter p at bLetters[start + p]
     const int stop = length < settled ? length : settled;
     const int shared = index.bShared[r];
@@ -60,7 +60,7 @@ void visitRecords(const LdbWordIndex &index, u32 triple, u32 triples, int entere
       found.add(_LX5AWLdbIndexWord(index, r), r);
     }
     if (next == r + 1) {
-      at += length - from;
+      at += index.bStored[r];
     } else if (next < last) {
       at = _LX5AWLdbIndexLettersAt(index, next);
     }
@@ -413,7 +413,7 @@ struct SpellingWalk {
   void addAll(u32 first, u32 last) {
     for (u32 r = first; r < last; ++r) {
       u32 w = _LX5AWLdbIndexWord(index, r);
-      if (takes(index.bLength[r], w)) found.add(w, r);
+      if (takes((int)_LX5AWLdbIndexLength(index, r), w)) found.add(w, r);
     }
   }
 
@@ -425,8 +425,8 @@ struct SpellingWalk {
     u32 r = index.dwTripleStart[triple];
     u32 at = index.dwTripleLetters[triple];
     while (r < last) {
-      const int length = index.bLength[r];
       const u32 from = _LX5AWLdbIndexStoredFrom(index, r);
+      const int length = (int)(from + index.bStored[r]);
       const u32 start = at - from;
       const int shared = index.bShared[r];
       for (int p = shared > entered ? shared : entered; p < length; ++p) {
@@ -443,7 +443,7 @@ struct SpellingWalk {
         }
       }
       if (next == r + 1) {
-        at += length - from;
+        at += index.bStored[r];
       } else if (next < last) {
         at = _LX5AWLdbIndexLettersAt(index, next);
       }
@@ -535,7 +535,7 @@ void recordLetters(const LdbWordIndex &index, u32 record, u8 *letters) {
   for (u32 r = first; r <= record; ++r) {
     const u32 from = _LX5AWLdbIndexStoredFrom(index, r);
     memcpy(letters + from, index.bLetters + at, LdbMaxStreams);
-    at += index.bLength[r] - from;
+    at += index.bStored[r];
   }
 }
 
@@ -615,7 +615,7 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
     if (w >= words) continue;
     u32 record = _LX5AWLdbGet24(scratch.walk.bRecord[w]);
     recordLetters(index, record, letters);
-    length = index.bLength[record];
+    length = _LX5AWLdbIndexLength(index, record);
     // A letter the walk dropped from the first position since it started.
     if (walk.bCheckFirst && !_LX5AWLdbSetHas(ldb.sets.bPosition[0], letters[0])) {
       ++w;
