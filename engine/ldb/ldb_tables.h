@@ -146,8 +146,8 @@ struct LdbWordIndex {
   u32 dwTripleStart[LdbIndexMaxTriples + 1];
   u32 dwTripleLetters[LdbIndexMaxTriples + 1];  // first stored letter of a triple's records
   u32 dwBlockStart[LdbIndexMaxWords / LdbIndexBlock + 1];  // first stored letter of a block
-  u8 bWordNumber[LdbIndexMaxWords][3];                      // low byte first
-  u8 bStored[LdbIndexMaxWords];  // letters the record stores
+  u8 bWordNumber[LdbIndexMaxWords][3];                     // low byte first
+  u8 bStored[LdbIndexMaxWords];                            // letters the record stores
   u8 bShared[LdbIndexMaxWords];
   u8 bLetters[LdbIndexMaxLetters + LdbMaxStreams];  // character indices, then spare bytes
 };
@@ -155,13 +155,13 @@ struct LdbWordIndex {
 // Working room of the word index: the sort of a build, or the words one walk found.
 union LdbIndexScratch {
   struct {
-    u8 bColumn[LdbIndexMaxWords];  // one decoded stream, by word number
-    u8 bLength[LdbIndexMaxWords];  // by word number, 0xFF while unknown
+    u8 bColumn[LdbIndexMaxWords];       // one decoded stream, by word number
+    u8 bLength[LdbIndexMaxWords];       // by word number, 0xFF while unknown
     u32 dwOpen[2][LdbIndexOpenGroups];  // first places of the groups still to sort
   } build;
   struct {
     uint64_t qwFound[LdbIndexMaxWords / 64 + 1];  // bit w: word w matches
-    u8 bRecord[LdbIndexMaxWords][3];         // record of a found word, low byte first
+    u8 bRecord[LdbIndexMaxWords][3];              // record of a found word, low byte first
   } walk;
 };
 

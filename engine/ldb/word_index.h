@@ -7,9 +7,7 @@
 
 #include "ldb/ldb_tables.h"
 
-inline u32 _LX5AWLdbGet24(const u8 *b) {
-  return (u32)b[0] | ((u32)b[1] << 8) | ((u32)b[2] << 16);
-}
+inline u32 _LX5AWLdbGet24(const u8 *b) { return (u32)b[0] | ((u32)b[1] << 8) | ((u32)b[2] << 16); }
 inline void _LX5AWLdbPut24(u8 *b, u32 v) {
   b[0] = (u8)v;
   b[1] = (u8)(v >> 8);
@@ -31,7 +29,8 @@ inline u32 _LX5AWLdbIndexLength(const LdbWordIndex &index, u32 record) {
 
 // The sum of eight stored-letter counts, the first `count` of them (the rest masked off).
 inline u32 _LX5AWLdbIndexSumStored(const u8 *stored, u32 count) {
-  static const u8 kKeep[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
+  static const u8 kKeep[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                               0,    0,    0,    0,    0,    0,    0,    0};
   const uint64_t pairs = 0x00FF00FF00FF00FFull;
   uint64_t x, keep;
   memcpy(&x, stored, sizeof(x));
@@ -57,8 +56,7 @@ inline u32 _LX5AWLdbIndexLettersAt(const LdbWordIndex &index, u32 record) {
 // The first record from `record` on (last when none) that shares at most `depth` letters
 // with the one before it: the records before it share the first depth + 1 letters. Eight
 // records are tested at a time while none of them qualifies.
-inline u32 _LX5AWLdbIndexSkipSharing(const LdbWordIndex &index, u32 record, u32 last,
-                                     int depth) {
+inline u32 _LX5AWLdbIndexSkipSharing(const LdbWordIndex &index, u32 record, u32 last, int depth) {
   const uint64_t lanes = 0x0101010101010101ull;
   const uint64_t below = lanes * (uint64_t)(depth + 1);  // shared counts stay below 128
   const u8 *shared = index.bShared;

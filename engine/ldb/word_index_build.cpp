@@ -94,7 +94,7 @@ struct Builder {
 
 // Decodes stream s into the column record by record. The walks read streams with the jump
 // records, so every jump must land on the record that begins where its words end; anything
-// a walk would not read as W words of listed characters refuses the index.
+// a walk would not read as the list's words of listed characters refuses the index.
 bool Builder::decodeStream(u8 s) {
   const u8 *base = handle->pLdbData;
   const u8 *p = base + table.dwStreamOffsets[s];
@@ -128,7 +128,8 @@ bool Builder::decodeStream(u8 s) {
     if (c != 255) {
       character = table.bCodeToIndex[c];
       end = start + table.bCodeToRun[c];
-      if (p < stop && *p != 255 && table.bCodeToIndex[*p] == character) end += table.bCodeToRun[*p++];
+      if (p < stop && *p != 255 && table.bCodeToIndex[*p] == character)
+        end += table.bCodeToRun[*p++];
     } else {
       if (p >= stop) return false;
       u8 x = *p++;
@@ -336,7 +337,8 @@ bool Builder::storeLetters() {
       at += index.bStored[first];
       for (u32 i = first + 1; i < words && i < first + LdbIndexBlock; ++i) {
         const u32 from = index.bShared[i];
-        if (from <= d && d < from + index.bStored[i]) index.bLetters[at + d - from] = column[order(i)];
+        if (from <= d && d < from + index.bStored[i])
+          index.bLetters[at + d - from] = column[order(i)];
         at += index.bStored[i];
       }
     }
@@ -397,8 +399,16 @@ bool buildIndex(LX5AWHandle *handle, LdbWordIndex &index) {
   LX5AWEngineState *state = handle->pState;
   const LdbCharTable &table = state->ldb.charTable;
   LdbIndexScratch &scratch = state->ldb.wordIndex.scratch;
-  Builder b{handle,           table, index, scratch.build.bColumn, scratch.build.bLength,
-            table.dwWordCount, table.bStreamCount, scratch.build.dwOpen, 1, {}};
+  Builder b{handle,
+            table,
+            index,
+            scratch.build.bColumn,
+            scratch.build.bLength,
+            table.dwWordCount,
+            table.bStreamCount,
+            scratch.build.dwOpen,
+            1,
+            {}};
   if (!charactersDistinct(table)) return false;
   memset(b.length, kUnknown, b.words);
   memset(index.bShared, kUnknown, b.words);

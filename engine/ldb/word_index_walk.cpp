@@ -9,7 +9,7 @@
 namespace {
 
 const u8 kNoFailure = LdbMaxSegment;  // first position outside its set, when there is none
-const int kNeverSettled = 0xFF;  // a test for which every letter counts
+const int kNeverSettled = 0xFF;       // a test for which every letter counts
 const u32 kNoSwitch = 0xFFFFFFFFu;
 const u8 kRejected = 0xFF;  // length classes of the tolerant walk
 const u8 kTooLong = 0xFE;
@@ -113,8 +113,11 @@ struct PlainTest {
   bool firstExact;
 
   PlainTest(const LdbAllowedSets &allowed, int testedStreams, bool scoredOneKey)
-      : sets(allowed), tested(testedStreams), exactFirstForLonger(scoredOneKey),
-        settled(scoredOneKey && testedStreams < 2 ? 2 : testedStreams), terminatorFailure{},
+      : sets(allowed),
+        tested(testedStreams),
+        exactFirstForLonger(scoredOneKey),
+        settled(scoredOneKey && testedStreams < 2 ? 2 : testedStreams),
+        terminatorFailure{},
         firstExact(false) {}
 
   bool enter(int p, u8 letter) {
@@ -148,8 +151,8 @@ struct ToleranceTest {
   int classBudget[kMaxClasses];
   bool classShifted[kMaxClasses];  // the shifted test can pass at all
   uint64_t budgetLanes;
-  u8 rangeMask[LdbMaxStreams + 2];    // by depth: the classes holding a length that deep
-  u8 chanceMask[kNoFailure + 1];      // by first position outside its set
+  u8 rangeMask[LdbMaxStreams + 2];      // by depth: the classes holding a length that deep
+  u8 chanceMask[kNoFailure + 1];        // by first position outside its set
   u8 code[LdbMaxStreams][LdbMaxChars];  // class bits missing the shifted set, and kOutsidePosition
   uint64_t spread[kOutsidePosition];
   u8 terminatorFailure[LdbMaxStreams + 1];
@@ -461,7 +464,8 @@ struct SpellingWalk {
       lateTakes = switchAfter != kNoSwitch && _LX5AWLdbSetHas(late, (u16)(k0 - 1));
       if (!earlyTakes && !lateTakes) continue;
       if (!screened) {
-        addAll(index.dwTripleStart[index.wPairTriple[q0]], index.dwTripleStart[index.wPairTriple[q1]]);
+        addAll(index.dwTripleStart[index.wPairTriple[q0]],
+               index.dwTripleStart[index.wPairTriple[q1]]);
         continue;
       }
       setLetter(0, (u8)(k0 - 1));
@@ -497,8 +501,17 @@ void markSpelling(LX5AWHandle *handle, const LdbWordIndex &index, Found &found, 
   const LdbAllowedSets &sets = ldb.sets;
   const u8 *early = sets.pFirstLetterTable[0];
   const u8 *late = early;
-  SpellingWalk walk{handle, index, ldb.charTable, found, ldb.walk.bMinLengthStream, kNoSwitch,
-                    false, false, sets.wSegmentLength, {}, {}};
+  SpellingWalk walk{handle,
+                    index,
+                    ldb.charTable,
+                    found,
+                    ldb.walk.bMinLengthStream,
+                    kNoSwitch,
+                    false,
+                    false,
+                    sets.wSegmentLength,
+                    {},
+                    {}};
   if (sets.bTraceFilter && !sets.bTableSwitched) {
     walk.switchAfter = firstSpellMatchAfter(handle, ldb.charTable.dwCommonWordLimit, early);
     late = sets.bFirstLetter[1][0];
@@ -516,8 +529,7 @@ const LdbWordIndex *activeIndex(const LX5AWHandle *handle) {
   const LdbCharTable &table = ldb.charTable;
   // The word list of the active character table (not a suffix list switched to).
   if (index.dwLdbNumber == 0 || index.pImage != handle->pLdbData ||
-      index.bStreamCount != table.bStreamCount ||
-      index.dwListStart != table.dwStreamOffsets[0] ||
+      index.bStreamCount != table.bStreamCount || index.dwListStart != table.dwStreamOffsets[0] ||
       index.dwListEnd != table.dwStreamOffsets[table.bStreamCount] ||
       index.dwWordCount != table.dwWordCount) {
     return nullptr;
@@ -628,7 +640,8 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
   const u8 terminator = (u8)table.wTerminatorIndex;
   for (u32 s = length; s < reported || s < written; ++s) letters[s] = terminator;
   if (out.pLetters != nullptr) {
-    for (u32 s = 0; s < written && s < out.wCapacity; ++s) out.pLetters[s] = table.wChars[letters[s]];
+    for (u32 s = 0; s < written && s < out.wCapacity; ++s)
+      out.pLetters[s] = table.wChars[letters[s]];
   }
   memcpy(out.bMatchIndices, letters, LdbMaxStreams);
   if (out.pLength != nullptr) *out.pLength = (u16)reported;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ldb/word_index_check.h"
 #include "ldb/lx5_ldb.h"
+#include "ldb/word_index_check.h"
 #include "lx5_ldb_data.h"
 
 namespace {

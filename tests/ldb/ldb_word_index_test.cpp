@@ -132,10 +132,17 @@ TEST_F(WordIndexTest, LookupsMatchTheStreams) {
   for (int i = 0; i < 200; ++i) {
     std::u16string spelling = words[rng() % words.size()];
     switch (rng() % 4) {
-      case 0: spelling[0] = (char16_t)LX5SymToUpper(spelling[0], 9); break;
-      case 1: spelling[rng() % spelling.size()] = kLetters[rng() % kLetters.size()]; break;
-      case 2: spelling.resize(1 + rng() % spelling.size()); break;
-      default: break;
+      case 0:
+        spelling[0] = (char16_t)LX5SymToUpper(spelling[0], 9);
+        break;
+      case 1:
+        spelling[rng() % spelling.size()] = kLetters[rng() % kLetters.size()];
+        break;
+      case 2:
+        spelling.resize(1 + rng() % spelling.size());
+        break;
+      default:
+        break;
     }
     kv4test::RandomInput(info(), rng, kLetters, (u16)spelling.size(), spelling);
     check_.ExpectSameLookups(spelling, kEnglish);
@@ -182,7 +189,8 @@ TEST_F(WordIndexTest, ChangedBytesOfTheSameNumberBuildTheIndexAgain) {
   ASSERT_EQ(table.wChars[table.bCodeToIndex[codeA]], u'a');
   u32 codeI = 255;
   for (u32 c = 0; c < 255; ++c) {
-    if (table.wChars[table.bCodeToIndex[c]] == u'i' && table.bCodeToRun[c] == table.bCodeToRun[codeA]) {
+    if (table.wChars[table.bCodeToIndex[c]] == u'i' &&
+        table.bCodeToRun[c] == table.bCodeToRun[codeA]) {
       codeI = c;
     }
   }

@@ -37,8 +37,7 @@ inline std::string Describe(const SearchSettings &s, u16 length) {
   return "length " + std::to_string(length) + " correction " + std::to_string(s.correction) +
          " flags " + std::to_string(s.flags) + " filter " + std::to_string(s.filter) +
          " trace filter " + std::to_string(s.traceFilter) + " nice " +
-         std::to_string(s.niceLatency) + " completion limit " +
-         std::to_string(s.completionLimit);
+         std::to_string(s.niceLatency) + " completion limit " + std::to_string(s.completionLimit);
 }
 
 // One match of a walk: what its callers read of it.
@@ -126,8 +125,8 @@ class IndexChecker {
 
   // The hits the search's own loop keeps, each as the scorer leaves it, with the walk that
   // may leave out the words the scorer turns away.
-  std::vector<SelLstWord> Scored(u16 length, const SearchSettings &s, bool spell,
-                                 bool streamsOnly, bool *indexed) {
+  std::vector<SelLstWord> Scored(u16 length, const SearchSettings &s, bool spell, bool streamsOnly,
+                                 bool *indexed) {
     LdbReaderState &ldb = state()->ldb;
     Prepare(length, s, spell);
     ldb.wordIndex.bStreamWalkOnly = streamsOnly ? 1 : 0;
@@ -185,8 +184,8 @@ class IndexChecker {
       Answer &a = answers[streams];
       state()->ldb.wordIndex.bStreamWalkOnly = (u8)streams;
       std::u16string copy = spelling;
-      a.status = _LX5AWLdbFindWordUncached(handle_, language, 2, (u16 *)&copy[0],
-                                           (u16)copy.size(), &a.exact, &a.lowerCase, &a.number, 1);
+      a.status = _LX5AWLdbFindWordUncached(handle_, language, 2, (u16 *)&copy[0], (u16)copy.size(),
+                                           &a.exact, &a.lowerCase, &a.number, 1);
       a.stored = copy;
       u16 words[LdbMaxCloseWords * LdbCloseWordUnits] = {};
       u32 numbers[LdbMaxCloseWords] = {};
@@ -226,8 +225,8 @@ class IndexChecker {
         state()->wMaxWordLength = LdbMaxLookupLength;
         const u16 *units = (const u16 *)spelling.data();
         const u16 count = (u16)spelling.size();
-        u8 refused = variant < 4 ? _LX5AWLdbPrepareSpellingSets(handle_, units, count,
-                                                                 (u8)(variant & 1), (u8)(variant >> 1))
+        u8 refused = variant < 4 ? _LX5AWLdbPrepareSpellingSets(
+                                       handle_, units, count, (u8)(variant & 1), (u8)(variant >> 1))
                                  : _LX5AWLdbPrepareCloseWordSets(handle_, units, 0, count, 0, 0);
         if (refused != 0) return;
         walks[streams] = Walk(0, streams == 1, &facts[streams]);
@@ -280,7 +279,8 @@ inline void RandomInput(LX5WordSymbInfo *info, std::mt19937 &rng, const std::u16
     symb.inputMode = pick(10) == 0 ? LX5InputModeExplicit : LX5InputModeAmbiguous;
     u32 alts = 1 + pick(4);
     for (u32 j = 0; j < alts; ++j) {
-      char16_t c = j == 0 && p < word.size() && pick(5) != 0 ? word[p] : letters[pick((u32)letters.size())];
+      char16_t c =
+          j == 0 && p < word.size() && pick(5) != 0 ? word[p] : letters[pick((u32)letters.size())];
       LX5SymbAlt &alt = symb.alts[symb.altCount++];
       alt.lower[0] = LX5SymToLower(c, info->locale);
       alt.upper[0] = LX5SymToUpper(c, info->locale);
