@@ -25,9 +25,16 @@ Kv4Model *Kv4EngineThread::engine() const { return model; }
 
 QString Kv4EngineThread::language() const { return model->language(); }
 
+// The change is announced once the engine mutex is let go: a handler may call back into
+// this object in this thread (a layout for the new language, say), which takes it again.
 void Kv4EngineThread::setLanguage(const QString &language) {
-  std::lock_guard<std::mutex> lock(engineMutex);
-  model->setLanguage(language);
+  bool changed;
+  {
+    std::lock_guard<std::mutex> lock(engineMutex);
+    changed = model->switchLanguage(language);
+  }
+  // The model's signal, which this object's own follows.
+  if (changed) emit model->languageChanged();
 }
 
 bool Kv4EngineThread::debugEnabled() const { return debugFlag; }

@@ -25,7 +25,8 @@ class Kv4EngineThread : public QThread {
 
   Kv4Model *engine() const;
 
-  // Run in the caller's thread, under the engine mutex.
+  // Run in the caller's thread; setLanguage switches under the engine mutex and announces
+  // the change after letting it go.
   QString language() const;
   void setLanguage(const QString &language);
 

@@ -45,28 +45,32 @@ Kv4Model::~Kv4Model() { qDebug() << "Kv4 closing down"; }
 
 QString Kv4Model::language() const { return languageCode; }
 
+void Kv4Model::setLanguage(const QString &language) {
+  if (switchLanguage(language)) emit languageChanged();
+}
+
 // A database that fails its check is not offered to the engine: the language in use stays,
 // and nothing is announced.
-void Kv4Model::setLanguage(const QString &language) {
-  if (language == languageCode) return;
+bool Kv4Model::switchLanguage(const QString &language) {
+  if (language == languageCode) return false;
   QString code = language.toLower();
   const QByteArray bytes = code.toUtf8();
   const BuiltinLanguage *entry = FindBuiltinLanguage(bytes.constData(), (size_t)bytes.size());
   if (entry == nullptr) {
     qWarning() << "Kv4: not supported language" << code;
-    return;
+    return false;
   }
   LX5STATUS status = LX5AWLdbValidate(&handle, entry->id, LX5AWLdbReadData);
   if (status != LX5_OK) {
     qWarning() << "Error validating language" << code << ":" << status;
-    return;
+    return false;
   }
   languageCode = language;
   status = LX5AWLdbInit(&handle, LX5AWLdbReadData);
   if (status != LX5_OK) qWarning() << "Error initializing ldb: " << status;
   status = LX5AWLdbSetLanguage(&handle, entry->id, 0);
   if (status != LX5_OK) qWarning() << "Error setting language: " << status;
-  emit languageChanged();
+  return true;
 }
 
 bool Kv4Model::debugEnabled() const { return debugFlag; }

@@ -56,6 +56,9 @@ class Kv4Model : public QAbstractListModel {
   void setPreedit(const QString &preedit);
   QString language() const;
   void setLanguage(const QString &language);
+  // setLanguage without the announcement, for a caller that emits languageChanged itself
+  // once its locks are let go; true when the language changed.
+  bool switchLanguage(const QString &language);
   bool debugEnabled() const;
   void setDebugEnabled(bool enabled);
   QString context() const;

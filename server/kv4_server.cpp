@@ -38,12 +38,11 @@ Kv4Server::Kv4Server()
   }
 }
 
-Kv4Server::~Kv4Server() { std::cout << "Kv4 closing down" << std::endl; }
-
-void Kv4Server::loadUserDictionaries() {
-  // TODO(kv4): create, size (checking the length once set), lock and map "kv4.dlm" under
-  // HOME/.local/share/kv4/ and attach it with LX5AWDLMInit once the learned-data store is
-  // built; flush it when the server stops. Until then the engine runs without learned data.
+// Runs on every way out of the program, the stop signals' among them, so nothing learned
+// is lost.
+Kv4Server::~Kv4Server() {
+  std::cout << "Kv4 closing down" << std::endl;
+  closeUserDictionaries();
 }
 
 int Kv4Server::setLanguage(const std::string &language) {

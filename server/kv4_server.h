@@ -1,5 +1,5 @@
-// The alphabetic front-end of the server: one alphabetic engine with its symbol buffer and
-// keyboard, the dynamic keyboard built from the client's buttons, and the 11 operations.
+// The alphabetic front-end of the server: one alphabetic engine with its symbol buffer,
+// keyboard and learned-data file, the dynamic keyboard of the client's buttons, 11 operations.
 #ifndef KV4_SERVER_KV4_SERVER_H
 #define KV4_SERVER_KV4_SERVER_H
 
@@ -41,7 +41,9 @@ class Kv4Server {
 
   static LX5STATUS dynamicKeyboardCb(LX5KDBInfo *kdb, u32 kdbNumber, u16 page);
   LX5STATUS loadDynamicKeyboard(u32 kdbNumber);
+  // Attaches "kv4.dlm" (learned_data_file.cpp); the close flushes it and lets it go.
   void loadUserDictionaries();
+  void closeUserDictionaries();
 
   LX5AWHandle handle;
   int dlmFd;
@@ -53,6 +55,7 @@ class Kv4Server {
   std::vector<LayoutKey> buttons;
   int layoutWidth;
   int layoutHeight;
+  std::string dlmPath;
 };
 
 #endif

@@ -44,7 +44,8 @@ int main() {
     std::cerr << "kv4-server: " << e.what() << std::endl;
     return 1;
   }
-  // TODO(kv4): flush the mapped "kv4.dlm" here once it is attached.
   unlink(path.c_str());
+  // The front-ends go as main returns, on this way out as on the others: the alphabetic one
+  // flushes "kv4.dlm" then.
   return 0;
 }

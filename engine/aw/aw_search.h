@@ -100,6 +100,12 @@ LX5STATUS _LX5AWWordSpellMatchOnSets(LX5AWHandle *handle, SelLstWord *word, cons
 // It leaves the session's reused columns as the scoring itself would.
 u16 _LX5AWWordSpellScreenOnSets(LX5AWHandle *handle, const u16 *units, const u16 *indices,
                                 u16 count, u16 length);
+// The spell-correction matcher as the stem-and-suffix search scores: `letters` letters
+// given as units and their character indices, no completion, a locked position matching any
+// word position with its character; with bestLength the word is judged at the input length
+// it covers best, which goes to the covered input length.
+LX5STATUS _LX5AWWordHCMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const u16 *units,
+                                  const u16 *indices, u16 letters, u16 length, u8 bestLength);
 
 // Before a build step: clears each changed symbol's mark and, under spell-correction search
 // flags, gives its alternatives distinct weights.

@@ -314,6 +314,7 @@ struct LX5AWEngineState {
   void *pTraceContext;
   u8 *pTracePoolNext;
   u8 bTraceModelReady;  // 1 while the trace keyboard model is usable
+  u8 bShiftGestureMatched;  // the trace matcher applied a shift gesture to a word
   u8 bCapsGestureMatched;  // the trace matcher saw the caps gesture
 
   // 15. smart-edit window

@@ -1,6 +1,7 @@
 // The spell-correction matcher: a full alignment of a candidate with the input over the
 // session's tables, a screening pass of edit counts, then a detail pass with its tie-breaks;
-// the database's spelling-correction search scores its candidates with it over the allowed sets.
+// the database's spelling-correction search and its stem-and-suffix search score their
+// candidates with it over the allowed sets.
 #include "aw/aw_internal.h"
 #include "core/lx5_char_services.h"
 #include "core/lx5_symb_lookup.h"
@@ -25,6 +26,8 @@ struct Matcher {
   // in the allowed sets of the segment.
   const LdbAllowedSets *sets;
   const u16 *indices;
+  // The stem-and-suffix scoring: locked positions take any word position, no completion.
+  bool stemSuffix;
 };
 
 u16 unitAt(const Matcher &mt, int j) { return mt.units[j - 1]; }
@@ -89,8 +92,11 @@ void screenCell(const Matcher &mt, int r, int j, bool freeUnit) {
   u8 weight = 0;
   bool neighboursReachable =
       s.bEditTable[r - 1][j - 1] <= e || s.bEditTable[r - 1][j] <= e || s.bEditTable[r][j - 1] <= e;
-  if (neighboursReachable && !(isLockedRow(mt, r) && r != j)) {
-    const u8 w = weightAt(mt, r, j).weight;
+  const u8 w = neighboursReachable ? weightAt(mt, r, j).weight : 0;
+  // A locked position matches only its own word position, or in the stem-and-suffix scoring
+  // any position with its character.
+  const bool lockedOut = isLockedRow(mt, r) && (mt.stemSuffix ? w == 0 : r != j);
+  if (neighboursReachable && !lockedOut) {
     const u8 key = s.bTraceKeyByte[r];
     const bool correctable = s.bPositionClass[r] == LX5AWPositionCorrectable;
     weight = w;
@@ -118,7 +124,8 @@ void screenCell(const Matcher &mt, int r, int j, bool freeUnit) {
     if (doubled || freeUnit) {
       horizontal = left;
       horizontalWeight = s.bScreenWeights[r][j - 1];
-    } else if (r == mt.rows && j > mt.counted && (left == 0 || s.bCompleteAfterEdits)) {
+    } else if (!mt.stemSuffix && r == mt.rows && j > mt.counted &&
+               (left == 0 || s.bCompleteAfterEdits)) {
       horizontal = left;
     } else if (left < e) {
       horizontal = left + 1;
@@ -134,8 +141,8 @@ void screenCell(const Matcher &mt, int r, int j, bool freeUnit) {
 }
 
 // Screening pass over columns from the first stale one: 0 while every column keeps a row
-// within reach, else the first column out of reach in every row (so is every word that
-// begins with the same units).
+// within reach, else the first column out of reach in every row (the word is turned away
+// with 21, and so is every word that begins with the same units up to that column).
 int screenColumns(const Matcher &mt) {
   LX5AWSearchSession &s = *mt.s;
   for (int j = firstStaleColumn(mt, s.wScreenColumnUnits); j <= mt.len; ++j) {
@@ -160,6 +167,21 @@ int screenColumns(const Matcher &mt) {
 // The screening pass; false (21) when a column or the whole word is out of reach.
 bool screen(const Matcher &mt) {
   return screenColumns(mt) == 0 && mt.s->bEditTable[mt.rows][mt.len] <= mt.edits;
+}
+
+// The input row at which the whole word has the fewest edits (the first such row), the
+// segment length when no row beats none of the input.
+int coveredRow(const Matcher &mt) {
+  const LX5AWSearchSession &s = *mt.s;
+  int best = mt.rows;
+  int fewest = s.bEditTable[0][mt.len];
+  for (int r = 1; r <= mt.rows; ++r) {
+    if (s.bEditTable[r][mt.len] < fewest) {
+      best = r;
+      fewest = s.bEditTable[r][mt.len];
+    }
+  }
+  return best;
 }
 
 // One way into a detail cell: the counts it brings, and the source cell's weight and extra
@@ -274,7 +296,7 @@ HorizontalKind horizontalMove(const Matcher &mt, int r, int j, const Weight &w, 
     m->cellWeight = s.bDetailWeights[r][j - 1];
     return kFreeUnit;
   }
-  if (r == mt.rows && j > mt.counted && (left == 0 || s.bCompleteAfterEdits)) {
+  if (!mt.stemSuffix && r == mt.rows && j > mt.counted && (left == 0 || s.bCompleteAfterEdits)) {
     *m = fromCell(mt, r, j - 1);
     return kCompletion;
   }
@@ -291,7 +313,7 @@ HorizontalKind horizontalMove(const Matcher &mt, int r, int j, const Weight &w, 
 
 void detailCell(const Matcher &mt, int r, int j) {
   LX5AWSearchSession &s = *mt.s;
-  if (s.bEditTable[r][j] > mt.edits || (isLockedRow(mt, r) && r != j)) {
+  if (s.bEditTable[r][j] > mt.edits || (!mt.stemSuffix && isLockedRow(mt, r) && r != j)) {
     Move unreachable = outOfReach();
     storeCell(mt, r, j, unreachable);
     return;
@@ -342,22 +364,22 @@ void detail(const Matcher &mt) {
 }
 
 
-LX5STATUS spellMatch(const Matcher &mt, SelLstWord *word, u16 first) {
-  LX5AWEngineState *state = mt.state;
-  LX5AWSearchSession &s = *mt.s;
-  if (mt.len > LX5AWWordCapacity || s.dwFirstPosition + (u32)mt.rows > LX5MaxSymbs) {
-    return LX5_ERR_PHRASE_INVALID;
+// The word fits the tables, reaches the shortest length, and a one-position input takes a
+// longer word only by an exact first letter.
+bool passesFirstTests(const Matcher &mt) {
+  if (mt.len > LX5AWWordCapacity || mt.s->dwFirstPosition + (u32)mt.rows > LX5MaxSymbs) {
+    return false;
   }
-
-  if (mt.len < state->wMinWordLength) return LX5_ERR_PHRASE_INVALID;
+  if (mt.len < mt.state->wMinWordLength) return false;
   if (mt.counted == 1 && mt.len > 1) {
     Weight w = weightAt(mt, 1, 1);
-    if (w.weight == 0 || !w.certain) return LX5_ERR_PHRASE_INVALID;
+    if (w.weight == 0 || !w.certain) return false;
   }
-  if (!screen(mt)) return LX5_ERR_PHRASE_INVALID;
-  detail(mt);
+  return true;
+}
 
-  const int m = mt.rows;
+void readCounts(const Matcher &mt, SelLstWord *word, int m) {
+  const LX5AWSearchSession &s = *mt.s;
   const int len = mt.len;
   word->bEditCount = s.bEditTable[m][len];
   word->bStrictEditCount = s.bUncertainCount[m][len];
@@ -367,6 +389,23 @@ LX5STATUS spellMatch(const Matcher &mt, SelLstWord *word, u16 first) {
   word->bInsertionCount = s.bInsertionTable[m][len];
   word->bDeletionCount = s.bDeletionTable[m][len];
   word->bFlaggedMatchCount = s.bFlaggedTable[m][len];
+}
+
+void readScore(const Matcher &mt, SelLstWord *word, int m) {
+  const LX5AWSearchSession &s = *mt.s;
+  f32 normaliser = s.fScoreNormaliser >= 1.0f ? s.fScoreNormaliser : 1.0f;
+  f32 score = s.fPathWeight[m][mt.len] / normaliser;
+  word->fMatchScore = score != 0.0f ? score : 1.0f;
+  word->fMatchExtra = s.fPathExtra[m][mt.len];
+}
+
+LX5STATUS spellMatch(const Matcher &mt, SelLstWord *word, u16 first) {
+  LX5AWEngineState *state = mt.state;
+  LX5AWSearchSession &s = *mt.s;
+  if (!passesFirstTests(mt) || !screen(mt)) return LX5_ERR_PHRASE_INVALID;
+  detail(mt);
+  const int len = mt.len;
+  readCounts(mt, word, mt.rows);
 
   // Completing a corrected or traced input counts its run as insertions while they fit.
   int run = s.bCompletionRun[len];
@@ -398,11 +437,31 @@ LX5STATUS spellMatch(const Matcher &mt, SelLstWord *word, u16 first) {
       ((word->bEditCount == 0 && limit >= len) || len == limit + word->bFreeMatchCount)) {
     word->info.wCompletionLen = LX5AWFreeUnitsNotCompletion;
   }
+  readScore(mt, word, mt.rows);
+  return LX5_OK;
+}
 
-  f32 normaliser = s.fScoreNormaliser >= 1.0f ? s.fScoreNormaliser : 1.0f;
-  f32 score = s.fPathWeight[m][len] / normaliser;
-  word->fMatchScore = score != 0.0f ? score : 1.0f;
-  word->fMatchExtra = s.fPathExtra[m][len];
+// Stem-and-suffix scoring: no completion; the free-unit rules use the length of the record,
+// the stem's while the suffix letters are not yet appended.
+LX5STATUS stemSuffixMatch(const Matcher &mt, SelLstWord *word, bool bestLength) {
+  LX5AWEngineState *state = mt.state;
+  if (!passesFirstTests(mt) || screenColumns(mt) != 0) return LX5_ERR_PHRASE_INVALID;
+  const int covered = coveredRow(mt);
+  const int m = bestLength ? covered : mt.rows;
+  if (mt.s->bEditTable[m][mt.len] > mt.edits) return LX5_ERR_PHRASE_INVALID;
+  detail(mt);
+  readCounts(mt, word, m);
+
+  const int length = word->info.wWordLen;
+  const int limit = state->wCompletionLimit;
+  if (limit + word->bFreeMatchCount < length) word->bFreeMatchCount = 0;
+  word->info.wCompletionLen = 0;
+  if (length > state->pSymbInfo->symbCount &&
+      ((word->bEditCount == 0 && limit >= length) || length == limit + word->bFreeMatchCount)) {
+    word->info.wCompletionLen = LX5AWFreeUnitsNotCompletion;
+  }
+  readScore(mt, word, m);
+  word->bCoveredInputLen = (u8)covered;
   return LX5_OK;
 }
 
@@ -418,23 +477,39 @@ Matcher matcherOf(LX5AWHandle *handle, const u16 *units, u16 count, u16 length) 
   mt.edits = state->bAllowedEdits;
   mt.sets = nullptr;
   mt.indices = nullptr;
+  mt.stemSuffix = false;
   return mt;
+}
+
+Matcher matcherOf(LX5AWHandle *handle, const SelLstWord *word, u16 length) {
+  return matcherOf(handle, word->info.wUnits, word->info.wWordLen, length);
 }
 
 }  // namespace
 
 LX5STATUS _LX5AWWordSpellMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
-  return spellMatch(matcherOf(handle, word->info.wUnits, word->info.wWordLen, length), word,
-                    first);
+  return spellMatch(matcherOf(handle, word, length), word, first);
 }
 
 LX5STATUS _LX5AWWordSpellMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const u16 *indices,
                                      u16 first, u16 length) {
-  Matcher mt = matcherOf(handle, word->info.wUnits, word->info.wWordLen, length);
+  Matcher mt = matcherOf(handle, word, length);
   if (mt.len > LdbMaxStreams || length > LdbMaxSegment) return LX5_ERR_PHRASE_INVALID;
   mt.sets = &handle->pState->ldb.sets;
   mt.indices = indices;
   return spellMatch(mt, word, first);
+}
+
+LX5STATUS _LX5AWWordHCMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const u16 *units,
+                                  const u16 *indices, u16 letters, u16 length, u8 bestLength) {
+  Matcher mt = matcherOf(handle, word, length);
+  if (letters > LdbMaxStreams || length > LdbMaxSegment) return LX5_ERR_PHRASE_INVALID;
+  mt.units = units;
+  mt.len = letters;
+  mt.sets = &handle->pState->ldb.sets;
+  mt.indices = indices;
+  mt.stemSuffix = true;
+  return stemSuffixMatch(mt, word, bestLength != 0);
 }
 
 u16 _LX5AWWordSpellScreenOnSets(LX5AWHandle *handle, const u16 *units, const u16 *indices,

@@ -18,6 +18,14 @@ LX5STATUS _LX5_CP_CheckRecordFull(const LX5CPEngineRecord *record);
 // The phonetic modes (pinyin, bpmf, double pinyin); false for a null record.
 bool _LX5_CP_IsPhoneticMode(const LX5CPEngineRecord *record);
 
+// Partial spelling is on for the current mode (never in double pinyin).
+bool _LX5_CP_PartialSpellActive(const LX5CPEngineRecord *record);
+
+// The character is among the first three alternatives of the symbol: an ASCII capital
+// among their upper-case forms, any other character (a bpmf syllable start as its letter)
+// among their lower-case forms.
+bool LX5_CP_IsSymbInSymbInfo(u16 character, const LX5Symb *symbol);
+
 // Byte routines: big-endian stores returning the buffer, an overlap-safe copy, an
 // unsigned comparison answering 1, -1 or 0, and the test that no id is 0xFFFF.
 u8 *LX5_CP_WriteU16(u8 *buffer, u16 value);

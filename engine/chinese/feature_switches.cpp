@@ -27,14 +27,18 @@ LX5STATUS Switch(LX5CPEngineRecord *record, u8 bit, bool on, Stale stale) {
   return LX5_OK;
 }
 
-// Partial spelling has its own bit in bpmf and does not exist in double pinyin.
+// The bit of partial spelling in the current mode: its own one in bpmf.
+u8 PartialSpellBit(const LX5CPEngineRecord *record) {
+  return record->inputMode == LX5CPModeBpmf ? LX5CPFeaturePartialSpellBpmf
+                                            : LX5CPFeaturePartialSpell;
+}
+
+// Partial spelling does not exist in double pinyin.
 LX5STATUS PartialSpell(LX5CPEngineRecord *record, bool on) {
   LX5STATUS status = _LX5_CP_CheckRecordFull(record);
   if (status != LX5_OK) return status;
   if (record->inputMode == LX5CPModeDoublePinyin) return LX5_OK;
-  u8 bit =
-      record->inputMode == LX5CPModeBpmf ? LX5CPFeaturePartialSpellBpmf : LX5CPFeaturePartialSpell;
-  return Switch(record, bit, on, Stale::Always);
+  return Switch(record, PartialSpellBit(record), on, Stale::Always);
 }
 
 // A switch that needs a table of the main database.
@@ -86,4 +90,9 @@ LX5STATUS LX5CPSetALM(LX5CPEngineRecord *record) {
 }
 LX5STATUS LX5CPClearALM(LX5CPEngineRecord *record) {
   return Switch(record, LX5CPFeatureALM, false, Stale::Always);
+}
+
+bool _LX5_CP_PartialSpellActive(const LX5CPEngineRecord *record) {
+  return record->inputMode != LX5CPModeDoublePinyin &&
+         (record->featureSwitches & PartialSpellBit(record)) != 0;
 }

@@ -2,7 +2,7 @@
 // syllable, with its n/l, r/l and f/h partners, inside a fixed leading segment only the
 // letters that segment allows; typed apostrophes separate and add nothing.
 #include "chinese/cp_syllable.h"
-#include "chinese/methods/cs_internal.h"
+#include "chinese/methods/cs_matching.h"
 #include "core/lx5_symb_int.h"
 
 namespace {
@@ -15,11 +15,6 @@ struct Partner {
   u8 b;
 };
 const Partner kPartners[] = {{3, 'N', 'L'}, {4, 'R', 'L'}, {5, 'F', 'H'}};
-
-bool IsDelimiterSymbol(const LX5Symb &symb) {
-  return symb.altCount == 1 && symb.alts[0].charCount == 1 &&
-         symb.alts[0].lower[0] == LX5CPSymbApostrophe;
-}
 
 // The symbols of the fixed leading segment, one per input symbol it covers ("~" consumes no
 // input symbol); none without a segment. Abbreviated input is searched only while nothing
@@ -102,7 +97,7 @@ bool LX5_CP_JianpinWSIToFilter(const LX5CPEngineRecord *record, u8 position,
   u8 count = 0;
   for (u8 p = 0; p < symbols; ++p) {
     const LX5Symb &symb = info->symbs[p];
-    if (IsDelimiterSymbol(symb)) {
+    if (_LX5_CS_IsDelimiterSymb(symb)) {
       if (afterSeparator) return false;
       afterSeparator = true;
       continue;

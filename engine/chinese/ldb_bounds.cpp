@@ -3,6 +3,7 @@
 // in-place readers never read past it. A damaged image is refused with 22.
 #include "chinese/cp_ids.h"
 #include "chinese/cp_ldb.h"
+#include "chinese/methods/sbi_trie.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ const u32 kStrokeNodeBytes = 6;
 const u32 kUnicodeHeaderBytes = 6;
 const u32 kSmartPunctRecordBytes = 6;
 const u32 kSTPairBytes = 4;
-const u32 kSbiSectionEntryBytes = 5;
 const u32 kNlmHeaderBytes = 21;
 const u16 kListEnd = 0x8000;
 
@@ -129,11 +129,37 @@ bool CangjieBlockFits(const Bounds &image, u32 block) {
   return image.Holds(block + LX5CPCangjieHeaderBytes, records * (LX5CPCangjieRecordBytes + 2));
 }
 
-// The syllable-trie block's section directory.
+// A syllable-trie section of version 4: header, trie, tail table, then the counted subtree
+// size and tail offset tables. The trie must be addressable by the child search.
+bool SbiSectionFits(const Bounds &image, u64 section) {
+  if (!image.Holds(section, LX5SbiSectionHeaderBytes)) return false;
+  u32 at = (u32)section;
+  if (image.Word(at) != LX5SbiVersion) return true;  // refused when the section is loaded
+  u64 trie = image.DWord(at + 8);
+  u64 tails = image.DWord(at + 12);
+  if (trie > LX5SbiMaxTrieBytes) return false;
+  u64 tables = section + LX5SbiSectionHeaderBytes + trie + tails;
+  for (int table = 0; table < 2; ++table) {
+    if (!image.Holds(tables, 4)) return false;
+    u64 entries = image.DWord((u32)tables);
+    if (!image.Holds(tables + 4, entries * 4)) return false;
+    tables += 4 + entries * 4;
+  }
+  return true;
+}
+
+// The syllable-trie block's section directory and every section a phonetic mode can load.
 bool SbiBlockFits(const Bounds &image, u32 block) {
   if (block == 0) return true;
-  return image.Holds(block, 1) &&
-         image.Holds(block + 1, (u64)image.Byte(block) * kSbiSectionEntryBytes);
+  if (!image.Holds(block, 1)) return false;
+  u8 count = image.Byte(block);
+  if (!image.Holds(block + 1, (u64)count * LX5SbiDirectoryEntryBytes)) return false;
+  for (u32 i = 0; i < count; ++i) {
+    u32 entry = block + 1 + LX5SbiDirectoryEntryBytes * i;
+    if (image.Byte(entry) > LX5SbiKindDoublePinyin) continue;  // never selected
+    if (!SbiSectionFits(image, (u64)block + image.DWord(entry + 1))) return false;
+  }
+  return true;
 }
 
 }  // namespace

@@ -94,9 +94,9 @@ LX5STATUS findModuleEight(Lookup &in, u8 mode) {
     u16 d = (u16)(in.count - l);
     bool joins = false;
     if (d == 0) {
-      joins = _LX5AWLdbHCStemAlone(handle, (u16)stem) != kNoTag;
+      joins = _LX5AWLdbHCStemAlone(handle, stem) != kNoTag;
     } else if (d <= suffixCount) {
-      joins = _LX5AWLdbHCPairTag(handle, (u16)stem, (u16)suffixes[d]) != kNoTag;
+      joins = _LX5AWLdbHCPairTag(handle, stem, suffixes[d]) != kNoTag;
     }
     if (!joins || !(hasCase || exact)) return false;
     result = LX5_FOUND;

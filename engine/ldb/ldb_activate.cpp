@@ -1,5 +1,5 @@
 // Binding, validation and activation of an LDB image: the header checks, the character
-// table, the check of the stream offsets and module chain, and the word count.
+// table, the checks of the stream offsets and of the module chain, and the word count.
 #include <string.h>
 
 #include "aw/aw_internal.h"
@@ -45,17 +45,11 @@ struct ImageReader {
 
 bool isMarker(u16 c) { return c == LdbCharEnd || c == LdbCharJump || c == LdbCharHighRun; }
 
-// Every stream holds at least its end record and lies between the character table and the
-// module chain; every module of the chain lies inside the image.
-LX5STATUS checkLayout(LX5AWHandle *handle, u32 tableEnd) {
+// Every module of the chain lies inside the image.
+LX5STATUS checkModuleChain(LX5AWHandle *handle) {
   const LdbCharTable &table = handle->pState->ldb.charTable;
   u32 size = handle->dwLdbSize;
-  u8 n = table.bStreamCount;
-  if (table.dwStreamOffsets[0] < tableEnd) return LX5_ERR_CORRUPT;
-  for (u8 i = 0; i < n; ++i) {
-    if (table.dwStreamOffsets[i] + 2 > table.dwStreamOffsets[i + 1]) return LX5_ERR_CORRUPT;
-  }
-  u32 p = table.dwStreamOffsets[n];
+  u32 p = table.dwStreamOffsets[table.bStreamCount];
   if (p > size) return LX5_ERR_CORRUPT;
   u8 modules = _LX5AWLdbModuleCount(handle);
   for (u8 i = 0; i < modules; ++i) {
@@ -68,6 +62,19 @@ LX5STATUS checkLayout(LX5AWHandle *handle, u32 tableEnd) {
 }
 
 }  // namespace
+
+LX5STATUS _LX5AWLdbCheckStreams(LX5AWHandle *handle, u32 tableOffset, u8 characters,
+                                u32 listEnd) {
+  const LdbCharTable &table = handle->pState->ldb.charTable;
+  u8 n = table.bStreamCount;
+  u32 tableEnd = tableOffset + 1 + 4u * n + 2 * 255 + 3u * (n + 1);
+  if (characters) tableEnd += 2 + 2u * table.wCharCount;
+  if (listEnd > handle->dwLdbSize || table.dwStreamOffsets[0] < tableEnd) return LX5_ERR_CORRUPT;
+  for (u8 i = 0; i < n; ++i) {
+    if (table.dwStreamOffsets[i] + 2 > table.dwStreamOffsets[i + 1]) return LX5_ERR_CORRUPT;
+  }
+  return table.dwStreamOffsets[n] <= listEnd ? LX5_OK : LX5_ERR_CORRUPT;
+}
 
 LX5STATUS _LX5AWLdbCheckContext(LX5AWHandle *handle) {
   if (handle == nullptr) return LX5_ERR_NULL;
@@ -172,6 +179,10 @@ LX5STATUS _LX5AWLdbCheckHeader(LX5AWHandle *handle) {
     return LX5_ERR_LANGUAGE;
   }
   LX5STATUS status = _LX5AWLdbLoadCharTable(handle, LdbOffCharTable, 1, 0);
+  if (status == LX5_OK) {
+    status = _LX5AWLdbCheckStreams(handle, LdbOffCharTable, 1, handle->dwLdbSize);
+  }
+  if (status == LX5_OK) status = checkModuleChain(handle);
   if (status != LX5_OK) return status;
   state->bLDBEnabled = 1;
   return _LX5AWLdbCountWords(handle);
@@ -257,7 +268,7 @@ LX5STATUS _LX5AWLdbLoadCharTable(LX5AWHandle *handle, u32 offset, u8 load, u8 sk
     u16 x = table.wChars[m];
     if (_LX5_pbFreeCharTable[x >> 3] & (1u << (x & 7))) _LX5AWLdbSetAdd(table.bFreeMask, m);
   }
-  return checkLayout(handle, in.pos);
+  return LX5_OK;
 }
 
 void _LX5AWLdbSetWordCount(LX5AWEngineState *state, u32 count) {

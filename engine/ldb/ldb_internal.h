@@ -40,6 +40,10 @@ enum {
 LX5STATUS _LX5AWLdbActivate(LX5AWHandle *handle, u32 ldbNumber);
 LX5STATUS _LX5AWLdbCheckHeader(LX5AWHandle *handle);
 LX5STATUS _LX5AWLdbLoadCharTable(LX5AWHandle *handle, u32 offset, u8 load, u8 skip);
+// The streams of the character table loaded from tableOffset (with its character list when
+// characters is set) begin after the table, hold their end records and end by listEnd.
+LX5STATUS _LX5AWLdbCheckStreams(LX5AWHandle *handle, u32 tableOffset, u8 characters,
+                                u32 listEnd);
 LX5STATUS _LX5AWLdbCountWords(LX5AWHandle *handle);
 void _LX5AWLdbSetWordCount(LX5AWEngineState *state, u32 count);
 LX5STATUS _LX5AWLdbCheckContext(LX5AWHandle *handle);
@@ -189,8 +193,9 @@ void _LX5AWLdbWalkWords(LX5AWHandle *handle, Visit visit) {
 void _LX5AWLdbHCSearch(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
                        u8 correction);
 LX5STATUS _LX5AWLdbSelectWordList(LX5AWHandle *handle, u8 list);  // 0 main, 1 suffixes
-u8 _LX5AWLdbHCStemAlone(LX5AWHandle *handle, u16 stemItem);
-u8 _LX5AWLdbHCPairTag(LX5AWHandle *handle, u16 stemItem, u16 suffixItem);
+// Items count from 1 (word number + 1); 255 stands for none.
+u8 _LX5AWLdbHCStemAlone(LX5AWHandle *handle, u32 stemItem);
+u8 _LX5AWLdbHCPairTag(LX5AWHandle *handle, u32 stemItem, u32 suffixItem);
 
 // Next-word prediction: mode 0 adds the predictions, mode 1 leaves the successor cursors.
 void _LX5AWLdbPredictNextWords(LX5AWHandle *handle, u32 ldbNumber, u8 mode);

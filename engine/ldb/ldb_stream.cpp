@@ -201,8 +201,8 @@ void correctionWalk(Walk &walk, u32 w) {
     // 5. word length
     u16 length;
     if (!wordLength(walk, w, &length)) return;
-    // 6. shifted test
-    int variant = (int)length - sets.bMinWordLength;
+    // 6. shifted test; the variants are laid out from the band's lowest length
+    int variant = (int)length - sets.bBandLowest;
     u32 x = kNoWord;
     bool matched = false;
     if (variant >= 0 && variant < LdbShiftedVariants && length > 0) {

@@ -5,6 +5,7 @@
 #define KV4_LDB_TABLES_H
 
 #include "core/lx5_types.h"
+#include "ldb/ldb_module8_tables.h"
 
 enum {
   LdbMaxStreams = 32,
@@ -278,7 +279,8 @@ struct LdbReaderState {
   LMSuccessorCursors successors;
   // Laid out by the module-8 path and the language model; sized with room so that the
   // state keeps its shape.
-  u8 module8State[8192];
+  LdbModule8State module8;
+  u8 module8Reserve[8192 - sizeof(LdbModule8State)];
   u8 lmTables[65536];
 };
 

@@ -275,7 +275,7 @@ bool prepareTolerance(const LX5AWEngineState *state, ToleranceTest &t, LdbIndexW
         if (t.classes == kMaxClasses) return false;
         cls = t.classes++;
         lastLength = l;
-        int variant = l - sets.bMinWordLength;
+        int variant = l - sets.bBandLowest;  // the variants are laid out from the band's lowest
         int budget = sets.bAllowedEdits;
         if (l < sets.wSegmentLength) budget -= sets.wSegmentLength - l;
         if (budget > LdbMaxStreams) budget = LdbMaxStreams;

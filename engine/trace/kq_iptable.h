@@ -80,6 +80,11 @@ struct KQIPData {
 };
 static_assert(sizeof(KQIPData) == 1356, "an IP record is byte-exact");
 
+// A hard IP: feature bit 0 set and bit 3 clear; the matcher counts what it skips and takes.
+inline bool KQIPData_IsHard(const KQIPData *ip) {
+  return (ip->m_FeatureBits & 0x01) != 0 && (ip->m_FeatureBits & 0x08) == 0;
+}
+
 struct KQCIPTable {
   u16 wThreshold[KQThresholdRows][KQThresholdLevels];
   KQIPData *pLastExit;

@@ -6,6 +6,7 @@
 #include "trace/kq_iptable.h"
 
 struct KQPathPoint;
+struct KQWordKeys;
 
 enum {
   KQFeatureSwitches = 28,
@@ -34,6 +35,26 @@ struct KQStepPlacement {
   f32 weight;
   u8 onSegment;
 };
+
+// The step view's costs (0 = not reachable) of the keys of the group being placed and of
+// the next three groups at the current IP, the next IP and the one after (keys 0..2 there).
+struct KQStepTable {
+  u16 nearCost[4];
+  u16 segCost[4];
+  u16 nearCostNext[4];
+  u16 segCostNext[4];
+  u16 nearCostAfter[3];
+  u16 segCostAfter[3];
+};
+static_assert(sizeof(KQStepTable) == 44, "the step table is 22 costs");
+
+// Path index of the segment point closest to each key on the three segments of the view.
+struct KQStepSegIndex {
+  i16 segIndex[4];
+  i16 segIndexNext[4];
+  i16 segIndexAfter[3];
+};
+static_assert(sizeof(KQStepSegIndex) == 22, "the step segment indexes are 11 values");
 
 struct KQCSearchDB {
   u8 featureSwitch[KQFeatureSwitches];
@@ -78,7 +99,7 @@ struct KQCSearchDB {
   i32 matchLevel;
   f32 ipNearFactor;
   f32 ipFarFactor;
-  const void *currentWordRecord;
+  KQWordKeys *currentWordRecord;
   i32 ipCostLimitMode;
   u8 tuningPending;
   i32 activeLevel;
@@ -181,20 +202,32 @@ struct KQCSearchDB {
   i16 pathCentreOfLastIP;
   i16 lastHardIPCentre;
   i16 groupPathIndex[KQMaxWordGroups];
-  i16 stepRanges[4];  // TODO(kv4): the placements' range positions and indexes, when named
+  i16 stepRangeSpare[4];  // the placements keep their ranges with them; room of the stated layout
   f32 stepPassFactor;
   f32 altPassFactor;
-  u16 stepTable[22];
+  KQStepTable stepTable;
   i16 stepKeyRowDist7;
   u16 stepKeyDist;
   u16 stepKeyRowDist;
-  i16 stepSegIndex[11];
+  KQStepSegIndex stepSegIndex;
   u8 matchAlive;
   u8 currentIPHard;
   u8 keyDoubled[4];
   u8 lastKeyNearLastIP;
   u8 blendSegDist;
-  u8 ipKindFlags[13];
+  u8 currentIsEnd;  // the IP is of kind 2 or 6
+  u8 nextIsEnd;
+  u8 afterNextIsEnd;
+  u8 endReached;
+  u8 currentIsPathDiv;
+  u8 nextIsPathDiv;
+  u8 afterNextIsPathDiv;
+  u8 currentIsRepeat;
+  u8 nextIsRepeat;
+  u8 afterNextIsRepeat;
+  u8 currentIsSkippable;  // PathDiv or Repeat
+  u8 nextIsSkippable;
+  u8 afterNextIsSkippable;
   u8 stepTakesIP;
   u8 stepTakesGroup;
   u8 allGroupsMet;
@@ -209,15 +242,119 @@ struct KQCSearchDB {
 static_assert(sizeof(void *) != 4 || sizeof(KQCSearchDB) == 4476,
               "on a 32-bit target the matcher object has its stated size");
 
+// The keyboard's key count, which also stands for "no key".
+inline u8 _KQCSearchDB_KeyCount(const KQCSearchDB *searchDB) {
+  return _KQCKeyboard_GetKeyCount(searchDB->searchContext->pKeyboard);
+}
+
+// Life cycle, the one-time tuning and the match level.
 void _KQCSearchDB_Init(KQCSearchDB *searchDB);
 u8 _KQCSearchDB_PrepareTrace(KQCSearchDB *searchDB);
+void _KQCSearchDB_BuildTuning(KQCSearchDB *searchDB);
+void _KQCSearchDB_BuildStepCurve(KQCSearchDB *searchDB, u8 slot, u8 longCurve, f32 scale);
+void _KQCSearchDB_SetMatchLevel(KQCSearchDB *searchDB, i32 level);
+void _KQCSearchDB_ApplyMatchLevel(KQCSearchDB *searchDB);
 
-// The exit IP (kind 9) or re-entry IP (kind 10) of the matcher's exit list for a key field.
+// The IP lists: emptied for a run; the exit IP (kind 9) with the IP index given, or the
+// re-entry IP (kind 10) that follows the exit with that IP index.
+void _KQCSearchDB_ClearIPLists(KQCSearchDB *searchDB);
 KQIPData *_KQCSearchDB_FindExitIP(KQCSearchDB *searchDB, i16 key, i32 kind);
 
-// The matcher's view of the path's points.
+// The matcher's view of the path's points and exit records.
+KQPathPoint *_KQCSearchDB_GetZ1FixedData(KQCSearchDB *searchDB, i16 i);
+i16 _KQCSearchDB_GetPointCount(const KQCSearchDB *searchDB);
 KQPoint _KQCSearchDB_GetPointPos(KQCSearchDB *searchDB, i16 i);
 i32 _KQCSearchDB_GetPointBend(KQCSearchDB *searchDB, i16 i);
-u16 _KQCSearchDB_PathLengthCoarse(KQCSearchDB *searchDB, i16 a, i16 b);
+u32 _KQCSearchDB_PathLength(KQCSearchDB *searchDB, i16 a, i16 b);
+u16 _KQCSearchDB_PathLengthCoarse(KQCSearchDB *searchDB, i16 a, i16 b);  // whole units
+u16 _KQCSearchDB_PathLengthFine(KQCSearchDB *searchDB, i16 a, i16 b);    // eighths
+// The first exit record whose exit lies in [from, to]: its re-entry x (0 when none), the
+// exit x and the re-entry path index (left as it was when none).
+i16 _KQCSearchDB_FindExit(KQCSearchDB *searchDB, i16 from, i16 to, i16 *exitX, i16 *reentryIndex);
+u8 _KQCSearchDB_LearnSelection(KQCSearchDB *searchDB, LX5AWHandle *handle, u8 position, u8 flags);
+
+// Readers of an IP's per-key arrays; a NULL IP or a key out of range gives the neutral value.
+u16 _KQCSearchDB_IPKeyCost(KQCSearchDB *searchDB, const KQIPData *ip, u8 key);
+u16 _KQCSearchDB_IPKeyDistAdj(KQCSearchDB *searchDB, const KQIPData *ip, u8 key);
+u16 _KQCSearchDB_IPSegDist(KQCSearchDB *searchDB, const KQIPData *ip, u8 key);
+u16 _KQCSearchDB_IPSegCost(KQCSearchDB *searchDB, const KQIPData *ip, u8 key, i16 limit);
+i16 _KQCSearchDB_IPSegPoints(KQCSearchDB *searchDB, const KQIPData *ip, u8 key, KQPoint *segPoint,
+                             KQPoint *turnPoint, i16 *turnIndex);
+f32 _KQCSearchDB_IPSegFactor(KQCSearchDB *searchDB, const KQIPData *ip, u8 key);
+
+// The cost of meeting an IP under a feature kind.
+f32 _KQCSearchDB_FeatureCost(KQCSearchDB *searchDB, KQIPData *ip, i16 kind, u8 takeIPCost, f32 base,
+                             u16 *counter, f32 *ipCostOut, u8 atLastIP);
+
+// What the key-pass cost reads: the two placements, their path indexes and the alternative
+// start points (path indexes, 0 for none).
+struct KQKeyPass {
+  u8 pairMarked;
+  u8 unused;
+  KQPoint pointA;
+  KQPoint pointB;
+  i16 indexA;
+  i16 indexB;
+  f32 *costOut;
+  f32 *factorOut;
+  i16 neighbourA;
+  i16 neighbourB;
+  i16 neighbourC;
+  i16 unused2;
+  u8 useRatio;
+};
+
+// What the key-pass test reads: the placements with their range ends (indexA, indexB) and
+// path indexes (orderA, orderB), the range-start positions used when the two coincide.
+struct KQKeyPassTest {
+  u8 placedOnSegment;
+  u8 pairMarked;
+  u8 second;
+  KQPoint fallbackA;
+  KQPoint fallbackB;
+  i16 indexA;
+  i16 indexB;
+  KQPoint pointA;
+  KQPoint pointB;
+  i16 orderA;
+  i16 orderB;
+  f32 *costOut;
+  i16 neighbour[4];
+  u8 useRatio;
+};
+
+// Whether the path may go from keyA to keyB between two placements (keyC follows keyB),
+// with the pass factor in costOut; the cost itself answers whether the turn is in limits.
+u8 _KQCSearchDB_TestKeyPass(KQCSearchDB *searchDB, u8 keyA, u8 keyB, u8 keyC,
+                            const KQKeyPassTest *test);
+u8 _KQCSearchDB_KeyPassCost(KQCSearchDB *searchDB, u8 keyA, u8 keyB, u8 keyC, const KQKeyPass *pass);
+
+// Letter marks of the repeated-key groups and the word's allowance; adjacent vowel pairs.
+void _KQCSearchDB_SetLetterMarks(KQCSearchDB *searchDB, const u8 *marks, i32 count);
+void _KQCSearchDB_SeekLetterMark(KQCSearchDB *searchDB, i16 position);
+u8 _KQCSearchDB_VowelPairCheck(KQCSearchDB *searchDB, i16 position, i16 length, u8 *withPrevious,
+                               u8 *withNext, u8 *evaluated);
+
+// Step decision tests over the step view.
+i16 _KQCSearchDB_MergeIPRun(KQCSearchDB *searchDB, u8 key, i16 firstIP, i16 count, i16 minimum);
+u8 _KQCSearchDB_FindRepeatRun(KQCSearchDB *searchDB, i16 segmentLimit);
+u8 _KQCSearchDB_ExitTakesKeys(KQCSearchDB *searchDB);
+u8 _KQCSearchDB_NextExitTakesKey1(KQCSearchDB *searchDB);
+u8 _KQCSearchDB_CanPassSkippableIP(KQCSearchDB *searchDB);
+u8 _KQCSearchDB_DecideNextKeyOnSegment(KQCSearchDB *searchDB, i16 *kind);
+u8 _KQCSearchDB_CanSkipCurrentIP(KQCSearchDB *searchDB);
+u8 _KQCSearchDB_SharedIPTest(KQCSearchDB *searchDB, i16 *kind);
+
+// Placement of the current step on the path, checked against the previous group's.
+u8 _KQCSearchDB_PlaceStep(KQCSearchDB *searchDB, i16 *wordGroupIndex, f32 *stepPassFactor,
+                          f32 *altPassFactor);
+
+// Shift and caps gestures on the word record; a failed word ends its match.
+void _KQCSearchDB_ApplyShiftGestures(KQCSearchDB *searchDB, KQWordKeys *word, f32 *penalty);
+void _KQCSearchDB_AbandonWord(KQCSearchDB *searchDB);
+
+// The letter offset of the key group at position among count groups: a group swapped with
+// a neighbour holds that neighbour's letters (0 while no pair was swapped).
+i16 _KQCSearchDB_PairOffset(const KQCSearchDB *searchDB, i16 position, i16 count);
 
 #endif

@@ -76,7 +76,20 @@ struct CpEngine {
 // Which spellings the sample readings carry.
 enum class Spellings { Pinyin, Bpmf, Both, None };
 
-// Eight characters, one of them (行) with two readings; symbols, strokes, a few phrases.
+// The syllable-trie sections the spellings allow: pinyin and double pinyin, bopomofo.
+inline std::vector<uint8_t> SyllableTries(Spellings spellings) {
+  std::vector<uint8_t> kinds;
+  if (spellings == Spellings::Pinyin || spellings == Spellings::Both) {
+    kinds = {kv4cpldb::kTriePinyin, kv4cpldb::kTrieDoublePinyin};
+  }
+  if (spellings == Spellings::Bpmf || spellings == Spellings::Both) {
+    kinds.push_back(kv4cpldb::kTrieBpmf);
+  }
+  return kinds;
+}
+
+// Eight characters, one of them (行) with two readings; symbols, strokes, a few phrases, and
+// the syllable tries their spellings allow.
 inline kv4cpldb::Database SampleDatabase(Spellings spellings = Spellings::Pinyin,
                                          bool strokes = true) {
   struct Row {
@@ -114,6 +127,7 @@ inline kv4cpldb::Database SampleDatabase(Spellings spellings = Spellings::Pinyin
     std::u16string yin = spellings == Spellings::Bpmf ? u"ㄧㄣ" : u"yin";
     db.phrases.push_back({u"银行", 160, {yin, hang}});
   }
+  db.syllableTries = SyllableTries(spellings);
   return db;
 }
 
@@ -128,7 +142,6 @@ inline kv4cpldb::Database FullDatabase(Spellings spellings = Spellings::Both) {
   db.smartPunct = {{u'好', {{u'！', 90}, {u'。', 40}}}, {u'国', {{u'。', 50}}}};
   db.simplifiedToTraditional = {{u'国', u'國'}, {u'银', u'銀'}};
   db.traditionalToSimplified = {{u'銀', u'银'}, {u'國', u'国'}};
-  db.sbiBlock = {1, 0, 0, 0, 0, 6, 0, 4};
   db.nameTable = {0, 2, 0x4E, 0x2D, 0x4E, 0xBA};
   db.nlmBlock.assign(21, 0);
   db.nlmBlock[0] = 7;

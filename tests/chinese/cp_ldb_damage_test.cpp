@@ -49,6 +49,11 @@ TEST(CpLdbDamage, DamagedOffsetsCountsAndLimitsAreRefused) {
   const u32 pidTable = phrase + GetU16(image, phrase + 6);
   const u32 bpmfTable = bpmf + GetU16(image, bpmf);
   const u32 components = stroke + GetU16(image, stroke + 2);
+  const u32 sbi = HeaderOffset(image, 105);
+  const u32 section = sbi + HeaderOffset(image, sbi + 2);
+  const u32 subtree =
+      section + 20 + HeaderOffset(image, section + 8) + HeaderOffset(image, section + 12);
+  const u32 tailOffsets = subtree + 4 + 4 * HeaderOffset(image, subtree);
 
   using Damage = std::function<void(std::vector<u8> &)>;
   std::vector<std::pair<std::string, Damage>> cases = {
@@ -84,6 +89,11 @@ TEST(CpLdbDamage, DamagedOffsetsCountsAndLimitsAreRefused) {
          PutU32(m, 105, size - 1);
          m[size - 1] = 1;
        }},
+      {"a syllable trie past the image", [&](auto &m) { PutU32(m, section + 8, size); }},
+      {"a syllable trie beyond 16 MiB", [&](auto &m) { PutU32(m, section + 8, 0x1000000); }},
+      {"subtree sizes past the image", [&](auto &m) { PutU32(m, subtree, size / 4); }},
+      {"tail offsets past the image", [&](auto &m) { PutU32(m, tailOffsets, size / 4); }},
+      {"a section header past the image", [&](auto &m) { PutU32(m, sbi + 2, size - sbi - 8); }},
       {"model header past the image", [&](auto &m) { PutU32(m, 121, size - 20); }},
       {"Unicode index past the image", [&](auto &m) { PutU32(m, 78, size - 2); }},
       {"no Unicode table", [&](auto &m) { PutU32(m, 74, 0); }},

@@ -104,6 +104,7 @@ TEST(CpLdbHeader, TheModelFieldIsReadOnlyWhenTheHeaderReachesPastIt) {
 TEST(CpLdbHeader, OptionalBlocksAreAbsentBelowTheirFields) {
   kv4cpldb::Database db = SampleDatabase();
   db.headerSize = 105;
+  db.syllableTries.clear();
   CpEngine e;
   ASSERT_EQ(e.Open(BuildImage(db)), LX5_OK);
   EXPECT_EQ(e.main()->sbiBlock, 0u);

@@ -14,7 +14,8 @@
 
 // Eleven characters with one reading each and 行 with two; every character has strokes.
 // Phrases: 中国 200, 中国人 150, 中国人民 120, 中学 90, 中学生 80, 大学 180, 大学生 170,
-// 人民 160, 你们 140, 你好 100, and 好人好事 60 (its group has no pair 好人).
+// 人民 160, 你们 140, 你好 100, and 好人好事 60 (its group has no pair 好人). Pinyin and
+// double-pinyin syllable tries.
 inline kv4cpldb::Database PhraseDatabase() {
   struct Row {
     char16_t c;
@@ -50,6 +51,7 @@ inline kv4cpldb::Database PhraseDatabase() {
   db.contextCommon = u"你，好";
   db.startCommon = u"中国";
   db.smartPunct = {{u'好', {{u'！', 90}, {u'。', 40}}}, {u'们', {{u'，', 50}}}};
+  db.syllableTries = SyllableTries(Spellings::Pinyin);
   return db;
 }
 

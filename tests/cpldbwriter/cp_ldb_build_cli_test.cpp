@@ -42,6 +42,10 @@ TEST(CpLdbBuildCli, BuildsAnImageTheEngineOpens) {
   EXPECT_EQ(e.rec()->inputMode, LX5CPModePinyin);
   EXPECT_EQ(e.rec()->featureSwitches, 0xBB & ~0x04);
   EXPECT_EQ(e.rec()->stCache.s2tCount, 1);
+  // Pinyin readings give the pinyin and double-pinyin tries.
+  EXPECT_NE(e.main()->sbiBlock, 0u);
+  EXPECT_EQ(e.rec()->cs.marker, LX5InitMarker);
+  EXPECT_EQ(LX5CPSetInputMode(e.rec(), LX5CPModeDoublePinyin), LX5_OK);
 }
 
 TEST(CpLdbBuildCli, RefusesWithAMessageAndNonZeroExit) {

@@ -1,9 +1,11 @@
 // The Chinese database writer: syllable codes, the text inputs, the byte layout of the
-// tables the engine does not decode itself yet, and what the format cannot hold.
+// tables the engine does not decode itself yet, and what the format (the syllable tries'
+// 14-bit indexes among it) cannot hold.
 #include <gtest/gtest.h>
 
 #include "chinese/cp_fixture.h"
 #include "chinese/cp_ldb.h"
+#include "syllable_tries.h"
 
 namespace {
 
@@ -231,6 +233,13 @@ TEST(CpLdbWriter, RefusesWhatTheFormatCannotHold) {
          db.cangjieBlock = {1};
        }},
       {"at most 31 bytes", [](auto &db) { db.text = std::string(32, 'x'); }},
+      {"kind 3 is unknown", [](auto &db) { db.syllableTries = {3}; }},
+      {"kind is given twice",
+       [](auto &db) {
+         db.syllableTries = {2, 0, 2};
+       }},
+      {"bopomofo syllable trie needs", [](auto &db) { db.syllableTries = {1}; }},
+      {"no field at 105", [](auto &db) { db.headerSize = 105; }},
       {"more than 8 ids",
        [](auto &db) {
          for (int i = 0; i < 8; ++i) {
@@ -268,4 +277,61 @@ TEST(CpLdbWriter, LimitsOfSyllablesAndPhrasesPerGroup) {
     db.phrases.push_back({text, 1, {}});
   }
   EXPECT_NE(kv4cpldb::BuildImage(db, &image).find("more than 255 phrases of 4"), std::string::npos);
+}
+
+TEST(CpLdbWriter, SyllableTriesRefuseWhatTheirIndexesCannotHold) {
+  // Under each "A" + two letters, that spelling and 26 three-letter tails of its own.
+  auto spellings = [](char lastFirst) {
+    kv4cpldb::TrieSpellings out;
+    for (char p1 = 'a'; p1 <= lastFirst; ++p1) {
+      for (char p2 = 'a'; p2 <= 'z'; ++p2) {
+        out[{'A', (u8)p1, (u8)p2}] = 100;
+        for (char t = 'a'; t <= 'z'; ++t) out[{'A', (u8)p1, (u8)p2, (u8)t, (u8)p1, (u8)p2}] = 200;
+      }
+    }
+    return out;
+  };
+  std::vector<u8> block;
+  // 24 x 26 x 26 = 16,224 tails fit the 14-bit tail index; 26 x 26 x 26 = 17,576 do not.
+  EXPECT_EQ(kv4cpldb::WriteSyllableTries({{0, spellings('x')}}, &block), "");
+  EXPECT_NE(kv4cpldb::WriteSyllableTries({{0, spellings('z')}}, &block).find("more tails"),
+            std::string::npos);
+
+  const struct {
+    u8 kind;
+    std::vector<u8> spelling;
+    u16 score;
+    const char *expected;
+  } cases[] = {
+      {1, {'A'}, 1, "no storage code"},  // a pinyin letter in a bopomofo trie
+      {0, {200}, 1, "no storage code"},  // beyond 7 bits
+      {0, {'A'}, 0x1000, "12 bits"},
+      {0, {}, 1, "empty spelling"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_NE(
+        kv4cpldb::WriteSyllableTries({{c.kind, {{c.spelling, c.score}}}}, &block).find(c.expected),
+        std::string::npos)
+        << c.expected;
+  }
+}
+
+TEST(CpLdbWriter, TailsThatBeginLongerTailsShareTheirBytes) {
+  // Below "A" the endings "bcd" and "bc" (after "Ax" and "Ay"): one tail string.
+  kv4cpldb::TrieSpellings spellings = {{{'A', 'x', 'b', 'c', 'd'}, 10},
+                                       {{'A', 'y', 'b', 'c'}, 20},
+                                       {{'A', 'x'}, 30},
+                                       {{'A', 'y'}, 40}};
+  std::vector<u8> block;
+  ASSERT_EQ(kv4cpldb::WriteSyllableTries({{0, spellings}}, &block), "");
+  u32 section = 6;
+  u32 trie = HeaderOffset(block, section + 8);
+  u32 tails = HeaderOffset(block, section + 12);
+  EXPECT_EQ(tails, 3u);
+  EXPECT_EQ(
+      std::string(block.begin() + section + 20 + trie, block.begin() + section + 20 + trie + tails),
+      "bcd");
+  u32 subtree = section + 20 + trie + tails;
+  u32 offsets = subtree + 4 + 4 * HeaderOffset(block, subtree);
+  EXPECT_EQ(HeaderOffset(block, offsets), 1u);
 }

@@ -45,19 +45,18 @@ TEST_F(LdbVersionTest, OneImageWithoutModules) {
 TEST_F(LdbVersionTest, ModuleFragmentsInChainOrder) {
   kv4ldb::Options options;
   options.substitutions = {{u"brb", u"be right back"}};
+  options.stemSuffix.suffixes = {{u"s", 1, {{1}}}};  // the APP and HC modules
   std::vector<u8> image = AwEngine::BuildWords(9, {u"the"}, options);
   AppendModule(image, 5, AlmBody(3));
   AppendModule(image, 4, {1, 2, 3});
   AppendModule(image, 5, AlmBody(0x0A10));
   AppendModule(image, 5, AlmBody(0));
   AppendModule(image, 3, {2});
-  AppendModule(image, 7, {1});
-  AppendModule(image, 8, {1});
   engine_.images[0x109] = image;
   ASSERT_EQ(LX5AWLdbSetLanguage(engine_.h(), 9, 0), LX5_OK);
   EXPECT_EQ(Version(),
-            u"KV4 LDB T02.03 L09.01 V01.00.00.00 ASv01 ALM3v01.00 ALMA10v01.00 ALM0v01.00 "
-            u"LMv02 APPv01 HCv01");
+            u"KV4 LDB T02.03 L09.01 V01.00.00.00 ASv01 APPv01 HCv01 ALM3v01.00 ALMA10v01.00 "
+            u"ALM0v01.00 LMv02");
 }
 
 TEST_F(LdbVersionTest, PrimaryThenSecondary) {

@@ -124,6 +124,64 @@ TEST_F(WordIndexTest, ListSearchesMatchTheStreams) {
   }
 }
 
+TEST_F(WordIndexTest, StemAndSuffixSearchesMatchTheStreams) {
+  std::mt19937 rng(13);
+  const std::vector<std::u16string> stems = RandomWords(rng, 1500, 8);
+  kv4ldb::Options options;
+  options.jumpSpacing = 32;
+  std::set<std::u16string> suffixTexts;
+  while (suffixTexts.size() < 40) {
+    std::u16string suffix;
+    for (size_t k = 1 + rng() % 3; k > 0; --k) suffix += kLetters[rng() % 12];
+    suffixTexts.insert(suffix);
+  }
+  uint64_t count = 1000;
+  for (const std::u16string &suffix : suffixTexts) {
+    options.stemSuffix.suffixes.push_back({suffix, count--, {{(u16)(1 + rng() % 8)}}});
+  }
+  for (const std::u16string &stem : stems) {
+    std::vector<kv4ldb::ClassLink> links;
+    if (rng() % 3 == 0) links.push_back({kv4ldb::kAloneClass});
+    links.push_back({(u16)(1 + rng() % 8)});
+    options.stemSuffix.stems[stem] = links;
+  }
+  engine_.images[0x109] = AwEngine::BuildWords(9, stems, options);
+  ASSERT_EQ(_LX5AWLdbActivate(h(), 0x109), LX5_OK);
+  ASSERT_TRUE(Indexed());
+  ASSERT_EQ(_LX5AWLdbIsHCInUse(h()), 1);
+  u32 offered = 0;
+  for (int i = 0; i < 40; ++i) {
+    std::u16string typed = stems[rng() % stems.size()];
+    typed += *std::next(suffixTexts.begin(), (long)(rng() % suffixTexts.size()));
+    if (typed.size() > 12) typed.resize(12);
+    kv4test::RandomInput(info(), rng, kLetters, (u16)typed.size(), typed);
+    SearchSettings s = kv4test::RandomSettings(rng, true);
+    SCOPED_TRACE(kv4test::Describe(s, (u16)typed.size()));
+    kv4test::ApplySettings(st(), s);
+    std::vector<SelLstWord> lists[2];
+    for (int streams = 0; streams < 2; ++streams) {
+      st()->ldb.wordIndex.bStreamWalkOnly = (u8)streams;
+      _LX5AWSelLstSetupPool(h(), 0, 1);
+      SetListMode(2);
+      Search(s.correction, s.flags);
+      for (u32 e = 0; e < header()->dwCount; ++e) lists[streams].push_back(header()->pEntries[e]);
+    }
+    st()->ldb.wordIndex.bStreamWalkOnly = 0;
+    ASSERT_EQ(lists[0].size(), lists[1].size());
+    offered += (u32)lists[0].size();
+    for (size_t e = 0; e < lists[0].size(); ++e) {
+      EXPECT_EQ(Text(lists[0][e]), Text(lists[1][e]));
+      EXPECT_EQ(lists[0][e].dwLdbWordNumber, lists[1][e].dwLdbWordNumber);
+      EXPECT_EQ(lists[0][e].wAuxCount, lists[1][e].wAuxCount);
+      EXPECT_EQ(lists[0][e].fBaseScore, lists[1][e].fBaseScore);
+      EXPECT_EQ(lists[0][e].fMatchScoreRaw, lists[1][e].fMatchScoreRaw);
+      EXPECT_EQ(lists[0][e].bEditCount, lists[1][e].bEditCount);
+      EXPECT_EQ(lists[0][e].bCoveredInputLen, lists[1][e].bCoveredInputLen);
+    }
+  }
+  EXPECT_GT(offered, 40u);
+}
+
 TEST_F(WordIndexTest, LookupsMatchTheStreams) {
   std::mt19937 rng(11);
   const std::vector<std::u16string> words = RandomWords(rng, 1200, 9);

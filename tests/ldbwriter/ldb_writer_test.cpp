@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/lx5_types.h"
+#include "image_reads.h"
 
 namespace {
 
@@ -15,11 +16,6 @@ using kv4ldb::BuildImage;
 using kv4ldb::Image;
 using kv4ldb::Options;
 using kv4ldb::Word;
-
-u32 U16(const std::vector<u8> &b, size_t at) { return (u32)((b[at] << 8) | b[at + 1]); }
-u32 U24(const std::vector<u8> &b, size_t at) {
-  return (b[at] << 16) | (b[at + 1] << 8) | b[at + 2];
-}
 
 std::string Build(const std::vector<Word> &words, Options options, Image *image) {
   if (options.languageId == 0) options.languageId = 12;

@@ -1,5 +1,5 @@
 // Tests of the worker thread: queue warnings, one rebuild per drained queue, refused symbols,
-// flushing, the layout between its calls, destruction, and reads from the QML thread.
+// flushing, layout calls, language handlers, destruction, and reads from the QML thread.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -378,6 +378,27 @@ TEST_F(ThreadTest, TheLayoutCallsHoldNoLockBetweenThem) {
   thread->processSymbol("h");
   rebuilds.reset();
   thread.reset();
+}
+
+// The keyboard's QML answers a new language in the thread that set it, e.g. with the
+// layout for it: the engine mutex is let go before the change is announced.
+TEST_F(ThreadTest, ALanguageHandlerMayCallBackIntoTheObject) {
+  Watchdog watchdog(60, "a language handler calling back into the object");
+  QSignalSpy modelSignals(model(), &Kv4Model::languageChanged);
+  QStringList seen;
+  QObject::connect(thread.get(), &Kv4EngineThread::languageChanged, [&] {
+    seen << thread->language();
+    GiveQwerty(*thread);
+    thread->setLanguage(thread->language());  // unchanged: announced no more
+  });
+  thread->setLanguage("fr");
+  thread->setLanguage("xx");  // refused: nothing to announce
+  thread->setLanguage("en");
+  EXPECT_EQ(seen, (QStringList{"fr", "en"}));
+  EXPECT_EQ(modelSignals.count(), 2);
+  // The layout the handler bound is the one keys go to.
+  thread->processSymbol("h");
+  ASSERT_TRUE(WaitFor([&] { return model()->preedit() == "h"; }));
 }
 
 TEST_F(ThreadTest, ReadsFromTheQmlThreadMeetTheWorkerSafely) {

@@ -82,13 +82,14 @@ class Server:
             self.env = env
         self.process = None
 
-    def start(self, wait=True):
+    def start(self, wait=True, preexec_fn=None, cwd=None):
         count = len([n for n in os.listdir(self.folder) if n.startswith("stdout")])
         self.stdout_path = os.path.join(self.folder, "stdout%d" % count)
         self.stderr_path = os.path.join(self.folder, "stderr%d" % count)
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
             self.process = subprocess.Popen([SERVER], env=self.env, stdin=subprocess.DEVNULL,
-                                            stdout=out, stderr=err)
+                                            stdout=out, stderr=err, preexec_fn=preexec_fn,
+                                            cwd=cwd)
         if wait:
             self.wait_ready()
         return self

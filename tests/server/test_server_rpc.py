@@ -9,12 +9,18 @@ from server_client import Server, SharedServerTestCase
 INVALID_PARAMS = -32602
 
 
+# A phone's letter rows in pixels: keys of 108 by 160, the rows set off by half a key and by
+# a key and a half.
+QWERTY_WIDTH, QWERTY_HEIGHT = 1080, 480
+
+
 def qwerty_buttons():
     buttons = []
     for row, letters in enumerate(["qwertyuiop", "asdfghjkl", "zxcvbnm"]):
         for column, letter in enumerate(letters):
-            buttons.append({"x": column * 10 + row * 5, "y": row * 10, "width": 10, "height": 10,
-                            "text": letter, "shiftText": letter.upper()})
+            buttons.append({"x": column * 108 + (0, 54, 162)[row], "y": row * 160,
+                            "width": 108, "height": 160, "text": letter,
+                            "shiftText": letter.upper()})
     return buttons
 
 
@@ -284,7 +290,7 @@ class AlphabeticFrontEndTest(ServerTestCase):
                 self.assertEqual(self.client.call("setLanguage", {"language": code}), 0)
 
     def test_keys_on_the_dynamic_keyboard(self):
-        self.assertEqual(self.client.call("setLayout", [100, 30, qwerty_buttons()]), 0)
+        self.assertEqual(self.client.call("setLayout", [QWERTY_WIDTH, QWERTY_HEIGHT, qwerty_buttons()]), 0)
         self.assertIn("Starting loading dynamic keyboard 0 7\n", self.server.stdout())
         self.assertEqual(self.client.call("resetState"), 0)
         for letter in "hell":
@@ -307,7 +313,7 @@ class AlphabeticFrontEndTest(ServerTestCase):
         self.assertIn("Error Initializing KDB: 27\n", out)
 
     def test_refused_page_properties_fail_the_layout(self):
-        self.assertEqual(self.client.call("setLayout", [0, 30, qwerty_buttons()]), 86)
+        self.assertEqual(self.client.call("setLayout", [0, QWERTY_HEIGHT, qwerty_buttons()]), 86)
         self.assertIn("Error with Load_SetProperties: 86\n", self.server.stdout())
 
     def test_extreme_button_boxes_are_refused_without_overflow(self):
@@ -331,15 +337,15 @@ class AlphabeticFrontEndTest(ServerTestCase):
 class CandidateListTest(ServerTestCase):
     def test_candidates_of_typed_keys(self):
         self.assertEqual(self.client.call("setLanguage", ["en"]), 0)
-        self.assertEqual(self.client.call("setLayout", [100, 30, qwerty_buttons()]), 0)
+        self.assertEqual(self.client.call("setLayout", [QWERTY_WIDTH, QWERTY_HEIGHT, qwerty_buttons()]), 0)
         self.assertEqual(self.client.call("resetState"), 0)
         self.assertEqual(self.client.call("getCandidates"), [])
         self.assertIn("No matching words for word list\n", self.server.stdout())
         for letter in "hell":
             self.assertEqual(self.client.call("processSymbol", [letter, False]), 0)
         candidates = self.client.call("getCandidates")
-        # The list spells the word as the built-in list holds it ("Hello").
-        self.assertIn("Hello", candidates)
+        # Either spelling: the built-in list holds the word as "Hello", from sentence starts.
+        self.assertIn("hello", [word.lower() for word in candidates[:3]], candidates)
         self.assertNotIn("hell", candidates)  # the exact input is list word 0, never sent
         self.assertEqual(self.client.call("resetState"), 0)
 

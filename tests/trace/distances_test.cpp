@@ -72,7 +72,8 @@ TEST_F(DistancesTest, MatchThresholdsFollowTheSpeedClass) {
   for (int r = 0; r < KQThresholdRows; ++r) EXPECT_EQ(table()->wThreshold[r][1], high[r]) << r;
   path()->dwSpeedClass = 50;
   KQCIPTable_PrepareMatch(table(), 0);
-  EXPECT_EQ(table()->wThreshold[1][1], 249 + 94 * 2 / 7);  // 2/7 of the range, truncated
+  // The tuned factor 0.8425 over a half key width of 12: 323 .. 444; 2/7 of the range.
+  EXPECT_EQ(table()->wThreshold[1][1], 323 + 121 * 2 / 7);
   for (int r = 0; r < KQThresholdRows; ++r) {
     EXPECT_EQ(table()->wThreshold[r][1], low[r] + 50 * (high[r] - low[r]) / 175) << r;
   }
@@ -80,7 +81,7 @@ TEST_F(DistancesTest, MatchThresholdsFollowTheSpeedClass) {
   sdb()->featureSwitch[0] = 0;
   path()->dwSpeedClass = 175;
   KQCIPTable_PrepareMatch(table(), 0);
-  EXPECT_EQ(table()->wThreshold[1][1], 249 + 94 * 2 / 7);
+  EXPECT_EQ(table()->wThreshold[1][1], 323 + 121 * 2 / 7);
 }
 
 TEST_F(DistancesTest, ARunOnOneKeyMarksTheFirstIP) {

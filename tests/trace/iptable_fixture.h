@@ -1,4 +1,4 @@
-// The interesting-point table on the QWERTY test page: the matcher's fixed switches, paths
+// The interesting-point table on the QWERTY test page with the matcher initialised: paths
 // laid point by point, and IPs made at path points as the path's detectors make them.
 #ifndef KV4_TESTS_IPTABLE_FIXTURE_H
 #define KV4_TESTS_IPTABLE_FIXTURE_H
@@ -10,11 +10,7 @@
 
 class IPTableTest : public TraceTest {
  protected:
-  void SetUp() override {
-    BindQwerty();
-    // The matcher's fixed switches, as its initialisation sets them.
-    for (int i : {0, 5, 14, 15, 16, 17, 19, 21, 22, 27}) sdb()->featureSwitch[i] = 1;
-  }
+  void SetUp() override { BindQwerty(); }
 
   KQCIPTable *table() { return ctx()->pIPTableObj; }
   KQCSearchDB *sdb() { return ctx()->pSearchDB; }

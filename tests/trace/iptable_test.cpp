@@ -22,11 +22,15 @@ TEST_F(IPTableTest, ThresholdsFromTheHalfKeyWidth) {
   }
 }
 
-TEST_F(IPTableTest, PreparationSetsRowEdgesAndFactors) {
+TEST_F(IPTableTest, KeyboardSetUpSetsRowEdgesAndFactors) {
+  f32 nearFactor = 0, farFactor = 0;
+  KQCIPTable_SetupKeyboard(table(), &nearFactor, &farFactor);
   // QWERTY: three rows; the last edge lies 24 below its row's end.
   EXPECT_EQ(table()->wRowBottom[0], 40);
   EXPECT_EQ(table()->wRowBottom[1], 80);
   EXPECT_EQ(table()->wRowBottom[2], 144);
+  EXPECT_FLOAT_EQ(nearFactor, 0.65f);
+  EXPECT_FLOAT_EQ(farFactor, 0.8f);
   EXPECT_FLOAT_EQ(sdb()->ipNearFactor, 0.65f);
   EXPECT_FLOAT_EQ(sdb()->ipFarFactor, 0.8f);
   EXPECT_EQ(table()->wThreshold[1][0], (u16)(f32)(12 * 32 * 0.65f));

@@ -1,7 +1,9 @@
-// The user dictionary and a host's outside words in the selection list that typed keys build.
+// The user dictionary, a host's outside words and the context database in the selection list
+// that a build makes.
 #include "aw/build_fixture.h"
 #include "userdata/lx5_userdata.h"
 #include "userdata/rudb_calls.h"
+#include "userdata/ud_internal.h"
 
 namespace {
 
@@ -39,6 +41,34 @@ TEST_F(BuildTest, UserDictionaryAndHostWordsJoinTheList) {
   ASSERT_EQ(Build(), LX5_OK);
   EXPECT_EQ(Position(u"zorblat"), -1);
   EXPECT_EQ(Position(u"zorbix"), -1);
+}
+
+TEST_F(BuildTest, TheContextDatabaseOffersWhatFollowedTheContextWordLastTime) {
+  Load({u"the", u"and", u"of", u"more"});
+  ASSERT_EQ(LX5AWSetWordCompletionPoint(h(), 1), LX5_OK);
+  std::vector<u16> cdb(800, 0);
+  ASSERT_EQ(LX5AWCDBInit(h(), cdb.data(), 1600, nullptr), LX5_OK);
+  for (const char16_t *text : {u"good", u"morning"}) {
+    SelLstWord word = WordRecord(text);
+    ASSERT_EQ(_LX5AWCDBNoteWordDone(h(), &word), LX5_OK);
+  }
+  const std::u16string before = u"Good ";
+  ASSERT_EQ(LX5AWFillContextBuffer(h(), (const u16 *)before.data(), (u32)before.size()), LX5_OK);
+
+  ASSERT_EQ(Build(), LX5_OK);
+  const int next = Position(u"morning");
+  ASSERT_GE(next, 0) << "a next word with nothing typed";
+  EXPECT_EQ(Entry((u8)next)->info.bPublicSource, 4);
+
+  Keys({u"m", u"o"});
+  ASSERT_EQ(Build(), LX5_OK);
+  ASSERT_GE(Position(u"morning"), 1) << "a completion of the typed keys";
+  EXPECT_GE(Position(u"more"), 1);
+
+  // Switched off, the ring is not asked.
+  ASSERT_EQ(LX5AWDisableDBs(h(), 0x04), LX5_OK);
+  ASSERT_EQ(Build(), LX5_OK);
+  EXPECT_EQ(Position(u"morning"), -1);
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <map>
 #include <set>
 
+#include "chinese/cp_spelling.h"
 #include "core/lx5_hash_step.h"
 #include "image_bytes.h"
+#include "syllable_tries.h"
 #include "text_input.h"
 
 namespace kv4cpldb {
@@ -77,11 +79,13 @@ class Writer {
     if (error.empty()) error = MakePhraseLists();
     if (error.empty()) error = LayOutPhrases();
     if (error.empty()) error = CheckTables();
+    std::vector<uint8_t> tries;
+    if (error.empty()) error = MakeSyllableTries(&tries);
     if (!error.empty()) return error;
 
     out_.assign(db_.headerSize, 0);
     WriteHeader();
-    Place(kSbiAt, db_.sbiBlock);
+    Place(kSbiAt, tries);
     Place(kCangjieAt, db_.cangjieBlock);
     if (hasBpmf_) SetU32(&out_, kBpmfAt, WritePhonetic(false));
     if (hasPinyin_) SetU32(&out_, kPinyinAt, WritePhonetic(true));
@@ -131,7 +135,7 @@ class Writer {
       }
     }
     const std::pair<size_t, bool> needed[] = {
-        {kSbiAt, !db_.sbiBlock.empty()},
+        {kSbiAt, !db_.syllableTries.empty()},
         {kCangjieAt, !db_.cangjieBlock.empty()},
         {kSTAt, !db_.simplifiedToTraditional.empty() || !db_.traditionalToSimplified.empty()},
         {kNlmAt, !db_.nlmBlock.empty()},
@@ -357,6 +361,7 @@ class Writer {
         }
       }
       if (!added) return "the phrase " + Quote(phrase.text) + " is given twice";
+      phrasePids_.push_back({ids, phrase.frequency});
       ++phraseCount_;
     }
     return "";
@@ -461,6 +466,74 @@ class Writer {
     }
     return "the character " + Quote(c) + " of the phrase " + Quote(phrase.text) +
            " has no reading " + Quote(phrase.syllables[i]);
+  }
+
+  // --- syllable tries ---
+
+  // The engine's symbols of a reading's syllable: pinyin with its first letter upper-case,
+  // bopomofo with its first symbol in the syllable-start form.
+  std::vector<uint8_t> SyllableSymbols(size_t pid, bool bpmf) const {
+    const Reading &reading = db_.readings[pidReading_[pid]];
+    std::vector<uint8_t> symbols;
+    if (bpmf) {
+      for (size_t i = 0; i < reading.bpmf.size(); ++i) {
+        uint8_t k = (uint8_t)(reading.bpmf[i] - LX5CPUnitBpmf);
+        symbols.push_back((uint8_t)((i == 0 ? LX5CPSymbBpmfStartFirst : LX5CPSymbBpmfFirst) + k));
+      }
+    } else {
+      for (size_t i = 0; i < reading.pinyin.size(); ++i) {
+        char c = reading.pinyin[i];
+        symbols.push_back((uint8_t)(i == 0 ? c - 'a' + 'A' : c));
+      }
+    }
+    return symbols;
+  }
+
+  // A spelling of the section's kind; false when double pinyin cannot spell it.
+  bool Spelling(const std::vector<uint16_t> &pids, uint8_t kind, std::vector<uint8_t> *out) const {
+    out->clear();
+    for (uint16_t pid : pids) {
+      std::vector<uint8_t> syllable = SyllableSymbols(pid, kind == kTrieBpmf);
+      out->insert(out->end(), syllable.begin(), syllable.end());
+    }
+    if (kind != kTrieDoublePinyin) return true;
+    if (out->size() > LX5CPMaxSpelling) return false;
+    LX5CPSpelling pinyin{};
+    pinyin.length = (u8)out->size();
+    std::copy(out->begin(), out->end(), pinyin.codes);
+    LX5CPSpelling codes{};
+    if (!LX5_CP_PinyinToDoublePinyinInternalSpell(&pinyin, &codes)) return false;
+    out->assign(codes.codes, codes.codes + codes.length);
+    return true;
+  }
+
+  std::string MakeSyllableTries(std::vector<uint8_t> *block) const {
+    if (db_.syllableTries.empty()) return "";
+    std::vector<TrieSection> sections;
+    std::set<uint8_t> kinds;
+    for (uint8_t kind : db_.syllableTries) {
+      if (kind > kTrieDoublePinyin)
+        return "syllable-trie kind " + std::to_string(kind) + " is unknown";
+      if (!kinds.insert(kind).second) return "a syllable-trie kind is given twice";
+      if (kind == kTrieBpmf ? !hasBpmf_ : !hasPinyin_) {
+        return std::string(kind == kTrieBpmf ? "a bopomofo" : "a pinyin or double-pinyin") +
+               " syllable trie needs readings with those spellings";
+      }
+      TrieSection section;
+      section.kind = kind;
+      auto add = [&](const std::vector<uint16_t> &pids, uint8_t frequency) {
+        std::vector<uint8_t> spelling;
+        if (!Spelling(pids, kind, &spelling)) return;
+        uint16_t &score = section.spellings[spelling];
+        score = std::max(score, TrieScore(frequency));
+      };
+      for (size_t pid = 0; pid < n_; ++pid) {
+        add({(uint16_t)pid}, db_.readings[pidReading_[pid]].frequency);
+      }
+      for (const auto &phrase : phrasePids_) add(phrase.first, phrase.second);
+      sections.push_back(std::move(section));
+    }
+    return WriteSyllableTries(sections, block);
   }
 
   // --- blocks ---
@@ -706,6 +779,7 @@ class Writer {
   std::vector<std::vector<uint16_t>> sidToPid_;
   std::vector<std::map<uint16_t, Group>> groups_;  // by first PID
   size_t phraseCount_ = 0;
+  std::vector<std::pair<std::vector<uint16_t>, uint8_t>> phrasePids_;  // with frequencies
   std::vector<uint8_t> phraseData_;
   std::vector<size_t> listStarts_;  // by PID, then the end
   std::vector<uint16_t> segmentValues_;

@@ -10,8 +10,12 @@
 // Blocks follow the header in this order: syllable tries, Cangjie, bpmf, pinyin, phrases,
 // strokes, the two maps, Unicode table and index, name table, n-gram model, the common-
 // character tables, smart punctuation, frequencies, S/T pairs; a block without content is
-// left out (offset 0). The syllable tries, Cangjie, name table and n-gram model, and the
-// stroke tree below the stroke block's header, are taken as given bytes.
+// left out (offset 0). The Cangjie block, name table and n-gram model, and the stroke tree
+// below the stroke block's header, are taken as given bytes.
+//
+// Syllable tries: each section asked for holds the spellings of every reading and phrase
+// (pinyin, bopomofo, or pinyin turned into double pinyin; a phrase that has no double-pinyin
+// spelling is left out of that section), scored 16 x the highest frequency spelled so + 15.
 //
 // The checksum is never 0: when the hash comes out 0, byte 31 (the last byte of the text
 // field, which the text never fills) is set to the first value that makes it non-zero.
@@ -91,8 +95,10 @@ struct Database {
   std::vector<Pair> simplifiedToTraditional;
   std::vector<Pair> traditionalToSimplified;
 
+  // The syllable-trie sections to write, in directory order (none: no syllable tries).
+  std::vector<uint8_t> syllableTries;
+
   // Blocks laid out elsewhere, written as given.
-  std::vector<uint8_t> sbiBlock;
   std::vector<uint8_t> cangjieBlock;
   std::vector<uint8_t> nameTable;
   std::vector<uint8_t> nlmBlock;
@@ -106,6 +112,11 @@ struct Image {
   size_t sids = 0;
   size_t phrases = 0;
 };
+
+// Kinds of syllable-trie sections.
+constexpr uint8_t kTriePinyin = 0;
+constexpr uint8_t kTrieBpmf = 1;
+constexpr uint8_t kTrieDoublePinyin = 2;
 
 // The limits of the format.
 constexpr size_t kMaxSyllables = 419;

@@ -1,5 +1,6 @@
 // kv4-cpldb-build: builds a Chinese database image from text inputs (readings, symbols,
-// further characters, components, strokes, phrases and the smaller tables).
+// further characters, components, strokes, phrases and the smaller tables), with the
+// syllable tries of the spellings the readings carry.
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -81,6 +82,13 @@ int main(int argc, char **argv) {
   };
   for (const std::string &error : errors) {
     if (!error.empty()) return Fail(error);
+  }
+  // The syllable tries every phonetic input of the readings needs.
+  if (!db.readings.empty() && !db.readings[0].pinyin.empty()) {
+    db.syllableTries = {kv4cpldb::kTriePinyin, kv4cpldb::kTrieDoublePinyin};
+  }
+  if (!db.readings.empty() && !db.readings[0].bpmf.empty()) {
+    db.syllableTries.push_back(kv4cpldb::kTrieBpmf);
   }
 
   kv4cpldb::Image image;

@@ -1,16 +1,18 @@
 // Building an LDB image: header, character table with its code maps, the word list as
-// run-length coded column streams with jump records, the optional AS module, the checksum.
+// run-length coded column streams with jump records, the optional AS module, the optional
+// stem and suffix modules, the checksum.
 #include "ldb_writer.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
 
+#include "column_coder.h"
 #include "core/lx5_byte_io.h"
 #include "core/lx5_char_services.h"
 #include "core/lx5_hash_step.h"
 #include "core/lx5_symb_int.h"
 #include "image_bytes.h"
+#include "stem_suffix.h"
 #include "text_input.h"
 
 namespace kv4ldb {
@@ -21,33 +23,12 @@ const u16 kEndMarker = 5885;
 const u16 kJumpMarker = 5886;
 const u16 kHighRunMarker = 5887;
 const size_t kHeaderBytes = 65;
-const size_t kCodeCount = 255;
-const u32 kMaxJumpWords = 0xFFFF;
-const u32 kMaxLongRun = 0xFFFF;
-const u8 kEscape = 255;
 const char kNotice[] = "kv4 language database";
-const u16 kNoCode = 0xFFFF;
-
-struct Run {
-  u16 index;
-  u32 length;
-};
-
-// One coded record of a stream (at most 6 bytes) and the words it covers.
-struct Record {
-  u8 bytes[6];
-  u8 size;
-  u32 words;
-};
 
 class Writer {
  public:
   Writer(const std::vector<Word> &words, const Options &options)
-      : options_(options), words_(words) {
-    for (auto &lengths : code_) {
-      for (u16 &code : lengths) code = kNoCode;
-    }
-  }
+      : options_(options), words_(words) {}
 
   std::string Build(Image *image) {
     std::string error = Check();
@@ -59,18 +40,30 @@ class Writer {
              " different characters; with the terminator and the three markers that is " +
              std::to_string(chars_.size()) + ", more than " + std::to_string(kMaxCharacters);
     }
-    MakeRuns();
-    ChooseCodes();
+    std::vector<std::u16string> ordered;
+    for (size_t w : order_) ordered.push_back(words_[w].text);
+    ColumnCoder coder(ordered, characters_, options_.jumpSpacing);
     std::vector<u8> out;
     WriteHeader(&out);
-    size_t streamOffsetsAt = WriteCharacterTable(&out);
+    size_t streamOffsetsAt = WriteCharacterTable(coder, &out);
     std::vector<u32> offsets;
-    for (size_t s = 0; s < streams_; ++s) {
+    for (size_t s = 0; s < coder.Streams(); ++s) {
       offsets.push_back((u32)out.size());
-      WriteStream(s, &out);
+      coder.WriteStream(s, &out);
     }
     offsets.push_back((u32)out.size());
-    if (!options_.substitutions.empty()) WriteSubstitutions(&out);
+    u8 modules = 0;
+    if (!options_.substitutions.empty()) {
+      WriteSubstitutions(&out);
+      ++modules;
+    }
+    if (!options_.stemSuffix.suffixes.empty()) {
+      std::vector<uint64_t> counts;
+      for (size_t w : order_) counts.push_back(words_[w].count);
+      error = AppendStemSuffixModules(ordered, counts, characters_, options_, &out);
+      if (!error.empty()) return error;
+      modules += 2;
+    }
     if (out.size() > kMaxImageBytes || out.size() > 0xFFFFFF) {
       return "the image would be " + std::to_string(out.size()) +
              " bytes, more than the 16 MiB its 24-bit offsets can address";
@@ -78,7 +71,7 @@ class Writer {
     for (size_t i = 0; i < offsets.size(); ++i) {
       kv4tools::SetU24(&out, streamOffsetsAt + 3 * i, offsets[i]);
     }
-    out[35] = (u8)((options_.substitutions.empty() ? 0 : 1) << 2);
+    out[35] = (u8)(modules << 2);
     WriteChecksum(&out);
     image->bytes.swap(out);
     image->words = order_.size();
@@ -115,134 +108,37 @@ class Writer {
       }
     }
     if (options_.substitutions.size() > 0xFFFF) return "more than 65535 substitutions";
-    return "";
+    return CheckStemSuffix(words_, options_.stemSuffix);
   }
 
   void Order() {
     for (size_t i = 0; i < words_.size(); ++i) order_.push_back(i);
     std::stable_sort(order_.begin(), order_.end(),
                      [this](size_t a, size_t b) { return words_[a].count > words_[b].count; });
-    streams_ = 1;
-    for (const Word &word : words_) streams_ = std::max(streams_, word.text.size());
   }
 
-  // Terminator first, the letters by code, the three markers last.
+  // Terminator first, the letters (of the words and the suffixes) by code, the three
+  // markers last.
   void MakeCharacterTable() {
     std::set<u16> letters;
     for (const Word &word : words_) {
       for (char16_t c : word.text) letters.insert((u16)c);
+    }
+    for (const Suffix &suffix : options_.stemSuffix.suffixes) {
+      for (char16_t c : suffix.text) letters.insert((u16)c);
     }
     chars_.push_back(kTerminator);
     for (u16 c : letters) chars_.push_back(c);
     chars_.push_back(kEndMarker);
     chars_.push_back(kJumpMarker);
     chars_.push_back(kHighRunMarker);
-    index_.assign(0x10000, 0);
-    for (size_t i = 0; i < chars_.size(); ++i) index_[chars_[i]] = (u16)i;
-  }
-
-  void MakeRuns() {
-    runs_.assign(streams_, {});
-    for (size_t s = 0; s < streams_; ++s) {
-      std::vector<Run> &runs = runs_[s];
-      for (size_t w : order_) {
-        const std::u16string &text = words_[w].text;
-        u16 index = s < text.size() ? index_[(u16)text[s]] : index_[kTerminator];
-        if (!runs.empty() && runs.back().index == index) {
-          ++runs.back().length;
-        } else {
-          runs.push_back({index, 1});
-        }
-      }
-    }
-  }
-
-  // Codes 0..k-1 stand for one word of each coded character; the rest go to the runs that
-  // would otherwise take the most bytes.
-  void ChooseCodes() {
-    size_t coded = chars_.size() - 3;
-    for (size_t i = 0; i < coded; ++i) AddCode((u16)i, 1);
-    std::map<std::pair<u16, u32>, size_t> savings;
-    for (const std::vector<Run> &runs : runs_) {
-      for (const Run &run : runs) {
-        if (run.length < 2 || run.length >= 256) continue;
-        size_t without = run.length == 2 ? 2 : 3;
-        savings[{run.index, run.length}] += without - 1;
-      }
-    }
-    std::vector<std::pair<size_t, std::pair<u16, u32>>> ranked;
-    for (const auto &entry : savings) ranked.push_back({entry.second, entry.first});
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto &a, const auto &b) { return a.first > b.first; });
-    for (const auto &entry : ranked) {
-      if (codeIndex_.size() >= kCodeCount) break;
-      AddCode(entry.second.first, entry.second.second);
-    }
-    while (codeIndex_.size() < kCodeCount) {
-      codeIndex_.push_back(0);
-      codeRun_.push_back(0);
-    }
-  }
-
-  void AddCode(u16 index, u32 length) {
-    code_[index][length] = (u16)codeIndex_.size();
-    codeIndex_.push_back((u8)index);
-    codeRun_.push_back((u8)length);
-  }
-
-  void AppendRun(const Run &run, std::vector<Record> *records) {
-    u32 left = run.length;
-    while (left > 0) {
-      Record record = {};
-      if (left >= 256) {
-        u32 chunk = std::min(left, kMaxLongRun);
-        record = {{kEscape, (u8)run.index, (u8)(chunk & 0xFF), kEscape, (u8)index_[kHighRunMarker],
-                   (u8)(chunk >> 8)},
-                  6,
-                  chunk};
-      } else if (code_[run.index][left] != kNoCode) {
-        record = {{(u8)code_[run.index][left]}, 1, left};
-      } else if (left <= 2) {
-        record = {{(u8)code_[run.index][1]}, 1, 1};
-      } else {
-        record = {{kEscape, (u8)run.index, (u8)left}, 3, left};
-      }
-      left -= record.words;
-      records->push_back(record);
-    }
-  }
-
-  // Groups the records into stretches, each behind a jump record that lets a reader skip it.
-  void WriteStream(size_t s, std::vector<u8> *out) {
-    std::vector<Record> records;
-    for (const Run &run : runs_[s]) AppendRun(run, &records);
-    size_t i = 0;
-    while (i < records.size()) {
-      size_t j = i;
-      size_t bytes = 0;
-      u32 words = 0;
-      while (j < records.size() && bytes < options_.jumpSpacing &&
-             words + records[j].words <= kMaxJumpWords) {
-        bytes += records[j].size;
-        words += records[j].words;
-        ++j;
-      }
-      if (j == i) {  // a single record over the jump limit stands alone
-        bytes = records[j].size;
-        words = 0;
-        ++j;
-      }
-      if (words >= 2 && bytes + 6 <= 0xFFFF) {
-        u16 distance = (u16)(6 + bytes);
-        out->insert(out->end(), {kEscape, (u8)index_[kJumpMarker], (u8)(words >> 8), (u8)words,
-                                 (u8)(distance >> 8), (u8)distance});
-      }
-      for (; i < j; ++i) {
-        out->insert(out->end(), records[i].bytes, records[i].bytes + records[i].size);
-      }
-    }
-    out->push_back(kEscape);
-    out->push_back((u8)index_[kEndMarker]);
+    characters_.index.assign(0x10000, 0);
+    for (size_t i = 0; i < chars_.size(); ++i) characters_.index[chars_[i]] = (u16)i;
+    characters_.count = chars_.size();
+    characters_.terminator = characters_.index[kTerminator];
+    characters_.end = characters_.index[kEndMarker];
+    characters_.jump = characters_.index[kJumpMarker];
+    characters_.highRun = characters_.index[kHighRunMarker];
   }
 
   void WriteHeader(std::vector<u8> *out) {
@@ -259,16 +155,17 @@ class Writer {
   }
 
   // Returns where the stream offsets go; they are filled in once the streams are written.
-  size_t WriteCharacterTable(std::vector<u8> *out) {
-    out->push_back((u8)streams_);
-    for (size_t s = 0; s < streams_; ++s) out->push_back((u8)s);
-    out->insert(out->end(), 3 * streams_, 0);
+  size_t WriteCharacterTable(const ColumnCoder &coder, std::vector<u8> *out) {
+    const size_t streams = coder.Streams();
+    out->push_back((u8)streams);
+    for (size_t s = 0; s < streams; ++s) out->push_back((u8)s);
+    out->insert(out->end(), 3 * streams, 0);
     kv4tools::PutU16((u16)chars_.size(), out);
     for (u16 c : chars_) kv4tools::PutU16(c, out);
-    out->insert(out->end(), codeIndex_.begin(), codeIndex_.end());
-    out->insert(out->end(), codeRun_.begin(), codeRun_.end());
+    out->insert(out->end(), coder.CodeIndex().begin(), coder.CodeIndex().end());
+    out->insert(out->end(), coder.CodeRun().begin(), coder.CodeRun().end());
     size_t at = out->size();
-    out->insert(out->end(), 3 * (streams_ + 1), 0);
+    out->insert(out->end(), 3 * (streams + 1), 0);
     return at;
   }
 
@@ -302,13 +199,8 @@ class Writer {
   const Options &options_;
   const std::vector<Word> &words_;
   std::vector<size_t> order_;
-  size_t streams_ = 0;
   std::vector<u16> chars_;
-  std::vector<u16> index_;  // character index of each UTF-16 unit of the words
-  std::vector<std::vector<Run>> runs_;
-  std::vector<u8> codeIndex_;
-  std::vector<u8> codeRun_;
-  u16 code_[kMaxCharacters][256];  // the code of a run of a character index and length
+  CharacterIndex characters_;  // the index of each UTF-16 unit of the words
 };
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "stem_suffix_options.h"
+
 namespace kv4ldb {
 
 struct Word {
@@ -23,6 +25,7 @@ struct Substitution {
 struct Options {
   uint8_t languageId = 0;
   uint8_t version[4] = {1, 0, 0, 0};
+  StemSuffixOptions stemSuffix;
   std::vector<Substitution> substitutions;  // written as an AS module when not empty
   size_t jumpSpacing = 128;                 // stream bytes between jump records
 };

@@ -1,20 +1,26 @@
 // kv4-ldb-build: builds a language database image from a "word<TAB>count" list, with an
-// optional list of "shortcut<TAB>expansion" auto-substitutions.
+// optional list of "shortcut<TAB>expansion" auto-substitutions and optional stem and suffix
+// lists.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "ldb_writer.h"
+#include "stem_suffix.h"
 #include "text_input.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: kv4-ldb-build --language <id> --input <list.tsv> --output <file.ldb> "
-    "[--as <substitutions.tsv>]\n"
+    "[--as <substitutions.tsv>] [--suffixes <suffixes.tsv> [--stems <stems.tsv>]]\n"
     "  list.tsv: one \"word<TAB>count\" a line (UTF-8); substitutions.tsv: one "
-    "\"shortcut<TAB>expansion\" a line";
+    "\"shortcut<TAB>expansion\" a line;\n"
+    "  suffixes.tsv: one \"suffix<TAB>count<TAB>classes\" a line; stems.tsv: one "
+    "\"word<TAB>classes\" a line, for the words of list.tsv that do not simply stand alone;\n"
+    "  classes: blank-separated names, each optionally followed by \":tag\" (0 to 7); the "
+    "name \"*\" lets a stem stand alone";
 
 int Fail(const std::string &message) {
   std::cerr << "kv4-ldb-build: " << message << "\n";
@@ -24,7 +30,7 @@ int Fail(const std::string &message) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::string language, input, output, substitutions;
+  std::string language, input, output, substitutions, suffixes, stems;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     std::string *target = nullptr;
@@ -32,11 +38,15 @@ int main(int argc, char **argv) {
     if (arg == "--input") target = &input;
     if (arg == "--output") target = &output;
     if (arg == "--as") target = &substitutions;
+    if (arg == "--suffixes") target = &suffixes;
+    if (arg == "--stems") target = &stems;
     if (target == nullptr || i + 1 >= argc)
       return Fail(std::string("bad argument \"") + arg + "\"\n" + kUsage);
     *target = argv[++i];
   }
-  if (language.empty() || input.empty() || output.empty()) return Fail(kUsage);
+  if (language.empty() || input.empty() || output.empty() || (!stems.empty() && suffixes.empty())) {
+    return Fail(kUsage);
+  }
 
   char *end = nullptr;
   unsigned long id = std::strtoul(language.c_str(), &end, 0);
@@ -58,6 +68,17 @@ int main(int argc, char **argv) {
     if (!kv4tools::ReadFile(substitutions, &text)) return Fail("cannot read " + substitutions);
     error = kv4ldb::ParseSubstitutions(text, &options.substitutions);
     if (!error.empty()) return Fail(substitutions + ": " + error);
+  }
+  kv4ldb::ClassNames classes;
+  if (!suffixes.empty()) {
+    if (!kv4tools::ReadFile(suffixes, &text)) return Fail("cannot read " + suffixes);
+    error = kv4ldb::ParseSuffixes(text, &classes, &options.stemSuffix.suffixes);
+    if (!error.empty()) return Fail(suffixes + ": " + error);
+  }
+  if (!stems.empty()) {
+    if (!kv4tools::ReadFile(stems, &text)) return Fail("cannot read " + stems);
+    error = kv4ldb::ParseStemLinks(text, &classes, &options.stemSuffix.stems);
+    if (!error.empty()) return Fail(stems + ": " + error);
   }
 
   kv4ldb::Image image;

@@ -1,5 +1,6 @@
 // Tests of the QML types of "com.mervo.kv4" as a keyboard uses them: creation, the
-// one-argument processSymbol, the language on both types, the engine and the debug flags.
+// one-argument processSymbol, the language on both types, the engine, the debug flags and
+// the candidates of a typed word.
 import QtQuick 2.0
 import QtTest 1.2
 import com.mervo.kv4 1.0
@@ -20,12 +21,17 @@ TestCase {
     SignalSpy { id: threadLanguage; target: keyboard; signalName: "languageChanged" }
     SignalSpy { id: modelLanguage; target: keyboard.engine; signalName: "languageChanged" }
 
+    // A phone's letter rows in pixels: keys of 108 by 160, the rows set off by half a key
+    // and by a key and a half.
     function giveQwerty(target) {
         var rows = ["qwertyuiop", "asdfghjkl", "zxcvbnm"]
-        target.startLayout(100, 60)
+        var offsets = [0, 54, 162]
+        target.startLayout(1080, 480)
         for (var r = 0; r < rows.length; ++r) {
-            for (var k = 0; k < rows[r].length; ++k)
-                target.addLayoutButton(k * 10, r * 20, 10, 20, rows[r][k], rows[r][k].toUpperCase())
+            for (var k = 0; k < rows[r].length; ++k) {
+                target.addLayoutButton(k * 108 + offsets[r], r * 160, 108, 160, rows[r][k],
+                                       rows[r][k].toUpperCase())
+            }
         }
         target.finishLayout()
     }
@@ -109,14 +115,19 @@ TestCase {
     }
 
     function test_typingHellOffersHello() {
-        // TODO(kv4): runs once the engine builds selection lists.
-        skip("the engine builds no selection list yet")
         keyboard.language = "en"
         giveQwerty(keyboard)
         keyboard.reset()
         var word = "hell"
         for (var i = 0; i < word.length; ++i)
             keyboard.processSymbol(word[i])
-        tryVerify(function() { return rows(keyboard.engine, 3).indexOf("hello") >= 0 }, 5000)
+        // Either spelling: the built-in list holds the word as "Hello", from sentence starts.
+        function offered() {
+            return rows(keyboard.engine, 3).map(function(w) { return w.toLowerCase() })
+                .indexOf("hello") >= 0
+        }
+        for (var waited = 0; waited < 5000 && !offered(); waited += 50)
+            wait(50)
+        verify(offered(), "hello not among " + rows(keyboard.engine, 3))
     }
 }
