@@ -8,7 +8,10 @@ cd "$(dirname "$0")"
 
 build_dir=${KV4_BUILD_DIR:-build/release}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build_dir" --target kv4-server
+cmake --build "$build_dir" --target kv4-server hdb-images
+# The handwriting databases are read from the build tree instead of the system's folder.
+KV4_HDB_DIR="$(cd "$build_dir" && pwd)/data/hdb"
+export KV4_HDB_DIR
 
 if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
   XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kv4-runtime.XXXXXX")  # mode 0700

@@ -13,7 +13,10 @@ PACKAGES=(
   libbenchmark-dev
   python3
   nlohmann-json3-dev
+  # Unicode's character database: the character tables, and Unihan for the handwriting data
   unicode-data
+  # the handwriting databases' simplified/traditional maps: OpenCC's tables and opencc_dict
+  opencc
   # the QML plug-ins: Qt 5 with its QML engine
   qtbase5-dev
   qtdeclarative5-dev

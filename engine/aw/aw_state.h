@@ -249,8 +249,8 @@ struct LX5AWEngineState {
   u8 bTraceRescored;  // the trace matcher rescored this build's list
   u32 dwTraceReplacedWords;
   u32 dwTraceCompletedWords;
-  u8 bTraceCapsGesture;
-  u8 bTraceShapeFlag;
+  u8 bTraceCapsGesture;  // shift gesture matched: the matcher capitalised letters by an exit
+  u8 bTraceShapeFlag;    // caps gesture matched: the path drew the caps loop
   f32 fBestPlainScore;  // the best base score of a database word without completion or edits
 
   // 7. DLM run-time state (the reserved blocks of this and the later regions are sized with
@@ -314,8 +314,6 @@ struct LX5AWEngineState {
   void *pTraceContext;
   u8 *pTracePoolNext;
   u8 bTraceModelReady;  // 1 while the trace keyboard model is usable
-  u8 bShiftGestureMatched;  // the trace matcher applied a shift gesture to a word
-  u8 bCapsGestureMatched;  // the trace matcher saw the caps gesture
 
   // 15. smart-edit window
   const u16 *pSmartEditText;

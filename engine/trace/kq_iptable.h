@@ -85,6 +85,12 @@ inline bool KQIPData_IsHard(const KQIPData *ip) {
   return (ip->m_FeatureBits & 0x01) != 0 && (ip->m_FeatureBits & 0x08) == 0;
 }
 
+// The path range an IP stands for when a key is placed on it: the gesture range of its
+// double-letter group, or, for an IP outside any group (gestureIn and gestureOut -1), its
+// own path points.
+inline i16 KQIPData_RangeFirst(const KQIPData *ip) { return ip->gestureIn >= 0 ? ip->gestureIn : ip->m_PathStart; }
+inline i16 KQIPData_RangeLast(const KQIPData *ip) { return ip->gestureOut >= 0 ? ip->gestureOut : ip->m_PathEnd; }
+
 struct KQCIPTable {
   u16 wThreshold[KQThresholdRows][KQThresholdLevels];
   KQIPData *pLastExit;

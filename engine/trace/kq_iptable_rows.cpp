@@ -50,5 +50,5 @@ i16 KQCIPTable_FindExit(const KQCIPTable *table, i16 first, i16 last, i16 *exitX
 void KQCIPTable_SetCapsGesture(KQCIPTable *table, u8 value) {
   table->bCapsGesture = value;
   LX5AWEngineState *state = table->pContext->pArena;
-  if (state != nullptr) state->bCapsGestureMatched = value;
+  if (state != nullptr) state->bTraceShapeFlag = value;
 }

@@ -16,6 +16,29 @@ enum {
   KQLongCurveSize = 15,
 };
 
+// The feature kind of a step of the word match: how the group being placed meets the path.
+enum KQFeatureKind : i16 {
+  KQKindSkip = 0,                // the current IP is skipped
+  KQKindAtIP = 1,                // the group at the current IP
+  KQKindBeforeIP = 2,            // on the path before the current IP
+  KQKindBeforeNextIP = 3,        // on the path before the next IP
+  KQKindShared = 5,              // the group and the next one at one IP
+  KQKindDoubledAtIP = 6,         // a doubled key at the IP
+  KQKindDoubledBeforeIP = 7,     // a doubled key on the path before it
+  KQKindDoubleGesture = 8,       // a doubled key over a run of IPs or a double-letter gesture
+  KQKindSharedResolution = 10,   // resolution: the next key shares the current IP
+  KQKindSegmentResolution = 11,  // resolution: the next key lies on the segment into it
+  KQKindRemoval = 12,            // resolution: the group is removed
+  KQKindAfterSwap = 13,          // the step after a swap of two groups
+  KQKindPairResolution = 14,     // resolution of a booked pair
+};
+
+// Pair marks of the key groups: a group swapped with the one before or after it.
+enum : u8 {
+  KQPairSwappedWithPrevious = 2,
+  KQPairSwappedWithNext = 3,
+};
+
 // One placement of a key group on the path: the current step's, the previous step's and
 // the deferred one.
 struct KQStepPlacement {
@@ -135,13 +158,18 @@ struct KQCSearchDB {
   i16 groupKind[KQMaxWordGroups];
   KQPoint groupPoint[KQMaxWordGroups];
   u8 groupOnSegment[KQMaxWordGroups];
-  i16 ipWindow[7];
+  // The bounds of the IPs and groups the word match may still use.
+  i16 ipTarget;          // pathIPCount at the start of a word
+  i16 groupTarget;       // key groups still to be met (the key count less removals)
+  i16 groupTargetBound;  // groupTarget + 1 at the start, lowered with removals
+  i16 ipWindowSpare;     // room of the stated layout
+  i16 pairWith;          // partner position of a pair being resolved (-1 none)
+  i16 removeAt;          // group position to remove, or the group of a pair being resolved
+  i16 lastPointIndex;    // pointCount - 1
   KQIPData *firstIP;
   KQIPData *lastIP;
   i16 featureKind;
   i16 pendingKind;
-  // TODO(kv4): the word match's unnamed working values (wordMatch..., stepCopies,
-  // letterMarkWork, wordMatchResults) are named when it is built.
   u8 multiplesMarked;  // the IP table has marked the repeated-key runs of this run
   i16 segmentMode;
   KQIPData *currentIP;
@@ -150,8 +178,19 @@ struct KQCSearchDB {
   KQIPData *nextStepIP;
   KQIPData *afterNextIP;
   KQIPData *afterNextStepIP;
-  u8 wordMatchByte;
-  u32 wordMatchValues[9];
+  u8 passFactorCount;  // groups whose pass factor entered the mean of the last word
+  // The sums of the last word's distance, kept for inspection: key distances D and removal
+  // distance R (integers), weights V, match costs M, cost-weighted costs Q, removal count
+  // Z, skip cost U, resolution penalty P and the cost of the IPs after the last group.
+  i32 distanceSum;
+  i32 removalDistance;
+  f32 weightSum;
+  f32 matchCostSum;
+  f32 costWeightedSum;
+  f32 removalCount;
+  f32 skipCost;
+  f32 resolutionPenalty;
+  f32 tailCost;
   f32 wordCost;
   f32 turnExtraCost;
   i16 ipCostCounter;
@@ -159,7 +198,7 @@ struct KQCSearchDB {
   i16 matchStep;
   i16 groupIndex;
   i16 maxMatchStep;
-  i16 stepCopies[2];
+  i16 stepGroupAhead[2];  // positions m + 1 and m + 2 of the step being set up
   i16 wordKeyCount;
   i16 groupsLeft;
   i16 ipsLeft;
@@ -181,7 +220,7 @@ struct KQCSearchDB {
   f32 letterAllowanceMid;
   f32 letterAllowanceBack;
   i16 letterMarkCount;
-  i16 letterMarkWork;
+  i16 lastStepPathIndex;  // path index of the last step that met a group
   i16 markCursor;
   u8 featureWeightsOn;
   i16 letterMarks[16];
@@ -236,15 +275,21 @@ struct KQCSearchDB {
   u8 nextPairMarked;
   u8 currentPairMarked;
   i16 currentIPMerged;
-  u32 wordMatchResults[4];
+  // Results of the last word's distance: mean pass factor F, pass spread G, mean match
+  // cost B and quality H.
+  f32 meanPassFactor;
+  f32 passSpread;
+  f32 meanMatchCost;
+  f32 matchQuality;
   TraceContext *searchContext;
 };
 static_assert(sizeof(void *) != 4 || sizeof(KQCSearchDB) == 4476,
               "on a 32-bit target the matcher object has its stated size");
 
-// The keyboard's key count, which also stands for "no key".
+// The keyboard's key count, which also stands for "no key"; read straight from the context
+// the keyboard object answers for, since the word match asks for it at every IP read.
 inline u8 _KQCSearchDB_KeyCount(const KQCSearchDB *searchDB) {
-  return _KQCKeyboard_GetKeyCount(searchDB->searchContext->pKeyboard);
+  return (u8)searchDB->searchContext->wKeyCount;
 }
 
 // Life cycle, the one-time tuning and the match level.
@@ -356,5 +401,43 @@ void _KQCSearchDB_AbandonWord(KQCSearchDB *searchDB);
 // The letter offset of the key group at position among count groups: a group swapped with
 // a neighbour holds that neighbour's letters (0 while no pair was swapped).
 i16 _KQCSearchDB_PairOffset(const KQCSearchDB *searchDB, i16 position, i16 count);
+
+// Matcher preparation for a run: the path's points, the exit records, the IP lists, the
+// last end IP's box, the run's curve and the IP table at match level; then the lists again
+// as the matcher keeps them, with the IP table emptied for the next trace.
+void _KQCSearchDB_PrepareRun(KQCSearchDB *searchDB, i16 bucket, u8 curvePass, u8 collect,
+                             u8 resetDoubles);
+void _KQCSearchDB_CollectIPs(KQCSearchDB *searchDB, i32 position, u8 resetIPTable);
+
+// The word match: 1 with the word's distance to the trace in matchDistance, -1 when the
+// word does not match.
+i32 _KQCSearchDB_MatchWord(KQCSearchDB *searchDB, KQWordKeys *word);
+
+// One step of the word match: the step view of the next group, and its feature kind with
+// the commit of an accepted placement.
+void _KQCSearchDB_SetupStep(KQCSearchDB *searchDB, i16 lastPointIndex);
+// The pair context of group m among count groups: a swapped pair at or after it (next) and
+// at or before it (current).
+void _KQCSearchDB_PairContext(const KQCSearchDB *searchDB, i16 m, i16 count, u8 *next,
+                              u8 *current);
+void _KQCSearchDB_DecideStep(KQCSearchDB *searchDB, i16 *keyPathIndex, i16 lastPointIndex);
+u16 _KQCSearchDB_IPSegCostAt(KQCSearchDB *searchDB, const KQIPData *ip, u8 key, i16 limit,
+                             i16 *segIndexOut);
+
+// The distance of a matched word: the key passes between its groups, their bend factors
+// and the combination of costs, pass factors and sizes.
+f32 _KQCSearchDB_BendFactor(KQCSearchDB *searchDB, const i16 *keyPathIndex, i16 m, i16 t, f32 factor);
+i32 _KQCSearchDB_FinishWord(KQCSearchDB *searchDB, KQWordKeys *word);
+
+// Key-group resolution: a booked pair near the step, a removal, the walk rolled back to the
+// last valid group, and the IP window of ipIndex. The resolution answers 0 (a skip), 2 or 3
+// (swapped with the previous or the next group) or 4 (a group removed).
+i16 _KQCSearchDB_ResolveGroup(KQCSearchDB *searchDB, i16 *keyPathIndex, i16 lastPointIndex,
+                              f32 *wordCost, u16 *ipCostCounter);
+u8 _KQCSearchDB_FindPair(KQCSearchDB *searchDB, u8 *withNext, u8 *withPrevious, i16 groupLimit);
+i16 _KQCSearchDB_RemoveGroup(KQCSearchDB *searchDB, i16 position, i16 partner);
+void _KQCSearchDB_Rollback(KQCSearchDB *searchDB, i16 removed, i16 *keyPathIndex, f32 *wordCost,
+                           u16 *ipCostCounter);
+void _KQCSearchDB_SetIPWindow(KQCSearchDB *searchDB);
 
 #endif

@@ -27,7 +27,7 @@ void _KQCSearchDB_ApplyShiftGestures(KQCSearchDB *searchDB, KQWordKeys *word, f3
   }
 
   if (!info->shiftGesture || searchDB->exitRecordCount <= 0 || n < 1 || (n == 1 && !oneLetterWord)) return;
-  state->bShiftGestureMatched = 1;
+  state->bTraceCapsGesture = 1;
   if (word->keyCount < KQMaxWordGroups) word->keyPathIndex[word->keyCount] = 0;
 
   // Each exit capitalises the letter of the group whose stretch of the path it lies in.

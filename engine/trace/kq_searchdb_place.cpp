@@ -65,8 +65,8 @@ u8 _KQCSearchDB_PlaceStep(KQCSearchDB *s, i16 *wordGroupIndex, f32 *stepPassFact
     case 6: {
       step.pos = current->m_Point;
       step.index = current->m_PathCentre;
-      step.first = current->gestureIn;
-      step.last = current->gestureOut;
+      step.first = KQIPData_RangeFirst(current);
+      step.last = KQIPData_RangeLast(current);
       step.firstPos = _KQCSearchDB_GetPointPos(s, step.first);
       if (!follow || kind == 5) break;
       const i16 segmentKind = kind == 6 ? 7 : 1;
@@ -252,6 +252,8 @@ u8 _KQCSearchDB_PlaceStep(KQCSearchDB *s, i16 *wordGroupIndex, f32 *stepPassFact
       wordGroupIndex[g] = prev.altIndex;
       s->groupPathIndex[g] = prev.altIndex;
       s->groupOnSegment[g] = prev.onSegment;
+      // The group was met where its alternative lies; the key passes measure from there.
+      s->groupPoint[g] = prev.altPos;
       s->groupMatchCost[g] = prev.cost;
       s->groupDistance[g] = (i32)prev.cost2;
       s->groupWeight[g] = prev.weight;

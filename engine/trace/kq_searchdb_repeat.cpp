@@ -75,8 +75,8 @@ i16 _KQCSearchDB_MergeIPRun(KQCSearchDB *s, u8 key, i16 firstIP, i16 count, i16 
     i32 sumX = 0, sumY = 0, weight = 0;
     i16 merged = 0;
     step.pos = KQPoint{0, 0};
-    step.first = ip->gestureIn;
-    step.last = ip->gestureOut;
+    step.first = KQIPData_RangeFirst(ip);
+    step.last = KQIPData_RangeLast(ip);
     auto average = [&]() {
       if (weight <= 0) return;
       step.pos.x = (i16)((sumX + s->absorbedIPCount) / weight);
@@ -89,7 +89,7 @@ i16 _KQCSearchDB_MergeIPRun(KQCSearchDB *s, u8 key, i16 firstIP, i16 count, i16 
       if (_KQCSearchDB_IPKeyCost(s, read, key) == 0) {
         if (merged >= minimum) break;
         if (merged == 0) return 0;
-        step.last = s->pathIPs[firstIP + j - 1]->gestureOut;
+        step.last = KQIPData_RangeLast(s->pathIPs[firstIP + j - 1]);
         average();
         return 0;
       }
@@ -98,7 +98,7 @@ i16 _KQCSearchDB_MergeIPRun(KQCSearchDB *s, u8 key, i16 firstIP, i16 count, i16 
       weight += read->m_MergeCount;
       ++merged;
     }
-    step.last = read->gestureOut;
+    step.last = KQIPData_RangeLast(read);
     average();
     answer = merged;
   }
@@ -119,14 +119,14 @@ u8 _KQCSearchDB_FindRepeatRun(KQCSearchDB *s, i16 segmentLimit) {
   if (t.nearCostNext[0] == 0) return 0;
   const u8 noKey = _KQCSearchDB_KeyCount(s);
   const u8 k0 = s->stepKey0, k1 = s->stepKey1, k2 = s->stepKey2;
-  const bool next1 = k1 != noKey && s->ipWindow[2] >= s->matchStep;
-  const bool next2 = k2 != noKey && s->ipWindow[2] >= s->matchStep + 1;
+  const bool next1 = k1 != noKey && s->groupTargetBound >= s->matchStep;
+  const bool next2 = k2 != noKey && s->groupTargetBound >= s->matchStep + 1;
   const KQIPData *current = s->currentIP;
   const i16 at = s->ipIndex;
 
   i16 span = current->m_ForwardMultipleCount;
-  const i16 end = s->ipWindow[0] > 0 && s->ipWindow[0] < s->pathIPCount ? s->ipWindow[0]
-                                                                          : (i16)(s->pathIPCount - 1);
+  const i16 end =
+      s->ipTarget > 0 && s->ipTarget < s->pathIPCount ? s->ipTarget : (i16)(s->pathIPCount - 1);
   bool cut = false;
   if (end < at + span) {
     span = (i16)(end - at);

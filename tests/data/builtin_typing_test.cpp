@@ -6,33 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "aw/lx5_aw.h"
-#include "kdb/kdb_fixture.h"
-#include "ldb/lx5_ldb.h"
-#include "lx5_ldb_data.h"
+#include "builtin_host.h"
 
 namespace {
 
-const u32 kEnglish = 0x109;
-const u32 kKeyboard = 0x0700;
+const u32 kEnglish = BuiltinHost::kEnglish;
 
-struct TypingHost {
-  LX5AWHandle handle = {};
-  std::unique_ptr<LX5AWEngineState> state = std::make_unique<LX5AWEngineState>();
-  std::unique_ptr<LX5WordSymbInfo> symb = std::make_unique<LX5WordSymbInfo>();
-  std::unique_ptr<LX5KDBInfo> kdb = std::make_unique<LX5KDBInfo>();
-  KdbHost host;
-
-  void Start() {
-    ASSERT_EQ(LX5AWSysInit(&handle, state.get(), symb.get(), 1, 16, 0), LX5_OK);
-    ASSERT_EQ(LX5AWLdbInit(&handle, LX5AWLdbReadData), LX5_OK);
-    ASSERT_EQ(LX5AWLdbSetLanguage(&handle, kEnglish, 0), LX5_OK);
-    host.pages[{kKeyboard, 0}] = LetterPage(kKeyboard);
-    ASSERT_EQ(LX5KDB_Init(kdb.get(), symb.get(), kKeyboard, 0, 0, 0, KdbHost::Load,
-                          KdbHost::Request, &host),
-              LX5_OK);
-  }
-
+struct TypingHost : BuiltinHost {
   // Presses the key of the character and builds the list; the words of list positions 1 on,
   // which are the ones a host shows.
   std::vector<std::u16string> Press(char16_t c) {

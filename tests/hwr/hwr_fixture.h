@@ -1,5 +1,5 @@
-// Handwriting engine test fixtures: a small hdb database written by the hdb writer, exact
-// heap copies of images, a heap-held session block and the hosts' settings.
+// Handwriting engine test fixtures: a small hdb database written by the hdb writer, ten
+// characters' strokes, exact heap copies of images, a session block and the hosts' settings.
 #ifndef KV4_TESTS_HWR_FIXTURE_H
 #define KV4_TESTS_HWR_FIXTURE_H
 
@@ -184,6 +184,34 @@ struct Recognition {
   u16 arcs[200][8];
   u16 count = 0;
 };
+
+// Ten characters drawn in a 300 x 300 box, stroke by stroke in writing order.
+using Polyline = std::vector<std::pair<i32, i32>>;
+
+struct InkCharacter {
+  u16 unit;
+  std::vector<Polyline> strokes;
+};
+
+inline const std::vector<InkCharacter> &InkCharacters() {
+  static const std::vector<InkCharacter> characters = {
+      {0x4E00, {{{40, 150}, {260, 150}}}},                                        // 一
+      {0x4E8C, {{{70, 100}, {230, 100}}, {{40, 200}, {260, 200}}}},               // 二
+      {0x4E09, {{{70, 70}, {230, 70}}, {{90, 150}, {210, 150}}, {{40, 230}, {260, 230}}}},  // 三
+      {0x5341, {{{40, 140}, {260, 140}}, {{150, 40}, {150, 270}}}},               // 十
+      {0x4EBA, {{{150, 40}, {150, 120}, {60, 260}}, {{150, 130}, {250, 260}}}},   // 人
+      {0x53E3, {{{70, 70}, {70, 230}}, {{70, 70}, {230, 70}, {230, 230}}, {{70, 230}, {230, 230}}}},  // 口
+      {0x5DE5, {{{60, 60}, {240, 60}}, {{150, 60}, {150, 240}}, {{30, 240}, {270, 240}}}},  // 工
+      {0x5C71, {{{150, 40}, {150, 240}}, {{60, 110}, {60, 240}, {240, 240}}, {{240, 110}, {240, 240}}}},  // 山
+      {0x5927, {{{40, 120}, {260, 120}}, {{150, 40}, {150, 130}, {50, 270}}, {{160, 140}, {260, 270}}}},  // 大
+      {0x4E2D,
+       {{{70, 100}, {70, 200}},
+        {{70, 100}, {230, 100}, {230, 200}},
+        {{70, 200}, {230, 200}},
+        {{150, 40}, {150, 270}}}},  // 中
+  };
+  return characters;
+}
 
 // A test over a session of the small database with the hosts' settings, begun on demand.
 struct HwrTest : ::testing::Test {

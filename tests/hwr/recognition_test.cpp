@@ -9,34 +9,6 @@
 
 namespace {
 
-using Polyline = std::vector<std::pair<i32, i32>>;
-
-struct Character {
-  u16 unit;
-  std::vector<Polyline> strokes;
-};
-
-// Ten characters drawn in a 300 x 300 box, stroke by stroke in writing order.
-const std::vector<Character> &Characters() {
-  static const std::vector<Character> characters = {
-      {0x4E00, {{{40, 150}, {260, 150}}}},                                        // 一
-      {0x4E8C, {{{70, 100}, {230, 100}}, {{40, 200}, {260, 200}}}},               // 二
-      {0x4E09, {{{70, 70}, {230, 70}}, {{90, 150}, {210, 150}}, {{40, 230}, {260, 230}}}},  // 三
-      {0x5341, {{{40, 140}, {260, 140}}, {{150, 40}, {150, 270}}}},               // 十
-      {0x4EBA, {{{150, 40}, {150, 120}, {60, 260}}, {{150, 130}, {250, 260}}}},   // 人
-      {0x53E3, {{{70, 70}, {70, 230}}, {{70, 70}, {230, 70}, {230, 230}}, {{70, 230}, {230, 230}}}},  // 口
-      {0x5DE5, {{{60, 60}, {240, 60}}, {{150, 60}, {150, 240}}, {{30, 240}, {270, 240}}}},  // 工
-      {0x5C71, {{{150, 40}, {150, 240}}, {{60, 110}, {60, 240}, {240, 240}}, {{240, 110}, {240, 240}}}},  // 山
-      {0x5927, {{{40, 120}, {260, 120}}, {{150, 40}, {150, 130}, {50, 270}}, {{160, 140}, {260, 270}}}},  // 大
-      {0x4E2D,
-       {{{70, 100}, {70, 200}},
-        {{70, 100}, {230, 100}, {230, 200}},
-        {{70, 200}, {230, 200}},
-        {{150, 40}, {150, 270}}}},  // 中
-  };
-  return characters;
-}
-
 // A small deterministic generator, so that every run draws the same jitter.
 struct Jitter {
   explicit Jitter(u32 seed) : state(seed * 2654435761u + 1) {}
@@ -49,7 +21,7 @@ struct Jitter {
 
 // Samples every 12 units along each stroke; with a seed, each point is moved by up to 4
 // units and the whole character scaled by up to 10 % and shifted by up to 10.
-Ink Draw(const Character &character, u32 seed) {
+Ink Draw(const InkCharacter &character, u32 seed) {
   Jitter jitter(seed);
   const double scale = seed == 0 ? 1.0 : 1.0 + jitter.Next(10) / 100.0;
   const i32 shiftX = seed == 0 ? 0 : jitter.Next(10), shiftY = seed == 0 ? 0 : jitter.Next(10);
@@ -85,7 +57,7 @@ kv4hdb::Database InkDatabase(const std::vector<u32> &seeds = {0, kPrototypeSeed}
   kv4hdb::Database db;
   db.classes = {{kBitsHanzi, 15}, {kBitsHanzi, 15 | 0x10}, {kBitsLatin, 0x10}, {kBitsPunct, 0x20}};
   for (u32 seed : seeds) {
-    for (const Character &character : Characters()) {
+    for (const InkCharacter &character : InkCharacters()) {
       kv4hdb::Prototype prototype;
       prototype.character = character.unit;
       prototype.ink = Draw(character, seed);
@@ -136,7 +108,7 @@ struct Recognising : ::testing::Test, InkSession {
 }  // namespace
 
 TEST_F(Recognising, EachCharacterDrawnAgainWithJitterComesFirst) {
-  for (const Character &character : Characters()) {
+  for (const InkCharacter &character : InkCharacters()) {
     for (u32 seed = 1; seed <= 4; ++seed) {
       Recognise(Draw(character, seed));
       ASSERT_GT(results->count, 0) << std::hex << character.unit << " seed " << seed;
@@ -151,18 +123,18 @@ TEST_F(Recognising, EachCharacterDrawnAgainWithJitterComesFirst) {
 TEST_F(Recognising, ThePrototypesShareTheInputsCoding) {
   // Drawn as written, each character's coded input is its prototype's shape.
   const VarnekBoundDatabase &db = session.state()->db;
-  for (u32 p = 0; p < Characters().size(); ++p) {
-    Recognise(Draw(Characters()[p], 0));
+  for (u32 p = 0; p < InkCharacters().size(); ++p) {
+    Recognise(Draw(InkCharacters()[p], 0));
     const u8 *input = session.work()->codedInput;
     VarnekShapeRecord prototype = {};
     loadPrototype(session.state(), &prototype, p);
     ASSERT_NE(prototype.shape, nullptr);
     EXPECT_EQ(std::vector<u8>(input, input + input[0]),
               std::vector<u8>(prototype.shape, prototype.shape + prototype.shape[0]))
-        << std::hex << Characters()[p].unit;
-    EXPECT_EQ(results->texts[0][0], Characters()[p].unit);
+        << std::hex << InkCharacters()[p].unit;
+    EXPECT_EQ(results->texts[0][0], InkCharacters()[p].unit);
   }
-  EXPECT_EQ(db.prototypeCount, 2 * Characters().size());
+  EXPECT_EQ(db.prototypeCount, 2 * InkCharacters().size());
 }
 
 TEST(InkPrototypes, AClassOfTheOtherStyleIsRefused) {
@@ -185,7 +157,7 @@ TEST(InkRescoring, RecognisesAtLeastAsWellAsTheClusterSearchAlone) {
     ASSERT_EQ(ink.Begin(), 0);
     VarnekRecognizerState *state = ink.session.state();
     i32 searchFirst = 0, rescoredFirst = 0, searchRanks = 0, rescoredRanks = 0, drawings = 0;
-    for (const Character &character : Characters()) {
+    for (const InkCharacter &character : InkCharacters()) {
       for (u32 seed = 1; seed <= 20; ++seed) {
         ASSERT_EQ(varnekCJKBeginArcAddition(ink.session.s()), 0);
         ASSERT_EQ(DrawSymbol(ink.session.s(), Draw(character, seed)), 0);
@@ -231,7 +203,7 @@ TEST(InkTrees, TheWritersStatisticsSteerTheDescentToTheCharactersCluster) {
   }
   InkSession ink(db);
   ASSERT_EQ(ink.Begin(), 0);
-  for (const Character &character : Characters()) {
+  for (const InkCharacter &character : InkCharacters()) {
     const bool isLevel = std::count(level.begin(), level.end(), character.unit) != 0;
     for (u32 seed = 1; seed <= 4; ++seed) {
       ink.Recognise(Draw(character, seed));

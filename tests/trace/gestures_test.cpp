@@ -89,11 +89,11 @@ TEST_F(GestureTest, CapitalPatternsAndTheirPenalties) {
     ExitsAtGroups(c.groups);
     sdb()->straightExit = c.straight;
     word_.capitalised = 0;
-    st()->bShiftGestureMatched = 0;
+    st()->bTraceCapsGesture = 0;
     EXPECT_FLOAT_EQ(Apply(), c.penalty) << i;
     EXPECT_EQ(Letters(), std::u16string(c.result)) << i;
     EXPECT_EQ(word_.capitalised, c.capitalised) << i;
-    EXPECT_EQ(st()->bShiftGestureMatched, 1);
+    EXPECT_EQ(st()->bTraceCapsGesture, 1);
   }
 }
 
@@ -163,7 +163,7 @@ TEST_F(GestureTest, TheCapsGestureCapitalisesTheWholeWord) {
   sdb()->capsGestureOn = 1;
   EXPECT_FLOAT_EQ(Apply(), 0.0f);
   EXPECT_EQ(Letters(), u"HELLO");
-  EXPECT_EQ(st()->bShiftGestureMatched, 0);  // no shift gesture with it
+  EXPECT_EQ(st()->bTraceCapsGesture, 0);  // no shift gesture with it
   // Without the setting the gesture does nothing, nor do the exits.
   ASSERT_EQ(LX5ClearCapsGesture(engine_.symb.get()), 0);
   Word(u"hello");
@@ -211,7 +211,7 @@ TEST_F(GestureTest, WhenNothingChanges) {
   // No exit.
   sdb()->exitRecordCount = 0;
   EXPECT_FLOAT_EQ(Apply(), 0.0f);
-  EXPECT_EQ(st()->bShiftGestureMatched, 0);
+  EXPECT_EQ(st()->bTraceCapsGesture, 0);
 }
 
 TEST_F(GestureTest, PairOffsets) {

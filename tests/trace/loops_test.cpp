@@ -99,7 +99,7 @@ TEST_F(LoopsTest, ALoopAboveTheKeyboardIsTheCapsGesture) {
   Circle(&points, 107, -25, 12, 3);
   Trace(points);
   EXPECT_EQ(table()->bCapsGesture, 1);
-  EXPECT_EQ(st()->bCapsGestureMatched, 1);
+  EXPECT_EQ(st()->bTraceShapeFlag, 1);
   EXPECT_EQ(table()->wDoubleCount, 0);
   // The next pen-down forgets it.
   Trace({{20, 60}, {120, 60}});

@@ -36,7 +36,7 @@ TEST_F(SearchDBInitTest, InitSetsTheStartValuesAndClearsTheRest) {
   EXPECT_EQ(sdb()->multiplesMarked, 0);
   EXPECT_EQ(sdb()->activeLevelIndex, 0);
   EXPECT_EQ(sdb()->currentWordRecord, nullptr);
-  EXPECT_EQ(sdb()->wordMatchResults[3], 0u);
+  EXPECT_EQ(sdb()->matchQuality, 0.0f);
 }
 
 TEST_F(SearchDBInitTest, TheFirstPreparationTunes) {

@@ -9,6 +9,7 @@ namespace {
 
 class StepTest : public SearchDBTest {
  protected:
+  i16 keyPathIndex_[KQMaxWordGroups] = {};
   void SetUp() override {
     SearchDBTest::SetUp();
     UsePath(Line(60, 0, 70, 4));  // x = 0 .. 236 along y = 70
@@ -66,6 +67,34 @@ TEST_F(StepTest, MergeIPRun) {
   EXPECT_EQ(step.index, 10);
 }
 
+// IPs outside any double-letter group (gesture range -1) stand for their own path points: a
+// run of them places its key inside the path.
+TEST_F(StepTest, ARunOutsideADoubleLetterGroupSpansItsIPs) {
+  KQIPData *a = AddPathIP(KQIPCorner, 4);
+  KQIPData *b = AddPathIP(KQIPCorner, 8);
+  a->m_PathStart = 3;
+  b->m_PathEnd = 10;
+  for (KQIPData *ip : {a, b}) {
+    Near(ip, u'd', 60);
+    ip->gestureIn = ip->gestureOut = -1;
+  }
+  ASSERT_EQ(_KQCSearchDB_MergeIPRun(sdb(), KeyOf(u'd'), 0, 1, 0), 2);
+  EXPECT_EQ(sdb()->step.first, 3);
+  EXPECT_EQ(sdb()->step.last, 10);
+  EXPECT_EQ(sdb()->step.index, 6);
+
+  // A key placed at such an IP takes the IP's points as its range.
+  AtIP(1);
+  StepKeys(u'd');
+  sdb()->featureKind = 1;
+  sdb()->previousKey = NoKey();
+  sdb()->matchStep = 1;
+  sdb()->wordKeyCount = 1;
+  ASSERT_EQ(_KQCSearchDB_PlaceStep(sdb(), keyPathIndex_, &sdb()->stepPassFactor, &sdb()->altPassFactor), 1);
+  EXPECT_EQ(sdb()->step.first, 8);
+  EXPECT_EQ(sdb()->step.last, 10);
+}
+
 TEST_F(StepTest, ARepeatRunStaysWithinItsBounds) {
   StepKeys(u'd');
   Table().nearCostNext[0] = 50;
@@ -84,7 +113,7 @@ TEST_F(StepTest, ARepeatRunStaysWithinItsBounds) {
     RunOf(c.ips, u'd');
     sdb()->pathIPs[0]->m_ForwardMultipleCount = 20;
     AtIP(0);
-    sdb()->ipWindow[0] = c.window;
+    sdb()->ipTarget = c.window;
     EXPECT_EQ(_KQCSearchDB_FindRepeatRun(sdb(), 0), 1) << c.ips;
     EXPECT_EQ(sdb()->absorbedIPCount, c.absorbed) << c.ips << " " << c.window;
   }
@@ -104,7 +133,7 @@ TEST_F(StepTest, TheNextKeyTakesTheIPsAfterTheRun) {
   StepKeys(u'd', u'e');
   sdb()->keyDoubled[0] = 1;
   sdb()->matchStep = 1;
-  sdb()->ipWindow[2] = 3;
+  sdb()->groupTargetBound = 3;
   Table().nearCostNext[0] = 50;
   AtIP(0);
   EXPECT_EQ(_KQCSearchDB_FindRepeatRun(sdb(), 0), 1);
@@ -126,7 +155,7 @@ TEST_F(StepTest, AnIPOnTheNextKeyEndsTheRun) {
   AddPathIP(KQIPPenUp, 10);
   StepKeys(u'd', u'f');
   sdb()->matchStep = 1;
-  sdb()->ipWindow[2] = 3;
+  sdb()->groupTargetBound = 3;
   Table().nearCostNext[0] = 50;
   AtIP(0);
   EXPECT_EQ(_KQCSearchDB_FindRepeatRun(sdb(), 0), 1);
@@ -292,7 +321,6 @@ class PlaceStepTest : public StepTest {
     return ip;
   }
   u8 Place() { return _KQCSearchDB_PlaceStep(sdb(), keyPathIndex_, &sdb()->stepPassFactor, &sdb()->altPassFactor); }
-  i16 keyPathIndex_[KQMaxWordGroups] = {};
 };
 
 TEST_F(PlaceStepTest, TriesAToD) {
@@ -334,6 +362,8 @@ TEST_F(PlaceStepTest, TriesAToD) {
   EXPECT_EQ(sdb()->groupDistance[0], 33);
   EXPECT_FLOAT_EQ(sdb()->groupWeight[0], 1.5f);
   EXPECT_EQ(sdb()->groupOnSegment[0], 1);
+  // It was met where its alternative lies.
+  EXPECT_EQ(sdb()->groupPoint[0].x, _KQCSearchDB_GetPointPos(sdb(), 10).x);
 }
 
 TEST_F(PlaceStepTest, ThePreviousKeyLeavingItsIPCountsItSkipped) {

@@ -9,7 +9,7 @@
 namespace kv4hdb {
 
 std::string CodeInk(const std::vector<std::vector<InkPoint>> &ink, uint32_t categoryMask,
-                    std::vector<Stroke> *strokes, bool *rawStyle) {
+                    std::vector<Stroke> *strokes, bool *rawStyle, int32_t *writingAngle) {
   if (ink.empty()) return "no ink";
   if (ink.size() > HwrMaxPageArcs) return "more than 280 strokes of ink";
   auto work = std::make_unique<VarnekArcWorkArea>();
@@ -44,6 +44,10 @@ std::string CodeInk(const std::vector<std::vector<InkPoint>> &ink, uint32_t cate
     Stroke stroke;
     stroke.codes.assign(shape + pos + 1, shape + pos + 1 + shape[pos]);
     strokes->push_back(stroke);
+  }
+  if (writingAngle != nullptr) {
+    VarnekPoint centre;
+    *writingAngle = estimateWritingAngle(work->points, work->arcs, arcs, work->angleHistogram, &centre);
   }
   return "";
 }

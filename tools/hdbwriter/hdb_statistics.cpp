@@ -1,10 +1,12 @@
 // Linked-tree statistics of the hdb writer: the engine's shape features of every prototype,
 // the feature each node tests between its children, and its mean and spread over each child.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "hdb_statistics.h"
 #include "hwr_core.h"
+#include "parallel.h"
 
 namespace kv4hdb {
 namespace {
@@ -105,7 +107,7 @@ void ComputeTree(const Database &db, ClusterTree *tree,
   const TreeView view(db, *tree);
   for (size_t n = 0; n < tree->clusters.size(); ++n) {
     Cluster &node = tree->clusters[n];
-    if (!node.computeStatistics || view.children[n].empty()) continue;
+    if (!node.computeStatistics || !node.chooseFeature || view.children[n].empty()) continue;
     node.chosenFeature = ChooseFeature(view.Prototypes(view.children[n].front()),
                                        view.Prototypes(view.children[n].back()), features);
   }
@@ -125,19 +127,27 @@ void ComputeTree(const Database &db, ClusterTree *tree,
 }  // namespace
 
 std::string PrototypeFeatures(const std::vector<uint8_t> &image,
-                              std::vector<std::vector<uint8_t>> *features) {
-  auto state = std::make_unique<VarnekRecognizerState>();
-  state->arcWork = &state->arcWorkArea;
-  state->arcWorkArea.candidateBuffer = &state->stringListArea.scratch;
-  const int status = parseStaticDatabase(&state->db, image.data(), (u32)image.size());
+                              std::vector<std::vector<uint8_t>> *features, unsigned threads) {
+  VarnekBoundDatabase db;
+  const int status = parseStaticDatabase(&db, image.data(), (u32)image.size());
   if (status != VARNEK_OK) return "the engine cannot read the image: status " + std::to_string(status);
-  features->clear();
-  for (u32 p = 0; p < state->db.prototypeCount; ++p) {
-    VarnekShapeRecord prototype = {};
-    loadPrototype(state.get(), &prototype, p);
-    fillShapeFeatures(&prototype, state.get());
-    features->emplace_back(state->featureVector, state->featureVector + HwrFeatureCount);
+  const u32 count = db.prototypeCount;
+  features->assign(count, std::vector<uint8_t>());
+  // Each worker measures in a recognizer state of its own.
+  std::vector<std::unique_ptr<VarnekRecognizerState>> states(WorkerCount(threads, count));
+  for (auto &state : states) {
+    state = std::make_unique<VarnekRecognizerState>();
+    state->arcWork = &state->arcWorkArea;
+    state->arcWorkArea.candidateBuffer = &state->stringListArea.scratch;
+    state->db = db;
   }
+  ParallelFor(count, threads, [&](size_t p, unsigned worker) {
+    VarnekRecognizerState *state = states[worker].get();
+    VarnekShapeRecord prototype = {};
+    loadPrototype(state, &prototype, (u32)p);
+    fillShapeFeatures(&prototype, state);
+    (*features)[p].assign(state->featureVector, state->featureVector + HwrFeatureCount);
+  });
   return "";
 }
 
@@ -155,9 +165,13 @@ std::string ComputeTreeStatistics(Database *db, const std::vector<uint8_t> &imag
   std::vector<std::vector<uint8_t>> features;
   const std::string error = PrototypeFeatures(image, &features);
   if (!error.empty()) return error;
+  ApplyTreeStatistics(db, features);
+  return "";
+}
+
+void ApplyTreeStatistics(Database *db, const std::vector<std::vector<uint8_t>> &features) {
   ComputeTree(*db, &db->dense, features);
   ComputeTree(*db, &db->sparse, features);
-  return "";
 }
 
 }  // namespace kv4hdb

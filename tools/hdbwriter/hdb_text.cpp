@@ -66,25 +66,13 @@ bool ParseStrokes(std::istringstream &in, std::vector<Stroke> *strokes, std::str
 
 // Pen strokes separated by "/", each its points as x,y (signed decimal).
 bool ParseInk(std::istringstream &in, std::vector<std::vector<InkPoint>> *ink) {
-  std::string token;
-  std::vector<InkPoint> arc;
-  while (in >> token) {
-    if (token == "/") {
-      if (!arc.empty()) ink->push_back(arc);
-      arc.clear();
-      continue;
-    }
-    const size_t comma = token.find(',');
-    if (comma == std::string::npos) return false;
-    char *end = nullptr;
-    const std::string xs = token.substr(0, comma), ys = token.substr(comma + 1);
-    const long x = std::strtol(xs.c_str(), &end, 10);
-    if (xs.empty() || *end != '\0') return false;
-    const long y = std::strtol(ys.c_str(), &end, 10);
-    if (ys.empty() || *end != '\0') return false;
-    arc.push_back({(int32_t)x, (int32_t)y});
+  std::vector<std::vector<std::pair<double, double>>> strokes;
+  if (!ParsePointStrokes(in, true, &strokes)) return false;
+  for (const auto &stroke : strokes) {
+    std::vector<InkPoint> arc;
+    for (const auto &p : stroke) arc.push_back({(int32_t)p.first, (int32_t)p.second});
+    ink->push_back(arc);
   }
-  if (!arc.empty()) ink->push_back(arc);
   return !ink->empty();
 }
 
@@ -110,6 +98,31 @@ bool ParseRatio(const std::string &token, uint16_t *numerator, uint16_t *denomin
 }
 
 }  // namespace
+
+bool ParsePointStrokes(std::istream &in, bool wholeNumbers,
+                       std::vector<std::vector<std::pair<double, double>>> *strokes) {
+  std::string token;
+  std::vector<std::pair<double, double>> stroke;
+  auto number = [wholeNumbers](const std::string &text, double *out) {
+    char *end = nullptr;
+    *out = wholeNumbers ? (double)std::strtol(text.c_str(), &end, 10) : std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0';
+  };
+  while (in >> token) {
+    if (token == "/") {
+      if (!stroke.empty()) strokes->push_back(stroke);
+      stroke.clear();
+      continue;
+    }
+    const size_t comma = token.find(',');
+    double x, y;
+    if (comma == std::string::npos || !number(token.substr(0, comma), &x) || !number(token.substr(comma + 1), &y))
+      return false;
+    stroke.push_back({x, y});
+  }
+  if (!stroke.empty()) strokes->push_back(stroke);
+  return true;
+}
 
 std::string ParseDatabase(const std::string &text, Database *db) {
   std::istringstream lines(text);

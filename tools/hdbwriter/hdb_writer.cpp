@@ -35,6 +35,7 @@ class Builder {
   explicit Builder(const Database &db) : db_(db) {
     constants_ = RequiredConstants(db);
     for (const auto &constant : db.constants) constants_[constant.first] = constant.second;
+    for (const Prototype &prototype : db.prototypes) pointCounts_.push_back(PointCount(db, prototype));
   }
 
   std::string Build(std::vector<uint8_t> *image) {
@@ -298,7 +299,7 @@ class Builder {
       if (group >= db_.groups.size() || db_.groups[group].empty()) return 0;
       member = db_.groups[group][0];
     }
-    return member < db_.prototypes.size() ? PointCount(db_, db_.prototypes[member]) : 0;
+    return member < pointCounts_.size() ? pointCounts_[member] : 0;
   }
 
   // CLUSTER_KEY_INDICES and CLUSTER_KEY_INDICES_TBL of a cluster.
@@ -452,6 +453,7 @@ class Builder {
 
   const Database &db_;
   std::map<std::string, uint32_t> constants_;
+  std::vector<uint32_t> pointCounts_;  // of each prototype
   Layout layout_;
   std::vector<DirectoryItem> top_;
   int last_ = -1;
@@ -501,7 +503,8 @@ std::map<std::string, uint32_t> RequiredConstants(const Database &db) {
   };
 }
 
-std::string BuildImage(const Database &db, std::vector<uint8_t> *image) {
+std::string BuildImage(const Database &db, std::vector<uint8_t> *image,
+                       const std::vector<std::vector<uint8_t>> *features) {
   bool anyInk = false;
   for (const Prototype &prototype : db.prototypes) anyInk = anyInk || !prototype.ink.empty();
   if (!anyInk && !NeedsTreeStatistics(db)) return Builder(db).Build(image);
@@ -522,7 +525,12 @@ std::string BuildImage(const Database &db, std::vector<uint8_t> *image) {
              std::to_string(prototype.classIndex) + (rawStyle ? " lacks" : " has") +
              " the raw-style attribute 0x10";
   }
-  if (NeedsTreeStatistics(coded)) {
+  if (NeedsTreeStatistics(coded) && features != nullptr) {
+    if (features->size() != coded.prototypes.size())
+      return std::to_string(features->size()) + " feature vectors for " +
+             std::to_string(coded.prototypes.size()) + " prototypes";
+    ApplyTreeStatistics(&coded, *features);
+  } else if (NeedsTreeStatistics(coded)) {
     // The statistics are fixed-size fields: the first image has the final layout.
     std::vector<uint8_t> first;
     std::string error = Builder(coded).Build(&first);

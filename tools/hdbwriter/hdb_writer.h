@@ -4,9 +4,11 @@
 #define KV4_TOOLS_HDB_WRITER_H
 
 #include <cstdint>
+#include <istream>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kv4hdb {
@@ -57,9 +59,11 @@ struct Cluster {
   uint16_t meanNumerator = 0, meanDenominator = 1;
   uint16_t stdNumerator = 0, stdDenominator = 1;
   // Computed from the prototypes of the node's subtree instead: the feature that best
-  // tells its first child from its last, and the mean and deviation of its parent's
-  // feature over the node's prototypes, as the engine measures the features.
+  // tells its first child from its last (unless chooseFeature is false: then chosenFeature
+  // stands), and the mean and deviation of its parent's feature over the node's
+  // prototypes, as the engine measures the features.
   bool computeStatistics = false;
+  bool chooseFeature = true;
   // The point-count window: computed from the members' point counts unless given (the u16
   // words after the length word).
   bool computeKeyTable = true;
@@ -124,20 +128,28 @@ uint32_t PointCount(const Database &db, const Prototype &prototype);
 
 // Builds the image. Returns an empty string on success, else what the format cannot hold.
 // Prototypes given as ink are coded first (CodeInk); computed tree statistics are measured
-// on a first image of the database.
-std::string BuildImage(const Database &db, std::vector<uint8_t> *image);
+// on a first image of the database, or taken from features when given (the shape feature
+// vectors of the prototypes, as PrototypeFeatures measures them).
+std::string BuildImage(const Database &db, std::vector<uint8_t> *image,
+                       const std::vector<std::vector<uint8_t>> *features = nullptr);
 
 // Codes ink with the engine's arc coder as a symbol written in a session of the given
 // category mask, after the engine's point rules. Returns an empty string, or why it cannot.
-// rawStyle tells whether it was coded point by point (the class attribute bit 0x10).
+// rawStyle tells whether it was coded point by point (the class attribute bit 0x10);
+// writingAngle, when given, receives the angle the engine measures the ink written at.
 std::string CodeInk(const std::vector<std::vector<InkPoint>> &ink, uint32_t categoryMask,
-                    std::vector<Stroke> *strokes, bool *rawStyle);
+                    std::vector<Stroke> *strokes, bool *rawStyle, int32_t *writingAngle = nullptr);
 
 // The shape feature vector of every prototype of a built image, as the engine computes it
-// for a written symbol (all 0xFF for a prototype without points). Returns an empty string,
-// or why the image cannot be read.
+// for a written symbol (all 0xFF for a prototype without points), measured on threads
+// threads (0: one per processor). Returns an empty string, or why the image cannot be read.
 std::string PrototypeFeatures(const std::vector<uint8_t> &image,
-                              std::vector<std::vector<uint8_t>> *features);
+                              std::vector<std::vector<uint8_t>> *features, unsigned threads = 0);
+
+// Reads pen strokes from the rest of a line: strokes separated by "/", each its points
+// "x,y" (whole numbers when asked); empty strokes are dropped. False for a malformed point.
+bool ParsePointStrokes(std::istream &in, bool wholeNumbers,
+                       std::vector<std::vector<std::pair<double, double>>> *strokes);
 
 // Reads the text form of a database (see kv4-hdb-build's usage). Returns an empty string
 // or a message naming the line.
