@@ -64,11 +64,8 @@ struct LX5AWStemUndoRecord {
   u8 bInputLengthChange;
 };
 
-struct LX5AWContextWord {
-  u16 wLength;
-  u16 wReserved;
-  u16 wUnits[LX5AWWordCapacity];
-};
+// The engine's context words share the layout of the language model's context slots.
+using LX5AWContextWord = LMContextSlot;
 
 // The learned model's lookup cache of one n-gram table: a hint that is trusted only while
 // its stamp equals the generation, which every change of the table's context order raises.
@@ -277,7 +274,8 @@ struct LX5AWEngineState {
 
   // 9. language-model context and the DLM's text work area
   u32 dwLMContextWordNumbers[LX5AWContextWordCount];
-  u8 lmContext[8192];
+  LdbLMContext lmContext;
+  u8 lmContextReserve[8192 - sizeof(LdbLMContext)];
   u8 dlmTextWork[8192];
 
   // 10. context words

@@ -23,5 +23,5 @@ bool _LX5AWContextPredictionAvailable(LX5AWHandle *handle) {
   LX5AWEngineState *state = handle->pState;
   if (!state->bContextBasedPrediction) return false;
   if (_LX5AWEnsureLanguage(handle, state->dwPrimaryLdb) != LX5_OK) return false;
-  return state->ldb.bLMParsed || state->ldb.bALMParsed;
+  return state->ldb.lm.bClassModel || state->ldb.lm.bNgramModel;
 }

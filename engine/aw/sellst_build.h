@@ -102,6 +102,8 @@ void _LX5AWSelLstWritePublicCodes(LX5AWHandle *handle, u16 segmentStart);
 
 // Rescoring before the final sort.
 void _LX5AWSelLstLMRescore(LX5AWHandle *handle);
+// With nothing typed, a word that repeats a context word loses a tenth of its match.
+void _LX5AWSelLstDampContextWord(LX5AWEngineState *state, SelLstWord *entry);
 void _LX5AWSelLstNormaliseScores(LX5AWHandle *handle);
 void _LX5AWSelLstFinalScores(LX5AWHandle *handle);
 

@@ -323,5 +323,5 @@ u8 _LX5AWLdbIsLMActive(LX5AWHandle *handle) {
   u32 active = 0;
   if (LX5AWLdbGetActiveLanguage(handle, &active) != LX5_OK) return 0;
   if (_LX5AWEnsureLanguage(handle, active) != LX5_OK) return 0;
-  return state->ldb.bLMParsed || state->ldb.bALMParsed;
+  return state->ldb.lm.bNgramModel;
 }

@@ -5,6 +5,7 @@
 #define KV4_LDB_INTERNAL_H
 
 #include "ldb/lx5_ldb.h"
+#include "ldb/lm_internal.h"
 
 // Fixed places of the image header.
 enum {
@@ -196,11 +197,6 @@ LX5STATUS _LX5AWLdbSelectWordList(LX5AWHandle *handle, u8 list);  // 0 main, 1 s
 // Items count from 1 (word number + 1); 255 stands for none.
 u8 _LX5AWLdbHCStemAlone(LX5AWHandle *handle, u32 stemItem);
 u8 _LX5AWLdbHCPairTag(LX5AWHandle *handle, u32 stemItem, u32 suffixItem);
-
-// Next-word prediction: mode 0 adds the predictions, mode 1 leaves the successor cursors.
-void _LX5AWLdbPredictNextWords(LX5AWHandle *handle, u32 ldbNumber, u8 mode);
-// The full word id of successor `index` of a model block.
-u32 _LX5AWLdbLMSuccessorId(LX5AWHandle *handle, const LMBlock *block, u32 index);
 
 inline bool _LX5AWLdbSetHas(const u8 *set, u16 index) {
   return index < LdbMaxChars && (set[index >> 3] & (1u << (index & 7))) != 0;

@@ -6,6 +6,7 @@
 
 #include "core/lx5_types.h"
 #include "ldb/ldb_module8_tables.h"
+#include "ldb/lm_tables.h"
 
 enum {
   LdbMaxStreams = 32,
@@ -239,9 +240,6 @@ struct LdbCloseCache {
   u32 dwNextWord;  // ring index the next word is written at
 };
 
-// A block of the language model's order tables (its layout belongs to the model reader).
-struct LMBlock;
-
 // The successors of one context length that next-word prediction leaves for the searches,
 // which walk them forward with the hits' word numbers.
 struct LMSuccessorCursor {
@@ -269,9 +267,6 @@ struct LdbReaderState {
   LdbAllowedSets sets;
   LdbWordIndexes wordIndex;
   LdbAsHeader asHeader;
-  u8 bLMParsed;       // LM module parsed
-  u8 bALMParsed;      // ALM module parsed
-  u8 bLMLowerCase;    // the model works on lower-case words
   u8 bModule8Active;  // HC module of the active image in use
   u8 bMdbSourceCode;
   LdbFindCache findCache;
@@ -281,7 +276,8 @@ struct LdbReaderState {
   // state keeps its shape.
   LdbModule8State module8;
   u8 module8Reserve[8192 - sizeof(LdbModule8State)];
-  u8 lmTables[65536];
+  LdbLM lm;
+  u8 lmReserve[65536 - sizeof(LdbLM)];
 };
 
 #endif

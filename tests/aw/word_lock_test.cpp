@@ -195,8 +195,11 @@ TEST_F(WordLockTest, PredictionQueriesNeedContextBasedPrediction) {
   EXPECT_FALSE(_LX5AWContextPredictionAvailable(h()));  // no language model
   EXPECT_EQ(LX5AWIsNextWordPredictionSupported(h()), 0);
 
-  st()->ldb.bLMParsed = 1;
+  // A class model alone scores words in context but predicts no next words.
+  st()->ldb.lm.bClassModel = 1;
   EXPECT_TRUE(_LX5AWContextPredictionAvailable(h()));
+  EXPECT_EQ(LX5AWIsNextWordPredictionSupported(h()), 0);
+  st()->ldb.lm.bNgramModel = 1;
   EXPECT_EQ(LX5AWIsNextWordPredictionSupported(h()), 1);
 
   st()->bContextBasedPrediction = 0;

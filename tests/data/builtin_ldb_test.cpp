@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,7 +117,8 @@ TEST(BuiltinLdb, NoImageActivatesForAnotherNumber) {
 }
 
 // A built image is trusted only when it reads back: walked word by word, each image gives
-// the words of the list it was built from, in the list's order.
+// the words of the list it was built from, in the list's order, and the punctuation tokens
+// its language model brought in.
 TEST(BuiltinLdb, EachImageReadsBackAsItsWordList) {
   for (const Builtin &builtin : kBuiltins) {
     SCOPED_TRACE(builtin.code);
@@ -139,7 +141,16 @@ TEST(BuiltinLdb, EachImageReadsBackAsItsWordList) {
     ASSERT_EQ(engine.Start(), LX5_OK);
     ASSERT_EQ(LX5AWLdbInit(engine.h(), LX5AWLdbReadData), LX5_OK);
     ASSERT_EQ(_LX5AWLdbActivate(engine.h(), builtin.number), LX5_OK);
-    const std::vector<std::u16string> words = ReadAllWords(engine);
+    const std::set<std::u16string> listed(expected.begin(), expected.end());
+    std::vector<std::u16string> words;
+    for (const std::u16string &word : ReadAllWords(engine)) {
+      if (listed.count(word)) {
+        words.push_back(word);
+      } else {
+        EXPECT_TRUE(word == u"." || word == u"," || word == u"?" || word == u"!")
+            << kv4tools::ToUtf8(word);
+      }
+    }
     EXPECT_FALSE(engine.st()->ldb.output.bDamaged);
     EXPECT_EQ(words.size(), expected.size());
     for (size_t i = 0; i < words.size() && i < expected.size(); ++i) {

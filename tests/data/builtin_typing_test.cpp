@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "builtin_host.h"
+#include "builtin_list.h"
 
 namespace {
 
@@ -18,16 +19,7 @@ struct TypingHost : BuiltinHost {
   std::vector<std::u16string> Press(char16_t c) {
     u16 functionKey = 0;
     EXPECT_EQ(LX5KDB_ProcessKeyBySymbol(kdb.get(), c, 0, 255, &functionKey, 0), LX5_OK);
-    u8 count = 0, defaultIndex = 0;
-    u16 gdb = 0;
-    EXPECT_EQ(LX5AWSelLstBuild(&handle, &count, &defaultIndex, &gdb), LX5_OK);
-    std::vector<std::u16string> shown;
-    for (u8 p = 1; p < count; ++p) {
-      LX5AWWordInfo *word = nullptr;
-      EXPECT_EQ(LX5AWSelLstGetWord(&handle, &word, p), LX5_OK);
-      shown.emplace_back((const char16_t *)word->wUnits, word->wWordLen);
-    }
-    return shown;
+    return BuildShownWords(&handle);
   }
 };
 
@@ -44,23 +36,17 @@ bool AmongFirst(const std::vector<std::u16string> &shown, const std::u16string &
   return false;
 }
 
-std::string Joined(const std::vector<std::u16string> &words) {
-  std::string text;
-  for (const std::u16string &w : words) {
-    if (!text.empty()) text += ' ';
-    for (char16_t c : w) text += c < 0x80 ? (char)c : '?';
-  }
-  return text;
-}
 
 }  // namespace
 
 // The English list holds the word as "Hello" (its counts come mostly from sentence starts),
-// far above "hello"; either spelling counts.
+// far above "hello"; either spelling counts. The word counts alone rank it: the language
+// model, counted from help texts, has no "Hello" at a sentence start.
 TEST(BuiltinTyping, HelloIsAmongTheFirstThreeWordsAfterTheFourthKey) {
   TypingHost t;
   t.Start();
+  ASSERT_EQ(LX5AWClearContextBasedPrediction(&t.handle), LX5_OK);
   std::vector<std::u16string> shown;
   for (char16_t c : std::u16string(u"hell")) shown = t.Press(c);
-  EXPECT_TRUE(AmongFirst(shown, u"hello", 3)) << "shown: " << Joined(shown);
+  EXPECT_TRUE(AmongFirst(shown, u"hello", 3)) << "shown: " << JoinedWords(shown);
 }

@@ -415,6 +415,8 @@ TEST_F(LdbActivateTest, ModuleChainAndDecimals) {
   u32 chain = (u32)image.size();
   AppendModule(image, 4, {1});
   AppendModule(image, 3, {1, 0, 2, 0, 50});
+  // The type-3 module is a fragment, not a class model: keep the model reader off.
+  engine_.st()->bContextBasedPrediction = 0;
   ASSERT_EQ(Activate(image), LX5_OK);
   EXPECT_EQ(_LX5AWLdbModuleCount(engine_.h()), 2);
   EXPECT_EQ(_LX5AWLdbFindModule(engine_.h(), 4), chain);

@@ -9,6 +9,8 @@ class LdbVersionTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(engine_.Start(), LX5_OK);
     ASSERT_EQ(engine_.Bind(), LX5_OK);
+    // The model modules here are version fragments, not models: keep the model reader off.
+    ASSERT_EQ(LX5AWClearContextBasedPrediction(engine_.h()), LX5_OK);
   }
   std::u16string Version(LX5STATUS expected = LX5_OK, u16 capacity = 100) {
     std::vector<u16> buffer(capacity, 0xEEEE);

@@ -339,13 +339,17 @@ class CandidateListTest(ServerTestCase):
         self.assertEqual(self.client.call("setLanguage", ["en"]), 0)
         self.assertEqual(self.client.call("setLayout", [QWERTY_WIDTH, QWERTY_HEIGHT, qwerty_buttons()]), 0)
         self.assertEqual(self.client.call("resetState"), 0)
-        self.assertEqual(self.client.call("getCandidates"), [])
-        self.assertIn("No matching words for word list\n", self.server.stdout())
+        # With nothing typed the language model predicts the words that open a sentence.
+        predicted = self.client.call("getCandidates")
+        self.assertIn("you", predicted)
+        self.assertLessEqual(len(predicted), 16)
         for letter in "hell":
             self.assertEqual(self.client.call("processSymbol", [letter, False]), 0)
         candidates = self.client.call("getCandidates")
         # Either spelling: the built-in list holds the word as "Hello", from sentence starts.
-        self.assertIn("hello", [word.lower() for word in candidates[:3]], candidates)
+        # The language model, counted from help texts where no sentence opens with "Hello",
+        # ranks the completion below the four-letter words that fit the keys.
+        self.assertIn("hello", [word.lower() for word in candidates[:8]], candidates)
         self.assertNotIn("hell", candidates)  # the exact input is list word 0, never sent
         self.assertEqual(self.client.call("resetState"), 0)
 

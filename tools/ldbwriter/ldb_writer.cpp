@@ -1,6 +1,6 @@
 // Building an LDB image: header, character table with its code maps, the word list as
 // run-length coded column streams with jump records, the optional AS module, the optional
-// stem and suffix modules, the checksum.
+// stem and suffix modules, the optional language-model module, the checksum.
 #include "ldb_writer.h"
 
 #include <algorithm>
@@ -12,6 +12,8 @@
 #include "core/lx5_hash_step.h"
 #include "core/lx5_symb_int.h"
 #include "image_bytes.h"
+#include "lm_estimate.h"
+#include "lm_module.h"
 #include "stem_suffix.h"
 #include "text_input.h"
 
@@ -57,12 +59,19 @@ class Writer {
       WriteSubstitutions(&out);
       ++modules;
     }
+    std::vector<uint64_t> counts;
+    for (size_t w : order_) counts.push_back(words_[w].count);
     if (!options_.stemSuffix.suffixes.empty()) {
-      std::vector<uint64_t> counts;
-      for (size_t w : order_) counts.push_back(words_[w].count);
       error = AppendStemSuffixModules(ordered, counts, characters_, options_, &out);
       if (!error.empty()) return error;
       modules += 2;
+    }
+    if (WantsModel()) {
+      size_t before = out.size();
+      error = WriteModel(ordered, counts, &image->model, &out);
+      if (!error.empty()) return error;
+      image->modelBytes = out.size() - before;
+      ++modules;
     }
     if (out.size() > kMaxImageBytes || out.size() > 0xFFFFFF) {
       return "the image would be " + std::to_string(out.size()) +
@@ -109,6 +118,17 @@ class Writer {
     }
     if (options_.substitutions.size() > 0xFFFF) return "more than 65535 substitutions";
     return CheckStemSuffix(words_, options_.stemSuffix);
+  }
+
+  bool WantsModel() const { return !options_.model.counts.empty() || options_.model.classOnly; }
+
+  std::string WriteModel(const std::vector<std::u16string> &texts,
+                         const std::vector<uint64_t> &counts, LanguageModel *model,
+                         std::vector<u8> *out) {
+    const bool ngrams = !options_.model.classOnly;
+    std::string error = EstimateModel(texts, counts, options_.model, ngrams, model);
+    if (!error.empty()) return error;
+    return AppendModelModule(*model, texts, options_.languageId, out);
   }
 
   void Order() {
@@ -206,7 +226,11 @@ class Writer {
 }  // namespace
 
 std::string BuildImage(const std::vector<Word> &words, const Options &options, Image *image) {
-  return Writer(words, options).Build(image);
+  *image = Image();
+  if (options.model.counts.empty()) return Writer(words, options).Build(image);
+  const std::vector<Word> all = WithModelWords(words, options.model.counts);
+  image->addedWords = all.size() - words.size();
+  return Writer(all, options).Build(image);
 }
 
 }  // namespace kv4ldb

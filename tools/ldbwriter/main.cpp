@@ -1,6 +1,6 @@
 // kv4-ldb-build: builds a language database image from a "word<TAB>count" list, with an
-// optional list of "shortcut<TAB>expansion" auto-substitutions and optional stem and suffix
-// lists.
+// optional list of "shortcut<TAB>expansion" auto-substitutions, optional stem and suffix
+// lists and optional n-gram counts for its language model.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -14,13 +14,19 @@ namespace {
 
 const char kUsage[] =
     "usage: kv4-ldb-build --language <id> --input <list.tsv> --output <file.ldb> "
-    "[--as <substitutions.tsv>] [--suffixes <suffixes.tsv> [--stems <stems.tsv>]]\n"
+    "[--as <substitutions.tsv>] [--suffixes <suffixes.tsv> [--stems <stems.tsv>]] "
+    "[--ngrams <counts.tsv> [--class-only]]\n"
     "  list.tsv: one \"word<TAB>count\" a line (UTF-8); substitutions.tsv: one "
     "\"shortcut<TAB>expansion\" a line;\n"
     "  suffixes.tsv: one \"suffix<TAB>count<TAB>classes\" a line; stems.tsv: one "
     "\"word<TAB>classes\" a line, for the words of list.tsv that do not simply stand alone;\n"
     "  classes: blank-separated names, each optionally followed by \":tag\" (0 to 7); the "
-    "name \"*\" lets a stem stand alone";
+    "name \"*\" lets a stem stand alone;\n"
+    "  counts.tsv: one n-gram a line, 1 to 3 tokens (oldest first) and its count, separated by "
+    "tabs;\n"
+    "  a token is a word of the list, <NUM> for a number, or a word the list lacks (such as "
+    "\".\"),\n"
+    "  which the list takes in; --class-only writes the class model alone (an LM module)";
 
 int Fail(const std::string &message) {
   std::cerr << "kv4-ldb-build: " << message << "\n";
@@ -30,9 +36,14 @@ int Fail(const std::string &message) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::string language, input, output, substitutions, suffixes, stems;
+  std::string language, input, output, substitutions, suffixes, stems, ngrams;
+  bool classOnly = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    if (arg == "--class-only") {
+      classOnly = true;
+      continue;
+    }
     std::string *target = nullptr;
     if (arg == "--language") target = &language;
     if (arg == "--input") target = &input;
@@ -40,11 +51,13 @@ int main(int argc, char **argv) {
     if (arg == "--as") target = &substitutions;
     if (arg == "--suffixes") target = &suffixes;
     if (arg == "--stems") target = &stems;
+    if (arg == "--ngrams") target = &ngrams;
     if (target == nullptr || i + 1 >= argc)
       return Fail(std::string("bad argument \"") + arg + "\"\n" + kUsage);
     *target = argv[++i];
   }
-  if (language.empty() || input.empty() || output.empty() || (!stems.empty() && suffixes.empty())) {
+  if (language.empty() || input.empty() || output.empty() || (!stems.empty() && suffixes.empty()) ||
+      (classOnly && ngrams.empty())) {
     return Fail(kUsage);
   }
 
@@ -81,12 +94,30 @@ int main(int argc, char **argv) {
     if (!error.empty()) return Fail(stems + ": " + error);
   }
 
+  if (!ngrams.empty()) {
+    if (!kv4tools::ReadFile(ngrams, &text)) return Fail("cannot read " + ngrams);
+    error = kv4ldb::ParseNgramCounts(text, &options.model.counts);
+    if (!error.empty()) return Fail(ngrams + ": " + error);
+    options.model.classOnly = classOnly;
+  }
+
   kv4ldb::Image image;
   error = kv4ldb::BuildImage(words, options, &image);
   if (!error.empty()) return Fail(input + ": " + error);
 
   if (!kv4tools::WriteFile(output, image.bytes)) return Fail("cannot write " + output);
   std::cout << image.words << " words, " << image.characters << " characters, "
-            << image.bytes.size() << " bytes, " << dropped << " dropped\n";
+            << image.bytes.size() << " bytes, " << dropped << " dropped";
+  if (!ngrams.empty()) {
+    size_t contexts = 0, successors = 0;
+    for (const auto &order : image.model.contexts) {
+      contexts += order.size();
+      for (const kv4ldb::ModelContext &context : order) successors += context.successors.size();
+    }
+    std::cout << "; language model: " << image.model.orders << " orders, " << contexts
+              << " contexts, " << successors << " n-grams, " << image.modelBytes << " bytes, "
+              << image.addedWords << " words added";
+  }
+  std::cout << "\n";
   return 0;
 }

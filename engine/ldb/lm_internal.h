@@ -1,0 +1,73 @@
+// Engine-internal calls of the language model: packed values, keys and lookups, the class
+// model and back-off, the model context, next-word prediction and word pairs.
+#ifndef KV4_LM_INTERNAL_H
+#define KV4_LM_INTERNAL_H
+
+#include "aw/lx5_aw.h"
+
+struct SelLstWord;
+
+// Probabilities are in units of 2^-32 (P32); word ids are places in the word list.
+constexpr f32 kLMFullProbability = 4294967296.0f;
+constexpr f32 kLMLogBase = 2.7182817f;
+
+// A value of `width` bits at `index` of a packed array (4, 8, 16, 24 or 32 bits; any other
+// width, or an index at or past count, reads 0).
+u32 _LX5AWLdbLMValue(LX5AWHandle *handle, u32 offset, u32 count, u32 width, u32 index);
+u16 _LX5AWLdbLMWordClass(LX5AWHandle *handle, u32 wordId);
+// The keys of the first count context slots (0 and nothing written for a count above 6).
+u32 _LX5AWLdbLMContextKeys(LX5AWHandle *handle, u32 count, u32 *keys);
+// Keys of the leading word followed by the first count context slots.
+u32 _LX5AWLdbLMWordContextKeys(LX5AWHandle *handle, u32 count, u32 ldbNumber, u8 lowerCase,
+                               const LMContextSlot *leading, u32 *keys);
+bool _LX5AWLdbLMFindKey(LX5AWHandle *handle, u32 firstKeyOffset, u32 key, u32 bucketSize,
+                        u8 keyWidth, u32 *entryIndex, i32 *keyPosition);
+bool _LX5AWLdbLMFindSuccessor(LX5AWHandle *handle, const LMBlock *block, u32 wordId, u32 first,
+                              u32 count, u32 *index);
+// The first successor of entry `entry` of a variable-list block.
+u32 _LX5AWLdbLMSuccessorStart(LX5AWHandle *handle, const LMBlock *block, u32 entry);
+// The successors of entry t of a block: [*first, *end); false when the stored offsets do
+// not make a range inside the block's successors.
+bool _LX5AWLdbLMSuccessorRange(LX5AWHandle *handle, const LMBlock &block, u32 t, u32 *first,
+                               u32 *end);
+// The full word id of successor `index` of a model block (0xFFFFFF past its successors).
+u32 _LX5AWLdbLMSuccessorId(LX5AWHandle *handle, const LMBlock *block, u32 index);
+// One order: the word after the k newest context words (key of that context).
+void _LX5AWLdbLMNgramProb(LX5AWHandle *handle, u32 k, u32 key, u32 wordId, f32 backOff,
+                          f32 *logProb, u8 *found);
+// The back-off term of the context cached in an order table when it holds `key`; 0 else.
+f32 _LX5AWLdbLMCachedBackOff(LX5AWHandle *handle, const LMOrderTable &table, u32 key);
+// The class model; 41 unloaded, 1 for an unreadable value width. The reversed values are
+// 2^(width + 1) less the word and transition values.
+LX5STATUS _LX5AWLdbLMClassProb(LX5AWHandle *handle, u32 wordId, u16 previousClass, f32 *p32,
+                               u32 *reversedWord, u32 *reversedTransition);
+// Context words usable at the highest order, plus one (the order count when all are).
+u32 _LX5AWLdbLMUsableContextLength(LX5AWHandle *handle);
+void _LX5AWLdbLMWordProbability(LX5AWHandle *handle, u32 ldbNumber, u32 wordId, f32 *p32,
+                                u8 *order);
+void _LX5AWLdbLMScoreEntry(LX5AWHandle *handle, u32 ldbNumber, SelLstWord *entry);
+
+// The model context. A word is looked up as the model spells it: lower-cased with the
+// flag, else in its stored spelling; with rewrite the changes land in units. 1 when found.
+u8 _LX5AWLdbLMFindWord(LX5AWHandle *handle, u32 ldbNumber, u16 *units, u16 count, u8 *exact,
+                       u8 *lowerStored, u32 *id, u8 lowerCase, u8 rewrite);
+// The model id of a slot; with rewrite a number becomes "<NUM>" and an unknown word "<UNK>".
+u32 _LX5AWLdbLMTokenId(LX5AWHandle *handle, LMContextSlot *slot, u8 lowerCase, u8 rewrite);
+void _LX5AWLdbLMBuildContext(LX5AWHandle *handle, u8 lowerCase);
+void _LX5AWLdbLMCacheNewestClass(LX5AWHandle *handle);
+void _LX5AWLdbLMUpdateContext(LX5AWHandle *handle, const SelLstWord *entry);
+// Activates the database and rebuilds the model context from the engine's context words,
+// with the entry's leading word as the newest when it has one.
+LX5STATUS _LX5AWLdbSetLMContext(LX5AWHandle *handle, u32 ldbNumber, const SelLstWord *entry);
+
+// Next-word prediction: mode 0 adds the predictions, mode 1 leaves the successor cursors.
+void _LX5AWLdbPredictNextWords(LX5AWHandle *handle, u32 ldbNumber, u8 mode);
+void _LX5AWLdbLMCollectSuccessors(LX5AWHandle *handle, u32 k, LMOrderTable &table, u32 entry,
+                                  f32 backOff, u8 mode, LMNextWordList *list);
+void _LX5AWLdbLMTopListInsert(LX5AWHandle *handle, LMNextWordList *list, u32 wordId, u32 k,
+                              f32 p32);
+// The probability of a word after a leading word and the current context; 1 when found.
+u8 _LX5AWLdbIsLMEntriesByWord(LX5AWHandle *handle, const LMContextSlot *leading,
+                              const LMContextSlot *word, f32 *p32, u8 *order);
+
+#endif

@@ -1,0 +1,116 @@
+// Next-word prediction: the successors of every context of the current model context, from
+// the longest down, weighted by the back-offs of the longer ones; added to the list as
+// words, or left as successor cursors for the key search.
+#include "aw/aw_internal.h"
+#include "core/lx5_base.h"
+
+namespace {
+
+const u32 kNoSuccessor = 0xFFFFFF;
+
+f32 backOffTerm(LX5AWHandle *handle, const LMOrderTable &table, const LMBlock &block, u32 entry) {
+  const u32 b = _LX5AWLdbLMValue(handle, block.dwBackOffOffset, block.dwEntryCount,
+                                 handle->pState->ldb.lm.bBackOffWidth, entry);
+  return ((f32)b - table.fBackOffOffset) / table.fBackOffStep;
+}
+
+}  // namespace
+
+void _LX5AWLdbLMTopListInsert(LX5AWHandle *handle, LMNextWordList *list, u32 wordId, u32 k,
+                              f32 p32) {
+  const u32 limit = handle->pState->bNextWordListSize;
+  u32 count = list->dwCount;
+  if (count >= limit && count > 0 && list->fP32[count - 1] >= p32) return;
+  u32 position = count;
+  for (u32 i = 0; i < count; ++i) {
+    // The first insertion wins: longer contexts come first.
+    if (list->dwWordId[i] == wordId) return;
+    if (position == count && list->fP32[i] < p32) position = i;
+  }
+  if (position >= LMNextWordCapacity) return;
+  const u32 last = count < LMNextWordCapacity ? count : LMNextWordCapacity - 1;
+  for (u32 i = last; i > position; --i) {
+    list->dwWordId[i] = list->dwWordId[i - 1];
+    list->fP32[i] = list->fP32[i - 1];
+    list->bOrder[i] = list->bOrder[i - 1];
+  }
+  list->dwWordId[position] = wordId;
+  list->fP32[position] = p32;
+  list->bOrder[position] = (u8)(k + 1);
+  if (count < LMNextWordCapacity) list->dwCount = count + 1;
+}
+
+void _LX5AWLdbLMCollectSuccessors(LX5AWHandle *handle, u32 k, LMOrderTable &table, u32 entry,
+                                  f32 backOff, u8 mode, LMNextWordList *list) {
+  LX5AWEngineState *state = handle->pState;
+  const LdbLM &lm = state->ldb.lm;
+  const LMBlock &block = table.blocks[table.dwCachedBlock];
+  u32 first = 0;
+  u32 end = 0;
+  if (!_LX5AWLdbLMSuccessorRange(handle, block, entry, &first, &end)) return;
+  if (mode == 0) {
+    for (u32 i = first; i < end; ++i) {
+      const u32 id = _LX5AWLdbLMSuccessorId(handle, &block, i);
+      const u32 q = _LX5AWLdbLMValue(handle, block.dwProbabilityOffset, block.dwSuccessorCount,
+                                     lm.bProbWidth, i);
+      const f32 logProb = ((f32)q - table.fProbOffset) / table.fProbStep + backOff;
+      _LX5AWLdbLMTopListInsert(handle, list, id, k, _LX5_Pow(kLMLogBase, logProb) * kLMFullProbability);
+    }
+    return;
+  }
+  if (k < 1 || k > LdbSuccessorCursors) return;
+  LMSuccessorCursors &cursors = state->ldb.successors;
+  LMSuccessorCursor &cursor = cursors.cursors[k - 1];
+  cursor.bValid = 1;
+  cursor.fBackOff = backOff;
+  cursor.dwPosition = 0;
+  cursor.dwCurrentId = end > first ? _LX5AWLdbLMSuccessorId(handle, &block, first) : kNoSuccessor;
+  cursor.pBlock = &block;
+  cursor.dwSuccessorCount = end - first;
+  cursor.dwFirstIndex = first;
+  if (cursors.iHighest < (i32)(k - 1)) cursors.iHighest = (i32)(k - 1);
+  if (cursors.iLowest > (i32)(k - 1)) cursors.iLowest = (i32)(k - 1);
+}
+
+void _LX5AWLdbPredictNextWords(LX5AWHandle *handle, u32 ldbNumber, u8 mode) {
+  if (_LX5AWEnsureLanguage(handle, ldbNumber) != LX5_OK) return;
+  LX5AWEngineState *state = handle->pState;
+  LdbLM &lm = state->ldb.lm;
+  if (!state->bContextBasedPrediction || !lm.bNgramModel ||
+      handle->wLdbLoadedMarker != LX5InitMarker) {
+    return;
+  }
+  LMNextWordList list;
+  list.dwCount = 0;
+  f32 backOff = 0.0f;
+  (void)_LX5AWLdbSetLMContext(handle, ldbNumber, nullptr);
+
+  const u32 usable = _LX5AWLdbLMUsableContextLength(handle);
+  const u8 keyWidth = lm.bKeyWidth;
+  for (u32 k = usable - 1; k >= 1 && k + 1 <= lm.bOrderCount; --k) {
+    const u32 key = state->lmContext.dwKeys[k - 1];
+    const u32 v = key & 0xFF;
+    LMOrderTable &table = lm.orders[lm.bOrderCount - 1 - k];
+    // A context may stand in more than one block: each adds its successors.
+    for (u32 b = 0; b < table.bBlockCount; ++b) {
+      const LMBlock &block = table.blocks[b];
+      const u32 start = block.dwBucketStarts[v];
+      const u32 end = v == LMBuckets - 1 ? block.dwEntryCount : block.dwBucketStarts[v + 1];
+      if (end <= start) continue;
+      u32 index = 0;
+      if (!_LX5AWLdbLMFindKey(handle, block.dwKeyOffset + keyWidth * start, key, end - start,
+                              keyWidth, &index, &table.iCachedKeyPosition)) {
+        continue;
+      }
+      table.dwCachedEntry = start + index;
+      table.dwCachedKey = key;
+      table.dwCachedBlock = b;
+      _LX5AWLdbLMCollectSuccessors(handle, k, table, table.dwCachedEntry, backOff, mode, &list);
+      backOff += backOffTerm(handle, table, block, table.dwCachedEntry);
+    }
+  }
+  u32 count = list.dwCount;
+  if (count > state->bNextWordListSize) count = state->bNextWordListSize;
+  _LX5AWLdbGetWordsByIndex(handle, state->dwLdbNumberLoading, list.dwWordId, count, list.bOrder,
+                           nullptr);
+}

@@ -1,0 +1,99 @@
+// The probability of a word after the current context: the n-gram orders from the longest
+// usable context down, with back-off, then the class model; for a word and for a list entry.
+#include "aw/aw_internal.h"
+#include "core/lx5_base.h"
+
+namespace {
+
+const u16 kDot = 46;
+
+struct ContextLookup {
+  u8 found;
+  u8 order;
+  f32 logProb;
+  f32 backOff;  // the back-off terms of the longer contexts known without the word
+};
+
+// The orders from the longest usable context down to one word.
+ContextLookup lookUp(LX5AWHandle *handle, u32 wordId) {
+  ContextLookup result = {0, 0, 0.0f, 0.0f};
+  LX5AWEngineState *state = handle->pState;
+  LdbLM &lm = state->ldb.lm;
+  if (!state->bContextBasedPrediction || !lm.bNgramModel ||
+      handle->wLdbLoadedMarker != LX5InitMarker) {
+    return result;
+  }
+  const u32 usable = _LX5AWLdbLMUsableContextLength(handle);
+  for (u32 k = usable - 1; k >= 1; --k) {
+    const u32 key = state->lmContext.dwKeys[k - 1];
+    _LX5AWLdbLMNgramProb(handle, k, key, wordId, result.backOff, &result.logProb,
+                         &result.found);
+    if (result.found) {
+      result.order = (u8)(k + 1);
+      break;
+    }
+    result.backOff += _LX5AWLdbLMCachedBackOff(handle, lm.orders[lm.bOrderCount - 1 - k], key);
+  }
+  return result;
+}
+
+u16 saturated(u32 value) { return value > 0xFFFF ? (u16)0xFFFF : (u16)value; }
+
+}  // namespace
+
+u32 _LX5AWLdbLMUsableContextLength(LX5AWHandle *handle) {
+  const LX5AWEngineState *state = handle->pState;
+  const u32 n = state->ldb.lm.bOrderCount;
+  for (u32 i = 0; i + 1 < n && i < LMContextSlots; ++i) {
+    const u32 id = state->lmContext.dwIds[i];
+    if (id >= kLMIdUnknown && id != kLMIdNumber) return i + 1;
+    const LMContextSlot &slot = state->lmContext.contextSlots[i];
+    if (slot.wLength == 1 && slot.wUnits[0] == kDot) return i + 2;
+  }
+  return n;
+}
+
+void _LX5AWLdbLMWordProbability(LX5AWHandle *handle, u32 ldbNumber, u32 wordId, f32 *p32,
+                                u8 *order) {
+  *p32 = 0.0f;
+  *order = 0;
+  if (_LX5AWEnsureLanguage(handle, ldbNumber) != LX5_OK) return;
+  const ContextLookup found = lookUp(handle, wordId);
+  if (found.found) {
+    *order = found.order;
+    *p32 = _LX5_Pow(kLMLogBase, found.logProb) * kLMFullProbability;
+    return;
+  }
+  u32 reversedWord = 0;
+  u32 reversedTransition = 0;
+  (void)_LX5AWLdbLMClassProb(handle, wordId, handle->pState->lmContext.wNewestClass, p32,
+                             &reversedWord, &reversedTransition);
+  *p32 *= _LX5_Pow(kLMLogBase, found.backOff);
+}
+
+void _LX5AWLdbLMScoreEntry(LX5AWHandle *handle, u32 ldbNumber, SelLstWord *entry) {
+  entry->bLMOrder = 0;
+  entry->wLMValueA = 0;
+  entry->wLMValueB = 0;
+  if (_LX5AWEnsureLanguage(handle, ldbNumber) != LX5_OK) return;
+  const u32 wordId = entry->dwLdbWordNumber - 1;
+  const ContextLookup found = lookUp(handle, wordId);
+  if (found.found) {
+    entry->fBaseScore = _LX5_Pow(kLMLogBase, found.logProb) * kLMFullProbability;
+    entry->bLMOrder = found.order;
+    return;
+  }
+  LX5AWEngineState *state = handle->pState;
+  if (state->ldb.bModule8Active) {
+    entry->fBaseScore = entry->fSourceScore;
+  } else {
+    u32 reversedWord = 0;
+    u32 reversedTransition = 0;
+    (void)_LX5AWLdbLMClassProb(handle, wordId, state->lmContext.wNewestClass,
+                               &entry->fBaseScore, &reversedWord, &reversedTransition);
+    // 16-bit values reverse to 2^17 less the value, which the entry's fields cannot hold.
+    entry->wLMValueA = saturated(reversedTransition);
+    entry->wLMValueB = saturated(reversedWord);
+  }
+  entry->fBaseScore *= _LX5_Pow(kLMLogBase, found.backOff);
+}

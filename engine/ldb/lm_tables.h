@@ -1,0 +1,112 @@
+// The language model's records: the module parameters and per-order block descriptors read
+// at activation, the model context (slots, ids, keys) and the next-word list.
+#ifndef KV4_LM_TABLES_H
+#define KV4_LM_TABLES_H
+
+#include "core/lx5_types.h"
+
+// Model ids that are no database word.
+constexpr u32 kLMIdUnknown = 16500000;  // "<UNK>"
+constexpr u32 kLMIdNumber = 16500001;   // "<NUM>"
+constexpr u32 kLMIdEmpty = 16600000;    // an empty slot
+
+enum {
+  LMMaxOrders = 7,
+  LMOrderTables = LMMaxOrders - 1,
+  LMBlocksPerOrder = 4,
+  LMContextSlots = 6,
+  LMSlotUnits = 64,
+  LMOffsetSegments = 16,
+  LMBuckets = 256,
+  LMNoKeyPosition = -51,
+};
+
+// One context slot, and equally one of the engine's context words.
+struct LMContextSlot {
+  u16 wLength;  // 0 = no word
+  u16 wReserved;
+  u16 wUnits[LMSlotUnits];
+};
+
+// One block of an order: its contexts' keys and back-offs and their successor lists.
+struct LMBlock {
+  u32 dwKeyOffset;  // image offsets of the arrays, in the order they are stored
+  u32 dwEntryCount;
+  u32 dwSuccessorCount;
+  u32 dwBackOffOffset;
+  u32 dwSuccessorStartOffset;  // F = 0 only
+  u32 dwBit17Offset;           // X = 2 only
+  u32 dwBit16Offset;           // X >= 1 only
+  u32 dwSuccessorIdOffset;
+  u32 dwProbabilityOffset;
+  u32 dwEntryThresholds[LMOffsetSegments];
+  u32 dwOffsetBases[LMOffsetSegments];
+  u32 dwBucketStarts[LMBuckets];
+  u32 dwFixedSuccessors;  // F; 0 = variable-length lists
+};
+
+// The contexts of one length, with the lookup cache of the last context searched.
+struct LMOrderTable {
+  f32 fProbStep;
+  f32 fProbOffset;
+  f32 fBackOffStep;
+  f32 fBackOffOffset;
+  u8 bBlockCount;
+  LMBlock blocks[LMBlocksPerOrder];
+  u32 dwCachedKey;
+  u32 dwCachedEntry;
+  i32 iCachedKeyPosition;  // LMNoKeyPosition: no context found
+  u32 dwCachedBlock;
+};
+
+// What activation read of the class model and of the n-gram model.
+struct LdbLM {
+  u8 bClassModel;  // a class model was read
+  u8 bModelKind;   // 1 LM module, 2 embedded in the ALM module
+  u32 dwVocabularySize;
+  u16 wClassCount;
+  u16 wWordValueWidth;
+  u16 wTransitionWidth;
+  f32 fDivisor;
+  f32 fOffset;
+  u32 dwClassTableOffset;
+  u8 bNgramModel;  // an ALM module was read
+  u8 bProbWidth;
+  u8 bBackOffWidth;
+  u8 bOrderCount;
+  u8 bLowerCase;
+  u8 bKeyWidth;
+  u8 bExtraIdBits;
+  LMOrderTable orders[LMOrderTables];  // table i: contexts of n - 1 - i words
+};
+
+// The model's view of the context, slot 0 the newest word.
+struct LdbLMContext {
+  u16 wNewestClass;
+  u32 dwKeys[LMContextSlots];  // key i covers slots 0 to i
+  u32 dwIds[LMContextSlots];
+  LMContextSlot contextSlots[LMContextSlots];
+};
+
+// The successors collected by one next-word prediction, most probable first, each word id
+// once.
+enum { LMNextWordCapacity = 256 };
+struct LMNextWordList {
+  u32 dwCount;
+  u8 bOrder[LMNextWordCapacity];  // the n-gram order each was found at, 2 to 7
+  u32 dwWordId[LMNextWordCapacity];
+  f32 fP32[LMNextWordCapacity];
+};
+
+// Context keys: 32-bit FNV-1a over the words, each behind the separator 0xB7.
+constexpr u32 kLMKeyBasis = 2166136261u;
+constexpr u32 kLMKeyPrime = 16777619u;
+constexpr u32 kLMKeySeparator = 0xB7;
+
+inline u32 _LX5AWLdbLMHashWord(u32 h, const u16 *units, u32 length) {
+  h = (h ^ kLMKeySeparator) * kLMKeyPrime;
+  for (u32 i = 0; i < length; ++i) h = (h ^ units[i]) * kLMKeyPrime;
+  return h;
+}
+
+#endif

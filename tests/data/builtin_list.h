@@ -1,0 +1,37 @@
+// The selection list as a host reads it in the built-in database tests: a list build and
+// the words of positions 1 on, and their text for failure messages.
+#ifndef KV4_TESTS_DATA_BUILTIN_LIST_H
+#define KV4_TESTS_DATA_BUILTIN_LIST_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "aw/lx5_aw.h"
+
+// Builds the list (an empty list answers 4) and returns the words a host shows.
+inline std::vector<std::u16string> BuildShownWords(LX5AWHandle *handle,
+                                                   LX5STATUS expected = LX5_OK) {
+  u8 count = 0, defaultIndex = 0;
+  u16 gdb = 0;
+  EXPECT_EQ(LX5AWSelLstBuild(handle, &count, &defaultIndex, &gdb), expected);
+  std::vector<std::u16string> shown;
+  for (u8 p = 1; p < count; ++p) {
+    LX5AWWordInfo *word = nullptr;
+    EXPECT_EQ(LX5AWSelLstGetWord(handle, &word, p), LX5_OK);
+    shown.emplace_back((const char16_t *)word->wUnits, word->wWordLen);
+  }
+  return shown;
+}
+
+inline std::string JoinedWords(const std::vector<std::u16string> &words) {
+  std::string text;
+  for (const std::u16string &w : words) {
+    if (!text.empty()) text += ' ';
+    for (char16_t c : w) text += c < 0x80 ? (char)c : '?';
+  }
+  return text;
+}
+
+#endif

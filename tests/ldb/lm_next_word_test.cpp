@@ -1,0 +1,196 @@
+// Next-word prediction over written models: the top list (order, duplicates, the limit),
+// the successors of every context length, the successor cursors, words rebuilt by index
+// and word-pair probabilities.
+#include <algorithm>
+#include <cmath>
+
+#include "aw/sellst_codes.h"
+#include "lm_fixture.h"
+
+namespace {
+
+typedef std::vector<std::u16string> Texts;
+
+}  // namespace
+
+TEST_F(LmTest, TheTopListKeepsTheBestOfEachWordUpToTheLimit) {
+  ASSERT_EQ(engine_.Start(), LX5_OK);
+  st()->bNextWordListSize = 3;
+  LMNextWordList list = {};
+  _LX5AWLdbLMTopListInsert(h(), &list, 10, 2, 0.5f);
+  _LX5AWLdbLMTopListInsert(h(), &list, 11, 1, 0.7f);
+  _LX5AWLdbLMTopListInsert(h(), &list, 10, 1, 0.9f);  // already listed from a longer context
+  _LX5AWLdbLMTopListInsert(h(), &list, 12, 1, 0.5f);  // equal: after the earlier one
+  _LX5AWLdbLMTopListInsert(h(), &list, 13, 1, 0.4f);  // the list is full and this is weaker
+  ASSERT_EQ(list.dwCount, 3u);
+  EXPECT_EQ(std::vector<u32>(list.dwWordId, list.dwWordId + 3), (std::vector<u32>{11, 10, 12}));
+  EXPECT_EQ(std::vector<u8>(list.bOrder, list.bOrder + 3), (std::vector<u8>{2, 3, 2}));
+  // A stronger word still enters a full list, which grows (the limit bounds the words
+  // fetched, not the list).
+  _LX5AWLdbLMTopListInsert(h(), &list, 14, 1, 0.8f);
+  EXPECT_EQ(list.dwCount, 4u);
+  EXPECT_EQ(list.dwWordId[0], 14u);
+
+  // At 256 entries the weakest falls off.
+  st()->bNextWordListSize = 255;
+  LMNextWordList full = {};
+  for (u32 i = 0; i < 256; ++i) _LX5AWLdbLMTopListInsert(h(), &full, i, 1, 1000.0f - i);
+  _LX5AWLdbLMTopListInsert(h(), &full, 999, 1, 2000.0f);
+  EXPECT_EQ(full.dwCount, 256u);
+  EXPECT_EQ(full.dwWordId[0], 999u);
+  EXPECT_EQ(full.dwWordId[255], 254u);
+}
+
+TEST_F(LmTest, WordsAreRebuiltByIndexInIdOrder) {
+  Load();
+  const std::vector<std::u16string> words = {u"new", u"city", u"york", u"is"};
+  u32 ids[4] = {Id(u"york"), Id(u"new"), Id(u"new"), Id(u"city")};
+  u8 orders[4] = {2, 3, 4, 2};
+  SelLstWord entries[4];
+  _LX5AWLdbGetWordsByIndex(h(), kEnglish, ids, 4, orders, entries);
+  std::vector<std::pair<u32, u8>> expected = {
+      {Id(u"york"), 2}, {Id(u"new"), 3}, {Id(u"new"), 4}, {Id(u"city"), 2}};
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  for (u32 i = 0; i < 4; ++i) {
+    EXPECT_EQ(ids[i], expected[i].first);
+    EXPECT_EQ(orders[i], expected[i].second);
+    EXPECT_EQ(entries[i].dwLdbWordNumber, ids[i] + 1);
+    EXPECT_EQ(entries[i].bLMOrder, orders[i]);
+    EXPECT_EQ(entries[i].bSourceCode, LX5AWSrcLdb);
+    EXPECT_EQ(entries[i].bLanguageSlot, 1);
+    EXPECT_FLOAT_EQ(entries[i].fBaseScore, 4294967296.0f / (ids[i] + 1));
+    u32 place = 0;
+    u8 exact = 0, lowerCase = 0;
+    ASSERT_EQ(_LX5AWLdbFindWord(h(), kEnglish, 2, entries[i].info.wUnits,
+                                entries[i].info.wWordLen, &place, &exact, &lowerCase),
+              LX5_FOUND);
+    EXPECT_EQ(place, ids[i]);
+    EXPECT_EQ(exact, 1);
+  }
+  // The search that runs next still finds its words.
+  EXPECT_EQ(ReadAllWords(engine_).size(), st()->ldb.charTable.dwWordCount);
+}
+
+// The successors of "like" after "would like" (trigram order first), then those of "like"
+// weighted by the trigram context's back-off; each word once, at most the limit.
+TEST_F(LmTest, PredictionCollectsTheSuccessorsOfEveryContextLength) {
+  Load();
+  Context({u"like", u"would"});
+  const auto &bigrams = image_.model.contexts[0];
+  const auto &trigrams = image_.model.contexts[1];
+  const kv4ldb::ModelContext *likeWould = nullptr;
+  const kv4ldb::ModelContext *like = nullptr;
+  for (const auto &c : trigrams) {
+    if (c.words == std::vector<u32>{Id(u"like"), Id(u"would")}) likeWould = &c;
+  }
+  for (const auto &c : bigrams) {
+    if (c.words == std::vector<u32>{Id(u"like")}) like = &c;
+  }
+  ASSERT_NE(likeWould, nullptr);
+  ASSERT_NE(like, nullptr);
+
+  LMNextWordList list = {};
+  f32 backOff = 0;
+  for (u32 k = 2; k >= 1; --k) {
+    LMOrderTable &table = st()->ldb.lm.orders[lm().bOrderCount - 1 - k];
+    f32 logProb = 0;
+    u8 found = 0;
+    // Finds the context into the table's cache (the word does not matter).
+    _LX5AWLdbLMNgramProb(h(), k, st()->lmContext.dwKeys[k - 1], 0xFFFFFF, 0, &logProb, &found);
+    ASSERT_NE(table.iCachedKeyPosition, LMNoKeyPosition);
+    _LX5AWLdbLMCollectSuccessors(h(), k, table, table.dwCachedEntry, backOff, 0, &list);
+    backOff += _LX5AWLdbLMCachedBackOff(h(), table, st()->lmContext.dwKeys[k - 1]);
+  }
+  std::vector<u32> ids(list.dwWordId, list.dwWordId + list.dwCount);
+  std::vector<u32> unique = ids;
+  std::sort(unique.begin(), unique.end());
+  EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end());
+  std::vector<u32> successors;
+  for (const auto *c : {likeWould, like}) {
+    for (const kv4ldb::ModelSuccessor &s : c->successors) successors.push_back(s.word);
+  }
+  std::sort(successors.begin(), successors.end());
+  successors.erase(std::unique(successors.begin(), successors.end()), successors.end());
+  EXPECT_EQ(unique, successors);
+  // "to" follows "would like": found at the trigram order with its trigram probability.
+  const size_t to = std::find(ids.begin(), ids.end(), Id(u"to")) - ids.begin();
+  ASSERT_LT(to, ids.size());
+  EXPECT_EQ(list.bOrder[to], 3);
+  EXPECT_NEAR(std::log(list.fP32[to] / 4294967296.0), likeWould->successors[0].logProb, 0.05);
+  for (u32 i = 1; i < list.dwCount; ++i) EXPECT_GE(list.fP32[i - 1], list.fP32[i]);
+}
+
+TEST_F(LmTest, CursorModeLeavesOneCursorPerContextFound) {
+  Load();
+  Context({u"like", u"would"});
+  LMSuccessorCursors &cursors = st()->ldb.successors;
+  cursors.iHighest = -2147483647 - 1;
+  cursors.iLowest = 2147483647;
+  for (LMSuccessorCursor &c : cursors.cursors) c.bValid = 0;
+  _LX5AWLdbPredictNextWords(h(), kEnglish, 1);
+  EXPECT_EQ(cursors.iHighest, 1);
+  EXPECT_EQ(cursors.iLowest, 0);
+  for (u32 c = 0; c < 2; ++c) {
+    SCOPED_TRACE(c);
+    const LMSuccessorCursor &cursor = cursors.cursors[c];
+    ASSERT_EQ(cursor.bValid, 1);
+    EXPECT_EQ(cursor.dwPosition, 0u);
+    EXPECT_GT(cursor.dwSuccessorCount, 0u);
+    EXPECT_EQ(cursor.dwCurrentId, _LX5AWLdbLMSuccessorId(h(), cursor.pBlock, cursor.dwFirstIndex));
+  }
+  // The one-word cursor carries the back-off of the two-word context found before it.
+  EXPECT_EQ(cursors.cursors[1].fBackOff, 0.0f);
+  f32 logProb = 0;
+  u8 found = 0;
+  const u32 key = st()->lmContext.dwKeys[1];
+  _LX5AWLdbLMNgramProb(h(), 2, key, Id(u"to"), 0, &logProb, &found);
+  ASSERT_EQ(found, 1);
+  EXPECT_FLOAT_EQ(cursors.cursors[0].fBackOff, _LX5AWLdbLMCachedBackOff(h(), lm().orders[0], key));
+  EXPECT_EQ(cursors.cursors[1].dwCurrentId, Id(u"to"));
+  EXPECT_EQ(cursors.cursors[1].dwSuccessorCount, 1u);
+}
+
+TEST_F(LmTest, APairScoresTheSecondWordAfterTheFirst) {
+  Load();
+  Context({u"i"});
+  st()->bContextLM = 1;
+  const LMContextSlot would = Slot(u"would");
+  f32 p32 = 0;
+  u8 order = 0;
+  ASSERT_EQ(_LX5AWLdbIsLMEntriesByIndex(h(), kEnglish, &would, Id(u"would"), Id(u"like"), &p32,
+                                        &order),
+            1);
+  EXPECT_EQ(order, 3);  // "i would like"
+  const double first = Probability(u"would");
+  Context({u"would", u"i"});
+  const double second = Probability(u"like");
+  EXPECT_NEAR(p32 / 4294967296.0, first * second, first * second * 1e-4);
+
+  // By text the same, and a number or an unknown word is no pair.
+  Context({u"i"});
+  f32 byWord = 0;
+  const LMContextSlot like = Slot(u"like");
+  EXPECT_EQ(_LX5AWLdbIsLMEntriesByWord(h(), &would, &like, &byWord, &order), 1);
+  EXPECT_FLOAT_EQ(byWord, p32);
+  const LMContextSlot number = Slot(u"2023");
+  EXPECT_EQ(_LX5AWLdbIsLMEntriesByWord(h(), &would, &number, &byWord, &order), 0);
+  EXPECT_EQ(byWord, 0.0f);
+  EXPECT_EQ(_LX5AWLdbIsLMEntriesByIndex(h(), kEnglish, &would, kLMIdUnknown, Id(u"like"), &p32,
+                                        &order),
+            0);
+  EXPECT_EQ(p32, 0.0f);
+}
+
+TEST_F(LmTest, WithoutAModelAPairScoresByBothRanks) {
+  engine_.AddLanguage(9);
+  ASSERT_EQ(LX5AWLdbSetLanguage(h(), 9, 0), LX5_OK);
+  const LMContextSlot leading = Slot(u"the");
+  f32 p32 = 0;
+  u8 order = 0;
+  EXPECT_EQ(_LX5AWLdbIsLMEntriesByIndex(h(), kEnglish, &leading, 0, 0, &p32, &order), 1);
+  EXPECT_FLOAT_EQ(p32, 4294967296.0f);
+  EXPECT_EQ(_LX5AWLdbIsLMEntriesByIndex(h(), kEnglish, &leading, 1, 1, &p32, &order), 1);
+  EXPECT_FLOAT_EQ(p32, 4294967296.0f / 4);
+  EXPECT_EQ(_LX5AWLdbIsLMEntriesByIndex(h(), kEnglish, &leading, 1, 3, &p32, &order), 0);
+}

@@ -1,0 +1,169 @@
+// The writer's language model: reading n-gram counts, the words they add to the list, the
+// estimate (normalised distributions, counts left to the back-off) and the module bytes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ldb_writer.h"
+#include "support/cli_run.h"
+
+namespace {
+
+using kv4ldb::NgramCount;
+
+std::vector<NgramCount> Counts(const std::string &text) {
+  std::vector<NgramCount> counts;
+  EXPECT_EQ(kv4ldb::ParseNgramCounts(text, &counts), "");
+  return counts;
+}
+
+const char kCounts[] =
+    "the\t40\ncat\t10\ndog\t10\nsat\t8\nran\t6\n.\t20\n"
+    "the\tcat\t8\nthe\tdog\t9\ncat\tsat\t5\ncat\tran\t2\ndog\tran\t4\ndog\tsat\t1\n"
+    "sat\t.\t7\nran\t.\t5\n.\tthe\t15\n"
+    "the\tcat\tsat\t5\nthe\tdog\tran\t4\nthe\tcat\tran\t1\n.\tthe\tcat\t6\n.\tthe\tdog\t7\n"
+    "cat\tsat\t.\t4\n";
+
+std::vector<kv4ldb::Word> ListWords() {
+  return {{u"the", 400}, {u"cat", 100}, {u"dog", 90}, {u"sat", 80}, {u"ran", 60}, {u"mat", 5}};
+}
+
+// The image of the list and counts above, for language 9.
+void BuildWithModel(kv4ldb::Image *image) {
+  kv4ldb::Options options;
+  options.languageId = 9;
+  options.model.counts = Counts(kCounts);
+  ASSERT_EQ(kv4ldb::BuildImage(ListWords(), options, image), "");
+}
+
+}  // namespace
+
+TEST(LmWriter, ReadsNgramCounts) {
+  std::vector<NgramCount> counts = Counts("the\t4\nthe\tcat\t2\n<NUM>\tcat\tsat\t1\n");
+  ASSERT_EQ(counts.size(), 3u);
+  EXPECT_EQ(counts[2].tokens, (std::vector<std::u16string>{u"<NUM>", u"cat", u"sat"}));
+  EXPECT_EQ(counts[2].count, 1u);
+
+  struct Bad {
+    std::string text;
+    std::string expectedPart;
+  } bad[] = {
+      {"the\n", "line 1: expected 1 to 3 tokens"},
+      {"a\tb\tc\td\t1\n", "line 1: expected 1 to 3 tokens"},
+      {"ok\t1\nthe\tcat\tx\n", "line 2: count \"x\""},
+      {"the\t\t1\n", "line 1: an empty token"},
+      {"a\xC3\t1\n", "line 1: invalid UTF-8"},
+  };
+  for (const Bad &b : bad) {
+    std::string error = kv4ldb::ParseNgramCounts(b.text, &counts);
+    EXPECT_NE(error.find(b.expectedPart), std::string::npos) << b.text << ": " << error;
+  }
+}
+
+// Tokens the list lacks join it where their text count, scaled to the list's counts, puts
+// them; a number token never does.
+TEST(LmWriter, TokensTheListLacksJoinIt) {
+  std::vector<kv4ldb::Word> words = kv4ldb::WithModelWords(ListWords(), Counts(kCounts));
+  std::vector<std::u16string> texts;
+  for (const kv4ldb::Word &w : words) texts.push_back(w.text);
+  // The list's counts are 730 / 74 times the text's: "." (20) counts 197.
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"the", u".", u"cat", u"dog", u"sat", u"ran",
+                                                u"mat"}));
+  EXPECT_EQ(words[1].count, 197u);
+  words = kv4ldb::WithModelWords(ListWords(), Counts("<NUM>\tcat\t3\n"));
+  EXPECT_EQ(words.size(), ListWords().size());
+}
+
+// Every context's distribution over the whole vocabulary, read back as the engine reads
+// it (kept successors, else the back-off times the class model), sums to one within the
+// class model's own rounding.
+TEST(LmWriter, EstimatedDistributionsSumToOne) {
+  kv4ldb::Image image;
+  BuildWithModel(&image);
+  const kv4ldb::LanguageModel &model = image.model;
+  ASSERT_EQ(model.orders, 3u);
+  const size_t v = model.classes.wordClass.size();
+  ASSERT_EQ(v, 7u);
+  auto lower = [&](uint32_t w, uint32_t previous) {
+    return std::exp(model.classes.LogProb(w, model.classes.wordClass[previous]));
+  };
+  for (const kv4ldb::ModelContext &context : model.contexts[0]) {
+    const uint32_t previous = context.words[0];
+    double classTotal = 0;
+    double total = 0;
+    for (uint32_t w = 0; w < v; ++w) {
+      classTotal += lower(w, previous);
+      double p = std::exp(context.backOff) * lower(w, previous);
+      for (const kv4ldb::ModelSuccessor &s : context.successors) {
+        if (s.word == w) p = std::exp(s.logProb);
+      }
+      total += p;
+    }
+    EXPECT_NEAR(total, 1.0, std::fabs(classTotal - 1.0) + 1e-6) << "after word " << previous;
+  }
+  // Ids: the 0, "." 1, cat 2, dog 3, sat 4, ran 5, mat 6. A trigram seen once is left to
+  // the back-off, and "." is only ever a context's oldest word.
+  const std::vector<uint32_t> catThe = {2, 0};
+  bool catTheKept = false;
+  for (const kv4ldb::ModelContext &context : model.contexts[1]) {
+    ASSERT_EQ(context.words.size(), 2u);
+    EXPECT_NE(context.words[0], 1u);
+    if (context.words != catThe) continue;
+    catTheKept = true;
+    ASSERT_EQ(context.successors.size(), 1u);
+    EXPECT_EQ(context.successors[0].word, 4u);  // "the cat sat", not "the cat ran"
+  }
+  EXPECT_TRUE(catTheKept);
+}
+
+TEST(LmWriter, LaysDownTheModuleHeader) {
+  kv4ldb::Image image;
+  BuildWithModel(&image);
+  const std::vector<uint8_t> &b = image.bytes;
+  EXPECT_EQ(b[35] >> 2, 1);  // one module
+  // The module follows the last stream: its length reaches the image's end.
+  const size_t m = b.size() - image.modelBytes;
+  EXPECT_EQ(b[m], 5);
+  EXPECT_EQ((size_t)((b[m + 1] << 16) | (b[m + 2] << 8) | b[m + 3]), image.modelBytes);
+  EXPECT_EQ(b[m + 4], 1);  // version, little-endian
+  EXPECT_EQ(b[m + 5], 0);
+  EXPECT_EQ(b[m + 6], 9);  // 0x100 + language id, little-endian
+  EXPECT_EQ(b[m + 7], 1);
+  EXPECT_EQ(b[m + 14], 8);
+  EXPECT_EQ(b[m + 15], 8);
+  EXPECT_EQ(b[m + 16], 3);
+  EXPECT_EQ((b[m + 17] << 8) | b[m + 18], 3);
+  EXPECT_EQ(b[m + 22], 4);
+  EXPECT_EQ(b[m + 25], 3);
+  EXPECT_EQ(b[m + 26], 0);
+  const size_t classModel = m + 60 + 2 * (21 + 4 * 874);
+  EXPECT_EQ(b[classModel], 3);
+  EXPECT_EQ(b[classModel + 4], 2);
+}
+
+TEST(LmWriter, TheBuilderTakesNgramCounts) {
+  const std::string list = WriteTempFile("lm_words.tsv", "the\t400\ncat\t100\ndog\t90\n");
+  const std::string counts = WriteTempFile("lm_counts.tsv", "the\tcat\t4\nthe\tdog\t3\n.\tthe\t2\n");
+  const std::string out = ::testing::TempDir() + "/lm.ldb";
+  CliRun run = RunProgram(KV4_LDB_BUILD, "--language 9 --input " + list + " --ngrams " + counts +
+                                             " --output " + out);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("; language model: 2 orders, "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(", 1 words added"), std::string::npos) << run.out;
+
+  run = RunProgram(KV4_LDB_BUILD, "--language 9 --input " + list + " --ngrams " + counts +
+                                      " --class-only --output " + out);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("language model: 0 orders"), std::string::npos) << run.out;
+
+  EXPECT_NE(RunProgram(KV4_LDB_BUILD, "--language 9 --input " + list + " --class-only --output " +
+                                          out).status,
+            0);
+  run = RunProgram(KV4_LDB_BUILD, "--language 9 --input " + list + " --ngrams " +
+                                      WriteTempFile("lm_bad.tsv", "the\n") + " --output " + out);
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.out.find("line 1"), std::string::npos) << run.out;
+}

@@ -1,0 +1,222 @@
+# The running text each built-in language's n-gram counts are made from, and its readers:
+# the Debian packages per language and how their files become paragraphs of plain text.
+# Paths are relative to the folder each package is unpacked into (<text sources>/<package>).
+
+import glob
+import gzip
+import html.parser
+import os
+import re
+
+# Every language reads the help pages of GNOME (one package for all languages).
+GNOME_HELP = "gnome-user-docs"
+
+def _libreoffice(package_lang, folder_lang=None):
+    return ("libreoffice-help-" + package_lang, "html",
+            "usr/share/libreoffice/help/%s/text/**/*.html" % (folder_lang or package_lang))
+
+
+def _manpages(package):
+    return (package, "man", "usr/share/man/*/man*/*.gz")
+
+
+def _gnome(lang):
+    return (GNOME_HELP, "mallard", "usr/share/help/%s/*/*.page" % lang)
+
+
+def _klavaro(lang):
+    return ("klavaro", "lines", "usr/share/klavaro/%s.paragraphs" % lang)
+
+
+# code: [(package, reader, glob of its files)]; the fortune-cookie packages stay out, they
+# are kept for evaluating the models.
+SOURCES = {
+    "en": [_libreoffice("en-us", "en-US"), _gnome("C"),
+           ("wordnet-base", "wordnet", "usr/share/wordnet/data.*")],
+    "da": [_libreoffice("da"), _gnome("da"), _manpages("manpages-da"), _klavaro("da")],
+    "de": [_libreoffice("de"), _gnome("de"), _manpages("manpages-de"), _klavaro("de")],
+    "es": [_libreoffice("es"), _gnome("es"), _manpages("manpages-es"), _klavaro("es")],
+    "fi": [_libreoffice("fi"), _gnome("fi"), _manpages("manpages-fi"), _klavaro("fi")],
+    "fr": [_libreoffice("fr"), _gnome("fr"), _manpages("manpages-fr"), _klavaro("fr")],
+    "it": [_libreoffice("it"), _gnome("it"), _manpages("manpages-it"), _klavaro("it")],
+    "no": [_manpages("manpages-nb"), _klavaro("nb"),
+           ("debian-edu-doc-nb-no", "html", "usr/share/doc/debian-edu-doc-nb-no/*.html"),
+           ("debian-edu-doc-legacy-nb-no", "html",
+            "usr/share/doc/debian-edu-doc-legacy-nb-no/**/*.html")],
+    "pl": [_libreoffice("pl"), _gnome("pl"), _manpages("manpages-pl"), _klavaro("pl")],
+    "pt": [_libreoffice("pt"), _gnome("pt"), _gnome("pt_BR"), _manpages("manpages-pt-br"),
+           _klavaro("pt_PT"), _klavaro("pt_BR")],
+    "ru": [_libreoffice("ru"), _gnome("ru"), _manpages("manpages-ru"), _klavaro("ru")],
+    "sv": [_libreoffice("sv"), _gnome("sv"), _manpages("manpages-sv"), _klavaro("sv")],
+    "nl": [_libreoffice("nl"), _gnome("nl"), _manpages("manpages-nl"), _klavaro("nl")],
+    "tr": [_libreoffice("tr"), _gnome("tr"), _manpages("manpages-tr")],
+}
+
+
+def packages():
+    """Every package that some language reads, once, in a stable order."""
+    return sorted({package for sources in SOURCES.values() for package, _, _ in sources})
+
+
+class _MarkupText(html.parser.HTMLParser):
+    """Paragraphs of an HTML or Mallard page: the text between block boundaries, without
+    the page furniture (navigation, metadata) and without code."""
+
+    def __init__(self, blocks, skipped):
+        super().__init__(convert_charrefs=True)
+        self.blocks = blocks
+        self.skipped = skipped
+        self.depth = 0  # inside a skipped element
+        self.current = []
+        self.paragraphs = []
+
+    def _flush(self):
+        text = " ".join("".join(self.current).split())
+        if text:
+            self.paragraphs.append(text)
+        self.current = []
+
+    def handle_starttag(self, tag, attrs):
+        if tag in self.skipped:
+            self.depth += 1
+        if tag in self.blocks:
+            self._flush()
+
+    def handle_endtag(self, tag):
+        if tag in self.blocks:
+            self._flush()
+        if tag in self.skipped and self.depth > 0:
+            self.depth -= 1
+
+    def handle_data(self, data):
+        if self.depth == 0:
+            self.current.append(data)
+
+    def close(self):
+        super().close()
+        self._flush()
+
+
+_HTML_BLOCKS = {"p", "div", "li", "td", "th", "tr", "h1", "h2", "h3", "h4", "h5", "h6",
+                "title", "br", "dt", "dd", "table", "ul", "ol", "section", "article"}
+_HTML_SKIPPED = {"script", "style", "head", "header", "nav", "aside", "footer", "noscript",
+                 "pre", "code", "kbd", "samp"}
+_MALLARD_BLOCKS = {"p", "title", "item", "desc", "td", "th", "tr", "section", "note",
+                   "list", "steps", "terms", "tree", "page", "subtitle"}
+_MALLARD_SKIPPED = {"info", "screen", "code", "cmd", "input", "output", "media", "sys",
+                    "file", "app"}
+
+
+def _markup(text, blocks, skipped):
+    parser = _MarkupText(blocks, skipped)
+    parser.feed(text)
+    parser.close()
+    return parser.paragraphs
+
+
+# Manual pages: requests and comments are dropped, escapes resolved; example and synopsis
+# blocks (no-fill) are code.
+_ROFF_BREAKS = re.compile(r"^[.'](?:PP|P|LP|TP|IP|HP|SH|SS|sp|br|RS|RE|TH|TQ|in|ti|nr|ad|na)\b")
+_ROFF_CODE_START = re.compile(r"^[.'](?:nf|EX|SY)\b")
+_ROFF_CODE_END = re.compile(r"^[.'](?:fi|EE|YS)\b")
+_ROFF_FONT = re.compile(r"\\f(?:\[[^\]]*\]|\(..|.)")
+_ROFF_SPECIAL = re.compile(r"\\\[([^\]]*)\]|\\\((..)|\\\*(?:\[[^\]]*\]|\(..|.)")
+_ROFF_CHARS = {"aq": "'", "cq": "'", "oq": "'", "lq": "\"", "rq": "\"", "dq": "\"",
+               "em": " ", "en": " ", "hy": "-", "mi": "-", "bu": " ", "co": " "}
+_ROFF_ESCAPES = re.compile(r"\\[&|^%:!{}acdeprtuz0~]|\\s[-+]?\d|\\[hvwHLlNoSxXbDZ]'[^']*'")
+
+
+def _roff_text(line):
+    line = _ROFF_FONT.sub("", line)
+    line = _ROFF_SPECIAL.sub(lambda m: _ROFF_CHARS.get(m.group(1) or m.group(2) or "", " "),
+                             line)
+    line = line.replace("\\-", "-").replace("\\ ", " ").replace("\\e", "\\")
+    return _ROFF_ESCAPES.sub("", line)
+
+
+def _man(text):
+    paragraphs = []
+    current = []
+    code = False
+
+    def flush():
+        if current:
+            paragraphs.append(" ".join(" ".join(current).split()))
+            current.clear()
+
+    for line in text.splitlines():
+        if line.startswith(('.\\"', "'\\\"", '\\"')):
+            continue
+        if _ROFF_CODE_START.match(line):
+            flush()
+            code = True
+            continue
+        if _ROFF_CODE_END.match(line):
+            code = False
+            continue
+        if code:
+            continue
+        if not line.strip() or _ROFF_BREAKS.match(line) or line.startswith((".", "'")):
+            # A request ends the running text; its arguments (option names, headings) are
+            # not prose.
+            flush()
+            continue
+        current.append(_roff_text(line))
+    flush()
+    return paragraphs
+
+
+def _wordnet(text):
+    """Definitions and example sentences of the glosses, each its own paragraph."""
+    paragraphs = []
+    for line in text.splitlines():
+        if line.startswith("  ") or " | " not in line:
+            continue  # the licence lines at the top
+        for part in line.split(" | ", 1)[1].split(";"):
+            part = part.strip().strip('"').strip()
+            if part:
+                paragraphs.append(part)
+    return paragraphs
+
+
+def _read(path):
+    if path.endswith(".gz"):
+        with gzip.open(path, "rb") as f:
+            data = f.read()
+    else:
+        with open(path, "rb") as f:
+            data = f.read()
+    return data.decode("utf-8", errors="replace")
+
+
+def _paragraphs(reader, text):
+    if reader == "html":
+        return _markup(text, _HTML_BLOCKS, _HTML_SKIPPED)
+    if reader == "mallard":
+        return _markup(text, _MALLARD_BLOCKS, _MALLARD_SKIPPED)
+    if reader == "man":
+        # A page that only includes another one (".so") holds no text of its own.
+        return [] if text.lstrip().startswith(".so ") else _man(text)
+    if reader == "wordnet":
+        return _wordnet(text)
+    if reader == "lines":
+        return [line.strip() for line in text.splitlines() if line.strip()]
+    raise ValueError("unknown reader " + reader)
+
+
+# Readers whose paragraphs are glosses and phrases rather than sentences.
+_PHRASE_READERS = {"wordnet"}
+
+
+def paragraphs(language, root):
+    """(package, paragraph, prose) for every paragraph of the language's sources under root,
+    the files of each source in name order; prose is False for glosses and phrases. A
+    missing package is an error: the build fetched them all."""
+    for package, reader, pattern in SOURCES[language]:
+        folder = os.path.join(root, package)
+        if not os.path.isdir(folder):
+            raise FileNotFoundError("text source %s is not unpacked in %s" % (package, root))
+        for path in sorted(glob.glob(os.path.join(folder, pattern), recursive=True)):
+            if os.path.isfile(path):
+                for paragraph in _paragraphs(reader, _read(path)):
+                    yield package, paragraph, reader not in _PHRASE_READERS
