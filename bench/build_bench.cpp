@@ -25,7 +25,8 @@ void BM_KeyPressWithBuild(benchmark::State &bench) {
   kv4bench::TypeWords(bench, host, std::vector<std::u16string>(std::begin(kTypedWords),
                                                                std::end(kTypedWords)));
 }
-// English has 81,346 words, German 150,000; each over the word index and over the streams.
+// English has about 81,000 words, German 150,000; each over the word index and over the
+// streams.
 BENCHMARK(BM_KeyPressWithBuild)
     ->Args({kEnglish, 0})
     ->Args({kEnglish, 1})

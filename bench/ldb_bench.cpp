@@ -192,7 +192,7 @@ void SearchWords(benchmark::State &bench, u8 correction, u8 flags, u32 keys = kT
   bench.counters["added"] = searches != 0 ? (f64)offered / (f64)searches : 0.0;
 }
 
-// English has 81,346 words, German 150,000; each over the index and over the streams.
+// English has about 81,000 words, German 150,000; each over the index and over the streams.
 void SearchArguments(benchmark::internal::Benchmark *b) {
   for (u32 language : {kEnglish, kGerman}) {
     for (int streams : {0, 1}) b->Args({language, streams});

@@ -21,11 +21,11 @@ enum {
   LdbMaxCloseWords = 10,
   LdbCloseWordUnits = 66,  // one record of the close-word output: length, unused, 64 letters
   LdbSuccessorCursors = 6,
-  // The word index: the largest word list it holds (the built-in lists keep at most
+  // The word index: the largest word list it holds (the built-in lists hold up to about
   // 150,000 words), the room for its stored letters (the built-in lists store up to
   // 481,000), first-two-letter pairs and first-three-letter triples, the records per letter
   // block, and the number of images it keeps.
-  LdbIndexMaxWords = 150000,
+  LdbIndexMaxWords = 160000,
   LdbIndexMaxLetters = 589824,
   LdbIndexMaxPairs = 4096,
   LdbIndexMaxTriples = 16384,
