@@ -7,6 +7,9 @@
 
 // Every language test looks at the low byte only, so an LDB number and a bare id agree.
 
+// A secondary language is set (its number names a language).
+inline bool _LX5AWSecondaryIsSet(u32 secondary) { return (secondary & 0xFF) != 0; }
+
 // Terminating punctuation: the custom list while one is set, else the language's default.
 void _LX5AWTermPunctList(LX5AWHandle *handle, u32 language, const u16 **list, u8 *count);
 u8 _LX5AWTermPunctCount(LX5AWHandle *handle, u32 language);

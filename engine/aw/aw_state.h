@@ -192,6 +192,7 @@ struct LX5AWEngineState {
   u16 wCompletionLimit;  // longest word the segment's sources accept; 64 no limit
   u8 bReselectedInList;
   u8 bExactAtLeastBest;  // the word-like exact input ranks with the best exactly typed entry
+  u8 bExactBestFound;    // some entry other than the exact input spells the typed keys
   u8 bPerPosition[64];  // per-position bytes handed to the locked-symbol preparation
   u32 dwDefaultIndex;   // -1 after a clear
   u32 dwExactEntryIndex;

@@ -72,6 +72,7 @@ void _LX5AWSelLstMarkExactAndBest(LX5AWHandle *handle) {
   LX5AWEngineState *state = handle->pState;
   SelLstHeader *header = state->pActiveHeader;
   state->bExactAtLeastBest = 0;
+  state->bExactBestFound = 0;
   SelLstWord *exact = nullptr;
   SelLstWord *best = nullptr;
   bool someNotTyped = false;
@@ -88,6 +89,7 @@ void _LX5AWSelLstMarkExactAndBest(LX5AWHandle *handle) {
       best = entry;
     }
   }
+  state->bExactBestFound = best != nullptr ? 1 : 0;
   if (exact != nullptr && isRegular(exact->bSourceCode)) {
     exact->bSourceCode = _LX5AWSourceBase(exact->bSourceCode);
     state->bExactAtLeastBest =

@@ -120,6 +120,28 @@ LX5STATUS LX5AWSelLstBuild(LX5AWHandle *handle, u8 *count, u8 *defaultIndex, u16
 // The word at a list position (0 holds the exact input), valid until the next build; 34 while
 // a rebuild is pending, 7 past the list.
 LX5STATUS LX5AWSelLstGetWord(LX5AWHandle *handle, LX5AWWordInfo **word, u8 position);
+// The word to show inline in the text (the default word after a reselection or for a number,
+// else the exact input); *notDefault 1 when that is not the default word. 34 while a rebuild
+// is pending; an empty word for an empty list.
+LX5STATUS LX5AWSelLstGetInlineWord(LX5AWHandle *handle, LX5CountedWord *word, u8 *notDefault);
+// The user chose list word `position` (explicitSelection non-zero for an explicit choice):
+// the shown list is saved for reselection and the word is learned. 34 while a rebuild is
+// pending, 7 past the list, else the learning's status (92 without user dictionary and
+// learned model).
+LX5STATUS LX5AWSelLstSelWord(LX5AWHandle *handle, u8 position, u8 explicitSelection);
+// The user finished a word by typing: text is the text up to and beyond the cursor (length
+// units), cursor the cursor position. The last word before the cursor is learned and the
+// context becomes the text before the cursor (left alone when the text is that word alone).
+// 7 for an empty text or a cursor past it, 27 for a cursor inside a word.
+LX5STATUS LX5AWNoteWordDone(LX5AWHandle *handle, const u16 *text, u32 length, u32 cursor);
+
+// Where the exact input stands: 0 not in the list, 1 in the list, 2 entered last, 3 the
+// default word; 27 for another value.
+LX5STATUS LX5AWSetExactInList(LX5AWHandle *handle, u32 value);
+LX5STATUS LX5AWGetExactInList(LX5AWHandle *handle, u32 *value);
+// The last key's characters offered after the typed stem.
+LX5STATUS LX5AWSetAutoAppendInList(LX5AWHandle *handle);
+LX5STATUS LX5AWClearAutoAppendInList(LX5AWHandle *handle);
 
 // 1 when list word `index` attaches to the word before the cursor without a space; 0 also
 // for a bad handle, a pending rebuild or an index past the list.

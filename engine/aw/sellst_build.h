@@ -116,15 +116,34 @@ void _LX5AWSelLstOrderRules(LX5AWHandle *handle);
 void _LX5AWSelLstApplyFences(LX5AWHandle *handle);
 void _LX5AWSelLstPlaceSymbolTail(LX5AWHandle *handle);
 void _LX5AWSelLstRankSubstitutions(LX5AWHandle *handle);
+// Groups the completions that share the typed stem (run by the order rules with bPostSort).
+void _LX5AWSelLstPostSort(LX5AWHandle *handle, LX5WordSymbInfo *info);
 
 // The default word and its promotions.
 void _LX5AWSelLstChooseDefault(LX5AWHandle *handle);
 void _LX5AWSelLstDefaultRules(LX5AWHandle *handle);
 void _LX5AWSelLstFindReselected(LX5AWHandle *handle, u16 segmentStart);
 
+// Predicates of the default word. P1 is the entry at list position 1, n the input length.
+bool _LX5AWSameWordLanguage(const SelLstWord *a, const SelLstWord *b);
+// A user, learned, host or doubtful entry without a database word number.
+bool _LX5AWIsUserSourceEntry(const SelLstWord *entry);
+// The candidate spells the default word loosely (free characters, case, letter families and,
+// for a trace, doubled letters aside).
+bool _LX5AWWordsMatchLoosely(LX5AWHandle *handle, const SelLstWord *defaultWord,
+                             const SelLstWord *candidate);
+bool _LX5AWInputLooksLikeText(LX5AWEngineState *state);
+bool _LX5AWCapitalisedMidSentence(LX5AWEngineState *state);
+bool _LX5AWSecondWordTooFar(LX5AWEngineState *state);
+bool _LX5AWExactIsNumber(LX5AWEngineState *state, const u16 *units, u32 length);
+bool _LX5AWWordStartsNonLetter(const u16 *units, u32 length);
+
 // List end: the GDB value of a traced input (1 when it emptied the list), trim, weak drops,
 // the word numbers of the list and the Tapmemo hints.
 u8 _LX5AWSelLstTakeGdbValue(LX5AWHandle *handle, u16 *gdbValue);
+bool _LX5AWSelLstTopHasGdbPair(LX5AWEngineState *state);
+// The trim keeps the entry whatever the list size.
+bool _LX5AWSelLstIsTrimProtected(LX5AWHandle *handle, const SelLstWord *entry);
 void _LX5AWSelLstTrim(LX5AWHandle *handle);
 void _LX5AWSelLstDropWeak(LX5AWHandle *handle);
 void _LX5AWSelLstCollectWordNumbers(LX5AWHandle *handle);

@@ -306,3 +306,30 @@ LX5STATUS _LX5AWSetWeakWordExponent(LX5AWHandle *handle, u32 exponent) {
   return setValue(handle, &LX5AWEngineState::dwWeakWordExponent, exponent,
                   [](u32) { return true; });
 }
+
+// Exact-in-list value 0 leaves where the exact input would stand as it was.
+LX5STATUS LX5AWSetExactInList(LX5AWHandle *handle, u32 value) {
+  LX5STATUS status = _LX5AWCheckSetterReady(handle);
+  if (status != LX5_OK) return status;
+  if (value > 3) return LX5_ERR_PARAM;
+  LX5AWEngineState *state = handle->pState;
+  bool changed = storeSetting(state, &state->bExactInList, (u8)(value != 0 ? 1 : 0), Mark::No);
+  if (value != 0) {
+    changed = storeSetting(state, &state->bExactLast, (u8)(value == 2 ? 1 : 0), Mark::No) || changed;
+    changed = storeSetting(state, &state->bExactDefault, (u8)(value == 3 ? 1 : 0), Mark::No) ||
+              changed;
+  }
+  if (changed) _LX5MarkListRebuild(state->pSymbInfo);
+  return LX5_OK;
+}
+
+LX5STATUS LX5AWGetExactInList(LX5AWHandle *handle, u32 *value) {
+  LX5STATUS status = _LX5AWCheckHandle(handle);
+  if (status != LX5_OK) return status;
+  if (value == nullptr) return LX5_ERR_NULL;
+  const LX5AWEngineState *state = handle->pState;
+  *value = !state->bExactInList ? 0 : state->bExactLast ? 2 : state->bExactDefault ? 3 : 1;
+  return LX5_OK;
+}
+
+FLAG_SETTING(LX5AWSetAutoAppendInList, LX5AWClearAutoAppendInList, bAutoAppendInList, Mark::Yes)

@@ -1,6 +1,7 @@
 // Text learning of a finished text, word by word: reorder words for known words, the context
 // database and context words for finished words, and new user words for unknown ones.
 #include "aw/aw_internal.h"
+#include "aw/aw_learning.h"
 #include "aw/sellst_build.h"
 #include "aw/sellst_codes.h"
 #include "core/lx5_symb_int.h"
@@ -16,12 +17,6 @@ const u16 kUserWordFrequency = 160;
 const u16 kPendingUserWordFrequency = 64010;
 const u16 kMinUserWordLength = 2;
 const u16 kBlank = 0x0020;
-
-enum : u32 {
-  LearnSelected = 1,
-  LearnFinishedSeen = 2,
-  LearnFinished = 3,
-};
 
 enum : u8 {
   RudbAnyKind = 0,
@@ -157,8 +152,9 @@ LX5STATUS _LX5AWLearnTextWordReorder(LX5AWHandle *handle, SelLstWord *word, u8 p
 LX5STATUS _LX5AWLearnTextBuffer(LX5AWHandle *handle, const u16 *text, u16 length, u8 sourceCode,
                                 u8 languageChoice, u32 learningType, u8 traced) {
   LX5AWEngineState *state = handle->pState;
-  const bool finished = learningType == LearnFinishedSeen || learningType == LearnFinished;
-  const bool reorders = learningType == LearnSelected || learningType == LearnFinished;
+  const bool finished =
+      learningType == LX5AWLearnFinishedSeen || learningType == LX5AWLearnFinished;
+  const bool reorders = learningType == LX5AWLearnSelected || learningType == LX5AWLearnFinished;
   const bool stores = state->pRUDB != nullptr || state->pCDB != nullptr;
   u32 active = state->dwPrimaryLdb;
   (void)LX5AWLdbGetActiveLanguage(handle, &active);

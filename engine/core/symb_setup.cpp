@@ -4,13 +4,13 @@
 
 #include "core/lx5_base.h"
 #include "core/lx5_core.h"
+#include "core/lx5_history.h"
 #include "core/lx5_symb_int.h"
 
 namespace {
 
 const u32 kDefaultFreeSymbols = 4;
 const u32 kDefaultFreeDoubleLetters = 4;
-const u8 kHistoryFirstRecordOffset = 8;
 
 }  // namespace
 
@@ -35,8 +35,8 @@ LX5STATUS _LX5WordSymbSetup(LX5WordSymbInfo *info) {
   info->history.head = 0;
   for (SelLstHistoryEntry &entry : info->history.ring) {
     // An empty entry: first record 0xFFFF (little-endian).
-    entry.bytes[kHistoryFirstRecordOffset] = 0xFF;
-    entry.bytes[kHistoryFirstRecordOffset + 1] = 0xFF;
+    entry.bytes[LX5HistFirstRecordAt] = 0xFF;
+    entry.bytes[LX5HistFirstRecordAt + 1] = 0xFF;
   }
   info->locale = 0;
   info->localeFixed = 0;

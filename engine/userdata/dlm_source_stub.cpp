@@ -1,5 +1,5 @@
 // The learned model as a word source, until it is built: neither learned words nor the
-// words the user deleted are offered.
+// words the user deleted are offered, and no list feedback is taken.
 #include "userdata/ud_internal.h"
 
 // TODO(kv4): offer the matching learned words of every active category.
@@ -19,4 +19,10 @@ LX5STATUS _LX5AWDLMAddDeletedWords(LX5AWHandle *handle, u16 start, u16 length,
   (void)length;
   (void)compoundType;
   return LX5_OK;
+}
+
+// TODO(kv4): forget the tentatively learned words that stood in the list and were not chosen.
+void _LX5AWDLMSelLstSelWord(LX5AWHandle *handle, u8 chosenPosition) {
+  (void)handle;
+  (void)chosenPosition;
 }

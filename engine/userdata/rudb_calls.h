@@ -29,7 +29,6 @@ LX5STATUS _LX5AWRUDBAddReorderWord(LX5AWHandle *handle, const SelLstWord *word, 
                                    u8 language, u8 exact, u8 fold);
 // Counts n updates (0 restarts the count); the 1,000th ages every frequency once.
 void _LX5AWRUDBCountUpdate(LX5AWHandle *handle, u8 n);
-
 // List feedback after the entry at list position selected was chosen: each pending user
 // word offered whole and without edits in the list, and not chosen, fades by one.
 void _LX5AWUDBSelLstSelWord(LX5AWHandle *handle, u8 selected);

@@ -19,6 +19,10 @@ LX5STATUS _LX5AWDLMForgetWord(LX5AWHandle *handle, const u16 *units, u16 length)
 u8 _LX5AWDLMContainsWord(LX5AWHandle *handle, const u16 *units, u16 length, u8 includeKnown,
                          u8 exact);
 
+// List feedback of a selection: tentatively learned words shown and passed over are
+// forgotten.
+void _LX5AWDLMSelLstSelWord(LX5AWHandle *handle, u8 chosenPosition);
+
 // 20 when the host's MDB callback delivers the word (with exact 0 also in the other case of
 // each unit), else 4 (also while no callback is registered or the source is off).
 LX5STATUS _LX5AWMDBFindWord(LX5AWHandle *handle, const u16 *units, u16 count, u8 exact);

@@ -26,7 +26,8 @@ TEST_F(BuildTest, AmbiguousKeysGiveDatabaseWordsInFrequencyOrderAfterTheExactInp
     EXPECT_EQ(Entry(p)->info.bPublicSource, 2);  // database words
     EXPECT_NE(Entry(p)->dwLdbWordNumber, 0u);
   }
-  EXPECT_EQ(default_, 255);  // no default word is chosen yet
+  // Completions after ambiguous keys leave the exact input the default word.
+  EXPECT_EQ(default_, 0);
 
   // A word of the database typed exactly is the exact entry itself.
   Clear();
@@ -92,11 +93,10 @@ TEST_F(BuildTest, TheExactInputByExactInListValue) {
     u32 value;
     bool entered;
     u8 code;
-    u32 exactIndex;
-  } cases[] = {{0, false, 0, 0xFFFFFFFFu},
-               {1, true, LX5AWSrcExact | kExactFlag, 0},
-               {2, true, LX5AWSrcExactAtSlot0, 0xFFFFFFFFu},
-               {3, true, LX5AWSrcExact | kExactFlag, 0}};
+  } cases[] = {{0, false, 0},
+               {1, true, LX5AWSrcExact | kExactFlag},
+               {2, true, LX5AWSrcExactAtSlot0 | kExactFlag},
+               {3, true, LX5AWSrcExact | kExactFlag}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.value);
     Clear();
@@ -105,8 +105,13 @@ TEST_F(BuildTest, TheExactInputByExactInListValue) {
     st()->bExactDefault = c.value == 3;
     Keys({u"hg", u"ei"});
     ASSERT_EQ(Build(), LX5_OK);
-    EXPECT_EQ(Position(u"he") >= 0, c.entered);
-    EXPECT_EQ(st()->dwExactEntryIndex, c.exactIndex);
+    const int exact = Position(u"he");
+    EXPECT_EQ(exact >= 0, c.entered);
+    // Entered last, the exact input is marked after the sort wherever it stands.
+    EXPECT_EQ(st()->dwExactEntryIndex, c.entered ? (u32)exact : 0xFFFFFFFFu);
+    if (c.value == 2) {
+      EXPECT_GT(exact, 0);
+    }
     bool flagged = false;
     for (u8 p = 0; p < count_; ++p) {
       if ((Entry(p)->bSourceCode & kExactFlag) != 0) flagged = true;
@@ -114,10 +119,10 @@ TEST_F(BuildTest, TheExactInputByExactInListValue) {
         EXPECT_EQ(Entry(p)->bSourceCode, c.code);
       }
     }
-    EXPECT_EQ(flagged, c.value == 1 || c.value == 3);
+    EXPECT_EQ(flagged, c.entered);
     EXPECT_EQ(header()->dwFlags & 1u, c.value != 0 ? 1u : 0u);
-    // Value 3 makes the exact input the default word.
-    EXPECT_EQ(default_, c.value == 3 ? 0 : 255);
+    // No rule here makes a candidate the default word over position 0.
+    EXPECT_EQ(default_, 0);
   }
 }
 

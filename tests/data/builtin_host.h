@@ -22,15 +22,18 @@ struct BuiltinHost {
   std::unique_ptr<LX5KDBInfo> kdb = std::make_unique<LX5KDBInfo>();
   KdbHost host;
 
-  void Start() {
+  // The language (an LDB number) on keyboard kKeyboard, whose page 0 the writer describes.
+  void Start(u32 language, const PageWriter &page) {
     ASSERT_EQ(LX5AWSysInit(&handle, state.get(), symb.get(), 1, 16, 0), LX5_OK);
     ASSERT_EQ(LX5AWLdbInit(&handle, LX5AWLdbReadData), LX5_OK);
-    ASSERT_EQ(LX5AWLdbSetLanguage(&handle, kEnglish, 0), LX5_OK);
-    host.pages[{kKeyboard, 0}] = LetterPage(kKeyboard);
+    ASSERT_EQ(LX5AWLdbSetLanguage(&handle, language, 0), LX5_OK);
+    host.pages[{kKeyboard, 0}] = page;
     ASSERT_EQ(LX5KDB_Init(kdb.get(), symb.get(), kKeyboard, 0, 0, 0, KdbHost::Load,
                           KdbHost::Request, &host),
               LX5_OK);
   }
+
+  void Start() { Start(kEnglish, LetterPage(kKeyboard)); }
 };
 
 #endif

@@ -2,26 +2,14 @@
 // keyboard layer and a list build after each, as the hosts run them.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "builtin_host.h"
-#include "builtin_list.h"
+#include "typing_host.h"
 
 namespace {
 
 const u32 kEnglish = BuiltinHost::kEnglish;
-
-struct TypingHost : BuiltinHost {
-  // Presses the key of the character and builds the list; the words of list positions 1 on,
-  // which are the ones a host shows.
-  std::vector<std::u16string> Press(char16_t c) {
-    u16 functionKey = 0;
-    EXPECT_EQ(LX5KDB_ProcessKeyBySymbol(kdb.get(), c, 0, 255, &functionKey, 0), LX5_OK);
-    return BuildShownWords(&handle);
-  }
-};
 
 std::u16string Lowered(std::u16string text) {
   for (char16_t &c : text) c = LX5SymToLower(c, kEnglish);
@@ -44,7 +32,7 @@ bool AmongFirst(const std::vector<std::u16string> &shown, const std::u16string &
 // model, counted from help texts, has no "Hello" at a sentence start.
 TEST(BuiltinTyping, HelloIsAmongTheFirstThreeWordsAfterTheFourthKey) {
   TypingHost t;
-  t.Start();
+  t.Start(kEnglish, LetterPage(TypingHost::kKeyboard));
   ASSERT_EQ(LX5AWClearContextBasedPrediction(&t.handle), LX5_OK);
   std::vector<std::u16string> shown;
   for (char16_t c : std::u16string(u"hell")) shown = t.Press(c);
