@@ -1,5 +1,5 @@
-// Typing words key by key on the benchmark keyboard with a list build after every key: the
-// host records of one alphabetic engine, and the timed loop with its per-key counters.
+// Typing words key by key with a list build after every key: the host records of one
+// alphabetic engine on the benchmark keyboard, and the timed loop with its per-key counters.
 #ifndef KV4_BENCH_TYPING_H
 #define KV4_BENCH_TYPING_H
 
@@ -51,9 +51,9 @@ struct TypingHost {
 
 // One iteration types one word (the words in turn) from an empty input, a build after every
 // key. per_key is the mean time of a key press with its build; median_us and worst_us are
-// taken over every key press of the run.
-inline void TypeWords(benchmark::State &bench, TypingHost &host,
-                      const std::vector<std::u16string> &words) {
+// taken over every key press of the run. The host gives symb (its symbol buffer) and Press.
+template <typename Host>
+void TypeWords(benchmark::State &bench, Host &host, const std::vector<std::u16string> &words) {
   std::vector<double> keyTimes;
   size_t i = 0;
   uint64_t keys = 0;

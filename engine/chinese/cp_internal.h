@@ -8,6 +8,7 @@
 
 struct LX5CPSyllableFilter;
 struct LX5CPSearchRequest;
+struct LX5CPSpelling;
 
 enum { LX5CPNoIndex = 255, LX5CPNoId = 0xFFFF, LX5CPPriorityCached = 3 };
 
@@ -45,6 +46,63 @@ u8 LX5_CP_SelectionHistUnselectedStart(const LX5CPSelectionHistory *history);
 // Whether the phrase list can be read: 34 when an attached phrase store changed since the
 // last build or the list is marked stale, 24 while a trace rebuild is pending, else 0.
 LX5STATUS LX5_CP_CheckListStale(const LX5CPEngineRecord *record);
+// An attached store's update counter differs from the one the last build saw; a build takes
+// over the counters of both stores.
+bool LX5_CP_StoreChanged(const LX5CPUdbDescriptor &descriptor);
+void LX5_CP_RememberStoreCounters(LX5CPEngineRecord *record);
+
+// The build of the phrase list. The leading symbols unchanged and unlocked since the last
+// build; the build marked valid (stale marks and the current symbols' change bytes cleared);
+// the list filled when it is empty (1 when it then holds items).
+u8 LX5_CP_WSIValidLen(const LX5CPEngineRecord *record, const LX5WordSymbInfo *info);
+void ValidateBuild(LX5CPEngineRecord *record);
+LX5Bool LX5_CP_FillSelList(LX5CPEngineRecord *record);
+// List item i with its spelling (syllable markers in the phonetic modes) and phrase source;
+// the caller checks the index.
+void LX5_CP_GetPhrase(LX5CPEngineRecord *record, u16 index, LX5CPPhrase *phrase,
+                      LX5CPSpell *spell, i32 *source);
+
+// The selection history: a selection added (5 full: 32 selections or 32 characters; a
+// phrase crossing the limit is cut and gets phrase source 5), the last one removed (6
+// empty), and the selections joined (6 empty): phrase, ids, spelling.
+LX5STATUS LX5_CP_SelectionHistAdd(LX5CPEngineRecord *record, const LX5CPPhraseItem *item,
+                                  u8 consumed);
+LX5STATUS LX5_CP_SelectionHistClear(LX5CPSelectionHistory *history);
+LX5STATUS LX5_CP_SelectionHistGet(const LX5CPEngineRecord *record, LX5CPPhrase *phrase, u16 *ids,
+                                  LX5CPSpell *spell);
+
+// The initials of a phrase's ids aligned with the typed input (a typed apostrophe as "'").
+void LX5_CP_MakeInternalJianpinSpell(const LX5CPEngineRecord *record, u8 position, const u16 *ids,
+                                     u8 count, LX5CPSpelling *out);
+// A selection of a category slot in ids of the main database: PIDs by reading, SIDs by
+// character; false when a character does not convert.
+bool LX5_CP_ConvertToLdbPID(const LX5CPEngineRecord *record, const LX5CPPhraseItem *item,
+                            u16 *ids);
+bool LX5_CP_ConvertToLdbSID(const LX5CPEngineRecord *record, const LX5CPPhraseItem *item,
+                            u16 *ids);
+
+// What a commit learns: each phrase with its main-database ids and phrase source.
+struct LX5CPLearnedPhrase {
+  u16 ids[LX5CPMaxPhraseLength];
+  u8 length;
+  u8 source;
+};
+// The phrases a commit of the current selections learns into the user phrase store, at most
+// capacity of them; the count.
+u8 _LX5_CP_CommitPhrases(const LX5CPEngineRecord *record, LX5CPLearnedPhrase *phrases,
+                         u8 capacity);
+// Learns one id sequence into a user phrase store (system 0 pinyin, 1 bpmf, 2 SIDs); false
+// when nothing was learned.
+bool LX5_CP_UdbUsePhrase_Base(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor,
+                              const u16 *ids, u8 count, u8 system, u8 source, u16 frequency,
+                              bool mdb);
+
+// Prefix groups and suffixes: the groups of the collected prefixes, and a suffix made active.
+void LX5_CP_SortPrefixGrp(LX5CPEngineRecord *record);
+LX5STATUS LX5CPSetActiveSuffix(LX5CPEngineRecord *record, u8 index);
+
+// Common name characters for empty input while name input is on.
+void LX5_CP_GetCommonNameChar(LX5CPEngineRecord *record, LX5CPPhraseList *list);
 
 // Empties the context buffer and clears its host-set flag.
 void LX5_CP_ClrContextBuf(LX5CPEngineRecord *record);
@@ -73,6 +131,12 @@ void LX5_CP_FindNameMatch(LX5CPEngineRecord *record, const LX5CPSyllableFilter *
 // Phrase stores and trace input.
 LX5STATUS LX5_CP_CheckUdbCompat(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor);
 void LX5_CP_Trace_Clear(LX5CPEngineRecord *record);
+// The trace branches of the build (the traced symbols replaced by taps after them: 0, 24 to
+// build from the trace, 43), the trace build itself, the fill and the selection.
+LX5STATUS LX5_CP_HandleTapAfterTrace(LX5CPEngineRecord *record);
+LX5STATUS LX5_CP_Trace_BuildSelectionList(LX5CPEngineRecord *record, i16 *pending);
+void LX5_CP_Trace_FillSelList(LX5CPEngineRecord *record);
+LX5STATUS LX5_CP_Trace_SelectPhrase(LX5CPEngineRecord *record, u16 index, LX5CPSpell *spell);
 LX5STATUS LX5_CP_Trace_LdbSync(LX5CPEngineRecord *record, u32 mode);
 // The list score of a phrase found for a trace request; it may ask for it to be left out.
 u16 LX5_CP_Trace_ScorePhrase(LX5CPEngineRecord *record, const LX5CPSyllableFilter *filter,

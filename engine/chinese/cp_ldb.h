@@ -4,6 +4,7 @@
 #define KV4_CP_LDB_H
 
 #include "chinese/cp_internal.h"
+#include "core/lx5_byte_io.h"
 
 // Header fields of a Chinese database image.
 enum {
@@ -50,12 +51,31 @@ enum {
 };
 
 // In-place readers at an absolute offset; activation has checked the image holds them.
-u8 LX5_CP_LdbReadByte(const LX5CPLdbSlot *slot, u32 offset);
-u16 LX5_CP_LdbReadWord(const LX5CPLdbSlot *slot, u32 offset);
-u32 LX5_CP_LdbRead3Byte(const LX5CPLdbSlot *slot, u32 offset);
-u32 LX5_CP_LdbReadDWord(const LX5CPLdbSlot *slot, u32 offset);
-LX5STATUS LX5_CP_LdbReadMultiBytes(const LX5CPLdbSlot *slot, u32 offset, u32 length,
-                                   const u8 **out);
+// Inline, as the searches and walks read through them at every step.
+inline u8 LX5_CP_LdbReadByte(const LX5CPLdbSlot *slot, u32 offset) {
+  return slot->base.get()[offset];
+}
+inline u16 LX5_CP_LdbReadWord(const LX5CPLdbSlot *slot, u32 offset) {
+  u16 value;
+  _LX5_ReadU16(slot->base.get(), offset, &value);
+  return value;
+}
+inline u32 LX5_CP_LdbRead3Byte(const LX5CPLdbSlot *slot, u32 offset) {
+  u32 value;
+  _LX5_ReadU24(slot->base.get(), offset, &value);
+  return value;
+}
+inline u32 LX5_CP_LdbReadDWord(const LX5CPLdbSlot *slot, u32 offset) {
+  u32 value;
+  _LX5_ReadU32(slot->base.get(), offset, &value);
+  return value;
+}
+inline LX5STATUS LX5_CP_LdbReadMultiBytes(const LX5CPLdbSlot *slot, u32 offset, u32 length,
+                                          const u8 **out) {
+  (void)length;
+  *out = slot->base.get() + offset;
+  return LX5_OK;
+}
 
 // Asks the read callback for the image of the slot at that position.
 LX5STATUS LX5_CP_InitDirectLdbAccess(LX5CPEngineRecord *record, u8 position);

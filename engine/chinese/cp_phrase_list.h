@@ -34,6 +34,8 @@ u16 LX5_CP_SelListGetItemCount(const LX5CPPhraseList *list);
 bool LX5_CP_SelListGetItem(const LX5CPPhraseList *list, LX5CPPhraseItem *item, u16 position);
 bool LX5_CP_SelListGetItemRef(const LX5CPPhraseList *list, const LX5CPPhraseItem **item,
                               u16 position);
+// The item at a list position for a change that keeps its phrase; null past the count.
+LX5CPPhraseItem *_LX5_CP_SelListItemAt(LX5CPPhraseList *list, u16 position);
 
 // An empty item: no characters, no spelling, every id 0xFFFF.
 void _LX5_CP_ClearItem(LX5CPPhraseItem *item);

@@ -55,7 +55,7 @@ struct LX5CPPhraseList {
   u16 stableCount;               // positions below it are never replaced or re-sorted
   u16 minScore;                  // the lowest score from the stable count to the count
   u16 minSlot;                   // the item slot that holds it
-  u16 index[LX5CPListCapacity];  // list position -> item slot
+  u16 index[LX5CPListCapacity];  // list position -> item slot (low 9 bits) and phrase digest
   LX5CPPhraseItem items[LX5CPListCapacity];
 };
 

@@ -81,6 +81,12 @@ void LX5_CP_GetLdbPhrases(LX5CPEngineRecord *record, const LX5CPSyllableFilter *
                           const LX5CPSearchRequest *request, const u8 *tones, u8 *probe,
                           LX5CPPhraseList *list);
 
+// The same over an attached user phrase store (CP UDB or CP MDB); only filters of the main
+// slot are searched, since the stores hold the main database's ids.
+void LX5_CP_GetUdbPhrases(LX5CPEngineRecord *record, const LX5CPUdbDescriptor *descriptor,
+                          const LX5CPSyllableFilter *filter, const LX5CPSearchRequest *request,
+                          const u8 *tones, u8 *probe, LX5CPPhraseList *list);
+
 // The frequencies of a phrase's leading substrings (result i for i + 1 characters, -1 not
 // held), over the main database or every open one. 33 when the result looked at (the first
 // character's in prefix mode, else the whole phrase's) is not held.

@@ -1,6 +1,5 @@
-// Public interface of the Chinese engine: the record, build-parameter check, system and
-// database start, input modes, feature switches, context, the database version text,
-// category databases, S/T conversion, fuzzy pinyin, tones and spellings.
+// Public interface of the Chinese engine: the record, start, modes, switches, context, the
+// phrase list build, selection and commit, homophones, category databases and spellings.
 #ifndef KV4_LX5_CP_H
 #define KV4_LX5_CP_H
 
@@ -120,6 +119,43 @@ LX5STATUS LX5CPClearALM(LX5CPEngineRecord *record);
 
 // 1 when an open database reports the stroke id as a component.
 LX5Bool LX5CPIsComponent(LX5CPEngineRecord *record, u16 strokeId);
+
+// The phrase list of the unselected input (the context's predictions for empty input): 0;
+// 101 when everything is selected; 42 a database without data for the mode; 43 more than
+// 64 symbols, trace input outside the phonetic modes, or no valid spelling. After an error
+// the getters answer 34 until a build succeeds. traceFlag (may be null) receives 0.
+LX5STATUS LX5CPBuildSelectionList(LX5CPEngineRecord *record, i16 *traceFlag);
+// The getters answer 34 while the list is stale (a setting, selection, commit or input change
+// since the last build, or a phrase store changed) and 24 while a trace rebuild is pending.
+LX5STATUS LX5CPGetPhraseCount(LX5CPEngineRecord *record, u16 *count);
+// Phrase i with its spelling (may be null; in the phonetic modes unit 192 + c tells for
+// character c: 0 no syllable shown, 1 part of it, 2 all of it) and phrase source (may be
+// null). 27 null phrase, 7 index not below the count.
+LX5STATUS LX5CPGetPhrase(LX5CPEngineRecord *record, u16 index, LX5CPPhrase *phrase,
+                         LX5CPSpell *spell, i32 *source);
+// The spelling the list was built for.
+LX5STATUS LX5CPGetSpell(LX5CPEngineRecord *record, LX5CPSpell *spell);
+// Selects phrase i; spell (may be null) receives its spelling. 0, 101 when the input is now
+// all selected, 100 a stroke component (learned, not selected); 7 index not below the count,
+// 5 the selection is full (32 selections or 32 characters), 43 it does not fit the input.
+LX5STATUS LX5CPSelectPhrase(LX5CPEngineRecord *record, u16 index, LX5CPSpell *spell);
+// Undo every selection, or the last one. 24 when nothing is selected.
+LX5STATUS LX5CPUnselectAll(LX5CPEngineRecord *record);
+LX5STATUS LX5CPUnselectPhrase(LX5CPEngineRecord *record);
+// The selected phrases joined, their spelling (phonetic modes) and the symbols they consume;
+// every output may be null. 6 when nothing is selected.
+LX5STATUS LX5CPGetSelection(LX5CPEngineRecord *record, LX5CPPhrase *phrase, LX5CPSpell *spell,
+                            u8 *consumed);
+// Learns the selection into the user phrase store, feeds the context and empties the
+// selection; the host then removes the consumed symbols. 6 when nothing is selected.
+LX5STATUS LX5CPCommitSelection(LX5CPEngineRecord *record);
+// The phrases that read like a phrase of 1 to 32 characters, in pinyin or bpmf. 27 null
+// argument or bad length (or a database without phonetic block), 42 another mode, 7 index
+// not below the count.
+LX5STATUS LX5CPGetHomophonePhraseCount(LX5CPEngineRecord *record, const LX5CPPhrase *phrase,
+                                       u16 *count);
+LX5STATUS LX5CPGetHomophonePhrase(LX5CPEngineRecord *record, const LX5CPPhrase *phrase, u16 index,
+                                  LX5CPPhrase *homophone, LX5CPSpell *spell);
 
 // Category databases (ids from 256 on) of the open database's number, in slots 1-8. Each
 // answers 16 for another LDB number and 104 for an id below 256. Opening: 5 when eight are

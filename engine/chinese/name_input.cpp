@@ -1,5 +1,5 @@
 // Name input over the main database's name table, until it is built: no character is a
-// common name character and no name character joins a search.
+// common name character and no name character joins a search or the no-input list.
 #include "chinese/cp_internal.h"
 
 // TODO(kv4): search the first name table for the id.
@@ -17,5 +17,11 @@ void LX5_CP_FindNameMatch(LX5CPEngineRecord *record, const LX5CPSyllableFilter *
   (void)filter;
   (void)request;
   (void)tones;
+  (void)list;
+}
+
+// TODO(kv4): every character of the first name table, scored by its frequency.
+void LX5_CP_GetCommonNameChar(LX5CPEngineRecord *record, LX5CPPhraseList *list) {
+  (void)record;
   (void)list;
 }

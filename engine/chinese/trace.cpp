@@ -1,5 +1,5 @@
 // Chinese trace input through a bound alphabetic engine, until it is built: no engine is
-// ever bound, traced symbols stay as they are and trace phrases keep their frequency.
+// ever bound, so traced symbols stay, trace phrases keep their frequency, a trace lists none.
 #include "chinese/cp_internal.h"
 
 // TODO(kv4): no engine, no spelling, no words, no active prefix, not synchronised.
@@ -36,4 +36,28 @@ u16 LX5_CP_Trace_ScorePhrase(LX5CPEngineRecord *record, const LX5CPSyllableFilte
   (void)fromUdb;
   *skip = false;
   return frequency;
+}
+
+// TODO(kv4): replace the traced symbols by the current spelling when taps follow the trace.
+LX5STATUS LX5_CP_HandleTapAfterTrace(LX5CPEngineRecord *record) {
+  (void)record;
+  return LX5_ERR_INPUT_INVALID;
+}
+
+// TODO(kv4): build the bound engine's list and fill the phrases of its trace words.
+LX5STATUS LX5_CP_Trace_BuildSelectionList(LX5CPEngineRecord *record, i16 *pending) {
+  (void)record;
+  (void)pending;
+  return LX5_ERR_INPUT_INVALID;
+}
+
+// TODO(kv4): the phrases of each trace word of the bound engine's list.
+void LX5_CP_Trace_FillSelList(LX5CPEngineRecord *record) { (void)record; }
+
+// TODO(kv4): the item enters the selection history consuming the whole input.
+LX5STATUS LX5_CP_Trace_SelectPhrase(LX5CPEngineRecord *record, u16 index, LX5CPSpell *spell) {
+  (void)record;
+  (void)index;
+  (void)spell;
+  return LX5_ERR_RANGE;
 }

@@ -3,27 +3,6 @@
 #include "core/lx5_base.h"
 #include "core/lx5_byte_io.h"
 
-u32 _LX5_ReadU8(const u8 *buf, u32 pos, u8 *out) {
-  *out = buf[pos];
-  return pos + 1;
-}
-
-u32 _LX5_ReadU16(const u8 *buf, u32 pos, u16 *out) {
-  *out = (u16)((buf[pos] << 8) | buf[pos + 1]);
-  return pos + 2;
-}
-
-u32 _LX5_ReadU24(const u8 *buf, u32 pos, u32 *out) {
-  *out = ((u32)buf[pos] << 16) | ((u32)buf[pos + 1] << 8) | buf[pos + 2];
-  return pos + 3;
-}
-
-u32 _LX5_ReadU32(const u8 *buf, u32 pos, u32 *out) {
-  *out = ((u32)buf[pos] << 24) | ((u32)buf[pos + 1] << 16) | ((u32)buf[pos + 2] << 8) |
-         buf[pos + 3];
-  return pos + 4;
-}
-
 u32 _LX5_WriteU8(u8 *buf, u32 pos, u8 value) {
   buf[pos] = value;
   return pos + 1;

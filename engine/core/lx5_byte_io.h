@@ -6,10 +6,24 @@
 
 #include "core/lx5_types.h"
 
-u32 _LX5_ReadU8(const u8 *buf, u32 pos, u8 *out);
-u32 _LX5_ReadU16(const u8 *buf, u32 pos, u16 *out);
-u32 _LX5_ReadU24(const u8 *buf, u32 pos, u32 *out);
-u32 _LX5_ReadU32(const u8 *buf, u32 pos, u32 *out);
+// The integer readers are inline: the database walks read through them node by node.
+inline u32 _LX5_ReadU8(const u8 *buf, u32 pos, u8 *out) {
+  *out = buf[pos];
+  return pos + 1;
+}
+inline u32 _LX5_ReadU16(const u8 *buf, u32 pos, u16 *out) {
+  *out = (u16)((buf[pos] << 8) | buf[pos + 1]);
+  return pos + 2;
+}
+inline u32 _LX5_ReadU24(const u8 *buf, u32 pos, u32 *out) {
+  *out = ((u32)buf[pos] << 16) | ((u32)buf[pos + 1] << 8) | buf[pos + 2];
+  return pos + 3;
+}
+inline u32 _LX5_ReadU32(const u8 *buf, u32 pos, u32 *out) {
+  *out = ((u32)buf[pos] << 24) | ((u32)buf[pos + 1] << 16) | ((u32)buf[pos + 2] << 8) |
+         buf[pos + 3];
+  return pos + 4;
+}
 u32 _LX5_ReadFloat(const u8 *buf, u32 pos, f32 *out);
 
 u32 _LX5_WriteU8(u8 *buf, u32 pos, u8 value);

@@ -175,10 +175,40 @@ int fillShapeFeatures(VarnekShapeRecord *shape, VarnekRecognizerState *state);
 u32 alignGroupStrokes(const VarnekShapeRecord *a, i32 countA, const VarnekShapeRecord *b,
                       i32 countB, i32 *end, i32 mode, const VarnekBoundDatabase *db);
 
-// --- Rules ----------------------------------------------------------------------------------
+// --- Candidate list edits and rules --------------------------------------------------------
+
+typedef struct HwrCharacterPair {
+  u16 first;
+  u16 second;
+} HwrCharacterPair;
+
+// The category bits of character in the rule character table; false when it has no entry.
+bool ruleCharacterBits(u16 character, u32 *bits);
+i32 ruleCharacterCount();
+// Speech-radical characters with their water-radical look-alikes.
+const HwrCharacterPair *radicalPairs(i32 *count);
+// The variants added beside a top: {from, added}, of simplified or traditional writing.
+const HwrCharacterPair *variantPairs(bool traditional, i32 *count);
+
+// True when a rule may add character now: always outside the post-rules, and while they
+// run only a character the session may produce.
+bool ruleMayAdd(u16 character, const VarnekRecognizerState *state);
+// Puts character at position (bounded by the end of the list, so that it never leaves a
+// gap) of the current list; its position, or -1 when it is refused or nothing changes.
+i32 placeCandidate(u16 character, i32 prototype, i32 position, VarnekRecognizerState *state);
+void promoteCandidate(u16 character, VarnekRecognizerState *state);
+// The string's first unit ends on top, the others after it in order.
+void promoteCandidateString(const u16 *units, VarnekRecognizerState *state);
+// When character is on top it moves to position 3 (the last one of a shorter list).
+void demoteTopCandidate(u16 character, VarnekRecognizerState *state);
+// The listed characters present in the list move to its front in their relative order.
+void promoteListedCandidates(const u16 *units, VarnekRecognizerState *state);
 
 u8 leftmostPoint(const u8 *stroke);
+u8 topmostPoint(const u8 *stroke);
+u8 rightmostPoint(const u8 *stroke);
 u8 bottommostPoint(const u8 *stroke);
+i32 applyConfusableRules(VarnekShapeRecord *shape, VarnekRecognizerState *state);
 void applyPostRules(VarnekShapeRecord *shape, VarnekRecognizerState *state);
 
 // --- User allographs and dictionaries -----------------------------------------------------

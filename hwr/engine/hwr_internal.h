@@ -30,6 +30,9 @@ int buildSessionMasks(const VarnekCategorySelection *selection, u32 *categoryMas
                       u32 *languageMask);
 int setupSessionMasks(VarnekRecognizerState *state, const VarnekSessionSettings *settings);
 int databaseHasCategory(const void *db, u32 size, i32 category, i32 *supported);
+// True when subset (zero-terminated symbols, ended by an empty one) holds unit as a symbol
+// of its own.
+bool subsetHasSingleSymbol(const u16 *subset, u16 unit);
 int databaseHasSymbol(const void *db, u32 size, const VarnekCategorySelection *selection,
                       const u16 *symbol, i32 *included);
 

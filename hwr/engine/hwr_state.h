@@ -246,6 +246,7 @@ struct VarnekRecognizerState {
   u16 symbolArcCounts[HwrMaxSymbols];
   VarnekSymbolCandidateList symbolCandidates[HwrMaxSymbols];
   u16 dictionaryCount;
+  i32 restrictAdditions;  // 1 while the post-rules run: rules add only what the session writes
   alignas(8) VarnekCoreArea core;
   void *workPairSlots[2];  // the first points to the second
   VarnekStringLists *stringLists;

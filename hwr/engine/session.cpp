@@ -59,6 +59,7 @@ int varnekCJKBeginSession(VarnekSession *session, const VarnekSessionSettings *s
 
   VarnekRecognizerState *state = &session->recognizer;
   state->dictionaryCount = 0;
+  state->restrictAdditions = 0;
   state->rotationLimit = settings->maxRotation;
   if (settings->writingMode == VarnekWritingBoxed) {
     state->boxCountInUse = (i32)settings->boxCount;

@@ -22,14 +22,15 @@ u32 CountSingleUnitSymbols(const u16 *subset) {
   return count;
 }
 
-bool IsSingleUnitSymbol(const u16 *subset, u16 unit) {
+}  // namespace
+
+bool subsetHasSingleSymbol(const u16 *subset, u16 unit) {
+  if (!SubsetGiven(subset)) return false;
   for (const u16 *symbol = subset; symbol[0] != 0; symbol = NextSymbol(symbol)) {
     if (symbol[0] == unit && symbol[1] == 0) return true;
   }
   return false;
 }
-
-}  // namespace
 
 int setupSessionMasks(VarnekRecognizerState *state, const VarnekSessionSettings *settings) {
   if (state == nullptr) return VARNEK_ERR_SESSION_NULL;
@@ -65,7 +66,7 @@ int setupSessionMasks(VarnekRecognizerState *state, const VarnekSessionSettings 
   if (prototypes > HwrSubsetPrototypes) prototypes = HwrSubsetPrototypes;
   bool anySet = false;
   for (u32 i = 0; i < prototypes; ++i) {
-    if (IsSingleUnitSymbol(subset, hdbPrototypeUnit(db, i))) {
+    if (subsetHasSingleSymbol(subset, hdbPrototypeUnit(db, i))) {
       state->subsetBitmap[i / 8] |= (u8)(1u << (i % 8));
       anySet = true;
     }

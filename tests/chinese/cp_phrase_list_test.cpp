@@ -60,6 +60,25 @@ TEST(CpPhraseList, TheSamePhraseIsListedOnceWithItsBestScore) {
   EXPECT_FALSE(LX5_CP_SelListGetItemRef(list.get(), &item, 2));
 }
 
+TEST(CpPhraseList, EveryListedPhraseIsFoundAgainAfterSortsAndReplacements) {
+  // More phrases than digests, so that many share one.
+  auto list = NewList(300);
+  auto text = [](u32 i) { return std::u16string({(char16_t)(0x4E00 + i % 97), (char16_t)(0x4E00 + i)}); };
+  for (u32 i = 0; i < 300; ++i) ASSERT_TRUE(Add(list.get(), (u16)(1000 + i), text(i)));
+  LX5_CP_SelListSort(list.get(), 0, 300);
+  // A new phrase takes the lowest one's place; the evicted phrase is new again.
+  ASSERT_TRUE(Add(list.get(), 5000, u"新"));
+  EXPECT_FALSE(Add(list.get(), 4000, u"新"));
+  ASSERT_TRUE(Add(list.get(), 6000, u"新"));
+  EXPECT_EQ(Scores(*list)[u"新"], 6000);
+  EXPECT_EQ(Scores(*list).count(text(0)), 0u);
+  for (u32 i = 1; i < 300; ++i) ASSERT_TRUE(Add(list.get(), (u16)(2000 + i), text(i))) << i;
+  EXPECT_EQ(LX5_CP_SelListGetItemCount(list.get()), 300);
+  std::map<std::u16string, u16> scores = Scores(*list);
+  EXPECT_EQ(scores.size(), 300u);
+  for (u32 i = 1; i < 300; ++i) EXPECT_EQ(scores[text(i)], 2000 + i);
+}
+
 TEST(CpPhraseList, AFullListGivesUpItsLowestItemInPlace) {
   auto list = NewList(4);
   for (auto &[score, text] : std::vector<std::pair<u16, std::u16string>>{

@@ -121,7 +121,7 @@ inline void Type(CpEngine &e, const std::u16string &keys) {
 
 struct PrefixEntry {
   std::string spelling;
-  u32 score;
+  i32 score;
   i32 logScore;
   bool operator==(const PrefixEntry &o) const {
     return spelling == o.spelling && score == o.score && logScore == o.logScore;
@@ -148,7 +148,7 @@ inline std::vector<PrefixEntry> BufferEntries(const LX5CSSpellingBuffer &buffer)
     u32 score = (u32)entry[1] << 24 | entry[2] << 16 | entry[3] << 8 | entry[4];
     u32 logScore = (u32)entry[5] << 24 | entry[6] << 16 | entry[7] << 8 | entry[8];
     const u8 *spelling = entry + LX5CSEntryHeaderBytes;
-    entries.push_back({std::string(spelling, spelling + entry[0]), score, (i32)logScore});
+    entries.push_back({std::string(spelling, spelling + entry[0]), (i32)score, (i32)logScore});
     at += LX5CSEntryHeaderBytes + entry[0];
   }
   return entries;

@@ -34,25 +34,6 @@ kv4hdb::Cluster Node(int parent, std::vector<uint32_t> members, uint16_t deviati
   return node;
 }
 
-std::vector<u16> Characters(const VarnekSymbolCandidateList &list) {
-  std::vector<u16> characters;
-  for (i32 i = 0; i < HwrListedCandidates && list.character[i] != 0; ++i)
-    characters.push_back(list.character[i]);
-  return characters;
-}
-
-// A session over its own database image.
-struct Searcher {
-  explicit Searcher(const kv4hdb::Database &db) : image(Build(db)), host(image) {
-    EXPECT_EQ(varnekCJKBeginSession(session.s(), host.get(), nullptr), 0);
-  }
-  VarnekRecognizerState *state() { return session.state(); }
-  VarnekSymbolCandidateList &list() { return session.state()->symbolCandidates[0]; }
-  ExactImage image;
-  HostSettings host;
-  HwrSession session;
-};
-
 const Strokes kBar = {{0x81, 0x84, 0x88, 0x8E}};
 
 int Stop(void *calls) {

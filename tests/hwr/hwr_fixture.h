@@ -222,4 +222,23 @@ struct HwrTest : ::testing::Test {
   HwrSession session;
 };
 
+inline std::vector<u16> Characters(const VarnekSymbolCandidateList &list) {
+  std::vector<u16> characters;
+  for (i32 i = 0; i < HwrListedCandidates && list.character[i] != 0; ++i)
+    characters.push_back(list.character[i]);
+  return characters;
+}
+
+// A session over its own database image, and the characters of its first symbol's list.
+struct Searcher {
+  explicit Searcher(const kv4hdb::Database &db) : image(Build(db)), host(image) {
+    EXPECT_EQ(varnekCJKBeginSession(session.s(), host.get(), nullptr), 0);
+  }
+  VarnekRecognizerState *state() { return session.state(); }
+  VarnekSymbolCandidateList &list() { return session.state()->symbolCandidates[0]; }
+  ExactImage image;
+  HostSettings host;
+  HwrSession session;
+};
+
 #endif

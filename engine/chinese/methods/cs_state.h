@@ -10,13 +10,14 @@ enum {
   LX5CSItemSpelling = 67,
   LX5CSBufferBytes = 20000,
   LX5CSSuffixSpelling = 7,
+  LX5CSWholeInputSpelling = 64,
 };
 
 // The best segmentation of the input up to one end position.
 struct LX5CSSegmentItem {
   u32 trieOffset;  // node where its last phrase ended; 0 for a phrase of a store
-  u32 score;
-  u32 logScore;
+  i32 score;       // the phrase scores less a cost per join: may fall below 0
+  i32 logScore;
   u8 spellingLength;
   u8 spelling[LX5CSItemSpelling];  // segments joined by "~"
 };
@@ -48,9 +49,9 @@ struct LX5CSState {
   u8 conditionLength;
   u8 wholeInputLength;
   u8 wholeInputSyllables;
-  u32 wholeInputScore;
-  u32 wholeInputLogScore;
-  u8 wholeInputSpelling[64];
+  i32 wholeInputScore;
+  i32 wholeInputLogScore;
+  u8 wholeInputSpelling[LX5CSWholeInputSpelling];  // 0-terminated
   LX5CSSpellingBuffer suffixBuffer;
   LX5CSSpellingBuffer prefixBuffer;
   u8 phraseStartMarks[LX5CSSegmentSlots];

@@ -24,6 +24,14 @@ enum {
   LX5CSEntryHeaderBytes = 9,  // u8 length, u32 score, u32 log score
 };
 
+// A segment slot with the storage of its two lists (capacity 1 each): slot i of the lattice
+// with complete and partial item i of the state, or the slot of one start position's walks.
+struct LX5CSSlotLists {
+  LX5CSSegmentSlot *slot;
+  LX5CSSegmentItem *complete;
+  LX5CSSegmentItem *partial;
+};
+
 // What stays the same along one walk.
 struct LX5CSWalk {
   LX5CPEngineRecord *record;
@@ -34,7 +42,7 @@ struct LX5CSWalk {
   u32 flags;
   u16 mohuMask;
   u8 kind;                    // the spelling kind of the buffers' order
-  LX5CSSegmentSlot *segment;  // candidate mode: where readings are recorded
+  LX5CSSlotLists segment;  // candidate mode: where readings are recorded
 };
 
 // The path so far: per trie position the symbol it was read as and whether an input symbol
@@ -50,13 +58,25 @@ struct LX5CSWalkState {
   u8 partial;  // some trie symbol on the path was passed over
 };
 
-// The walk flags of a slot's section, the mask the walk applies, and the spelling kind.
+// The walk flags of a slot's section, the mask the walk applies, and the spelling kind; the
+// flags of the input (tones, else partial spelling when it is on).
 u32 _LX5_CS_SectionFlags(const LX5CPLdbSlot *slot);
 u8 _LX5_CS_WalkKind(u32 flags);
+u32 _LX5_CS_InputFlags(const LX5CPEngineRecord *record);
 
 // Walks the node at that trie offset with input symbol s and r symbols remaining (s among
 // them), recording the events of the walk's mode.
-void _LX5_CS_WalkSyllableTrie(const LX5CSWalk &walk, u32 offset, u8 s, u8 r, LX5CSWalkState state);
+void _LX5_CS_WalkSyllableTrie(const LX5CSWalk &walk, u32 offset, u8 s, u8 r,
+                              const LX5CSWalkState &state);
+// The same walk from a node already read.
+struct LX5CSNode;
+void _LX5_CS_WalkTrieNode(const LX5CSWalk &walk, const LX5CSNode &node, u8 s, u8 r,
+                          const LX5CSWalkState &state);
+// Walks count symbols from the absolute first through the trie of the slot at that position,
+// from every top-level node, with the flags and those of the slot's section; candidate
+// readings go to the segment.
+void _LX5_CS_WalkFromTop(LX5CPEngineRecord *record, u8 position, u8 first, u8 count, u32 flags,
+                         LX5CSSlotLists segment);
 // Matches text[index..] (with text[-1] and text[-2] readable: the two trie symbols before
 // it) against the input from s; the text is a tail or a store phrase's spelling.
 void _LX5_CS_MatchRest(const LX5CSWalk &walk, u32 offset, u16 score, const u8 *text, u8 length,
@@ -87,15 +107,49 @@ i32 _LX5_CS_FindSpelling(const LX5CSSpellingBuffer *buffer, const u8 *spelling, 
 LX5STATUS _LX5_CS_MineUdbPrefixes(LX5CPEngineRecord *record, const LX5CPUdbDescriptor *descriptor,
                                   const LX5Symb *first, u8 count);
 
-// Of the segmentation lattice: keeps a candidate reading in the walk's segment slot, and
-// puts the typed delimiters and tones back into a spelling (the length written).
+// The segmentation lattice. Slot i of the lattice with its lists; the kind of the last slot
+// built (0 when none); the whole-input reading emptied.
+LX5CSSlotLists _LX5_CS_LatticeSlot(LX5CSState *cs, u8 i);
+u32 _LX5_CS_LastSlotKind(const LX5CSState &cs);
+void _LX5_CS_EmptyWholeInput(LX5CSState *cs);
+// Keeps a candidate reading of the walk in its segment slot when it beats the one there.
 void _LX5_CS_RecordSegment(const LX5CSWalk &walk, bool partial, bool complete, bool initialOnly,
                            u32 trieOffset, u32 score, const u8 *spelling, const u16 *weights,
                            u8 length, u8 startsLeft);
-u8 LX5_CP_CopyAddDelimiter(u8 *out, u8 capacity, const u8 *spelling, u8 length,
-                           const LX5Symb *first, u8 count);
-// Of the spelling search: 2 when the spelling reads a phrase fully, 1 only partly, 0 not.
-u8 LX5_CP_ValidateToneSpell(LX5CPEngineRecord *record, const u8 *spelling, u8 length,
-                            bool longerPhrases, bool partialLastSyllable);
+// Keeps the reading (stripped of tones and delimiters) in the list of its kind when the list
+// is empty or it has the larger sum (fewer syllables on a tie); false when it was not kept,
+// among others for a spelling longer than an item's.
+bool _LX5_CS_SlotListUpdate(const LX5CPEngineRecord *record, LX5CSSlotLists lists, u32 kind,
+                            u32 trieOffset, i32 score, i32 logScore, const u8 *spelling,
+                            u8 length);
+// The readings of symbols k..i (one start position's walks) into lattice slot i: as they are
+// from position 0, else after the complete reading of slot k - 1.
+void _LX5_CS_JoinSegments(LX5CPEngineRecord *record, u8 k, LX5CSSlotLists readings, u8 i);
+// The candidate walks of one slot over count symbols from the absolute first.
+void _LX5_CS_StartCandidateWalk(LX5CPEngineRecord *record, u8 position, u8 first, u8 count,
+                                LX5CSSlotLists readings, bool firstPosition);
+// Candidate readings from a user phrase store; 2 without both record markers, 32 without an
+// attached image.
+LX5STATUS _LX5_CS_MineUdbSegments(LX5CPEngineRecord *record, const LX5CPUdbDescriptor *descriptor,
+                                  u8 first, u8 count, LX5CSSlotLists readings);
+// Builds the next lattice position from the absolute symbol s: 1 built, 0 refused (32
+// positions) or a delimiter that ends the segmentation.
+u8 _LX5_CS_BuildPosition(LX5CPEngineRecord *record, u8 s);
+// Builds the positions of the symbols from..end - 1; with none to build, lets a whole-input
+// reading set aside stand again when it still covers the input.
+void _LX5_CS_ExtendLattice(LX5CPEngineRecord *record, u8 from, u8 end);
+// Builds the lattice anew without condition: up to the input's end, or (not full) as far as
+// it reached before; the kind of the last slot.
+u32 _LX5_CS_RebuildLattice(LX5CPEngineRecord *record, bool full);
+// The phrase-start marks of the lattice's positions.
+void _LX5_CS_ComputePhraseStarts(LX5CPEngineRecord *record);
+// The unselected input may be segmented: no delimiter or tone first, two in a row, or any
+// in double pinyin.
+bool _LX5_CS_InputSegmentable(const LX5CPEngineRecord *record);
+// A first-position reading starts with the condition's spelling.
+bool _LX5_CS_ConditionMatches(const LX5CPEngineRecord *record, const u8 *spelling, u8 length);
+// The segmentation, its prefixes and suffixes for the current input: 0, 43 when the input
+// cannot be segmented.
+LX5STATUS _LX5_CS_BuildSpellings(LX5CPEngineRecord *record);
 
 #endif

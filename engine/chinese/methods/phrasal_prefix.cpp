@@ -50,32 +50,10 @@ void LX5_CS_PhrasalPrefix(LX5CPEngineRecord *record, u8 position) {
   u8 n = (u8)(info->symbCount - u);
   if (n > LX5CSSegmentSlots) n = LX5CSSegmentSlots;
 
-  const LX5CPLdbSlot *slot = _LX5_CP_Slot(record, position);
-  u32 flags = LX5CSWalkPrefix | _LX5_CS_SectionFlags(slot);
-  if (record->toneCount != 0) {
-    flags |= LX5CSWalkTones;
-  } else if (_LX5_CP_PartialSpellActive(record)) {
-    flags |= LX5CSWalkPartial;
-  }
   _LX5_CS_SetSymbolWeightTotals(record->symbWeightTotals, &info->symbs[u], n);
   if (position == 0) {
     (void)_LX5_CS_MineUdbPrefixes(record, &record->udb, &info->symbs[u], n);
     (void)_LX5_CS_MineUdbPrefixes(record, &record->mdb, &info->symbs[u], n);
   }
-
-  LX5CSWalk walk = {};
-  walk.record = record;
-  walk.slot = slot;
-  walk.symbs = info->symbs;
-  walk.first = u;
-  walk.count = n;
-  walk.flags = flags;
-  walk.mohuMask = LX5_CP_SpellingMohuMask(record);
-  walk.kind = _LX5_CS_WalkKind(flags);
-  LX5CSWalkState start = {};
-  LX5CSNode node;
-  for (u32 at = LX5SbiFirstNode; at != 0; at = node.sibling) {
-    if (!_LX5_CS_ReadNode(record, slot, at, &node)) return;
-    _LX5_CS_WalkSyllableTrie(walk, at, u, n, start);
-  }
+  _LX5_CS_WalkFromTop(record, position, u, n, LX5CSWalkPrefix | _LX5_CS_InputFlags(record), {});
 }

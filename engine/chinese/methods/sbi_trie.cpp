@@ -40,11 +40,18 @@ bool _LX5_CS_ReadNode(const LX5CPEngineRecord *record, const LX5CPLdbSlot *slot,
   const u8 *bytes = nullptr;
   (void)LX5_CP_LdbReadMultiBytes(slot, slot->sbiTrie + offset,
                                  roomForLong ? LX5SbiLongNode : LX5SbiShortNode, &bytes);
-  *node = LX5CSNode();
+  // Every member is set here: nodes are read at every step of a walk.
   node->offset = offset;
-  for (u8 i = 0; i < (roomForLong ? LX5SbiLongNode : LX5SbiShortNode); ++i) {
-    node->bytes[i] = bytes[i];
-  }
+  for (u8 i = 0; i < LX5SbiShortNode; ++i) node->bytes[i] = bytes[i];
+  node->bytes[4] = roomForLong ? bytes[4] : 0;
+  node->bytes[5] = roomForLong ? bytes[5] : 0;
+  node->tail = false;
+  node->complete = false;
+  node->children = false;
+  node->structure = 0;
+  node->sibling = 0;
+  node->tailOffset = 0;
+  node->tailLength = 0;
   const u8 *b = node->bytes;
 
   if (b[0] & kTailBit) {

@@ -86,9 +86,11 @@ LX5STATUS LX5_CS_GetPrefix(const LX5CPEngineRecord *record, u16 index, LX5CSPref
   u32 at = 0;
   for (u16 i = 0; i < index; ++i) at += EntryBytes(buffer, at);
   prefix->length = buffer->bytes[at];
+  u32 score = 0;
   u32 logScore = 0;
-  _LX5_ReadU32(buffer->bytes, at + 1, &prefix->score);
+  _LX5_ReadU32(buffer->bytes, at + 1, &score);
   _LX5_ReadU32(buffer->bytes, at + 5, &logScore);
+  prefix->score = (i32)score;
   prefix->logScore = (i32)logScore;
   memcpy(prefix->spelling, buffer->bytes + at + LX5CSEntryHeaderBytes, prefix->length);
   return LX5_OK;

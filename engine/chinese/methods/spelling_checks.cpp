@@ -1,7 +1,7 @@
-// Small predicates the phrase scorers ask about a spelling and a found phrase: how the
-// phrase's syllables matched the filter, and how many spelling symbols are not on the keys
-// the user typed.
+// Predicates the scorers and fills ask of a spelling and a found phrase: completion types,
+// keys corrected, a trailing initial, aligned syllables, Chinese ids.
 #include "chinese/cp_filter.h"
+#include "chinese/cp_ldb.h"
 #include "chinese/methods/cs_matching.h"
 
 namespace {
@@ -19,6 +19,10 @@ u16 SymbolChar(u32 mode, u8 c) {
   if (LX5_CP_IsBpmfStart(c)) return (u16)(kBpmfStartUnitOffset + c);
   return c;
 }
+
+// A symbol that continues a pinyin or bpmf syllable.
+bool Continues(u8 c) { return LX5_CP_IsPinyinLetter(c) || LX5_CP_IsBpmfLetter(c); }
+bool IsSeparator(u8 c) { return c == LX5CPSymbApostrophe || c == LX5CPSymbTilde; }
 
 bool FirstAltHolds(const LX5Symb &symb, u16 c) {
   const LX5SymbAlt &alt = symb.alts[0];
@@ -78,4 +82,38 @@ u8 LX5_CP_RegionalCorrectedCount(const LX5CPEngineRecord *record, const u8 *spel
   }
   if (matched != nullptr) *matched = onKey;
   return corrected;
+}
+
+bool LX5_CP_EndsWithInitial(u32 mode, const u8 *spelling, u8 length) {
+  if (length != 0 && spelling[length - 1] == LX5CPSymbApostrophe) --length;
+  if (length == 0) return false;
+  u8 c = spelling[length - 1];
+  if (mode == LX5CPModeDoublePinyin) return LX5_CP_IsDpInitial(c);
+  return LX5_CP_IsPinyinStart(c) || c == 'h' || LX5_CP_IsBpmfStart(c);
+}
+
+bool LX5_CP_SyllablesAligned(const u8 *a, u8 aLength, const u8 *b, u8 bLength) {
+  u8 i = 0;
+  u8 j = 0;
+  while (true) {
+    while (i < aLength && IsSeparator(a[i])) ++i;
+    while (j < bLength && IsSeparator(b[j])) ++j;
+    if (i == aLength) break;
+    if (j == bLength || Continues(a[i]) != Continues(b[j])) return false;
+    ++i;
+    ++j;
+  }
+  // A is used up: B must not go on inside the syllable or with its tone.
+  return j == bLength || !(Continues(b[j]) || LX5_CP_IsToneSet(b[j]));
+}
+
+bool LX5_CP_PhraseIsAllChn(const LX5CPEngineRecord *record, u8 position, const u16 *ids,
+                           u8 count) {
+  const LX5CPLdbSlot *slot = _LX5_CP_Slot(record, position);
+  bool phonetic = _LX5_CP_IsPhoneticMode(record);
+  u16 bound = phonetic ? slot->firstSymbolId : slot->strokeSidCount;
+  for (u8 i = 0; i < count; ++i) {
+    if (ids[i] >= bound) return false;
+  }
+  return true;
 }

@@ -182,14 +182,14 @@ bool NasalChild(const LX5CSWalk &w, const LX5CSWalkState &st, const LX5CSNode &n
   return true;
 }
 
-// Visits every child of the node (skipping a branch "h" when asked).
+// Visits every child of the node, read once (skipping a branch "h" when asked).
 template <typename Visit>
 void ForEachChild(const LX5CSWalk &w, const LX5CSNode &node, bool skipBranchH, Visit visit) {
   LX5CSNode child;
   for (u32 at = _LX5_CS_ChildOffset(node); at != 0; at = child.sibling) {
     if (!_LX5_CS_ReadNode(w.record, w.slot, at, &child)) return;
     if (skipBranchH && !child.tail && child.symbol == 'h') continue;
-    visit(at);
+    visit(child);
   }
 }
 
@@ -257,21 +257,31 @@ u8 FilterMatch(const LX5CSWalk &w, const LX5CSWalkState &st, u8 m, u8 s, bool br
   return m;
 }
 
-void WalkBranch(const LX5CSWalk &w, const LX5CSNode &node, u8 s, u8 r, LX5CSWalkState st) {
+// The symbol a branch node's symbol is read as on s (0: none), with its value.
+u8 BranchMatch(const LX5CSWalk &w, const LX5CSWalkState &st, const LX5CSNode &node, u8 s,
+               u16 *value) {
+  u8 m = _LX5_CS_MatchSymbol(w.record->inputMode, w.mohuMask, node.symbol, Symb(w, s), value);
+  return FilterMatch(w, st, m, s, true);
+}
+
+// Without a match only passing over a letter of a syllable whose initial was typed is left.
+bool MayPassOver(const LX5CSWalk &w, const LX5CSWalkState &st, const LX5CSNode &node) {
+  return Has(w, LX5CSWalkPartial) && node.children && !Start(w, node.symbol) &&
+         EndsInBareInitial(w, st);
+}
+
+// The node's symbol m (0: no match) was found on s by BranchMatch.
+void WalkBranch(const LX5CSWalk &w, const LX5CSNode &node, u8 s, u8 r, LX5CSWalkState st, u8 m,
+                u16 value) {
   u8 y = node.symbol;
-  u16 value = 0;
-  u8 m = _LX5_CS_MatchSymbol(w.record->inputMode, w.mohuMask, y, Symb(w, s), &value);
-  m = FilterMatch(w, st, m, s, true);
   if (!Align(&st, y, m != 0)) return;
   if (m == 0) {
-    // Passing over a letter of a syllable whose initial was typed.
-    if (!EndsInBareInitial(w, st) || !node.children || Start(w, y)) return;
-    if (!Has(w, LX5CSWalkPartial)) return;
-    ForEachChild(w, node, false, [&](u32 at) {
+    if (!MayPassOver(w, st, node)) return;
+    ForEachChild(w, node, false, [&](const LX5CSNode &child) {
       LX5CSWalkState passed = st;
       passed.skip = 1;
       passed.partial = 1;
-      _LX5_CS_WalkSyllableTrie(w, at, s, r, passed);
+      _LX5_CS_WalkTrieNode(w, child, s, r, passed);
     });
     return;
   }
@@ -355,16 +365,16 @@ void WalkBranch(const LX5CSWalk &w, const LX5CSNode &node, u8 s, u8 r, LX5CSWalk
     bool initialPair = !delimiter && partial && r > 1 && p > 1 && Start(w, AlignedBack(st, 2)) &&
                        NonStart(w, AlignedBack(st, 1)) &&
                        !(Retroflex(w, AlignedBack(st, 2)) && AlignedBack(st, 1) == 'h');
-    ForEachChild(w, node, false, [&](u32 at) {
+    ForEachChild(w, node, false, [&](const LX5CSNode &child) {
       if (r < 2) {
-        if (shorten) _LX5_CS_WalkSyllableTrie(w, at, s, r, Shortened(base, false));
+        if (shorten) _LX5_CS_WalkTrieNode(w, child, s, r, Shortened(base, false));
         return;
       }
       LX5CSWalkState onward = base;
       onward.skip = 0;
-      _LX5_CS_WalkSyllableTrie(w, at, next, left, onward);
+      _LX5_CS_WalkTrieNode(w, child, next, left, onward);
       // One shortened walk serves both reasons for it.
-      if (shorten || initialPair) _LX5_CS_WalkSyllableTrie(w, at, s, r, Shortened(base, true));
+      if (shorten || initialPair) _LX5_CS_WalkTrieNode(w, child, s, r, Shortened(base, true));
     });
   }
 
@@ -374,8 +384,9 @@ void WalkBranch(const LX5CSWalk &w, const LX5CSNode &node, u8 s, u8 r, LX5CSWalk
       LX5CSWalkState g = st;
       g.skip = 0;
       if (Append(&g, 'g', _LX5_CS_AltWeight(Symb(w, (u8)(s + 1)), 'g'))) {
-        ForEachChild(w, node, false,
-                     [&](u32 at) { _LX5_CS_WalkSyllableTrie(w, at, (u8)(s + 2), (u8)(r - 2), g); });
+        ForEachChild(w, node, false, [&](const LX5CSNode &child) {
+          _LX5_CS_WalkTrieNode(w, child, (u8)(s + 2), (u8)(r - 2), g);
+        });
       }
     }
     LX5CSNode gNode;
@@ -386,8 +397,8 @@ void WalkBranch(const LX5CSWalk &w, const LX5CSNode &node, u8 s, u8 r, LX5CSWalk
       if (candidate && r == 1) {
         Record(w, withG, gNode.offset, og.complete, og.initialOnly, og.score, 0);
       } else {
-        ForEachChild(w, gNode, false, [&](u32 at) {
-          _LX5_CS_WalkSyllableTrie(w, at, (u8)(s + 1), (u8)(r - 1), withG);
+        ForEachChild(w, gNode, false, [&](const LX5CSNode &child) {
+          _LX5_CS_WalkTrieNode(w, child, (u8)(s + 1), (u8)(r - 1), withG);
         });
       }
     }
@@ -407,8 +418,8 @@ void WalkBranch(const LX5CSWalk &w, const LX5CSNode &node, u8 s, u8 r, LX5CSWalk
           }
           return;
         } else {
-          ForEachChild(w, node, true, [&](u32 at) {
-            _LX5_CS_WalkSyllableTrie(w, at, (u8)(s + 2), (u8)(r - 2), h);
+          ForEachChild(w, node, true, [&](const LX5CSNode &child) {
+            _LX5_CS_WalkTrieNode(w, child, (u8)(s + 2), (u8)(r - 2), h);
           });
         }
       }
@@ -419,8 +430,8 @@ void WalkBranch(const LX5CSWalk &w, const LX5CSNode &node, u8 s, u8 r, LX5CSWalk
     withH.skip = 0;
     if (found != 0 && _LX5_CS_ReadNode(w.record, w.slot, found & 0xFFFFFF, &hNode) && !hNode.tail &&
         Align(&withH, 'h', 1)) {
-      ForEachChild(w, hNode, false, [&](u32 at) {
-        _LX5_CS_WalkSyllableTrie(w, at, (u8)(s + 1), (u8)(r - 1), withH);
+      ForEachChild(w, hNode, false, [&](const LX5CSNode &child) {
+        _LX5_CS_WalkTrieNode(w, child, (u8)(s + 1), (u8)(r - 1), withH);
       });
     }
   }
@@ -508,37 +519,76 @@ u32 _LX5_CS_SectionFlags(const LX5CPLdbSlot *slot) {
   return 0;
 }
 
+u32 _LX5_CS_InputFlags(const LX5CPEngineRecord *record) {
+  if (record->toneCount != 0) return LX5CSWalkTones;
+  return _LX5_CP_PartialSpellActive(record) ? (u32)LX5CSWalkPartial : 0u;
+}
+
+void _LX5_CS_WalkFromTop(LX5CPEngineRecord *record, u8 position, u8 first, u8 count, u32 flags,
+                         LX5CSSlotLists segment) {
+  const LX5CPLdbSlot *slot = _LX5_CP_Slot(record, position);
+  LX5CSWalk walk = {};
+  walk.record = record;
+  walk.slot = slot;
+  walk.symbs = record->symbInfo.get()->symbs;
+  walk.first = first;
+  walk.count = count;
+  walk.flags = flags | _LX5_CS_SectionFlags(slot);
+  walk.mohuMask = LX5_CP_SpellingMohuMask(record);
+  walk.kind = _LX5_CS_WalkKind(walk.flags);
+  walk.segment = segment;
+  LX5CSNode node;
+  for (u32 at = LX5SbiFirstNode; at != 0; at = node.sibling) {
+    if (!_LX5_CS_ReadNode(record, slot, at, &node)) return;
+    _LX5_CS_WalkTrieNode(walk, node, first, count, LX5CSWalkState());
+  }
+}
+
 u8 _LX5_CS_WalkKind(u32 flags) {
   if (flags & LX5CSWalkBpmf) return LX5CSKindBpmf;
   if (flags & LX5CSWalkDoublePinyin) return LX5CSKindDoublePinyin;
   return LX5CSKindPinyin;
 }
 
-void _LX5_CS_WalkSyllableTrie(const LX5CSWalk &w, u32 offset, u8 s, u8 r, LX5CSWalkState st) {
+void _LX5_CS_WalkSyllableTrie(const LX5CSWalk &w, u32 offset, u8 s, u8 r,
+                              const LX5CSWalkState &st) {
   if (r < 1) return;
   LX5CSNode node;
   if (!_LX5_CS_ReadNode(w.record, w.slot, offset, &node)) return;
+  _LX5_CS_WalkTrieNode(w, node, s, r, st);
+}
+
+// The state is copied only where this visit changes it.
+void _LX5_CS_WalkTrieNode(const LX5CSWalk &w, const LX5CSNode &node, u8 s, u8 r,
+                          const LX5CSWalkState &st) {
+  if (r < 1) return;
+  u32 offset = node.offset;
   if (Boundary(w, s) && _LX5_CS_BoundaryAllowed(w, st, node, false)) {
-    if (!Append(&st, Mark(w, s), LX5CSBoundaryWeight)) return;
+    LX5CSWalkState marked = st;
+    if (!Append(&marked, Mark(w, s), LX5CSBoundaryWeight)) return;
     if (Has(w, LX5CSWalkCandidate) && r == 1) {
       u8 tail[LX5SbiMaxTail];
       if (node.tail &&
           !_LX5_CS_ReadTail(w.record, w.slot, node.tailOffset, node.tailLength, tail)) {
         return;
       }
-      Outcome o = NodeOutcome(w, st, node, s, r, tail);
-      Record(w, st, offset, o.complete, o.initialOnly, o.score, 0);
+      Outcome o = NodeOutcome(w, marked, node, s, r, tail);
+      Record(w, marked, offset, o.complete, o.initialOnly, o.score, 0);
       return;
     }
-    st.skip = 0;
-    _LX5_CS_WalkSyllableTrie(w, offset, (u8)(s + 1), (u8)(r - 1), st);
+    marked.skip = 0;
+    _LX5_CS_WalkTrieNode(w, node, (u8)(s + 1), (u8)(r - 1), marked);
     return;
   }
   if (node.tail) {
     WalkTail(w, node, s, r, st);
-  } else {
-    WalkBranch(w, node, s, r, st);
+    return;
   }
+  // Most siblings do not match: they end here, before the path state is copied.
+  u16 value = 0;
+  u8 m = BranchMatch(w, st, node, s, &value);
+  if (m == 0 && !MayPassOver(w, st, node)) return;
+  WalkBranch(w, node, s, r, st, m, value);
 }
 
 void _LX5_CS_MatchRest(const LX5CSWalk &w, u32 offset, u16 score, const u8 *text, u8 length, u8 i,
