@@ -8,10 +8,8 @@
 
 namespace {
 
-const f32 kFullScore = 4294967296.0f;
 const f32 kPseudoTotal = 5.0f;
 const f32 kMissingContextFactor = 0.3f;
-const u32 kTrigramOrder = 2;
 
 bool scoresOff(const LX5AWEngineState *state) {
   return state->pDLMImage == nullptr || !state->bDLMEnabled || !state->bContextBasedPrediction;
@@ -28,16 +26,13 @@ u32 successorsOf(LX5AWHandle *handle, u32 o, u32 tokens, const LX5AWDLMSearch *s
                  LX5AWDLMSuccessor *successors, u32 *total) {
   *total = 0;
   if (o > tokens) return 0;
-  u16 context = _LX5AWDLMFindContext(handle, o - 1, _LX5AWDLMContextKey(handle, o));
-  if (context == DlmNone) return 0;
-  u32 count = 0;
-  _LX5AWDLMCollectSuccessors(handle, o - 1, context, &count, successors, total, search);
-  return count;
+  return _LX5AWDLMKeySuccessors(handle, o - 1, _LX5AWDLMContextKey(handle, o), search,
+                                successors, total);
 }
 
 u16 boundedLength(u16 length) { return length <= DlmMaxWordLength ? length : (u16)DlmMaxWordLength; }
 
-f32 scoreOf(i8 wordClass, f32 p) { return wordClass < DlmClassScanned ? 1.0f : p * kFullScore; }
+f32 scoreOf(i8 wordClass, f32 p) { return wordClass < DlmClassScanned ? 1.0f : p * LX5AWDLMFullScore; }
 
 }  // namespace
 
@@ -58,7 +53,7 @@ u8 _LX5AWDLMGetNgramScore(LX5AWHandle *handle, const LX5AWContextWord *contextWo
   bool held = false;
   f32 heldScore = 0.0f;
   u8 heldOrder = 0;
-  for (u32 o = kTrigramOrder; o >= 1; --o) {
+  for (u32 o = LX5AWDLMTrigramOrder; o >= 1; --o) {
     LX5AWDLMSuccessor successors[DlmMaxSuccessors];
     u32 total = 0;
     const u32 count = successorsOf(handle, o, tokens, &search, successors, &total);
@@ -119,7 +114,7 @@ void _LX5AWDLMGetContextScore(LX5AWHandle *handle, const u16 *units, u16 length,
       _LX5AWDLMTokenizeContext(handle, _LX5AWDLMActiveLanguage(handle), 1, nullptr, 0);
 
   f32 m = 1.0f;
-  for (u32 o = kTrigramOrder; o >= 1; --o) {
+  for (u32 o = LX5AWDLMTrigramOrder; o >= 1; --o) {
     // Leaving the word's own occurrence out takes one from every count of this order.
     const i32 own = ownDepth > o ? 1 : 0;
     LX5AWDLMSuccessor successors[DlmMaxSuccessors];
@@ -156,14 +151,7 @@ void _LX5AWDLMGetContextScore(LX5AWHandle *handle, const u16 *units, u16 length,
   const u16 id = _LX5AWDLMSearchCategoryId(image, &search);
   const u32 words = _LX5AWDLMWordCount(image) < DlmWordCapacity ? _LX5AWDLMWordCount(image)
                                                                   : (u32)DlmWordCapacity;
-  u32 total = 0;
-  for (u32 p = 0; p < words; ++p) {
-    if (_LX5AWDLMWordField16(image, p, DlmWordCategory) == id &&
-        _LX5AWDLMWordClassAt(image, p) >= DlmClassScanned &&
-        _LX5AWDLMSearchTakesLanguage(&search, _LX5AWDLMWordField16(image, p, DlmWordLanguage))) {
-      total += _LX5AWDLMWordField16(image, p, DlmWordFrequency);
-    }
-  }
+  const u32 total = _LX5AWDLMCategoryTotal(handle, &search);
   const f32 d = total != 0 ? (f32)((i32)total - own) : 1.0f;
   for (u32 p = 0; p < words; ++p) {
     if (_LX5AWDLMWordField16(image, p, DlmWordCategory) != id ||

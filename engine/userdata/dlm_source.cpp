@@ -13,10 +13,8 @@
 
 namespace {
 
-const f32 kFullScore = 4294967296.0f;  // a probability of 1 as a list score
 const f32 kNgramPseudoTotal = 50.0f;
 const f32 kWordPseudoTotal = 500.0f;
-const u32 kTrigramOrder = 2;
 
 bool secondaryIsSet(u32 secondary) { return (secondary & 0xFF) != 0; }
 
@@ -117,7 +115,7 @@ void offerWord(LX5AWHandle *handle, LX5AWDLMSearch *search, u16 slot, u8 order, 
   const f32 weight = _LX5AWDLMGetFloat(image, search->dwCategoryAt + DlmCategoryWeight);
   const bool plain = !word.bDeleted && !word.bDlmOtherLanguage && !word.bDlmTentativeTyped &&
                      !word.bDlmTentative;
-  word.fBaseScore = weight * (plain ? p * kFullScore : 1.0f);
+  word.fBaseScore = weight * (plain ? p * LX5AWDLMFullScore : 1.0f);
 
   matchAndAdd(handle, search, word);
   if (!word.bDeleted) return;
@@ -153,16 +151,6 @@ bool firstCharFits(LX5AWHandle *handle, const LX5AWDLMSearch *search, u16 slot) 
   return false;
 }
 
-// The successors of the context of the newest order tokens, or none (count 0).
-void ngramSuccessors(LX5AWHandle *handle, u32 table, u32 key, const LX5AWDLMSearch *search,
-                     u32 *count, LX5AWDLMSuccessor *successors, u32 *total) {
-  *count = 0;
-  *total = 0;
-  u16 context = _LX5AWDLMFindContext(handle, table, key);
-  if (context == DlmNone) return;
-  _LX5AWDLMCollectSuccessors(handle, table, context, count, successors, total, search);
-}
-
 void addCategoryCandidates(LX5AWHandle *handle, LX5AWDLMSearch *search) {
   const LX5AWEngineState *state = handle->pState;
   const u8 *image = _LX5AWDLMImageBytes(handle);
@@ -176,14 +164,16 @@ void addCategoryCandidates(LX5AWHandle *handle, LX5AWDLMSearch *search) {
         _LX5AWDLMTokenizeContext(handle, _LX5AWDLMActiveLanguage(handle), 1, nullptr, 0);
     // Both keys before any word is offered: the list may tokenise on its own.
     const u32 keys[2] = {_LX5AWDLMContextKey(handle, 1), _LX5AWDLMContextKey(handle, 2)};
-    for (u32 o = kTrigramOrder; o >= 1; --o) {
+    for (u32 o = LX5AWDLMTrigramOrder; o >= 1; --o) {
       LX5AWDLMSuccessor successors[DlmMaxSuccessors];
       u32 count = 0;
       u32 total = 0;
-      if (o <= tokens) ngramSuccessors(handle, o - 1, keys[o - 1], search, &count, successors, &total);
+      if (o <= tokens) {
+        count = _LX5AWDLMKeySuccessors(handle, o - 1, keys[o - 1], search, successors, &total);
+      }
       const f32 t = (f32)total;
       f32 w = 0.0f;
-      if (!(state->bFastAdaptation && o == kTrigramOrder) && t < kNgramPseudoTotal &&
+      if (!(state->bFastAdaptation && o == LX5AWDLMTrigramOrder) && t < kNgramPseudoTotal &&
           smoothingOff == 0) {
         w = kNgramPseudoTotal - t;
       }
@@ -210,15 +200,7 @@ void addCategoryCandidates(LX5AWHandle *handle, LX5AWDLMSearch *search) {
   const u16 id = _LX5AWDLMSearchCategoryId(image, search);
   const u32 words = _LX5AWDLMWordCount(image) < DlmWordCapacity ? _LX5AWDLMWordCount(image)
                                                                   : (u32)DlmWordCapacity;
-  f32 t = 0.0f;
-  for (u32 p = 0; p < words; ++p) {
-    if (_LX5AWDLMWordField16(image, p, DlmWordCategory) != id ||
-        _LX5AWDLMWordClassAt(image, p) < DlmClassScanned ||
-        !_LX5AWDLMSearchTakesLanguage(search, _LX5AWDLMWordField16(image, p, DlmWordLanguage))) {
-      continue;
-    }
-    t = t + (f32)_LX5AWDLMWordField16(image, p, DlmWordFrequency);
-  }
+  const f32 t = (f32)_LX5AWDLMCategoryTotal(handle, search);
   const f32 w = t >= kWordPseudoTotal || smoothingOff != 0 ? 0.0f : kWordPseudoTotal - t;
   const f32 d = t + w;
   for (u32 p = 0; p < words && p < _LX5AWDLMWordCount(image); ++p) {
@@ -296,6 +278,32 @@ void _LX5AWDLMCollectSuccessors(LX5AWHandle *handle, u32 table, u16 context, u32
        entry = _LX5AWDLMNextSuccessor(image, &cursor)) {
     take(_LX5AWDLMGet16(image, entry), _LX5AWDLMGet16(image, entry + 2));
   }
+}
+
+u32 _LX5AWDLMKeySuccessors(LX5AWHandle *handle, u32 table, u32 key, const LX5AWDLMSearch *search,
+                           LX5AWDLMSuccessor *successors, u32 *total) {
+  *total = 0;
+  u16 context = _LX5AWDLMFindContext(handle, table, key);
+  if (context == DlmNone) return 0;
+  u32 count = 0;
+  _LX5AWDLMCollectSuccessors(handle, table, context, &count, successors, total, search);
+  return count;
+}
+
+u32 _LX5AWDLMCategoryTotal(LX5AWHandle *handle, const LX5AWDLMSearch *search) {
+  const u8 *image = _LX5AWDLMImageBytes(handle);
+  const u16 id = _LX5AWDLMSearchCategoryId(image, search);
+  const u32 words = _LX5AWDLMWordCount(image) < DlmWordCapacity ? _LX5AWDLMWordCount(image)
+                                                                  : (u32)DlmWordCapacity;
+  u32 total = 0;
+  for (u32 p = 0; p < words; ++p) {
+    if (_LX5AWDLMWordField16(image, p, DlmWordCategory) == id &&
+        _LX5AWDLMWordClassAt(image, p) >= DlmClassScanned &&
+        _LX5AWDLMSearchTakesLanguage(search, _LX5AWDLMWordField16(image, p, DlmWordLanguage))) {
+      total += _LX5AWDLMWordField16(image, p, DlmWordFrequency);
+    }
+  }
+  return total;
 }
 
 LX5STATUS _LX5AWDLMAddCandidates(LX5AWHandle *handle, u16 start, u16 length, u32 partKind) {

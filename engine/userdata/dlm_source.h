@@ -5,6 +5,11 @@
 
 #include "userdata/dlm_store.h"
 
+// A probability of 1 as a list score (2^32).
+constexpr f32 LX5AWDLMFullScore = 4294967296.0f;
+// The n-gram orders, highest first: trigram contexts are the newest two tokens.
+constexpr u32 LX5AWDLMTrigramOrder = 2;
+
 // One search over the image for one input segment and one category record.
 struct LX5AWDLMSearch {
   u16 wStart;            // first input position of the segment
@@ -46,6 +51,14 @@ inline bool _LX5AWDLMSearchTakesLanguage(const LX5AWDLMSearch *search, u16 langu
 void _LX5AWDLMCollectSuccessors(LX5AWHandle *handle, u32 table, u16 context, u32 *count,
                                 LX5AWDLMSuccessor *successors, u32 *total,
                                 const LX5AWDLMSearch *search);
+
+// The same for the context with the key in table 0 or 1: the number collected, 0 when the
+// table does not hold the key.
+u32 _LX5AWDLMKeySuccessors(LX5AWHandle *handle, u32 table, u32 key, const LX5AWDLMSearch *search,
+                           LX5AWDLMSuccessor *successors, u32 *total);
+// The total frequency of the search category's words of the search languages, negative
+// entries left out: the unigram stage's total.
+u32 _LX5AWDLMCategoryTotal(LX5AWHandle *handle, const LX5AWDLMSearch *search);
 
 // The learned bigram contexts (their successors of the current languages total 2 or more),
 // counted up to 1,000 and cached until the languages change or, below 1,000, more than ten
