@@ -119,6 +119,14 @@ LX5STATUS LX5CPClearALM(LX5CPEngineRecord *record);
 
 // 1 when an open database reports the stroke id as a component.
 LX5Bool LX5CPIsComponent(LX5CPEngineRecord *record, u16 strokeId);
+// The strokes (codes 1-5) of a character's stroke form at that index in the main database;
+// count gives the room and receives the number written. 27 null output or no room, 42
+// outside stroke mode, 33 a character the database does not hold or no such form.
+LX5STATUS LX5CPGetCharStrokes(LX5CPEngineRecord *record, u16 character, u8 *strokes, u8 *count,
+                              u16 readingIndex);
+// The first and last component code of the main database (first above last: none). 27 null.
+LX5STATUS LX5CPGetFirstComponent(LX5CPEngineRecord *record, u16 *code);
+LX5STATUS LX5CPGetLastComponent(LX5CPEngineRecord *record, u16 *code);
 
 // The phrase list of the unselected input (the context's predictions for empty input): 0;
 // 101 when everything is selected; 42 a database without data for the mode; 43 more than
