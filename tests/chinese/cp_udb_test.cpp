@@ -1,6 +1,7 @@
 // The user phrase store image: the reset layout, attaching (sizes, compatibility, a table of
 // damaged images), free block headers, an entry across the ring end, the search, deletion
 // and the enumeration with its change warning.
+#include "cp_build_fixture.h"
 #include "cp_udb_fixture.h"
 
 namespace {
@@ -315,6 +316,33 @@ TEST_F(CpUdbTest, EnumerationListsAddedAndLearnedPhrases) {
   EXPECT_EQ(LX5CPUdbGetPhrase(e.rec(), 3, 0, &phrase, &spell), LX5_OK);
   EXPECT_EQ(Chars(phrase), u"大中");
   EXPECT_EQ(spell.length, 0);
+}
+
+TEST_F(CpUdbTest, ALearnedPhraseIsOfferedAndMinedForItsSpelling) {
+  auto listed = [&](const std::u16string &phrase) {
+    std::vector<std::u16string> phrases = Phrases(e);
+    return std::find(phrases.begin(), phrases.end(), phrase) != phrases.end();
+  };
+  auto prefix = [&](const std::string &spelling) {
+    std::vector<std::string> spellings = PrefixSpellings(e);
+    return std::find(spellings.begin(), spellings.end(), spelling) != spellings.end();
+  };
+  ASSERT_EQ(Retype(e, u"nizhong"), LX5_OK);
+  EXPECT_FALSE(listed(u"你中"));
+  EXPECT_FALSE(prefix("NiZhong"));
+  ASSERT_TRUE(Learn(Pids(u"你中"), LX5CPSourceUdbType2));
+  ASSERT_EQ(Retype(e, u"nizhong"), LX5_OK);
+  EXPECT_EQ(Phrases(e)[0], u"你中");
+  EXPECT_TRUE(prefix("NiZhong"));
+  // A commit learns what was selected.
+  ASSERT_EQ(Retype(e, u"nihao"), LX5_OK);
+  std::vector<std::u16string> phrases = Phrases(e);
+  size_t hao = (size_t)(std::find(phrases.begin(), phrases.end(), u"你好") - phrases.begin());
+  ASSERT_LT(hao, phrases.size());
+  ASSERT_EQ(LX5CPSelectPhrase(e.rec(), (u16)hao, nullptr), LX5_CP_INPUT_SELECTED);
+  ASSERT_EQ(LX5CPCommitSelection(e.rec()), LX5_OK);
+  EXPECT_EQ(Entry(Pids(u"你好")).type, 0);
+  EXPECT_EQ(Entry(Pids(u"你好")).frequency, 64);
 }
 
 }  // namespace
