@@ -76,6 +76,33 @@ u32 _LX5_CP_UdbEntryTotal(const LX5CPUdbDescriptor *descriptor);
 // Decodes the block at a ring offset; returns the byte sum when asked for (what bit 16).
 u16 LX5_CP_GetEntryInfo(const LX5CPUdbDescriptor *descriptor, u32 ringOffset,
                         LX5CPUdbEntryInfo *info, u8 what);
+// Visits the blocks from a ring offset, once round the ring at most: visit(offset, block)
+// answers false to stop. A block of length 0 (a damaged image) ends the walk.
+template <typename Visit>
+void _LX5_CP_UdbEachBlock(const LX5CPUdbDescriptor *descriptor, u16 at, Visit visit) {
+  u32 ring = LX5_CP_UdbRingSize(descriptor);
+  for (u32 walked = 0; walked < ring;) {
+    LX5CPUdbEntryInfo info;
+    (void)LX5_CP_GetEntryInfo(descriptor, at, &info, LX5CPUdbInfoAll & ~LX5CPUdbInfoSum);
+    if (info.length == 0 || !visit(at, info)) return;
+    walked += info.length;
+    at = (u16)((at + info.length) % ring);
+  }
+}
+// The entries of one zone, free blocks passed over: visit(offset, entry) answers false to
+// stop. A visit may turn the entry into a free block of its length.
+template <typename Visit>
+void _LX5_CP_UdbEachZoneEntry(const LX5CPUdbDescriptor *descriptor, u8 zone, Visit visit) {
+  u32 entries = _LX5_CP_UdbZoneCount(descriptor, zone);
+  if (entries == 0) return;
+  _LX5_CP_UdbEachBlock(descriptor, _LX5_CP_UdbZoneStart(descriptor, zone),
+                       [&](u16 at, const LX5CPUdbEntryInfo &block) {
+                         if (block.type == LX5CPUdbTypeFree) return true;
+                         --entries;
+                         return visit(at, block) && entries > 0;
+                       });
+}
+
 // Fills an entry of the given type (set by the caller) from ids and frequency.
 void _LX5_CP_UdbMakeEntry(const u16 *ids, u8 count, u16 frequency, LX5CPUdbEntryInfo *info);
 // A free block of that length, as an info record.

@@ -33,35 +33,26 @@ bool LX5_CP_UdbDeleteUIDMatch(LX5CPEngineRecord *record, LX5CPUdbDescriptor *des
                               const LX5CPPhrase *phrase, u8 system, const u16 *firstIds,
                               u8 idCount, u8 typeSet) {
   if (phrase->length == 0 || phrase->length > LX5CPUdbMaxIds) return false;
-  u32 ring = LX5_CP_UdbRingSize(descriptor);
   bool deleted = false;
   for (u8 k = 0; k < idCount; ++k) {
     u8 zone = _LX5_CP_UdbZone(record, system, firstIds[k]);
-    u16 at = _LX5_CP_UdbZoneStart(descriptor, zone);
-    u32 entries = _LX5_CP_UdbZoneCount(descriptor, zone);
-    for (u32 walked = 0; entries > 0 && walked < ring;) {
-      LX5CPUdbEntryInfo entry;
-      (void)LX5_CP_GetEntryInfo(descriptor, at, &entry, LX5CPUdbInfoAll & ~LX5CPUdbInfoSum);
-      if (entry.length == 0) break;
-      if (entry.type != LX5CPUdbTypeFree) {
-        --entries;
-        if (((typeSet >> entry.type) & 1) != 0 && entry.ids[0] == firstIds[k] &&
-            Spells(record, entry, phrase, system)) {
-          LX5CPUdbEntryInfo block;
-          _LX5_CP_UdbMakeFree(entry.length, &block);
-          (void)_LX5_CP_UdbWriteBlock(record, descriptor, &block, at);
-          _LX5_CP_UdbSetZoneCount(record, descriptor, zone,
-                                  (u16)(_LX5_CP_UdbZoneCount(descriptor, zone) - 1));
-          _LX5_CP_UdbWriteU16(record, descriptor, LX5CPUdbFreeAt,
-                              (u16)(_LX5_CP_UdbReadU16(descriptor, LX5CPUdbFreeAt) + entry.length));
-          _LX5_CP_UdbWriteU32(record, descriptor, LX5CPUdbUpdateAt,
-                              _LX5_CP_UdbReadU32(descriptor, LX5CPUdbUpdateAt) + 1);
-          deleted = true;
-        }
+    _LX5_CP_UdbEachZoneEntry(descriptor, zone, [&](u16 at, const LX5CPUdbEntryInfo &entry) {
+      if (((typeSet >> entry.type) & 1) == 0 || entry.ids[0] != firstIds[k] ||
+          !Spells(record, entry, phrase, system)) {
+        return true;
       }
-      walked += entry.length;
-      at = (u16)((at + entry.length) % ring);
-    }
+      LX5CPUdbEntryInfo block;
+      _LX5_CP_UdbMakeFree(entry.length, &block);
+      (void)_LX5_CP_UdbWriteBlock(record, descriptor, &block, at);
+      _LX5_CP_UdbSetZoneCount(record, descriptor, zone,
+                              (u16)(_LX5_CP_UdbZoneCount(descriptor, zone) - 1));
+      _LX5_CP_UdbWriteU16(record, descriptor, LX5CPUdbFreeAt,
+                          (u16)(_LX5_CP_UdbReadU16(descriptor, LX5CPUdbFreeAt) + entry.length));
+      _LX5_CP_UdbWriteU32(record, descriptor, LX5CPUdbUpdateAt,
+                          _LX5_CP_UdbReadU32(descriptor, LX5CPUdbUpdateAt) + 1);
+      deleted = true;
+      return true;
+    });
   }
   if (deleted) _LX5_CP_UdbSealChecksum(record, descriptor);
   return deleted;

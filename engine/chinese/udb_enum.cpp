@@ -30,25 +30,15 @@ u16 EachListed(const LX5CPEngineRecord *record, u16 typeFlags, Visit visit) {
   bool phonetic = _LX5_CP_IsPhoneticMode(record);
   u8 first = phonetic ? 0 : (u8)LX5CPUdbShapeZone;
   u8 last = phonetic ? kLastPhoneticZone : (u8)(LX5CPUdbZones - 1);
-  u32 ring = LX5_CP_UdbRingSize(descriptor);
   u16 listed = 0;
-  for (u8 zone = first; zone <= last; ++zone) {
-    u16 at = _LX5_CP_UdbZoneStart(descriptor, zone);
-    u32 entries = _LX5_CP_UdbZoneCount(descriptor, zone);
-    for (u32 walked = 0; entries > 0 && walked < ring;) {
-      LX5CPUdbEntryInfo entry;
-      (void)LX5_CP_GetEntryInfo(descriptor, at, &entry, LX5CPUdbInfoAll & ~LX5CPUdbInfoSum);
-      if (entry.length == 0) break;
-      if (entry.type != LX5CPUdbTypeFree) {
-        --entries;
-        if (Listed(typeFlags, entry.type) && entry.count <= LX5CPUdbMaxIds) {
-          if (visit(entry, listed)) return listed;
-          ++listed;
-        }
-      }
-      walked += entry.length;
-      at = (u16)((at + entry.length) % ring);
-    }
+  bool done = false;
+  for (u8 zone = first; zone <= last && !done; ++zone) {
+    _LX5_CP_UdbEachZoneEntry(descriptor, zone, [&](u16, const LX5CPUdbEntryInfo &entry) {
+      if (!Listed(typeFlags, entry.type) || entry.count > LX5CPUdbMaxIds) return true;
+      done = visit(entry, listed);
+      if (!done) ++listed;
+      return !done;
+    });
   }
   return listed;
 }

@@ -19,20 +19,16 @@ u16 EffectiveFrequency(const LX5CPUdbEntryInfo &entry) {
 // zone found through the zone starts.
 template <typename Visit>
 void EachBlock(const LX5CPUdbDescriptor *descriptor, Visit visit) {
-  u32 ring = LX5_CP_UdbRingSize(descriptor);
-  u16 at = _LX5_CP_UdbZoneStart(descriptor, 0);
   u8 zone = 0;
-  for (u32 walked = 0; walked < ring;) {
-    while (zone + 1 < LX5CPUdbZones && _LX5_CP_UdbZoneStart(descriptor, (u8)(zone + 1)) == at) {
-      ++zone;
-    }
-    LX5CPUdbEntryInfo info;
-    (void)LX5_CP_GetEntryInfo(descriptor, at, &info, LX5CPUdbInfoAll & ~LX5CPUdbInfoSum);
-    if (info.length == 0) return;
-    visit(at, info, zone);
-    walked += info.length;
-    at = (u16)((at + info.length) % ring);
-  }
+  _LX5_CP_UdbEachBlock(descriptor, _LX5_CP_UdbZoneStart(descriptor, 0),
+                       [&](u16 at, const LX5CPUdbEntryInfo &info) {
+                         while (zone + 1 < LX5CPUdbZones &&
+                                _LX5_CP_UdbZoneStart(descriptor, (u8)(zone + 1)) == at) {
+                           ++zone;
+                         }
+                         visit(at, info, zone);
+                         return true;
+                       });
 }
 
 }  // namespace

@@ -62,19 +62,15 @@ bool HasFurtherChar(const LX5CPEngineRecord *record, const u16 *ids, u8 count) {
 // skipped); the entry's address, decoded into info.
 u16 MiddleEntry(const LX5CPUdbDescriptor *descriptor, u16 at, u16 from, u16 to,
                 LX5CPUdbEntryInfo *info) {
-  u32 ring = LX5_CP_UdbRingSize(descriptor);
   u16 index = from;
-  for (u32 walked = 0; walked < ring;) {
-    (void)LX5_CP_GetEntryInfo(descriptor, at, info, LX5CPUdbInfoAll & ~LX5CPUdbInfoSum);
-    if (info->length == 0) break;
-    if (info->type != LX5CPUdbTypeFree) {
-      if (index == to) break;
-      ++index;
-    }
-    walked += info->length;
-    at = (u16)((at + info->length) % ring);
-  }
-  return at;
+  u16 found = at;
+  _LX5_CP_UdbEachBlock(descriptor, at, [&](u16 here, const LX5CPUdbEntryInfo &block) {
+    if (block.type == LX5CPUdbTypeFree) return true;
+    found = here;
+    *info = block;
+    return index++ != to;
+  });
+  return found;
 }
 
 void UpdateEntry(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor,

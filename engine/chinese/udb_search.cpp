@@ -132,21 +132,24 @@ u32 EntriesOfZones(const LX5CPUdbDescriptor *descriptor, u8 first, u8 last) {
 // entry. Returns where the walk stopped and how many entries are left.
 template <typename Stop>
 u16 Walk(UdbSearch &s, u16 at, u32 *entries, Stop stop) {
-  const LX5CPUdbDescriptor *descriptor = s.descriptor;
-  u32 ring = LX5_CP_UdbRingSize(descriptor);
-  for (u32 walked = 0; *entries > 0 && walked < ring && !s.done;) {
-    LX5CPUdbEntryInfo entry;
-    (void)LX5_CP_GetEntryInfo(descriptor, at, &entry, LX5CPUdbInfoAll & ~LX5CPUdbInfoSum);
-    if (entry.length == 0) break;
-    if (entry.type != LX5CPUdbTypeFree) {
-      if (stop(entry)) break;
-      Visit(s, entry);
-      --*entries;
+  u16 stopped = at;
+  bool ended = false;
+  if (*entries == 0) return at;
+  _LX5_CP_UdbEachBlock(s.descriptor, at, [&](u16 here, const LX5CPUdbEntryInfo &entry) {
+    stopped = here;
+    if (entry.type == LX5CPUdbTypeFree) return true;
+    if (s.done || stop(entry)) {
+      ended = true;
+      return false;
     }
-    walked += entry.length;
-    at = (u16)((at + entry.length) % ring);
-  }
-  return at;
+    Visit(s, entry);
+    return --*entries > 0;
+  });
+  if (ended || *entries != 0) return stopped;
+  // Every entry visited: the walk ends after the last one.
+  LX5CPUdbEntryInfo last;
+  (void)LX5_CP_GetEntryInfo(s.descriptor, stopped, &last, LX5CPUdbInfoType | LX5CPUdbInfoLength);
+  return (u16)((stopped + last.length) % LX5_CP_UdbRingSize(s.descriptor));
 }
 
 void OrdinarySearch(UdbSearch &s) {

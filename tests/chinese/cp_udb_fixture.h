@@ -21,6 +21,21 @@ inline kv4cpldb::Database UdbDatabase() {
   return db;
 }
 
+// The stored entry of an id sequence (type -1 when there is none).
+inline LX5CPUdbEntryInfo StoredEntry(CpEngine &e, const LX5CPUdbDescriptor *store,
+                                     const std::vector<u16> &ids, u8 system) {
+  LX5CPUdbEntryInfo wanted;
+  _LX5_CP_UdbMakeEntry(ids.data(), (u8)ids.size(), 0, &wanted);
+  u8 zone = 0;
+  u16 offset = 0;
+  LX5CPUdbEntryInfo found;
+  found.type = -1;
+  if (_LX5_CP_UdbFindEntry(e.rec(), store, &wanted, system, &zone, &offset)) {
+    (void)LX5_CP_GetEntryInfo(store, offset, &found, LX5CPUdbInfoAll);
+  }
+  return found;
+}
+
 class CpUdbTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,20 +68,9 @@ class CpUdbTest : public ::testing::Test {
     return LX5_CP_UdbUsePhrase_Base(e.rec(), store != nullptr ? store : udb(), ids.data(),
                                     (u8)ids.size(), system, source, frequency, force);
   }
-  // The stored entry of an id sequence (type -1 when there is none).
   LX5CPUdbEntryInfo Entry(const std::vector<u16> &ids, u8 system = 0,
                           LX5CPUdbDescriptor *store = nullptr) {
-    LX5CPUdbDescriptor *d = store != nullptr ? store : udb();
-    LX5CPUdbEntryInfo wanted;
-    _LX5_CP_UdbMakeEntry(ids.data(), (u8)ids.size(), 0, &wanted);
-    u8 zone = 0;
-    u16 offset = 0;
-    LX5CPUdbEntryInfo found;
-    found.type = -1;
-    if (_LX5_CP_UdbFindEntry(e.rec(), d, &wanted, system, &zone, &offset)) {
-      (void)LX5_CP_GetEntryInfo(d, offset, &found, LX5CPUdbInfoAll);
-    }
-    return found;
+    return StoredEntry(e, store != nullptr ? store : udb(), ids, system);
   }
 
   CpEngine e;

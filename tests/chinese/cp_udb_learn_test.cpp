@@ -198,16 +198,7 @@ TEST(CpUdbVariants, AUserAddedLueCharacterIsStoredUnderBothSpellings) {
   // 虐 has no "nve" reading: only 略 varies.
   EXPECT_EQ(_LX5_CP_UdbEntryTotal(&e.rec()->udb), 2u);
   auto type = [&](const std::vector<u16> &ids) {
-    LX5CPUdbEntryInfo wanted;
-    _LX5_CP_UdbMakeEntry(ids.data(), (u8)ids.size(), 0, &wanted);
-    u8 zone = 0;
-    u16 offset = 0;
-    LX5CPUdbEntryInfo found;
-    found.type = -1;
-    if (_LX5_CP_UdbFindEntry(e.rec(), &e.rec()->udb, &wanted, 0, &zone, &offset)) {
-      (void)LX5_CP_GetEntryInfo(&e.rec()->udb, offset, &found, LX5CPUdbInfoAll);
-    }
-    return found.type;
+    return StoredEntry(e, &e.rec()->udb, ids, LX5CPUdbSystemPinyin).type;
   };
   EXPECT_EQ(type({hao, lue, nue}), 2);
   EXPECT_EQ(type({hao, lve, nue}), 1);

@@ -89,28 +89,19 @@ void MineStore(LX5CPEngineRecord *record, const LX5CPUdbDescriptor *descriptor, 
                Score score) {
   const LX5CPLdbSlot *main = _LX5_CP_Slot(record, 0);
   if (main->bpmfBlock == 0 && main->pinyinBlock == 0) return;
-  u32 ring = LX5_CP_UdbRingSize(descriptor);
   for (u8 zone = 0; zone < LX5CPUdbShapeZone; ++zone) {
     u8 letter = ZoneLetter(record, main, zone);
     if (letter == 0 || !ZoneMatches(walk, letter)) continue;
-    u16 at = _LX5_CP_UdbZoneStart(descriptor, zone);
-    u32 entries = _LX5_CP_UdbZoneCount(descriptor, zone);
-    for (u32 walked = 0; entries > 0 && walked < ring;) {
-      LX5CPUdbEntryInfo entry;
-      (void)LX5_CP_GetEntryInfo(descriptor, at, &entry, LX5CPUdbInfoAll & ~LX5CPUdbInfoSum);
-      if (entry.length == 0) break;
-      walked += entry.length;
-      at = (u16)((at + entry.length) % ring);
-      if (entry.type == LX5CPUdbTypeFree) continue;
-      --entries;
+    _LX5_CP_UdbEachZoneEntry(descriptor, zone, [&](u16, const LX5CPUdbEntryInfo &entry) {
       u8 text[LX5CPMaxSpelling];
       u8 length = EntrySpelling(walk, entry, text);
-      if (length == 0) continue;
+      if (length == 0) return true;
       LX5CSWalk entryWalk = walk;
       u16 value = score(entry, &entryWalk.flags);
       _LX5_CS_MatchRest(entryWalk, 0, value, text + kTextLead, length, 0, walk.first, walk.count,
                         LX5CSWalkState());
-    }
+      return true;
+    });
   }
 }
 
