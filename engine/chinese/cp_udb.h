@@ -144,8 +144,8 @@ LX5STATUS _LX5_CP_UdbAttach(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descr
 void _LX5_CP_UdbChanged(LX5CPEngineRecord *record);
 
 // Learning (with the lue/lve and nue/nve variants of a user-added phrase).
-bool LX5_CP_UdbUsePhrase(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor,
-                         const u16 *ids, u8 count, u8 system, u8 source, u16 frequency, bool mdb);
+bool LX5_CP_UdbUsePhrase(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor, const u16 *ids,
+                         u8 count, u8 system, u8 source, u16 frequency, bool mdb);
 // 0 equal, 1 the stored entry sorts after the wanted one, 2 before it.
 u8 _LX5_CP_UdbCompareEntry(const LX5CPUdbEntryInfo *stored, const LX5CPUdbEntryInfo *wanted);
 bool _LX5_CP_UdbFindEntry(const LX5CPEngineRecord *record, const LX5CPUdbDescriptor *descriptor,
@@ -163,7 +163,7 @@ u16 _LX5_CP_AgeFreq(u16 frequency);
 LX5STATUS LX5_CP_UdbDeletePhrase(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor,
                                  const LX5CPPhrase *phrase);
 bool LX5_CP_UdbDeleteUIDMatch(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor,
-                              const LX5CPPhrase *phrase, u8 system, const u16 *firstIds,
-                              u8 idCount, u8 typeSet);
+                              const LX5CPPhrase *phrase, u8 system, const u16 *firstIds, u8 idCount,
+                              u8 typeSet);
 
 #endif

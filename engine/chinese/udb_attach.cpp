@@ -88,13 +88,15 @@ LX5STATUS _LX5_CP_UdbAttach(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descr
 LX5STATUS LX5CPUdbActivate(LX5CPEngineRecord *record, LX5CPUdbWriteCallback callback, u8 *memory,
                            u32 size) {
   LX5STATUS status = _LX5_CP_CheckRecordFull(record);
-  return status != LX5_OK ? status : _LX5_CP_UdbAttach(record, &record->udb, callback, memory, size);
+  return status != LX5_OK ? status
+                          : _LX5_CP_UdbAttach(record, &record->udb, callback, memory, size);
 }
 
 LX5STATUS LX5CPMdbActivate(LX5CPEngineRecord *record, LX5CPUdbWriteCallback callback, u8 *memory,
                            u32 size) {
   LX5STATUS status = _LX5_CP_CheckRecordFull(record);
-  return status != LX5_OK ? status : _LX5_CP_UdbAttach(record, &record->mdb, callback, memory, size);
+  return status != LX5_OK ? status
+                          : _LX5_CP_UdbAttach(record, &record->mdb, callback, memory, size);
 }
 
 LX5STATUS LX5CPUdbReset(LX5CPEngineRecord *record) {

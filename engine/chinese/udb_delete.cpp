@@ -11,8 +11,7 @@ const u8 kDeletedTypes = 7;  // types 0, 1 and 2
 u16 IdCharacter(const LX5CPEngineRecord *record, u8 system, u16 id) {
   const LX5CPLdbSlot *slot = _LX5_CP_Slot(record, 0);
   u16 pid = id;
-  if (system == LX5CPUdbSystemShape &&
-      LX5_CP_LookupID(slot, &pid, id, 1, LX5CPMapSidToPid) == 0) {
+  if (system == LX5CPUdbSystemShape && LX5_CP_LookupID(slot, &pid, id, 1, LX5CPMapSidToPid) == 0) {
     return 0;
   }
   return LX5_CP_LookupUnicode(record, slot, pid);
@@ -30,8 +29,8 @@ bool Spells(const LX5CPEngineRecord *record, const LX5CPUdbEntryInfo &entry,
 }  // namespace
 
 bool LX5_CP_UdbDeleteUIDMatch(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor,
-                              const LX5CPPhrase *phrase, u8 system, const u16 *firstIds,
-                              u8 idCount, u8 typeSet) {
+                              const LX5CPPhrase *phrase, u8 system, const u16 *firstIds, u8 idCount,
+                              u8 typeSet) {
   if (phrase->length == 0 || phrase->length > LX5CPUdbMaxIds) return false;
   bool deleted = false;
   for (u8 k = 0; k < idCount; ++k) {
@@ -71,8 +70,8 @@ LX5STATUS LX5_CP_UdbDeletePhrase(LX5CPEngineRecord *record, LX5CPUdbDescriptor *
   u16 pid = cache.ids[0];
   if (pid < slot->firstSymbolId && (slot->pinyinBlock != 0 || slot->bpmfBlock != 0)) {
     u8 system = slot->bpmfBlock != 0 ? (u8)LX5CPUdbSystemBpmf : (u8)LX5CPUdbSystemPinyin;
-    deleted |= LX5_CP_UdbDeleteUIDMatch(record, descriptor, phrase, system, cache.ids,
-                                        cache.count, kDeletedTypes);
+    deleted |= LX5_CP_UdbDeleteUIDMatch(record, descriptor, phrase, system, cache.ids, cache.count,
+                                        kDeletedTypes);
   }
   if (slot->strokeBlock != 0) {
     u16 sids[LX5CPMaxIdsPerUnit];

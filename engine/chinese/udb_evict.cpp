@@ -20,15 +20,14 @@ u16 EffectiveFrequency(const LX5CPUdbEntryInfo &entry) {
 template <typename Visit>
 void EachBlock(const LX5CPUdbDescriptor *descriptor, Visit visit) {
   u8 zone = 0;
-  _LX5_CP_UdbEachBlock(descriptor, _LX5_CP_UdbZoneStart(descriptor, 0),
-                       [&](u16 at, const LX5CPUdbEntryInfo &info) {
-                         while (zone + 1 < LX5CPUdbZones &&
-                                _LX5_CP_UdbZoneStart(descriptor, (u8)(zone + 1)) == at) {
-                           ++zone;
-                         }
-                         visit(at, info, zone);
-                         return true;
-                       });
+  _LX5_CP_UdbEachBlock(
+      descriptor, _LX5_CP_UdbZoneStart(descriptor, 0), [&](u16 at, const LX5CPUdbEntryInfo &info) {
+        while (zone + 1 < LX5CPUdbZones && _LX5_CP_UdbZoneStart(descriptor, (u8)(zone + 1)) == at) {
+          ++zone;
+        }
+        visit(at, info, zone);
+        return true;
+      });
 }
 
 }  // namespace
@@ -95,7 +94,8 @@ void _LX5_CP_UdbAgeAll(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor
   });
   u16 old = _LX5_CP_UdbReadU16(descriptor, LX5CPUdbThresholdAt);
   u16 threshold = _LX5_CP_AgeFreq(old);
-  if (threshold < kLowestAgedThreshold) threshold = old < kLowestAgedThreshold ? old : kLowestAgedThreshold;
+  if (threshold < kLowestAgedThreshold)
+    threshold = old < kLowestAgedThreshold ? old : kLowestAgedThreshold;
   _LX5_CP_UdbWriteU16(record, descriptor, LX5CPUdbThresholdAt, threshold);
   _LX5_CP_UdbSealChecksum(record, descriptor);
 }

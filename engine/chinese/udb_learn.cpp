@@ -34,7 +34,7 @@ u16 DefaultFrequency(u8 type) {
   return type < 3 ? kDefaults[type] : kDefaults[0];
 }
 
-bool IsLdbPhrase(LX5CPEngineRecord *record, u8 system, const u16 *ids, u8 count) {
+bool _LX5_CP_UdbIsLdbPhrase(LX5CPEngineRecord *record, u8 system, const u16 *ids, u8 count) {
   if (count == 1) return true;
   if (count > LX5CPMaxDbPhrase) return false;
   LX5CPSyllableFilter filter;
@@ -50,7 +50,7 @@ bool IsLdbPhrase(LX5CPEngineRecord *record, u8 system, const u16 *ids, u8 count)
   return probe == LX5CPProbeFull;
 }
 
-bool HasFurtherChar(const LX5CPEngineRecord *record, const u16 *ids, u8 count) {
+bool _LX5_CP_UdbHasFurtherChar(const LX5CPEngineRecord *record, const u16 *ids, u8 count) {
   const LX5CPLdbSlot *slot = _LX5_CP_Slot(record, 0);
   for (u8 i = 0; i < count; ++i) {
     if (ids[i] >= slot->firstFurtherId && ids[i] < slot->idSpaceEnd) return true;
@@ -60,8 +60,8 @@ bool HasFurtherChar(const LX5CPEngineRecord *record, const u16 *ids, u8 count) {
 
 // Walks from a block at or before entry index `from` to entry index `to` (free blocks
 // skipped); the entry's address, decoded into info.
-u16 MiddleEntry(const LX5CPUdbDescriptor *descriptor, u16 at, u16 from, u16 to,
-                LX5CPUdbEntryInfo *info) {
+u16 _LX5_CP_UdbMiddleEntry(const LX5CPUdbDescriptor *descriptor, u16 at, u16 from, u16 to,
+                           LX5CPUdbEntryInfo *info) {
   u16 index = from;
   u16 found = at;
   _LX5_CP_UdbEachBlock(descriptor, at, [&](u16 here, const LX5CPUdbEntryInfo &block) {
@@ -73,8 +73,8 @@ u16 MiddleEntry(const LX5CPUdbDescriptor *descriptor, u16 at, u16 from, u16 to,
   return found;
 }
 
-void UpdateEntry(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor,
-                 const LX5CPUdbEntryInfo *wanted, u16 frequency, u16 offset) {
+void _LX5_CP_UdbUpdateEntry(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor,
+                            const LX5CPUdbEntryInfo *wanted, u16 frequency, u16 offset) {
   LX5CPUdbEntryInfo stored;
   (void)LX5_CP_GetEntryInfo(descriptor, offset, &stored, LX5CPUdbInfoAll);
   u32 raised = frequency != 0 ? (frequency > stored.frequency ? frequency : stored.frequency)
@@ -85,7 +85,8 @@ void UpdateEntry(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor,
   _LX5_CP_UdbSealChecksum(record, descriptor);
 }
 
-void CountLearning(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor, bool found) {
+void _LX5_CP_UdbCountLearning(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor,
+                              bool found) {
   u16 learned = (u16)(_LX5_CP_UdbReadU16(descriptor, LX5CPUdbLearnAt) + 1);
   if (learned >= kLearnsBeforeAging || (found && learned >= kFoundLearnsBeforeAging)) {
     _LX5_CP_UdbAgeAll(record, descriptor);
@@ -137,7 +138,7 @@ bool _LX5_CP_UdbFindEntry(const LX5CPEngineRecord *record, const LX5CPUdbDescrip
   while (low < high) {
     u16 middle = (u16)((low + high) / 2);
     LX5CPUdbEntryInfo stored;
-    u16 at = MiddleEntry(descriptor, lowAt, low, middle, &stored);
+    u16 at = _LX5_CP_UdbMiddleEntry(descriptor, lowAt, low, middle, &stored);
     u8 order = _LX5_CP_UdbCompareEntry(&stored, entry);
     if (order == 0) {
       *offset = at;
@@ -158,13 +159,12 @@ bool LX5_CP_UdbUsePhrase_Base(LX5CPEngineRecord *record, LX5CPUdbDescriptor *des
                               const u16 *ids, u8 count, u8 system, u8 source, u16 frequency,
                               bool mdb) {
   if (descriptor->image.get() == nullptr || count == 0 || count > LX5CPUdbMaxIds) return false;
-  if (system != LX5CPUdbSystemShape && HasFurtherChar(record, ids, count)) return false;
+  if (system != LX5CPUdbSystemShape && _LX5_CP_UdbHasFurtherChar(record, ids, count)) return false;
   LX5CPUdbEntryInfo entry;
-  bool ldbPhrase = IsLdbPhrase(record, system, ids, count);
+  bool ldbPhrase = _LX5_CP_UdbIsLdbPhrase(record, system, ids, count);
   entry.type = ldbPhrase ? 0 : EntryType(source);
   if (descriptor == &record->mdb) {
-    if ((ldbPhrase && !mdb) ||
-        2u * count + 3 >= _LX5_CP_UdbReadU16(descriptor, LX5CPUdbFreeAt)) {
+    if ((ldbPhrase && !mdb) || 2u * count + 3 >= _LX5_CP_UdbReadU16(descriptor, LX5CPUdbFreeAt)) {
       return false;
     }
     frequency = kMdbFrequency;
@@ -183,14 +183,14 @@ bool LX5_CP_UdbUsePhrase_Base(LX5CPEngineRecord *record, LX5CPUdbDescriptor *des
     _LX5_CP_UdbWriteU32(record, descriptor, LX5CPUdbUpdateAt,
                         _LX5_CP_UdbReadU32(descriptor, LX5CPUdbUpdateAt) + 1);
   } else if (descriptor == &record->udb) {
-    UpdateEntry(record, descriptor, &entry, given, offset);
+    _LX5_CP_UdbUpdateEntry(record, descriptor, &entry, given, offset);
   }
-  CountLearning(record, descriptor, found);
+  _LX5_CP_UdbCountLearning(record, descriptor, found);
   return true;
 }
 
-bool LX5_CP_UdbUsePhrase(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor,
-                         const u16 *ids, u8 count, u8 system, u8 source, u16 frequency, bool mdb) {
+bool LX5_CP_UdbUsePhrase(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor, const u16 *ids,
+                         u8 count, u8 system, u8 source, u16 frequency, bool mdb) {
   u8 varied[kMaxVariedChars];
   u16 variants[kMaxVariedChars];
   u8 k = 0;

@@ -73,7 +73,8 @@ u16 LX5_CP_GetEntryInfo(const LX5CPUdbDescriptor *descriptor, u32 ringOffset,
     if ((first & kLongFreeBit) != 0) {
       u8 second = _LX5_CP_UdbRingByte(descriptor, ringOffset + 1);
       sum += second;
-      if ((what & LX5CPUdbInfoLength) != 0) info->length = (u16)((first & kLengthBits) * 256 + second);
+      if ((what & LX5CPUdbInfoLength) != 0)
+        info->length = (u16)((first & kLengthBits) * 256 + second);
     } else if ((what & LX5CPUdbInfoLength) != 0) {
       info->length = (u16)(first & kLengthBits);
     }
@@ -91,8 +92,8 @@ u16 LX5_CP_GetEntryInfo(const LX5CPUdbDescriptor *descriptor, u32 ringOffset,
     u8 kept = count < LX5CPUdbMaxIds ? count : (u8)LX5CPUdbMaxIds;
     for (u8 i = 0; i < kept; ++i) {
       u32 at = ringOffset + 3 + 2u * i;
-      info->ids[i] = (u16)(_LX5_CP_UdbRingByte(descriptor, at) << 8 |
-                           _LX5_CP_UdbRingByte(descriptor, at + 1));
+      info->ids[i] =
+          (u16)(_LX5_CP_UdbRingByte(descriptor, at) << 8 | _LX5_CP_UdbRingByte(descriptor, at + 1));
     }
   }
   if ((what & LX5CPUdbInfoSum) != 0) {
@@ -130,7 +131,8 @@ u8 _LX5_CP_UdbZone(const LX5CPEngineRecord *record, u8 system, u16 firstId) {
   bool bpmf = system == LX5CPUdbSystemBpmf;
   // An id without a syllable (a symbol) is kept in zone 0.
   if (!LX5_CP_PidBidToSyllable(slot, firstId, symbols, &length, bpmf) || length == 0) return 0;
-  if (bpmf) return LX5_CP_BpmfIndex(symbols[0]) < LX5CPBpmfLetters ? LX5_CP_BpmfIndex(symbols[0]) : 0;
+  if (bpmf)
+    return LX5_CP_BpmfIndex(symbols[0]) < LX5CPBpmfLetters ? LX5_CP_BpmfIndex(symbols[0]) : 0;
   return LX5_CP_IsPinyinStart(symbols[0]) ? (u8)(symbols[0] - 'A') : 0;
 }
 

@@ -35,7 +35,7 @@ u16 FirstPid(const LX5CPLdbSlot *slot, u16 sid) {
 }
 
 // 0 no match, 1 a partial or longer match, 2 a full one; level: the SID match level.
-u8 MatchEntry(UdbSearch &s, const LX5CPUdbEntryInfo &entry, u8 *level) {
+u8 _LX5_CP_UdbMatchEntry(UdbSearch &s, const LX5CPUdbEntryInfo &entry, u8 *level) {
   const LX5CPSyllableFilter *filter = s.filter;
   u8 k = filter->syllableCount != 0 ? filter->syllableCount : filter->contextLength;
   if (k > LX5CPFilterSyllables) return 0;
@@ -78,7 +78,7 @@ void Visit(UdbSearch &s, const LX5CPUdbEntryInfo &entry) {
     return;
   }
   u8 level = 0;
-  u8 match = MatchEntry(s, entry, &level);
+  u8 match = _LX5_CP_UdbMatchEntry(s, entry, &level);
   if (match == 0) return;
   if (s.probe != nullptr) {
     if (match == 2) {
@@ -101,12 +101,12 @@ void Visit(UdbSearch &s, const LX5CPUdbEntryInfo &entry) {
   u16 score = 0;
   if (s.request != nullptr) {
     bool skip = false;
-    score = LX5_CP_EncodeFreq(s.record, filter, s.request, ids, count, (u16)frequency,
-                              context != 0, s.fromUdb, &skip);
+    score = LX5_CP_EncodeFreq(s.record, filter, s.request, ids, count, (u16)frequency, context != 0,
+                              s.fromUdb, &skip);
     if (skip) return;
   } else {
-    score = LX5_CP_ScorePhrase((u16)frequency, filter->sidFlag != 0 ? level : 0, s.fromUdb,
-                               context, count, filter->syllableCount, s.slot->priorityType);
+    score = LX5_CP_ScorePhrase((u16)frequency, filter->sidFlag != 0 ? level : 0, s.fromUdb, context,
+                               count, filter->syllableCount, s.slot->priorityType);
   }
   LX5CPPhraseItem item;
   _LX5_CP_ClearItem(&item);
@@ -219,7 +219,7 @@ void LX5_CP_GetUdbPhrases(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descrip
   s.list = list;
   s.slot = _LX5_CP_Slot(record, 0);
   s.fromUdb = descriptor == &record->udb;
-  s.system = filter->sidFlag != 0       ? (u8)LX5CPUdbSystemShape
+  s.system = filter->sidFlag != 0     ? (u8)LX5CPUdbSystemShape
              : s.slot->bpmfBlock != 0 ? (u8)LX5CPUdbSystemBpmf
                                       : (u8)LX5CPUdbSystemPinyin;
   if (filter->sidFlag != 0 && filter->contextLength == 0) {

@@ -1,10 +1,9 @@
 // Stroke and component input on a written stroke tree: direct, wildcard and long-stroke
 // matches, the trailing delimiter, components and sub-components, the failed-build memo,
 // selection, the stroke spelling and the public stroke queries.
+#include "chinese/methods/stroke_internal.h"
 #include "cp_build_fixture.h"
 #include "cp_udb_fixture.h"
-
-#include "chinese/methods/stroke_internal.h"
 
 namespace {
 

@@ -107,7 +107,9 @@ TEST_F(CpUdbTest, TheLearnCounterAgesEveryFrequency) {
 }
 
 // Three-character phrases of the 13 PIDs, numbered.
-std::vector<u16> Numbered(u32 i) { return {(u16)(i % 13), (u16)(i / 13 % 13), (u16)(i / 169 % 13)}; }
+std::vector<u16> Numbered(u32 i) {
+  return {(u16)(i % 13), (u16)(i / 13 % 13), (u16)(i / 169 % 13)};
+}
 
 TEST_F(CpUdbTest, EvictionFreesTheRarestEntriesFirst) {
   u16 ring = LX5_CP_UdbRingSize(udb());

@@ -165,13 +165,15 @@ TEST_F(CpUdbTest, DamagedImagesAreResetCleanly) {
        },
        true, LX5_OK},
       {"zone start 0xFFFF",
-       [](std::vector<u8> &b, u16, u16) { b[LX5CPUdbZoneStartsAt + 10] = b[LX5CPUdbZoneStartsAt + 11] = 0xFF; },
+       [](std::vector<u8> &b, u16, u16) {
+         b[LX5CPUdbZoneStartsAt + 10] = b[LX5CPUdbZoneStartsAt + 11] = 0xFF;
+       },
        true, LX5_OK},
       {"zone count", [](std::vector<u8> &b, u16, u16) { b[LX5CPUdbZoneCountsAt + 27] += 1; }, true,
        LX5_OK},
-      {"free bytes", [](std::vector<u8> &b, u16, u16) { b[LX5CPUdbFreeAt + 1] ^= 4; }, true, LX5_OK},
-      {"free block of length 0",
-       [](std::vector<u8> &b, u16, u16) { b[192] = 0x80; }, true, LX5_OK},
+      {"free bytes", [](std::vector<u8> &b, u16, u16) { b[LX5CPUdbFreeAt + 1] ^= 4; }, true,
+       LX5_OK},
+      {"free block of length 0", [](std::vector<u8> &b, u16, u16) { b[192] = 0x80; }, true, LX5_OK},
       {"long free block past the ring",
        [](std::vector<u8> &b, u16, u16) {
          b[192] = 0xFF;
@@ -180,8 +182,9 @@ TEST_F(CpUdbTest, DamagedImagesAreResetCleanly) {
        true, LX5_OK},
       {"entry of 32 ids", [](std::vector<u8> &b, u16, u16 at) { b[192 + at] |= 0x1F; }, true,
        LX5_ERR_CORRUPT},
-      {"entry of 17 ids", [](std::vector<u8> &b, u16, u16 at) { b[192 + at] = (b[192 + at] & 0x60) | 16; },
-       true, LX5_ERR_CORRUPT},
+      {"entry of 17 ids",
+       [](std::vector<u8> &b, u16, u16 at) { b[192 + at] = (b[192 + at] & 0x60) | 16; }, true,
+       LX5_ERR_CORRUPT},
       {"entry turned free", [](std::vector<u8> &b, u16, u16 at) { b[192 + at] = 0x87; }, true,
        LX5_OK},
       {"all 0xFF",
@@ -215,7 +218,8 @@ TEST_F(CpUdbTest, SearchFindsLearnedPhrasesWithTheirSources) {
   ASSERT_TRUE(Learn(Pids(u"你们"), LX5CPSourceUdbType1));  // a database phrase: type 0
   auto list = NewList();
   FilterRequest wanted;
-  wanted.entries = {{Full(PidOf(e, u'你'))}, {Partial(PidOf(e, u'中')), Full(PidOf(e, u'国')), Full(PidOf(e, u'们'))}};
+  wanted.entries = {{Full(PidOf(e, u'你'))},
+                    {Partial(PidOf(e, u'中')), Full(PidOf(e, u'国')), Full(PidOf(e, u'们'))}};
   LX5CPSyllableFilter filter = MakeFilter(wanted);
   LX5_CP_GetUdbPhrases(e.rec(), udb(), &filter, nullptr, nullptr, nullptr, list.get());
   std::map<std::u16string, u8> sources;

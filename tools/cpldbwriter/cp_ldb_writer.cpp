@@ -650,7 +650,8 @@ class Writer {
     } else if (!CharacterId(c, &id)) {
       return false;
     }
-    if (id >= pidToSid_.size() || pidToSid_[id][0] == kNoId || pidToSid_[id][0] >= sidChars_.size()) {
+    if (id >= pidToSid_.size() || pidToSid_[id][0] == kNoId ||
+        pidToSid_[id][0] >= sidChars_.size()) {
       return false;
     }
     *sid = pidToSid_[id][0];
@@ -697,7 +698,9 @@ class Writer {
     if (error.empty()) error = AppendStrokeTree(sequences, &tree);
     if (!error.empty()) return error;
     const size_t header = 6;
-    if (header + section.size() > 0xFFFF) return "the stroke block's component section is too large";
+    if (header + section.size() > 0xFFFF) {
+      return "the stroke block's component section is too large";
+    }
     PutU16((uint16_t)sidChars_.size(), &out_);
     PutU16((uint16_t)header, &out_);
     PutU16((uint16_t)(header + section.size()), &out_);

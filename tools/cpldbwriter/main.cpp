@@ -83,7 +83,9 @@ int main(int argc, char **argv) {
                                          &db.traditionalToSimplified);
            }),
       read(12,
-           [&](const std::string &t) { return kv4cpldb::ParseComponentUses(t, &db.componentUses); }),
+           [&](const std::string &t) {
+             return kv4cpldb::ParseComponentUses(t, &db.componentUses);
+           }),
   };
   for (const std::string &error : errors) {
     if (!error.empty()) return Fail(error);

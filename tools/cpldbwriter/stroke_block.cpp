@@ -28,8 +28,8 @@ class TreeWriter {
     size_t ending = from;
     while (ending < to && sequences_[ending].size() == level) ++ending;
     if (ending - from > 0xFF) {
-      return std::to_string(ending - from) + " characters share the strokes " +
-             sequences_[from] + ", more than 255";
+      return std::to_string(ending - from) + " characters share the strokes " + sequences_[from] +
+             ", more than 255";
     }
     if (to - ending > 0xFFFF) return "more than 65535 characters below one stroke node";
     uint8_t flags = 0;
@@ -153,7 +153,8 @@ std::string AppendComponentSection(uint16_t first, uint16_t last,
     }
   }
   SetU16(&section, 4 + 2 * (entries - 1), (uint16_t)(4 + 2 * entries + blocks.size()));
-  if (section.size() + blocks.size() > 0xFFFF) return "the component section is larger than 65535 bytes";
+  if (section.size() + blocks.size() > 0xFFFF)
+    return "the component section is larger than 65535 bytes";
   out->insert(out->end(), section.begin(), section.end());
   out->insert(out->end(), blocks.begin(), blocks.end());
   return "";

@@ -64,8 +64,9 @@ void SearchLongRuns(LX5CPEngineRecord *record, LX5CPLdbSlot *slot, LX5CPSyllable
 }
 
 // Every stroke a wildcard of the first character can stand for, in stroke order.
-void Enumerate(LX5CPEngineRecord *record, LX5CPLdbSlot *slot, LX5CPSyllableFilter *filter,
-               const u8 *keys, u8 count, u8 level, LX5CPPhraseList *list) {
+void _LX5_CP_StrokeEnumerate(LX5CPEngineRecord *record, LX5CPLdbSlot *slot,
+                             LX5CPSyllableFilter *filter, const u8 *keys, u8 count, u8 level,
+                             LX5CPPhraseList *list) {
   u8 depth = count < LX5CPStrokeTreeLevels ? count : (u8)LX5CPStrokeTreeLevels;
   if (level == depth) {
     if (count > LX5CPStrokeTreeLevels) {
@@ -77,7 +78,7 @@ void Enumerate(LX5CPEngineRecord *record, LX5CPLdbSlot *slot, LX5CPSyllableFilte
   }
   if (keys[level] != LX5CPStrokeWildcard) {
     if (_LX5_CP_StrokeWalkLevel(slot, level, keys[level], nullptr) == LX5_OK) {
-      Enumerate(record, slot, filter, keys, count, (u8)(level + 1), list);
+      _LX5_CP_StrokeEnumerate(record, slot, filter, keys, count, (u8)(level + 1), list);
     }
     return;
   }
@@ -89,14 +90,14 @@ void Enumerate(LX5CPEngineRecord *record, LX5CPLdbSlot *slot, LX5CPSyllableFilte
     }
     if (_LX5_CP_StrokeWalkLevel(slot, level, stroke, nullptr) != LX5_OK) continue;
     record->strokeKeys.levelPath[level] = stroke;
-    Enumerate(record, slot, filter, keys, count, (u8)(level + 1), list);
+    _LX5_CP_StrokeEnumerate(record, slot, filter, keys, count, (u8)(level + 1), list);
   }
   record->strokeKeys.levelPath[level] = LX5CPStrokeWildcard;
 }
 
 // A sub-component offered as a candidate: the first of its own forms that fits the keys.
-void AddSubComponent(LX5CPEngineRecord *record, const LX5CPLdbSlot *slot, u8 position, u16 code,
-                     const u8 *keys, u8 count, LX5CPPhraseList *list) {
+void _LX5_CP_StrokeAddSubComponent(LX5CPEngineRecord *record, const LX5CPLdbSlot *slot, u8 position,
+                                   u16 code, const u8 *keys, u8 count, LX5CPPhraseList *list) {
   u32 at = 0;
   u32 end = 0;
   if (!LX5_CP_GetCompDataBlockOffset(record, slot, code, &at, &end)) return;
@@ -138,8 +139,9 @@ void SearchComponentSid(LX5CPEngineRecord *record, const LX5CPLdbSlot *slot,
   SearchRange(record, filter, range, list);
 }
 
-void FillComponent(LX5CPEngineRecord *record, const LX5CPLdbSlot *slot, LX5CPSyllableFilter *filter,
-                   const u8 *keys, u8 count, LX5CPPhraseList *list) {
+void _LX5_CP_StrokeFillComponent(LX5CPEngineRecord *record, const LX5CPLdbSlot *slot,
+                                 LX5CPSyllableFilter *filter, const u8 *keys, u8 count,
+                                 LX5CPPhraseList *list) {
   u32 at = 0;
   u32 end = 0;
   if (!LX5_CP_GetCompDataBlockOffset(record, slot, record->strokeKeys.componentCode, &at, &end)) {
@@ -147,13 +149,15 @@ void FillComponent(LX5CPEngineRecord *record, const LX5CPLdbSlot *slot, LX5CPSyl
   }
   LX5CPSyllableEntry saved = filter->entries[0];
   auto word = [&](u32 offset) {
-    return (u16)(_LX5_CP_StrokeTreeByte(slot, offset) << 8 | _LX5_CP_StrokeTreeByte(slot, offset + 1));
+    return (u16)(_LX5_CP_StrokeTreeByte(slot, offset) << 8 |
+                 _LX5_CP_StrokeTreeByte(slot, offset + 1));
   };
   at += 1 + 2u * _LX5_CP_StrokeTreeByte(slot, at);  // its own forms
   u8 subComponents = _LX5_CP_StrokeTreeByte(slot, at);
   if (record->strokeKeys.componentPrefix != 0) {
     for (u8 i = 0; i < subComponents && at + 3 + 2u * i <= end; ++i) {
-      AddSubComponent(record, slot, filter->slot, word(at + 1 + 2u * i), keys, count, list);
+      _LX5_CP_StrokeAddSubComponent(record, slot, filter->slot, word(at + 1 + 2u * i), keys, count,
+                                    list);
     }
   }
   at += 1 + 2u * subComponents;
@@ -175,8 +179,8 @@ void FillComponent(LX5CPEngineRecord *record, const LX5CPLdbSlot *slot, LX5CPSyl
 
 // Characters 2 onwards, one range each; with two or more characters each must be able to
 // stand for a character (in component mode the last one may still be growing).
-bool SetTrailingSIDRanges(LX5CPEngineRecord *record, LX5CPLdbSlot *slot,
-                          LX5CPSyllableFilter *filter, u8 positions, bool componentMode) {
+bool LX5_CP_SetTrailingSIDRanges(LX5CPEngineRecord *record, LX5CPLdbSlot *slot,
+                                 LX5CPSyllableFilter *filter, u8 positions, bool componentMode) {
   const u8 *keys = record->strokeKeySeq;
   u8 count = record->strokeKeyCount;
   u8 start = FirstCharacterKeys(record);
@@ -192,8 +196,8 @@ bool SetTrailingSIDRanges(LX5CPEngineRecord *record, LX5CPLdbSlot *slot,
     bool character = false;
     for (u32 sid = range.start; found && sid < range.end && !character; ++sid) {
       u16 pid = LX5CPNoId;
-      character = LX5_CP_LookupID(slot, &pid, (u16)sid, 1, LX5CPMapSidToPid) != 0 &&
-                  pid < slot->idSpaceEnd;
+      character =
+          LX5_CP_LookupID(slot, &pid, (u16)sid, 1, LX5CPMapSidToPid) != 0 && pid < slot->idSpaceEnd;
     }
     if (found) (void)_LX5_CP_AddRange(&entry, range.start, range.partialStart, range.end);
     if (!character && !exempt) return false;
@@ -207,14 +211,15 @@ bool FillSlot(LX5CPEngineRecord *record, u8 position, u8 positions, bool longer,
   LX5CPLdbSlot *slot = _LX5_CP_Slot(record, position);
   if (slot->strokeBlock == 0 || positions == 0 || positions > LX5CPFilterSyllables) return false;
   u8 keysCount = record->strokeKeyCount;
-  bool trailingDelimiter = keysCount != 0 && record->strokeKeySeq[keysCount - 1] == LX5CPStrokeDelimiter;
+  bool trailingDelimiter =
+      keysCount != 0 && record->strokeKeySeq[keysCount - 1] == LX5CPStrokeDelimiter;
   bool componentMode = ComponentSwitch(record) && !trailingDelimiter;
   LX5CPSyllableFilter filter;
   _LX5_CP_StartFilter(&filter, position, longer);
   filter.sidFlag = 1;
   filter.syllableCount = positions;
   LX5_CP_StrokeKeysChangeInit(record);
-  if (!SetTrailingSIDRanges(record, slot, &filter, positions, componentMode)) return false;
+  if (!LX5_CP_SetTrailingSIDRanges(record, slot, &filter, positions, componentMode)) return false;
   if (delimiterPosition && filter.syllableCount < LX5CPFilterSyllables) {
     LX5CPSyllableEntry &any = filter.entries[filter.syllableCount++];
     any.count = 0;
@@ -263,12 +268,12 @@ LX5Bool LX5_CP_StrokeFillSelList(LX5CPEngineRecord *record, LX5CPSyllableFilter 
   u16 code = record->strokeKeys.componentCode;
   if (code != 0) {
     if (!LX5_CP_IsComponent(record, slot, code)) return 0;
-    FillComponent(record, slot, filter, keys, count, list);
+    _LX5_CP_StrokeFillComponent(record, slot, filter, keys, count, list);
   } else if (record->strokeKeys.noWildcard != 0) {
     SearchRange(record, filter, range, list);
   } else {
     _LX5_CP_StrokeWalkRoot(slot);
-    Enumerate(record, slot, filter, keys, count, 0, list);
+    _LX5_CP_StrokeEnumerate(record, slot, filter, keys, count, 0, list);
     (void)LX5_CP_StrokeSetupKeys(record, keys, count);
   }
   return 1;

@@ -11,7 +11,7 @@ const u32 kComponentHeaderBytes = 4;
 
 // Every key 1-6 (246 first only); a delimiter after a stroke or component; no wildcard
 // after the first delimiter; no character longer than the key state holds.
-bool KeysValid(const u8 *keys, u8 count) {
+bool _LX5_CP_StrokeKeysValid(const u8 *keys, u8 count) {
   bool delimited = false;
   u8 inCharacter = 0;
   for (u8 i = 0; i < count; ++i) {
@@ -93,7 +93,7 @@ LX5STATUS _LX5_CP_StrokeReadKeys(LX5CPEngineRecord *record, u8 *componentAt) {
       return LX5_ERR_INPUT_INVALID;
     }
   }
-  if (!KeysValid(keys, count)) return LX5_ERR_INPUT_INVALID;
+  if (!_LX5_CP_StrokeKeysValid(keys, count)) return LX5_ERR_INPUT_INVALID;
 
   u8 expanded[LX5CPStrokeKeyBytes];
   u8 length = 0;

@@ -39,9 +39,9 @@ bool ZoneMatches(const LX5CSWalk &walk, u8 letter) {
   const LX5Symb &symb = walk.symbs[walk.first];
   u16 value = 0;
   bool doublePinyin = walk.record->inputMode == LX5CPModeDoublePinyin;
-  u8 matched = doublePinyin
-                   ? _LX5_CS_MatchDoublePinyinLetter(letter, symb, &value)
-                   : _LX5_CS_MatchSymbol(walk.record->inputMode, walk.mohuMask, letter, symb, &value);
+  u8 matched = doublePinyin ? _LX5_CS_MatchDoublePinyinLetter(letter, symb, &value)
+                            : _LX5_CS_MatchSymbol(walk.record->inputMode, walk.mohuMask, letter,
+                                                  symb, &value);
   if (matched == 0) return false;
   // With tones a syllable starts after a tone (or at the buffer's start).
   if ((walk.flags & LX5CSWalkTones) != 0 && walk.first > 0 &&
