@@ -142,13 +142,15 @@ double Percentile(const std::vector<double> &sorted, double fraction) {
 int main(int argc, char **argv) {
   const std::string code = argc > 1 ? argv[1] : "en";
   const std::string path = argc > 2 ? argv[2] : KV4_TYPING_SAMPLE;
+  // "full": every database match offered to the list in full, none refused before.
+  const bool fullOffer = argc > 3 && std::string(argv[3]) == "full";
   u32 id = 0;
   for (const Language &l : kLanguages) {
     if (code == l.code) id = l.id;
   }
   std::ifstream file(path, std::ios::binary);
   if (id == 0 || !file) {
-    std::fprintf(stderr, "usage: typing_bench [language code] [UTF-8 text file]\n");
+    std::fprintf(stderr, "usage: typing_bench [language code] [UTF-8 text file] [full]\n");
     return 2;
   }
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -158,6 +160,7 @@ int main(int argc, char **argv) {
     return 1;
   }
 
+  host.state->bNoEarlyRefusal = fullOffer ? 1 : 0;
   const std::vector<std::u16string> words = Words(Utf16(bytes), host.language);
   std::vector<double> keyMicros;
   unsigned long long characters = 0;
