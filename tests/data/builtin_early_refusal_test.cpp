@@ -12,6 +12,7 @@
 #include "aw/aw_internal.h"
 #include "aw/sellst_store.h"
 #include "builtin_host.h"
+#include "builtin_list.h"
 #include "userdata/lx5_userdata.h"
 
 namespace {
@@ -79,22 +80,8 @@ struct Typist : BuiltinHost {
   u8 shownDefault = 0;
 };
 
-std::string Utf8(const u16 *units, u32 count) {
-  std::string text;
-  for (u32 i = 0; i < count; ++i) {
-    const u16 c = units[i];
-    if (c < 0x80) {
-      text += (char)c;
-    } else if (c < 0x800) {
-      text += (char)(0xC0 | (c >> 6));
-      text += (char)(0x80 | (c & 0x3F));
-    } else {
-      text += (char)(0xE0 | (c >> 12));
-      text += (char)(0x80 | ((c >> 6) & 0x3F));
-      text += (char)(0x80 | (c & 0x3F));
-    }
-  }
-  return text;
+std::string WordText(const u16 *units, u32 count) {
+  return Utf8(std::u16string((const char16_t *)units, count));
 }
 
 // The whole pool in list order, every byte of every entry, and what the build reported.
@@ -109,8 +96,8 @@ void ExpectSameLists(const Typist &early, const Typist &full) {
     const SelLstWord &x = a->pEntries[a->pOrder[p]];
     const SelLstWord &y = b->pEntries[b->pOrder[p]];
     ASSERT_EQ(memcmp(&x, &y, sizeof(SelLstWord)), 0)
-        << "position " << p << ": " << Utf8(x.info.wUnits, x.info.wWordLen) << " / "
-        << Utf8(y.info.wUnits, y.info.wWordLen);
+        << "position " << p << ": " << WordText(x.info.wUnits, x.info.wWordLen) << " / "
+        << WordText(y.info.wUnits, y.info.wWordLen);
   }
 }
 
@@ -126,7 +113,7 @@ TEST(BuiltinEarlyRefusal, ListsAreThoseOfMatchesOfferedInFull) {
     for (int pass = 0; pass < 2; ++pass) {
       for (const std::u16string &word : text.words) {
         for (size_t i = 0; i < word.size(); ++i) {
-          SCOPED_TRACE(Utf8((const u16 *)word.data(), (u32)(i + 1)));
+          SCOPED_TRACE(Utf8(word.substr(0, i + 1)));
           early.Press(word[i]);
           full.Press(word[i]);
           ExpectSameLists(early, full);
