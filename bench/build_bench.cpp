@@ -17,21 +17,25 @@ const u32 kGerman = 0x107;  // one of the databases of 150,000 words
 const char16_t *const kTypedWords[] = {u"hello", u"world", u"thing", u"house", u"about",
                                         u"pepol", u"whirh", u"grwat", u"because", u"people"};
 
-// Arguments: the LDB number, and 1 to walk the database's streams alone.
+// Arguments: the LDB number, 1 to walk the database's streams alone, and 1 to offer every
+// match to the list in full (none refused before).
 void BM_KeyPressWithBuild(benchmark::State &bench) {
   kv4bench::TypingHost host;
   if (!host.Start(bench, LX5AWLdbReadData, (u32)bench.range(0))) return;
   host.state->ldb.wordIndex.bStreamWalkOnly = (u8)bench.range(1);
+  host.state->bNoEarlyRefusal = (u8)bench.range(2);
   kv4bench::TypeWords(bench, host, std::vector<std::u16string>(std::begin(kTypedWords),
                                                                std::end(kTypedWords)));
 }
 // English has about 81,000 words, German 150,000; each over the word index and over the
-// streams.
+// streams, and over the index with every match offered in full.
 BENCHMARK(BM_KeyPressWithBuild)
-    ->Args({kEnglish, 0})
-    ->Args({kEnglish, 1})
-    ->Args({kGerman, 0})
-    ->Args({kGerman, 1})
+    ->Args({kEnglish, 0, 0})
+    ->Args({kEnglish, 1, 0})
+    ->Args({kEnglish, 0, 1})
+    ->Args({kGerman, 0, 0})
+    ->Args({kGerman, 1, 0})
+    ->Args({kGerman, 0, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

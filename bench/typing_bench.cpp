@@ -147,11 +147,15 @@ double Percentile(const std::vector<double> &sorted, double fraction) {
 
 int main(int argc, char **argv) {
   // "--without-model" turns the context-based prediction off: the word counts alone rank.
+  // "full": every database match offered to the list in full, none refused before.
   bool withModel = true;
+  bool fullOffer = false;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--without-model") == 0) {
       withModel = false;
+    } else if (std::strcmp(argv[i], "full") == 0) {
+      fullOffer = true;
     } else {
       args.push_back(argv[i]);
     }
@@ -165,7 +169,7 @@ int main(int argc, char **argv) {
   std::ifstream file(path, std::ios::binary);
   if (id == 0 || !file) {
     std::fprintf(stderr,
-                 "usage: typing_bench [--without-model] [language code] [UTF-8 text file]\n");
+                 "usage: typing_bench [--without-model] [language code] [UTF-8 text file] [full]\n");
     return 2;
   }
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -174,6 +178,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "the engine, the database or the keyboard does not start\n");
     return 1;
   }
+  host.state->bNoEarlyRefusal = fullOffer ? 1 : 0;
 
   const std::vector<std::u16string> words = Words(Utf16(bytes), host.language);
   std::vector<double> keyMicros;

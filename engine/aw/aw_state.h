@@ -11,6 +11,8 @@
 #include "userdata/lx5_userdata.h"
 
 constexpr u32 LX5AWPoolSize = 256;
+// Buckets of the case-blind word keys the list counts (a power of two).
+constexpr u32 LX5AWWordKeyBuckets = 4096;
 constexpr u32 LX5AWContextWordCount = 6;
 constexpr u32 LX5AWRawContextCapacity = 69;
 constexpr u32 LX5AWListWordNumberCapacity = 32;
@@ -308,6 +310,12 @@ struct LX5AWEngineState {
   SelLstHeader headerB;
   SelLstHeader *pActiveHeader;
   SelLstHeader *pHeaderB;
+  // How many words of each header's identity tree have each case-blind key (saturating): a
+  // candidate whose key counts none cannot merge into an entry.
+  u8 bWordKeyCounts[2][LX5AWWordKeyBuckets];
+  // Set: every database match is scored and offered to the list in full, none refused
+  // before (the lists are the same; tests and benchmarks compare).
+  u8 bNoEarlyRefusal;
 
   // 13. shared work area of the database search, the DLM word scan and trace statistics
   u8 workArea[65536];

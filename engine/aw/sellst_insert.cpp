@@ -321,3 +321,34 @@ LX5STATUS _LX5AWSelLstInsertWord(LX5AWHandle *handle, SelLstWord *word, u32 comp
   _LX5AWSelLstIndexAttach(state, victim, 1, 1);
   return LX5_OK;
 }
+
+bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLength) {
+  LX5AWEngineState *state = handle->pState;
+  SelLstHeader *header = state->pActiveHeader;
+  if (state->bNoEarlyRefusal || header->dwCount < header->dwCapacity ||
+      header->pWeakest == nullptr) {
+    return false;
+  }
+  // What would fit the word to the list otherwise: a callback, a locked stem or prefix, a
+  // stem entry beside it, a cut to the completion limit.
+  const LX5AWWordInfo &w = word->info;
+  if (handle->pConvertSymb != nullptr || header->bLockedStemWord.info.wWordLen != 0 ||
+      state->wLockedPrefixLen != 0 || state->bStemsAllowed ||
+      w.wWordLen > state->wCompletionLimit) {
+    return false;
+  }
+  if (word->bSourceCode != LX5AWSrcLdb || w.wSubstitutionLen != 0 || word->bEditCount != 0 ||
+      word->bFreeMatchCount != 0 || word->bDeleted || word->bLanguageSlot == state->bOtherSlot) {
+    return false;
+  }
+  _LX5AWSelLstScoreWord(state, word, inputLength);
+  // A stem would take another code; a word the list holds would merge.
+  if (w.wCompletionLen == 0 ||
+      _LX5AWSelLstMayHoldKey(state, _LX5AWSelLstWordKey(w.wUnits, w.wWordLen))) {
+    return false;
+  }
+  if (_LX5AWSelLstCompareWords(state, header->pWeakest, word, LX5AWCompareTree) < 1) return false;
+  if (header->iInsertionCounter != -1) ++header->iInsertionCounter;
+  header->bLdbWordInserted = 1;
+  return true;
+}

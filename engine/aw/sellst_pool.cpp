@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "aw/aw_internal.h"
+#include "aw/sellst_store.h"
 
 namespace {
 
@@ -79,5 +80,6 @@ void _LX5AWSelLstClear(LX5AWHandle *handle) {
   }
   header->pIdentityRoot = &state->sentinel;
   header->pRankRoot = &state->sentinel;
+  _LX5AWSelLstClearWordKeys(state);
   state->dwDefaultIndex = LX5AWDefaultIndexNone;
 }

@@ -179,9 +179,7 @@ f32 _LX5AWSelLstEntryScore(const LX5AWEngineState *state, const SelLstWord *entr
   return (f32)score;
 }
 
-LX5STATUS _LX5AWSelLstAddWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLength,
-                              u32 compoundType) {
-  LX5AWEngineState *state = handle->pState;
+void _LX5AWSelLstScoreWord(const LX5AWEngineState *state, SelLstWord *word, u16 inputLength) {
   word->fBaseScore = _LX5AWFiniteScore(word->fBaseScore);
   word->fMatchScore = _LX5AWFiniteScore(word->fMatchScore);
   word->fMatchExtra = _LX5AWFiniteScore(word->fMatchExtra);
@@ -201,5 +199,10 @@ LX5STATUS _LX5AWSelLstAddWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLe
   if (word->fMatchScore == 0.0f) word->fMatchScore = 1.0f;
 
   word->fScore = _LX5AWSelLstEntryScore(state, word);
+}
+
+LX5STATUS _LX5AWSelLstAddWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLength,
+                              u32 compoundType) {
+  _LX5AWSelLstScoreWord(handle->pState, word, inputLength);
   return _LX5AWSelLstInsertWord(handle, word, compoundType, 0);
 }

@@ -44,6 +44,12 @@ SelLstTreeNode *_LX5AWSelLstTreeRemove(LX5AWEngineState *state, const SelLstWord
                                        SelLstTreeNode **freed, SelLstEntryCompare compare,
                                        SelLstTreeNode *root);
 
+// The case-blind key of a word: the same for every case form (in every language) of the
+// same units; and whether an entry of the active header's identity tree may have it.
+u32 _LX5AWSelLstWordKey(const u16 *units, u32 count);
+bool _LX5AWSelLstMayHoldKey(const LX5AWEngineState *state, u32 key);
+void _LX5AWSelLstClearWordKeys(LX5AWEngineState *state);
+
 // The trees of the active header.
 void _LX5AWSelLstIndexAdd(LX5AWEngineState *state, SelLstWord *entry);
 void _LX5AWSelLstIndexDetach(LX5AWEngineState *state, SelLstWord *entry, u8 identity,
@@ -67,6 +73,14 @@ LX5STATUS _LX5AWSelLstAddWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLe
                               u32 compoundType);
 LX5STATUS _LX5AWSelLstInsertWord(LX5AWHandle *handle, SelLstWord *word, u32 compoundType,
                                  u8 internal);
+// The scoring half of _LX5AWSelLstAddWord: the candidate's score from its match figures.
+void _LX5AWSelLstScoreWord(const LX5AWEngineState *state, SelLstWord *word, u16 inputLength);
+// For a plain database word of a segment from the input's start, offered as it stands
+// (before the input's case, no compound): true when the full list refuses it and every
+// candidate that ranks no higher than it, as _LX5AWSelLstAddWord would, with no merge, stem
+// entry or displacement; the insertion counter and the header's database-word byte then move
+// as the refusal moves them. The word is scored in place.
+bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLength);
 // Puts the first stemLength units of stemWord in front of word: 1 done, 0 stem unusable.
 u8 _LX5AWSelLstPrefixStem(SelLstWord *word, const SelLstWord *stemWord, u16 stemLength);
 // Classifies w and merges it into the entry that holds the same word: 0 none, 20 merged.

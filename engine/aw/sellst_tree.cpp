@@ -1,5 +1,7 @@
 // The identity and ranking trees over the entries of the active list: AA-tree insert,
 // removal, lookups and the weakest-entry search, with the entry comparators and predicates.
+#include <string.h>
+
 #include "aw/sellst_codes.h"
 #include "aw/sellst_store.h"
 
@@ -146,9 +148,57 @@ SelLstTreeNode *_LX5AWSelLstTreeRemove(LX5AWEngineState *state, const SelLstWord
   return removeNode(state, entry, freed, compare, root);
 }
 
+namespace {
+
+// A unit as the word key sees it: ASCII letters without their case; every unit whose case
+// partner in some language may lie outside ASCII (i, k, s among them) as one mark.
+u32 caseBlind(u16 unit) {
+  const u32 kOutsideAscii = 0x80;
+  u32 u = unit;
+  if (u >= 0x80) return kOutsideAscii;
+  if (u >= 'A' && u <= 'Z') u += 'a' - 'A';
+  if (u == 'i' || u == 'k' || u == 's') return kOutsideAscii;
+  return u;
+}
+
+u8 *wordKeyCounts(LX5AWEngineState *state) {
+  return state->bWordKeyCounts[state->pActiveHeader == &state->headerB ? 1 : 0];
+}
+
+// Counted when the entry enters the identity tree, and uncounted only when it leaves it, so
+// that a count never falls below the entries holding the key; a full count stays.
+void countKey(LX5AWEngineState *state, const SelLstWord *entry, int change) {
+  u8 &count = wordKeyCounts(state)[_LX5AWSelLstWordKey(entry->info.wUnits, entry->info.wWordLen)];
+  if (count == 0xFF) return;
+  count = (u8)(count + change);
+}
+
+}  // namespace
+
+u32 _LX5AWSelLstWordKey(const u16 *units, u32 count) {
+  if (count > LX5AWWordCapacity) count = LX5AWWordCapacity;
+  u32 h = count;
+  for (u32 i = 0; i < count; ++i) h = caseBlind(units[i]) + 65599u * h;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  return h & (LX5AWWordKeyBuckets - 1);
+}
+
+bool _LX5AWSelLstMayHoldKey(const LX5AWEngineState *state, u32 key) {
+  const u8 *counts =
+      state->bWordKeyCounts[state->pActiveHeader == &state->headerB ? 1 : 0];
+  return counts[key] != 0;
+}
+
+void _LX5AWSelLstClearWordKeys(LX5AWEngineState *state) {
+  memset(wordKeyCounts(state), 0, LX5AWWordKeyBuckets);
+}
+
 void _LX5AWSelLstIndexAdd(LX5AWEngineState *state, SelLstWord *entry) {
   SelLstHeader *header = state->pActiveHeader;
   u32 slot = header->dwCount - 1;
+  countKey(state, entry, 1);
   header->pIdentityRoot = _LX5AWSelLstTreeInsert(state, entry, &header->pIdentityNodes[slot],
                                                  _LX5AWSelLstCompareIdentity,
                                                  header->pIdentityRoot);
@@ -165,6 +215,7 @@ void _LX5AWSelLstIndexDetach(LX5AWEngineState *state, SelLstWord *entry, u8 iden
     header->pIdentityRoot =
         _LX5AWSelLstTreeRemove(state, entry, &state->pFreedIdentityNode,
                                _LX5AWSelLstCompareIdentity, header->pIdentityRoot);
+    if (state->pFreedIdentityNode != nullptr) countKey(state, entry, -1);
   }
   if (ranking) {
     header->pRankRoot = _LX5AWSelLstTreeRemove(state, entry, &state->pFreedRankNode,
@@ -177,6 +228,7 @@ void _LX5AWSelLstIndexAttach(LX5AWEngineState *state, SelLstWord *entry, u8 iden
   SelLstHeader *header = state->pActiveHeader;
   // Without a freed node the entry never left its tree; it stays where it is.
   if (identity && state->pFreedIdentityNode != nullptr) {
+    countKey(state, entry, 1);
     header->pIdentityRoot =
         _LX5AWSelLstTreeInsert(state, entry, state->pFreedIdentityNode,
                                _LX5AWSelLstCompareIdentity, header->pIdentityRoot);

@@ -16,6 +16,7 @@ const u16 kMaxSpellSegment = 64;
 const u8 kListWordOrder = 15;
 const u8 kFirstCursorOrder = 2;
 const f32 kFullProbability = 4294967296.0f;
+const u8 kUnweightedFactor = 10;  // the spelling scorer's factor of an unweighted position
 
 u8 sourceCodeOf(int compoundKind) {
   if (compoundKind == 2) return LX5AWSrcLdb + LX5AWCompound2Offset;
@@ -77,10 +78,21 @@ void beginHitSearch(LX5AWHandle *handle, u16 first, int compoundKind, bool reset
   record->bLanguageSlot = search->languageSlot;
 }
 
-void addHit(LX5AWHandle *handle, const HitSearch &search, const SelLstWord &record, u16 first,
-            u16 length, int compoundKind) {
+// The database's own fields of the current match: its number, its frequency score, whether
+// it is a common word, and the language model's marks.
+void markDatabaseWord(LX5AWHandle *handle, SelLstWord *word) {
   LX5AWEngineState *state = handle->pState;
   const u32 w = state->ldb.output.dwWordNumber;
+  word->dwLdbWordNumber = w + 1;
+  word->fBaseScore = kFullProbability / (f32)(w + 1);
+  word->wLMValueA = 0;
+  word->wLMValueB = 0;
+  word->bLdbCommonWord = w < state->ldb.charTable.dwCommonWordLimit ? 1 : 0;
+  _LX5AWLdbMarkLMHit(handle, word);
+}
+
+void addHit(LX5AWHandle *handle, const HitSearch &search, const SelLstWord &record, u16 first,
+            u16 length, int compoundKind) {
   SelLstWord hit = record;
   LX5AWWordInfo &info = hit.info;
   if (search.lowerCasing) {
@@ -89,15 +101,96 @@ void addHit(LX5AWHandle *handle, const HitSearch &search, const SelLstWord &reco
     }
   }
   _LX5AWWordApplyInputCase(handle, &hit, first, (u8)length, 0);
-  hit.dwLdbWordNumber = w + 1;
-  hit.fBaseScore = kFullProbability / (f32)(w + 1);
-  hit.wLMValueA = 0;
-  hit.wLMValueB = 0;
   if (search.resetAuxCount) hit.wAuxCount = 0;
   info.wCompletionLen = record.info.wCompletionLen;
-  hit.bLdbCommonWord = w < state->ldb.charTable.dwCommonWordLimit ? 1 : 0;
-  _LX5AWLdbMarkLMHit(handle, &hit);
+  markDatabaseWord(handle, &hit);
   (void)_LX5AWSelLstAddWord(handle, &hit, length, (u32)compoundKind);
+}
+
+// A full list refuses most matches of a search: those it refuses whatever the input's case
+// and the rest of the insertion make of them are left out before they are offered in full
+// (the list's own test, _LX5AWSelLstRefusesPlainWord, decides). A match is tested once
+// scored; a spelling match also before, by a record that ranks no lower than its scored form
+// can: no edits and the highest match score the scorer can give (which needs a search
+// without edits, where the scorer takes every word the walk screened and its only path is
+// the input's positions and then the completion).
+struct EarlyRefusal {
+  bool scored;    // matches once scored
+  bool unscored;  // spelling matches before they are scored
+  bool noFreeUnits;
+  f32 normaliser;
+  // The input's case goes to the symbols with the first match that reaches every position;
+  // a match left out before that would leave it to a later one.
+  bool caseApplied;
+};
+
+EarlyRefusal startEarlyRefusal(LX5AWHandle *handle, const HitSearch &search, u16 first,
+                               u16 length, int compoundKind, bool spell) {
+  LX5AWEngineState *state = handle->pState;
+  const LdbReaderState &ldb = state->ldb;
+  const LX5AWSearchSession &session = state->session;
+  EarlyRefusal r = {};
+  r.scored = !state->bNoEarlyRefusal && first == 0 && compoundKind == 0 &&
+             !state->bTraceInput && search.languageSlot != state->bOtherSlot &&
+             state->pActiveHeader != nullptr && !ldb.bModule8Active;
+  if (!r.scored || !spell) return r;
+  if (!ldb.wordIndex.walk.bActive || state->bAllowedEdits != 0 || length < 2 ||
+      length > LdbMaxSegment || session.dwInputLength != length ||
+      ldb.sets.wSegmentLength != length || session.bDoubleLetters) {
+    return r;
+  }
+  for (u16 row = 1; row <= length; ++row) {
+    if (session.bTraceKeyByte[row] == 0) return r;  // a skippable key takes a free unit
+  }
+  r.normaliser = session.fScoreNormaliser >= 1.0f ? session.fScoreNormaliser : 1.0f;
+  r.noFreeUnits = session.bFreeCharacters != 0;
+  r.unscored = true;
+  return r;
+}
+
+bool hasFreeUnit(const LX5AWWordInfo &info) {
+  for (u16 i = 0; i < info.wWordLen; ++i) {
+    if (_LX5_IsFreeChar(info.wUnits[i])) return true;
+  }
+  return false;
+}
+
+// The scored match (or, unscored, the highest its scoring can give) as the list tests it.
+bool refusedEarly(LX5AWHandle *handle, EarlyRefusal &r, const SelLstWord &record, u16 length,
+                  bool scored) {
+  if (!r.caseApplied) return false;
+  SelLstWord ceiling = record;
+  if (!scored) {
+    const LX5AWEngineState *state = handle->pState;
+    LX5AWWordInfo &info = ceiling.info;
+    if (info.wWordLen <= length || info.wWordLen < state->wMinWordLength ||
+        (r.noFreeUnits && hasFreeUnit(info))) {
+      return false;
+    }
+    ceiling.bEditCount = 0;
+    ceiling.bStrictEditCount = 0;
+    ceiling.bFreeMatchCount = 0;
+    ceiling.bSubstitutionCount = 0;
+    ceiling.bTranspositionCount = 0;
+    ceiling.bInsertionCount = 0;
+    ceiling.bDeletionCount = 0;
+    ceiling.bFlaggedMatchCount = 0;
+    // Each input position takes the letter at the same place of the word, weighted by its
+    // weight there or by the unweighted factor (10 at most).
+    const LdbAllowedSets &sets = state->ldb.sets;
+    const u8 *letters = state->ldb.output.bMatchIndices;
+    f32 weight = 1.0f;
+    for (u16 p = 0; p < length; ++p) {
+      const u8 w = sets.bWeight[p][letters[p]];
+      weight = _LX5AWScoreTimes(weight, w > kUnweightedFactor ? (f32)w : (f32)kUnweightedFactor);
+    }
+    weight /= r.normaliser;
+    ceiling.fMatchScore = weight > 1.0f ? weight : 1.0f;
+    ceiling.fMatchExtra = 0.0f;
+    info.wCompletionLen = (u16)(info.wWordLen - length);
+  }
+  markDatabaseWord(handle, &ceiling);
+  return _LX5AWSelLstRefusesPlainWord(handle, &ceiling, length);
 }
 
 typedef LX5STATUS (*SetMatcher)(LX5AWHandle *handle, SelLstWord *word, const u16 *indices,
@@ -133,11 +226,19 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
   // Every match is scored, so the walk may leave out those the scorer turns away.
   _LX5AWLdbStartStreamSearch(handle, record.info.wUnits, &record.info.wWordLen,
                              LX5AWWordCapacity, (u8)((spell ? 1 : 0) | LdbWalkScored));
+  EarlyRefusal early = startEarlyRefusal(handle, search, first, length, compoundKind, spell);
   while (!state->ldb.output.bEnd) {
     record.bSourceCode = search.sourceCode;
-    LX5STATUS kept = spell ? _LX5AWLdbSpellScore(handle, &record, first, length)
-                           : _LX5AWLdbScoreHit(handle, &record, first, length);
-    if (kept == LX5_OK) addHit(handle, search, record, first, length, compoundKind);
+    const bool refused = early.unscored && refusedEarly(handle, early, record, length, false);
+    if (!refused) {
+      LX5STATUS kept = spell ? _LX5AWLdbSpellScore(handle, &record, first, length)
+                             : _LX5AWLdbScoreHit(handle, &record, first, length);
+      if (kept == LX5_OK &&
+          !(early.scored && refusedEarly(handle, early, record, length, true))) {
+        addHit(handle, search, record, first, length, compoundKind);
+        if (record.info.wWordLen >= length) early.caseApplied = true;
+      }
+    }
     if (spell) {
       _LX5AWLdbNextSpellMatch(handle);
     } else {

@@ -353,3 +353,43 @@ TEST_F(InsertTest, AFullListWithoutStemsAllowedMakesNoStemEntry) {
   EXPECT_EQ(Find(u"ac"), nullptr);  // its stem (code 51) finds no room
   ExpectTreesSound();
 }
+
+// The early refusal of a plain database word says yes only where the insertion refuses the
+// word with nothing else changed: a weak completion, not a strong one, not one that would
+// merge into an entry holding the same word in another case, not a word without completion.
+TEST_F(InsertTest, AFullListRefusesEarlyOnlyWhatTheInsertionRefuses) {
+  Type(u"ab");
+  st()->wCompletionLimit = 64;
+  FillSmallList(15, u"ab", LX5AWSrcLdb, true);
+  SelLstWord learned = Word(u"Abxyz", LX5AWSrcDlm);
+  learned.fMatchScore = 40.0f;
+  ASSERT_EQ(Add(learned, 2), LX5_OK);
+  ASSERT_EQ(header()->dwCount, 16u);
+  SelLstWord weakest = Word(u"abzzz");
+  weakest.fMatchScore = 1.0f;
+  ASSERT_EQ(Add(weakest, 2), LX5_OK);  // refused, and the weakest entry is cached
+  ASSERT_NE(header()->pWeakest, nullptr);
+
+  auto offered = [](const std::u16string &text, f32 match) {
+    SelLstWord w = Word(text);
+    w.fMatchScore = match;
+    return w;
+  };
+  const i32 counter = header()->iInsertionCounter;
+  SelLstWord weak = offered(u"abqqq", 1.0f);
+  EXPECT_TRUE(_LX5AWSelLstRefusesPlainWord(h(), &weak, 2));
+  EXPECT_EQ(header()->iInsertionCounter, counter + 1);  // as the refusal counts it
+  EXPECT_EQ(Add(offered(u"abqqq", 1.0f), 2), LX5_OK);
+  EXPECT_EQ(Find(u"abqqq"), nullptr);
+
+  SelLstWord strong = offered(u"abrrr", 50.0f);
+  EXPECT_FALSE(_LX5AWSelLstRefusesPlainWord(h(), &strong, 2));
+  SelLstWord twin = offered(u"abxyz", 1.0f);
+  EXPECT_FALSE(_LX5AWSelLstRefusesPlainWord(h(), &twin, 2));
+  SelLstWord typed = offered(u"ab", 1.0f);
+  EXPECT_FALSE(_LX5AWSelLstRefusesPlainWord(h(), &typed, 2));
+  st()->bNoEarlyRefusal = 1;
+  SelLstWord again = offered(u"abqqq", 1.0f);
+  EXPECT_FALSE(_LX5AWSelLstRefusesPlainWord(h(), &again, 2));
+  ExpectTreesSound();
+}

@@ -174,3 +174,43 @@ TEST_F(TreeTest, QuickSortOfOneOrTwoEntries) {
   _LX5AWSelLstQuickSort(st(), 0, 1, _LX5AWSelLstCompareByIndex);
   EXPECT_EQ(Order(), (std::vector<u32>{1, 0}));
 }
+
+// The word key may leave out a candidate only where no entry can hold the same word: every
+// case form a language gives a unit keeps its key, and the counts follow the identity tree.
+TEST(WordKey, EveryCaseFormOfAUnitKeepsItsKey) {
+  // Without a language, English, German, the two Turkic numbers and a Chinese one.
+  const LX5LanguageId languages[] = {0, 0x109, 0x107, 0x11F, 0x147, 0x1E0};
+  for (LX5LanguageId language : languages) {
+    for (u32 u = 1; u <= 0xFFFF; ++u) {
+      const u16 unit = (u16)u;
+      const u16 forms[] = {_LX5_SymToLowerLocale(unit, language),
+                           _LX5_SymToUpperLocale(unit, language)};
+      for (u16 form : forms) {
+        const u16 word[] = {u'x', unit, u'y'};
+        const u16 cased[] = {u'X', form, u'Y'};
+        ASSERT_EQ(_LX5AWSelLstWordKey(word, 3), _LX5AWSelLstWordKey(cased, 3))
+            << "unit " << u << " form " << form << " language " << language;
+      }
+    }
+  }
+}
+
+TEST_F(TreeTest, WordKeysCountTheIdentityTree) {
+  const u16 units[] = {u'W', u'o', u'r', u'd'};
+  const u32 key = _LX5AWSelLstWordKey(units, 4);
+  EXPECT_FALSE(_LX5AWSelLstMayHoldKey(st(), key));
+  SelLstWord *word = Append(Word(u"word"));
+  SelLstWord *other = Append(Word(u"other"));
+  EXPECT_TRUE(_LX5AWSelLstMayHoldKey(st(), key));
+  _LX5AWSelLstIndexDetach(st(), word, 1, 1);
+  EXPECT_FALSE(_LX5AWSelLstMayHoldKey(st(), key));
+  _LX5AWSelLstIndexAttach(st(), word, 1, 1);
+  EXPECT_TRUE(_LX5AWSelLstMayHoldKey(st(), key));
+  // A ranking move alone leaves the identity tree, and the key, as they are.
+  _LX5AWSelLstIndexDetach(st(), word, 0, 1);
+  _LX5AWSelLstIndexAttach(st(), word, 0, 1);
+  EXPECT_TRUE(_LX5AWSelLstMayHoldKey(st(), key));
+  _LX5AWSelLstClear(h());
+  EXPECT_FALSE(_LX5AWSelLstMayHoldKey(st(), key));
+  (void)other;
+}

@@ -1,5 +1,5 @@
 // The selection list as a host reads it in the built-in database tests: a list build and
-// the words of positions 1 on, and their text for failure messages.
+// the words of positions 1 on, and their text (UTF-8) for failure messages.
 #ifndef KV4_TESTS_DATA_BUILTIN_LIST_H
 #define KV4_TESTS_DATA_BUILTIN_LIST_H
 
@@ -23,6 +23,23 @@ inline std::vector<std::u16string> BuildShownWords(LX5AWHandle *handle,
     shown.emplace_back((const char16_t *)word->wUnits, word->wWordLen);
   }
   return shown;
+}
+
+inline std::string Utf8(const std::u16string &text) {
+  std::string out;
+  for (char16_t c : text) {
+    if (c < 0x80) {
+      out += (char)c;
+    } else if (c < 0x800) {
+      out += (char)(0xC0 | (c >> 6));
+      out += (char)(0x80 | (c & 0x3F));
+    } else {
+      out += (char)(0xE0 | (c >> 12));
+      out += (char)(0x80 | ((c >> 6) & 0x3F));
+      out += (char)(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
 }
 
 inline std::string JoinedWords(const std::vector<std::u16string> &words) {
