@@ -5,13 +5,12 @@
 #include "kv4_model.h"
 #include "selection_list_calls.h"
 #include "userdata/lx5_userdata.h"
+#include "utf16_units.h"
 
 namespace {
 
 const u8 kNoListIndex = 255;
 const u8 kNoLockIndex = 255;
-
-const u16 *unitsOf(const QString &text) { return reinterpret_cast<const u16 *>(text.utf16()); }
 
 }  // namespace
 
