@@ -275,6 +275,36 @@ TEST_F(ThreadTest, AChosenPredictionRunsAfterTheSymbolsTypedBeforeIt) {
   EXPECT_EQ(model()->preedit(), "");
 }
 
+// The choice is made on the worker against the rows the user saw: taken while they still
+// hold the engine's words, refused once keys typed after them changed the list.
+TEST_F(ThreadTest, AChosenRowIsTheWordTheUserSawOrNothing) {
+  const QByteArray fresh = ReadAll(DlmPath());
+  for (const char *symbol : {"h", "e", "l"}) thread->processSymbol(symbol);
+  ASSERT_TRUE(WaitFor([&] { return model()->rowCount() == 2; }));
+  ASSERT_EQ(model()->data(model()->index(0), Kv4Model::TextRole), "hello");
+  const int shown = rebuilds->count();
+  thread->acceptPrediction(0);
+  ASSERT_TRUE(WaitForRebuilds(shown + 1));  // the list after the choice
+  EXPECT_EQ(LinesStarting(kAcceptLine).size(), 1);
+  EXPECT_EQ(LinesStarting("Kv4: Error accepting prediction"), QStringList());
+  EXPECT_EQ(model()->preedit(), "");
+  const QByteArray learned = ReadAll(DlmPath());
+  EXPECT_NE(learned, fresh);
+
+  for (const char *symbol : {"h", "e", "l"}) thread->processSymbol(symbol);
+  ASSERT_TRUE(WaitFor([&] { return model()->rowCount() == 2; }));
+  ClearLines();
+  HoldInARebuild();
+  // "helt" lists "help" alone: the row that showed "hello" now stands for "help".
+  thread->processSymbol("t");
+  thread->acceptPrediction(0);
+  Gate().Release();
+  ASSERT_TRUE(WaitFor([&] { return !LinesStarting("Kv4: Error accepting prediction").isEmpty(); }));
+  EXPECT_EQ(LinesStarting("Kv4: Error accepting prediction"),
+            QStringList{"Kv4: Error accepting prediction 33"});
+  EXPECT_EQ(ReadAll(DlmPath()), learned);
+}
+
 TEST_F(ThreadTest, AResetDropsTheWordInProgressButKeepsChoicesShiftAndContext) {
   HoldInARebuild();
   thread->processSymbol("a");
