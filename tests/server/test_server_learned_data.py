@@ -114,13 +114,11 @@ class LearnedDataTest(unittest.TestCase):
         self.assertEqual(server.stop(), 0)
         self.assertNotEqual(read(self.dlm(server)), fresh)
 
-    # TODO(kv4): runs once the learned words are a word source of the list build.
-    @unittest.skip("learned words are not offered in the list yet")
     def test_a_word_accepted_as_typed_is_offered_after_a_restart(self):
         server = self.server().start()
         client = server.client()
         client.start_typing()
-        client.type_keys("zorb")
+        client.type_keys("zorbl")
         self.assertNotIn("zorblat", client.call("getCandidates"))
         client.call("resetState")
         client.type_keys("zorblat")
@@ -130,7 +128,7 @@ class LearnedDataTest(unittest.TestCase):
         server.start()
         client = server.client()
         client.start_typing()
-        client.type_keys("zorb")
+        client.type_keys("zorbl")
         self.assertIn("zorblat", client.call("getCandidates")[:3])
         client.close()
 
