@@ -5,6 +5,7 @@
 
 #include "kv4_model.h"
 #include "letter_keys.h"
+#include "utf16_units.h"
 
 namespace {
 
@@ -12,8 +13,6 @@ const u16 kNextKeyId = 0xFFFF;
 const u32 kOrdinaryKey = 0;
 const u8 kFormatMajor = 3;
 const u8 kFormatMinor = 0;
-
-const u16 *unitsOf(const QString &text) { return reinterpret_cast<const u16 *>(text.utf16()); }
 
 // The keyboard layer's notices are only logged: in particular no multitap timer is run.
 LX5STATUS LX5Handle_KDB_Request(LX5KDBInfo *, LX5WordSymbInfo *, LX5KDB_Request *request) {

@@ -5,13 +5,12 @@
 #include "kv4_model.h"
 #include "selection_list_calls.h"
 #include "userdata/lx5_userdata.h"
+#include "utf16_units.h"
 
 namespace {
 
 const u8 kNoListIndex = 255;
 const u8 kNoLockIndex = 255;
-
-const u16 *unitsOf(const QString &text) { return reinterpret_cast<const u16 *>(text.utf16()); }
 
 }  // namespace
 
@@ -140,28 +139,31 @@ void Kv4Model::acceptWord(const QString &word, bool appendSpace) {
 // Row i shows list word i + 1; -1 asks for word 0, the exact input. The rows may be older
 // than the engine's list (the worker rebuilds it before the rows reach the model's thread),
 // so a row is chosen only while the engine still has the word the user saw in its place.
-void Kv4Model::acceptPrediction(int index) {
+void Kv4Model::acceptPrediction(int index) { acceptShownPrediction(index, shownRow(index)); }
+
+void Kv4Model::acceptShownPrediction(int index, const QString &shown) {
   qDebug() << "-- accepting word from " << index;
   LX5STATUS status;
   if (index == -1) {
     status = selectListWord(&handle, 0);
   } else {
-    status = shownWordStatus(index);
+    status = shownWordStatus(index, shown);
     if (status == LX5_OK) status = selectListWord(&handle, (u8)(index + 1));
   }
   if (status != LX5_OK) qWarning() << "Kv4: Error accepting prediction" << status;
   resetState();
 }
 
-// 0 when row still shows the engine's list word row + 1; 7 for no such row, 33 when the
-// engine's word there is another one, or the status of reading it.
-LX5STATUS Kv4Model::shownWordStatus(int row) {
-  QString shown;
-  {
-    std::lock_guard<std::mutex> lock(sharedMembers);
-    if (row < 0 || row >= candidates.size()) return LX5_ERR_RANGE;
-    shown = candidates.at(row);
-  }
+QString Kv4Model::shownRow(int row) const {
+  std::lock_guard<std::mutex> lock(sharedMembers);
+  return row >= 0 && row < candidates.size() ? candidates.at(row) : QString();
+}
+
+// 0 when the engine's list word row + 1 is the word shown there; 7 for no row shown (no
+// candidate is empty), 33 when the engine's word there is another one, or the status of
+// reading it.
+LX5STATUS Kv4Model::shownWordStatus(int row, const QString &shown) {
+  if (row < 0 || row + 1 > 0xFF || shown.isEmpty()) return LX5_ERR_RANGE;
   QString current;
   LX5STATUS status = selectionListWord(&handle, (u8)(row + 1), &current);
   if (status != LX5_OK) return status;

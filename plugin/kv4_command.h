@@ -10,7 +10,7 @@ enum Kv4CommandType : qint32 {
   kSymbolCommand = 0,          // symbol (text), forceExplicitAdd (bool)
   kBackspaceCommand = 1,       //
   kAcceptWordCommand = 2,      // word (text), appendSpace (bool)
-  kAcceptPredictionCommand = 3,  // row index (int)
+  kAcceptPredictionCommand = 3,  // row index (int), the row's text when chosen
   kResetCommand = 4,           //
   kShiftStateCommand = 5,      // shift state (int)
   kContextCommand = 6,         // text before the cursor

@@ -61,10 +61,10 @@ void Kv4EngineThread::acceptWord(const QString &word, bool appendSpace) {
   addCommand({kAcceptWordCommand, word, appendSpace}, true);
 }
 
-// Not flushing: the symbols typed before the choice come first, and the row is then checked
-// against the list they lead to.
+// Not flushing: the symbols typed before the choice come first, and the word the row shows
+// now, as the user saw it, is then checked against the list they lead to.
 void Kv4EngineThread::acceptPrediction(int index) {
-  addCommand({kAcceptPredictionCommand, index, {}}, false);
+  addCommand({kAcceptPredictionCommand, index, model->shownRow(index)}, false);
 }
 
 void Kv4EngineThread::setShiftState(int shiftState) {
@@ -160,7 +160,9 @@ int Kv4EngineThread::executeCommand(const Kv4Command &command) {
     case kAcceptWordCommand:
       model->acceptWord(command.first.toString(), command.second.toBool());
       return 1;
-    case kAcceptPredictionCommand: model->acceptPrediction(command.first.toInt()); return 1;
+    case kAcceptPredictionCommand:
+      model->acceptShownPrediction(command.first.toInt(), command.second.toString());
+      return 1;
     case kResetCommand: model->resetState(); return 1;
     case kShiftStateCommand: model->setShiftState(command.first.toInt()); return 1;
     case kContextCommand: return model->setContext(command.first.toString());

@@ -71,6 +71,10 @@ class Kv4Model : public QAbstractListModel {
   Q_INVOKABLE void acceptWord(bool appendSpace);
   Q_INVOKABLE void acceptWord(const QString &word, bool appendSpace);
   Q_INVOKABLE void acceptPrediction(int index);
+  // acceptPrediction for the row that showed `shown` when the user chose it (empty: no row).
+  void acceptShownPrediction(int index, const QString &shown);
+  // The text of a row, empty for no row; from any thread.
+  QString shownRow(int row) const;
   Q_INVOKABLE void resetState();
 
   Q_INVOKABLE void startLayout(int width, int height);
@@ -97,8 +101,8 @@ class Kv4Model : public QAbstractListModel {
 
  private:
   void loadUserDictionaries();
-  // Whether the engine's list still holds, under row + 1, the word that row shows.
-  LX5STATUS shownWordStatus(int row);
+  // Whether the engine's list holds, under row + 1, the word that row showed.
+  LX5STATUS shownWordStatus(int row, const QString &shown);
   void startTimer();
   qint64 elapsedMs() const;
 

@@ -1,6 +1,13 @@
-// The plug-in's calls into the selection list, finished words and reselection. Those the
-// engine does not have yet give the neutral answer: nothing selected or learned.
+// The plug-in's calls into the selection list, finished words and reselection.
 #include "selection_list_calls.h"
+
+#include "utf16_units.h"
+
+namespace {
+
+const u8 kExplicitChoice = 1;
+
+}  // namespace
 
 LX5STATUS buildSelectionList(LX5AWHandle *handle, u8 *count) {
   u8 defaultIndex = 0;
@@ -20,18 +27,13 @@ LX5STATUS selectionListWord(LX5AWHandle *handle, u8 index, QString *text) {
   return LX5_OK;
 }
 
-// TODO(kv4): LX5AWSelLstSelWord(handle, index, 1); an empty list has no word to choose.
 LX5STATUS selectListWord(LX5AWHandle *handle, u8 index) {
-  (void)handle;
-  (void)index;
-  return LX5_ERR_RANGE;
+  return LX5AWSelLstSelWord(handle, index, kExplicitChoice);
 }
 
-// TODO(kv4): LX5AWNoteWordDone(handle, units, length, length); nothing is learned until then.
 LX5STATUS noteWordDone(LX5AWHandle *handle, const QString &text) {
-  (void)handle;
-  (void)text;
-  return LX5_OK;
+  const u32 length = (u32)text.size();
+  return LX5AWNoteWordDone(handle, unitsOf(text), length, length);
 }
 
 // TODO(kv4): LX5AWReselectWord(handle, kdb, units, length, four byte outputs). Until then the

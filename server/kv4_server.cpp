@@ -112,20 +112,37 @@ int Kv4Server::setShiftState(int state) {
   }
 }
 
-int Kv4Server::acceptPrediction(int) {
-  // TODO(kv4): LX5AWSelLstSelWord on list word index + 1 (7 for an index outside the
-  // candidate rows), then resetState, once selection and learning are built.
-  throwNotAvailableYet("acceptPrediction");
+// Row i of "getCandidates" is list word i + 1. An index outside the rows is refused with 7
+// rather than taken modulo 256, which would choose the exact input or some other word.
+int Kv4Server::acceptPrediction(int index) {
+  std::cout << "-- accepting word from " << index << std::endl;
+  LX5STATUS status = LX5_ERR_RANGE;
+  if (index >= 0 && index < 0xFF) {
+    status = LX5AWSelLstSelWord(&handle, (u8)(index + 1), 1);
+  }
+  if (status != LX5_OK) {
+    std::cout << "Kv4: Error accepting prediction: " << status << std::endl;
+    return status;
+  }
+  return resetState();
 }
 
-int Kv4Server::acceptWord(const std::string &, bool) {
-  // TODO(kv4): LX5AWNoteWordDone on the word (and a space), then resetState, once finished
-  // words are built.
-  throwNotAvailableYet("acceptWord");
+int Kv4Server::acceptWord(const std::string &word, bool appendSpace) {
+  std::vector<u16> units = utf8ToUtf16(word);
+  if (units.empty()) return LX5_ERR_FAIL;
+  if (appendSpace) units.push_back(u' ');
+  const u32 length = (u32)units.size();
+  LX5STATUS status = LX5AWNoteWordDone(&handle, units.data(), length, length);
+  if (status != LX5_OK) {
+    std::cout << "Kv4: error accepting word: " << status << std::endl;
+    return status;
+  }
+  return resetState();
 }
 
 int Kv4Server::reactivateWord(const std::string &) {
-  // TODO(kv4): LX5AWReselectWord once reselection is built.
+  // TODO(kv4): LX5AWReselectWord(handle, kdb, units, length, four byte outputs), logging
+  // "Kv4: Error reactivating a word: " + status, once reselection is built.
   throwNotAvailableYet("reactivateWord");
 }
 

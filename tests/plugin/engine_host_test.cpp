@@ -14,12 +14,6 @@ namespace {
 
 const qint64 kImageSize = 1249856;
 
-QByteArray ReadAll(const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
-  return file.readAll();
-}
-
 void WriteFile(const QString &path, const QByteArray &bytes) {
   QDir().mkpath(QFileInfo(path).path());
   QFile file(path);

@@ -181,6 +181,20 @@ class ThreadTest : public ModelTest {
     ClearLines();
   }
 
+  // Types the symbols and takes in the rows of the list built after the last of them; the
+  // lines logged so far are cleared.
+  void TypeAndShowTheList(const QStringList &symbols) {
+    model()->setDebugEnabled(true);
+    ClearLines();
+    for (const QString &symbol : symbols) thread->processSymbol(symbol);
+    ASSERT_TRUE(WaitFor([&] {
+      const QStringList kinds = Kinds({kSymbolLine, kRebuildLine});
+      return kinds.count(kSymbolLine) == symbols.size() && kinds.last() == kRebuildLine;
+    }));
+    // The rows were handed over before the rebuild's line was logged.
+    QCoreApplication::processEvents();
+  }
+
   std::unique_ptr<AbortingThread> thread;
   std::unique_ptr<QSignalSpy> rebuilds;
 };
@@ -268,6 +282,34 @@ TEST_F(ThreadTest, AChosenPredictionRunsAfterTheSymbolsTypedBeforeIt) {
   EXPECT_EQ(Kinds({kSymbolLine, kRebuildLine, kAcceptLine}),
             (QStringList{kSymbolLine, kSymbolLine, kRebuildLine, kAcceptLine, kRebuildLine}));
   EXPECT_EQ(model()->preedit(), "");
+}
+
+// The choice is made on the worker against the rows the user saw: taken while they still
+// hold the engine's words, refused once a key typed after them changed the list.
+TEST_F(ThreadTest, AChosenRowIsTheWordTheUserSawOrNothing) {
+  const QByteArray fresh = ReadAll(DlmPath());
+  TypeAndShowTheList({"h", "e", "l"});
+  ASSERT_EQ(model()->rowCount(), 2);
+  ASSERT_EQ(model()->data(model()->index(0), Kv4Model::TextRole), "hello");
+  const int shown = rebuilds->count();
+  thread->acceptPrediction(0);
+  ASSERT_TRUE(WaitForRebuilds(shown + 1));  // the list after the choice
+  EXPECT_EQ(LinesStarting(kAcceptLine).size(), 1);
+  EXPECT_EQ(LinesStarting("Kv4: Error accepting prediction"), QStringList());
+  EXPECT_EQ(model()->preedit(), "");
+  const QByteArray learned = ReadAll(DlmPath());
+  EXPECT_NE(learned, fresh);
+
+  TypeAndShowTheList({"h", "e", "l"});
+  ASSERT_EQ(model()->data(model()->index(0), Kv4Model::TextRole), "hello");
+  // "helt" lists "help" alone: the row that showed "hello" now stands for "help". The rows
+  // change only in this thread, which takes no event until both commands are queued.
+  thread->processSymbol("t");
+  thread->acceptPrediction(0);
+  ASSERT_TRUE(WaitFor([&] { return !LinesStarting("Kv4: Error accepting prediction").isEmpty(); }));
+  EXPECT_EQ(LinesStarting("Kv4: Error accepting prediction"),
+            QStringList{"Kv4: Error accepting prediction 33"});
+  EXPECT_EQ(ReadAll(DlmPath()), learned);
 }
 
 TEST_F(ThreadTest, AResetDropsTheWordInProgressButKeepsChoicesShiftAndContext) {

@@ -1,6 +1,7 @@
 // Tests of the model's input operations on a QWERTY layout: typed and explicit symbols,
 // backspace, reset, finished words, chosen predictions, shift state and context.
 #include <QSignalSpy>
+#include <algorithm>
 
 #include "model_fixture.h"
 
@@ -23,6 +24,14 @@ class InputTest : public ModelTest {
     ClearLines();
     model->processBackspace();
     EXPECT_EQ(Warnings(), QStringList{"Kv4: Error with backspace 6"});
+  }
+
+  QStringList Rows() const {
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+      rows << model->data(model->index(row), Kv4Model::TextRole).toString();
+    }
+    return rows;
   }
 
   std::unique_ptr<Kv4Model> model;
@@ -107,12 +116,16 @@ TEST_F(InputTest, ResetClearsPreeditAndInputButKeepsShiftAndContext) {
   ExpectEngineInputEmpty();
 }
 
-TEST_F(InputTest, AcceptWordResetsUnlessTheWordIsEmpty) {
+TEST_F(InputTest, AcceptWordLearnsTheWordAndResetsUnlessTheWordIsEmpty) {
+  const QByteArray fresh = ReadAll(DlmPath());
   model->processSymbol("h");
   model->acceptWord("", true);
   EXPECT_EQ(model->preedit(), "h");
-  model->acceptWord("hello", true);
+  EXPECT_EQ(ReadAll(DlmPath()), fresh) << "an empty word teaches nothing";
+  model->acceptWord("zorblat", true);
   EXPECT_EQ(model->preedit(), "");
+  const QByteArray learned = ReadAll(DlmPath());
+  EXPECT_NE(learned, fresh);
   model->processSymbol("h");
   model->acceptWord(false);  // the preedit is the word
   EXPECT_EQ(model->preedit(), "");
@@ -120,22 +133,76 @@ TEST_F(InputTest, AcceptWordResetsUnlessTheWordIsEmpty) {
   ExpectEngineInputEmpty();
 }
 
-// The engine's list is empty here, so no row can still show its word: nothing is chosen.
-TEST_F(InputTest, AcceptPredictionChoosesOnlyAWordStillShownAndResets) {
-  QMetaObject::invokeMethod(model.get(), "refreshCandidates",
-                            Q_ARG(QStringList, QStringList({"hello", "help"})));
-  const int rows[] = {0, 1, 2, -1};
-  for (int row : rows) {
-    SCOPED_TRACE(row);
-    model->processSymbol("h");
+// Without learned data a finished word has nowhere to go; the input is reset all the same.
+TEST_F(InputTest, AcceptWordWithoutLearnedDataIsRefusedAndResets) {
+  auto second = NewModel();  // the file is held by the first model
+  second->setLanguage("en");
+  GiveQwerty(*second);
+  second->processSymbol("h");
+  ClearLines();
+  second->acceptWord("hello", true);
+  EXPECT_EQ(Warnings(), QStringList{"Kv4: error accepting word 92"});
+  EXPECT_EQ(second->preedit(), "");
+}
+
+// Row i stands for list word i + 1 of the engine's list as built for "hel".
+TEST_F(InputTest, AcceptPredictionChoosesTheRowsWordAndResets) {
+  const QByteArray fresh = ReadAll(DlmPath());
+  for (QChar c : QString("hel")) model->processSymbol(c);
+  model->updateSelectionList();
+  const QStringList rows = Rows();
+  ASSERT_EQ(rows.size(), 2) << rows.join(' ').toStdString();
+  EXPECT_TRUE(rows.contains("hello") && rows.contains("help"));
+  ClearLines();
+  model->acceptPrediction(1);
+  EXPECT_EQ(Debugs().value(0), "-- accepting word from  1");
+  EXPECT_EQ(Warnings(), QStringList());
+  EXPECT_EQ(model->preedit(), "");
+  EXPECT_NE(ReadAll(DlmPath()), fresh) << "the chosen word is learned";
+  ExpectEngineInputEmpty();
+}
+
+// Each case types "hel" and builds its list; the rows may then be replaced or the input
+// changed before the choice. A refused choice learns nothing and still resets.
+TEST_F(InputTest, AcceptPredictionChoosesOnlyAWordStillShown) {
+  struct Case {
+    const char *name;
+    int row;
+    bool reversedRows;  // the rows the user saw are not the engine's list any more
+    QString keyAfterBuild;
+    int status;
+  } cases[] = {
+      {"the exact input", -1, false, "", 0},
+      {"a row still shown", 0, false, "", 0},
+      {"a row whose word moved", 0, true, "", 33},
+      {"the row past the last", 2, false, "", 7},
+      {"a negative row", -2, false, "", 7},
+      {"a list not built for the last key", 0, false, "p", 34},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    model.reset();  // lets the learned-data file go for the next model
+    model = NewModel();
+    model->setLanguage("en");
+    GiveQwerty(*model);
+    const QByteArray before = ReadAll(DlmPath());
+    for (QChar ch : QString("hel")) model->processSymbol(ch);
+    model->updateSelectionList();
+    if (c.reversedRows) {
+      QStringList rows = Rows();
+      std::reverse(rows.begin(), rows.end());
+      QMetaObject::invokeMethod(model.get(), "refreshCandidates", Q_ARG(QStringList, rows));
+    }
+    if (!c.keyAfterBuild.isEmpty()) model->processSymbol(c.keyAfterBuild);
     ClearLines();
-    model->acceptPrediction(row);
-    EXPECT_EQ(Debugs().value(0), QString("-- accepting word from  %1").arg(row));
-    // A shown row cannot be checked while the list is being rebuilt after the key (34);
-    // a row that is not shown is refused at once (7).
-    const int status = row == 0 || row == 1 ? 34 : 7;
-    EXPECT_EQ(Warnings(), QStringList{QString("Kv4: Error accepting prediction %1").arg(status)});
+    model->acceptPrediction(c.row);
+    EXPECT_EQ(Warnings(), c.status == 0 ? QStringList()
+                                        : QStringList{QString("Kv4: Error accepting prediction %1")
+                                                          .arg(c.status)});
     EXPECT_EQ(model->preedit(), "");
+    if (c.status != 0) {
+      EXPECT_EQ(ReadAll(DlmPath()), before);
+    }
   }
 }
 

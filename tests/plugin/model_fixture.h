@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -34,6 +35,14 @@ inline std::mutex &LoggedLinesMutex() {
 inline void CatchLine(QtMsgType type, const QMessageLogContext &, const QString &text) {
   std::lock_guard<std::mutex> lock(LoggedLinesMutex());
   LoggedLines().push_back({type, text});
+}
+
+// A file's bytes; empty when it cannot be read. The learned-data image is mapped shared, so
+// what the engine learned shows in the file at once.
+inline QByteArray ReadAll(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+  return file.readAll();
 }
 
 // Texts in test failures.

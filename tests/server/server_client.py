@@ -14,6 +14,20 @@ import unittest
 SERVER = os.environ.get("KV4_SERVER", "kv4-server")
 START_TIMEOUT = 60
 
+# A phone's letter rows in pixels: keys of 108 by 160, the rows set off by half a key and by
+# a key and a half.
+QWERTY_WIDTH, QWERTY_HEIGHT = 1080, 480
+
+
+def qwerty_buttons():
+    buttons = []
+    for row, letters in enumerate(["qwertyuiop", "asdfghjkl", "zxcvbnm"]):
+        for column, letter in enumerate(letters):
+            buttons.append({"x": column * 108 + (0, 54, 162)[row], "y": row * 160,
+                            "width": 108, "height": 160, "text": letter,
+                            "shiftText": letter.upper()})
+    return buttons
+
 
 class Client:
     def __init__(self, path):
@@ -64,6 +78,19 @@ class Client:
         reply = self.request(method, params)
         assert "result" in reply, reply
         return reply["result"]
+
+    def type_keys(self, letters):
+        """Presses the key of each letter on the layout set before."""
+        for letter in letters:
+            status = self.call("processSymbol", [letter, False])
+            assert status == 0, (letter, status)
+
+    def start_typing(self, language="en"):
+        """A language, the QWERTY layout, no context and an empty input."""
+        assert self.call("setLanguage", [language]) == 0
+        assert self.call("setContext", [""]) == 0
+        assert self.call("setLayout", [QWERTY_WIDTH, QWERTY_HEIGHT, qwerty_buttons()]) == 0
+        assert self.call("resetState") == 0
 
 
 class Server:

@@ -103,6 +103,35 @@ class LearnedDataTest(unittest.TestCase):
         self.assertEqual(images[0][:len(IMAGE_HEADER)], IMAGE_HEADER)
         self.assertEqual(images[1], images[0])  # attached as it was, not emptied
 
+    def test_a_word_accepted_as_typed_is_learned_into_the_file(self):
+        server = self.server().start()
+        fresh = read(self.dlm(server))
+        client = server.client()
+        client.start_typing()
+        client.type_keys("zorblat")
+        self.assertEqual(client.call("acceptWord", ["zorblat", True]), 0)
+        client.close()
+        self.assertEqual(server.stop(), 0)
+        self.assertNotEqual(read(self.dlm(server)), fresh)
+
+    def test_a_word_accepted_as_typed_is_offered_after_a_restart(self):
+        server = self.server().start()
+        client = server.client()
+        client.start_typing()
+        client.type_keys("zorbl")
+        self.assertNotIn("zorblat", client.call("getCandidates"))
+        client.call("resetState")
+        client.type_keys("zorblat")
+        self.assertEqual(client.call("acceptWord", ["zorblat", True]), 0)
+        client.close()
+        self.assertEqual(server.stop(), 0)
+        server.start()
+        client = server.client()
+        client.start_typing()
+        client.type_keys("zorbl")
+        self.assertIn("zorblat", client.call("getCandidates")[:3])
+        client.close()
+
     def test_an_existing_file_is_cut_to_the_image_and_made_owner_only(self):
         server = self.server()
         path = self.dlm(server)
@@ -136,6 +165,13 @@ class LearnedDataTest(unittest.TestCase):
             self.assertIn(IN_USE, server.stdout())
             self.assertServes(server)
             self.assertEqual(os.path.getsize(path), 0)  # not sized under another's lock
+            # Without learned data a finished word has nowhere to go: refused, input kept.
+            client = server.client()
+            client.start_typing()
+            client.type_keys("hel")
+            self.assertEqual(client.call("acceptWord", ["hello", True]), 92)
+            self.assertIn("Kv4: error accepting word: 92\n", server.stdout())
+            self.assertEqual(client.call("processBackspace"), 0)
 
     def test_a_file_that_cannot_grow_is_not_mapped(self):
         server = self.server().start(preexec_fn=files_cannot_grow)

@@ -4,24 +4,9 @@
 import json
 import unittest
 
-from server_client import Server, SharedServerTestCase
+from server_client import QWERTY_HEIGHT, QWERTY_WIDTH, Server, SharedServerTestCase, qwerty_buttons
 
 INVALID_PARAMS = -32602
-
-
-# A phone's letter rows in pixels: keys of 108 by 160, the rows set off by half a key and by
-# a key and a half.
-QWERTY_WIDTH, QWERTY_HEIGHT = 1080, 480
-
-
-def qwerty_buttons():
-    buttons = []
-    for row, letters in enumerate(["qwertyuiop", "asdfghjkl", "zxcvbnm"]):
-        for column, letter in enumerate(letters):
-            buttons.append({"x": column * 108 + (0, 54, 162)[row], "y": row * 160,
-                            "width": 108, "height": 160, "text": letter,
-                            "shiftText": letter.upper()})
-    return buttons
 
 
 def button(text="a", **members):
@@ -250,8 +235,6 @@ class NotAvailableYetTest(ServerTestCase):
     def test_methods_of_engines_not_built_answer_an_error(self):
         calls = [
             ("reactivateWord", ["hello"]),
-            ("acceptWord", ["hello", True]),
-            ("acceptPrediction", [0]),
             ("processSymbolCp", ["a"]),
             ("processBackspaceCp", None),
             ("resetStateCp", None),
@@ -331,9 +314,7 @@ class AlphabeticFrontEndTest(ServerTestCase):
 
 class CandidateListTest(ServerTestCase):
     def test_candidates_of_typed_keys(self):
-        self.assertEqual(self.client.call("setLanguage", ["en"]), 0)
-        self.assertEqual(self.client.call("setLayout", [QWERTY_WIDTH, QWERTY_HEIGHT, qwerty_buttons()]), 0)
-        self.assertEqual(self.client.call("resetState"), 0)
+        self.client.start_typing()
         # With nothing typed the language model predicts the words that open a sentence.
         predicted = self.client.call("getCandidates")
         self.assertIn("you", predicted)
@@ -351,6 +332,43 @@ class CandidateListTest(ServerTestCase):
     def test_the_context_before_the_cursor(self):
         self.assertEqual(self.client.call("setContext", ["I said h\u00e9llo "]), 0)
         self.assertEqual(self.client.call("setContext", [""]), 0)
+
+
+class AcceptTest(ServerTestCase):
+    """On a server of its own, so that what it learns reaches no other test's lists."""
+
+    def test_accepting_a_prediction(self):
+        self.client.start_typing()
+        self.client.type_keys("hel")
+        candidates = self.client.call("getCandidates")
+        self.assertGreater(len(candidates), 2)
+        # Outside the rows nothing is chosen, neither the exact input nor another word, and
+        # the input stays.
+        for index in [-1, 255, 256, len(candidates), 2147483647, -2147483648]:
+            with self.subTest(index=index):
+                self.assertEqual(self.client.call("acceptPrediction", [index]), 7)
+                self.assertIn("-- accepting word from %d\nKv4: Error accepting prediction: 7\n"
+                              % index, self.server.stdout())
+                self.assertEqual(self.client.call("getCandidates"), candidates)
+        self.assertEqual(self.client.call("acceptPrediction", {"index": len(candidates) - 1}), 0)
+        self.assertEqual(self.client.call("processBackspace"), 6)  # the input was reset
+        # The list must be built for the new input before a row can be chosen.
+        self.client.type_keys("a")
+        self.assertEqual(self.client.call("acceptPrediction", [0]), 34)
+        self.assertEqual(self.client.call("processBackspace"), 0)
+
+    def test_accepting_a_word(self):
+        self.client.start_typing()
+        self.client.type_keys("hel")
+        candidates = self.client.call("getCandidates")
+        self.assertEqual(self.client.call("acceptWord", ["", True]), 1)
+        self.assertEqual(self.client.call("getCandidates"), candidates)  # the input stays
+        self.assertEqual(self.client.call("acceptWord", ["hello", True]), 0)
+        self.assertEqual(self.client.call("processBackspace"), 6)
+        # With the input empty the list predicts the next word.
+        self.assertNotEqual(self.client.call("getCandidates"), [])
+        self.assertEqual(self.client.call("acceptWord", {"word": "na\u00efve", "appendSpace": False}),
+                         0)
 
 
 class FreshServerTest(unittest.TestCase):
