@@ -154,8 +154,7 @@ void TakeSavedFields(LX5Symb *symb, const SavedSymbol &saved) {
 LX5STATUS ReplaySymbol(LX5KDBInfo *kdb, const SavedSymbol &saved) {
   LX5WordSymbInfo *buffer = kdb->buffer;
   const u8 before = buffer->symbCount;
-  const bool keyed =
-      saved.inputMode == LX5InputModeKey || saved.inputMode == LX5InputModeAmbiguous;
+  const bool keyed = saved.inputMode == LX5InputModeKey || saved.inputMode == LX5InputModeAmbiguous;
   if (keyed) {
     _LX5KDB_ApplyShift(kdb, saved.shiftState);
     u16 functionKeyChar = 0;
@@ -220,8 +219,8 @@ LX5STATUS _LX5KDB_ReplayInput(LX5KDBInfo *kdb, const SelLstHistoryEntry *entry) 
     }
     const SavedSymbol symbol = ReadSavedSymbol(record);
     if (symbol.kdbNumber != 0 || symbol.secondaryKdbNumber != 0) {
-      status = SwitchTo(kdb, {symbol.kdbNumber, symbol.page, symbol.secondaryKdbNumber,
-                              symbol.secondaryPage});
+      status = SwitchTo(
+          kdb, {symbol.kdbNumber, symbol.page, symbol.secondaryKdbNumber, symbol.secondaryPage});
       if (status != LX5_OK) {
         (void)LX5KDB_SetKeyboardOffset(kdb, offsetX, offsetY);
         (void)LX5KDB_SetKeyboardSize(kdb, width, height);

@@ -21,9 +21,9 @@ class ReselectTest : public BuildTest {
   void SetUp() override {
     BuildTest::SetUp();
     host_.pages[{0x0700, 0}] = LetterPage(0x0700);
-    ASSERT_EQ(LX5KDB_Init(kdb_.get(), info(), 0x0700, 0, 0, 0, KdbHost::Load, KdbHost::Request,
-                          &host_),
-              LX5_OK);
+    ASSERT_EQ(
+        LX5KDB_Init(kdb_.get(), info(), 0x0700, 0, 0, 0, KdbHost::Load, KdbHost::Request, &host_),
+        LX5_OK);
   }
 
   void Press(const std::u16string &keys) {
@@ -171,17 +171,18 @@ TEST_F(ReselectTest, RefusedWordsLeaveTheListAlone) {
   const u8 count = count_;
   u8 n = 0;
   u8 d = 0;
-  EXPECT_EQ(LX5AWReselectWord(h(), kdb_.get(), (const u16 *)u"ab", 2, nullptr, &d, nullptr, nullptr),
-            LX5_ERR_NULL);
-  EXPECT_EQ(LX5AWReselectWord(h(), kdb_.get(), (const u16 *)u"ab", 2, &n, nullptr, nullptr, nullptr),
-            LX5_ERR_NULL);
+  EXPECT_EQ(
+      LX5AWReselectWord(h(), kdb_.get(), (const u16 *)u"ab", 2, nullptr, &d, nullptr, nullptr),
+      LX5_ERR_NULL);
+  EXPECT_EQ(
+      LX5AWReselectWord(h(), kdb_.get(), (const u16 *)u"ab", 2, &n, nullptr, nullptr, nullptr),
+      LX5_ERR_NULL);
   EXPECT_EQ(LX5AWReselectWord(nullptr, kdb_.get(), (const u16 *)u"ab", 2, &n, &d, nullptr, nullptr),
             LX5_ERR_NULL);
   EXPECT_EQ(Reselect(std::u16string(65, u'a')), LX5_ERR_RANGE);
   EXPECT_EQ(count_, 0) << "the outputs are cleared first";
   EXPECT_EQ(found_, 0);
-  EXPECT_EQ(LX5AWReselectWord(h(), kdb_.get(), nullptr, 2, &n, &d, nullptr, nullptr),
-            LX5_ERR_NULL);
+  EXPECT_EQ(LX5AWReselectWord(h(), kdb_.get(), nullptr, 2, &n, &d, nullptr, nullptr), LX5_ERR_NULL);
   EXPECT_EQ(LX5AWReselectWord(h(), nullptr, (const u16 *)u"ab", 2, &n, &d, nullptr, nullptr),
             LX5_ERR_NULL);
   count_ = count;

@@ -58,8 +58,8 @@ class KdbReselectTest : public KdbTraceTest {
     return Save(word, context, reserved);
   }
   u16 Save(const std::u16string &word, u32 context = 0, u16 reserved = 0) {
-    const u16 index = _LX5SaveWordInput(buffer(), (const u16 *)word.data(), (u16)word.size(),
-                                        reserved, context);
+    const u16 index =
+        _LX5SaveWordInput(buffer(), (const u16 *)word.data(), (u16)word.size(), reserved, context);
     EXPECT_EQ(LX5ClearAllSymbs(buffer()), 0);
     return index;
   }
