@@ -163,6 +163,21 @@ TEST_F(ReselectTest, AWordOf40UnitsComesBackFromThreeRecords) {
   EXPECT_EQ(Text(Entry(1)->info), Text(first.info));
 }
 
+TEST_F(ReselectTest, AListSavedWithoutTheChosenWordShowsTheWordAlone) {
+  Load({u"hello", u"help", u"helm"});
+  Press(u"hel");
+  ASSERT_EQ(Build(), LX5_OK);
+  const std::u16string word = List()[1];
+  (void)LX5AWSelLstSelWord(h(), 1, 1);
+  // As when the pool had no room for the chosen word: its index lies past the saved words.
+  info()->history.ring[info()->history.head].bytes[LX5HistChosenIndexAt] = 40;
+  Clear();
+  ASSERT_EQ(Reselect(word), LX5_OK);
+  EXPECT_EQ(List(), (Words{word}));
+  EXPECT_EQ(default_, 0);
+  EXPECT_EQ(found_, 1) << "the input was replayed all the same";
+}
+
 TEST_F(ReselectTest, RefusedWordsLeaveTheListAlone) {
   Load({u"hello", u"help"});
   Press(u"he");
