@@ -3,7 +3,6 @@
 #include "aw/aw_internal.h"
 #include "aw/sellst_build.h"
 #include "aw/sellst_codes.h"
-#include "aw/sellst_rules.h"
 #include "aw/sellst_store.h"
 #include "core/lx5_symb_lookup.h"
 #include "ldb/ldb_internal.h"
@@ -14,7 +13,6 @@ const u16 kMaxInput = 64;
 const u8 kEditAllowance = 1;
 const u32 kSpellScanListMode = 2;
 const u32 kNoRequestedMode = 0;
-const u8 kMaxRankClassOfStems = 2;
 const f32 kExactScore = 65535.0f;
 
 void AddExactInput(LX5AWHandle *handle) {
@@ -46,32 +44,13 @@ u32 OtherLanguage(const LX5AWEngineState *state, u32 language) {
 // The marks before the sort: the exact entry keeps a plain exact code, a word that spells the
 // typed keys ranks ahead of all when some entry does not, and stems take the stem code.
 void MarkEntries(LX5AWHandle *handle) {
-  LX5AWEngineState *state = handle->pState;
-  const u32 count = _LX5AWSelLstCount(state);
-  SelLstWord *exact = nullptr;
-  SelLstWord *best = nullptr;
-  bool someUntyped = false;
-  for (u32 p = 0; p < count; ++p) {
-    SelLstWord *entry = _LX5AWSelLstEntryAt(state, p);
-    if (_LX5AWHasExactFlag(entry)) {
-      if (exact == nullptr) exact = entry;
-      continue;
-    }
-    if (!_LX5AWWordIsTypedExactly(handle, entry, 0)) {
-      someUntyped = true;
-    } else if (best == nullptr ||
-               _LX5AWSelLstCompareWords(state, entry, best, LX5AWCompareExactChoice) > 0) {
-      best = entry;
-    }
-  }
+  const LX5AWExactAndBest found = _LX5AWSelLstFindExactAndBest(handle);
+  SelLstWord *exact = found.exact;
   if (exact != nullptr && _LX5AWSourceIsOrdinary(exact->bSourceCode)) {
     exact->bSourceCode = (u8)(_LX5AWSourceBase(exact->bSourceCode) | LX5AWSourceExactFlag);
   }
-  if (best != nullptr && someUntyped) best->bSourceCode |= LX5AWSourceBestFlag;
-  for (u32 p = 0; p < count; ++p) {
-    SelLstWord *entry = _LX5AWSelLstEntryAt(state, p);
-    if (entry->bRankClass <= kMaxRankClassOfStems) entry->bSourceCode = LX5AWSrcStem;
-  }
+  if (found.best != nullptr && found.someNotTyped) found.best->bSourceCode |= LX5AWSourceBestFlag;
+  _LX5AWSelLstMarkStemClasses(handle->pState);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/lx5_char_services.h"
 #include "core/lx5_core.h"
 #include "core/lx5_history.h"
+#include "kdb/lx5_kdb_input_int.h"
 #include "kdb/lx5_kdb_int.h"
 #include "kdb/lx5_kdb_reselect_int.h"
 
@@ -53,26 +54,21 @@ SavedSymbol ReadSavedSymbol(const SelLstHistoryRecord &record) {
   return s;
 }
 
-struct Keyboards {
-  u32 primary;
-  u16 primaryPage;
-  u32 secondary;
-  u16 secondaryPage;
-};
+// The keyboards in the shape of a keyboard order: primary first, then secondary.
+using Keyboards = LX5KDBKeyboardOrder;
 
 Keyboards CurrentKeyboards(const LX5KDBInfo *kdb) {
   return {kdb->primaryKdb, kdb->primaryPage, kdb->secondaryKdb, kdb->secondaryPage};
 }
 
 bool SameKeyboards(const Keyboards &a, const Keyboards &b) {
-  return a.primary == b.primary && a.primaryPage == b.primaryPage && a.secondary == b.secondary &&
-         a.secondaryPage == b.secondaryPage;
+  return a.first == b.first && a.firstPage == b.firstPage && a.second == b.second &&
+         a.secondPage == b.secondPage;
 }
 
 LX5STATUS SwitchTo(LX5KDBInfo *kdb, const Keyboards &target) {
   if (SameKeyboards(CurrentKeyboards(kdb), target)) return LX5_OK;
-  return LX5KDB_SetKdbNum(kdb, target.primary, target.primaryPage, target.secondary,
-                          target.secondaryPage);
+  return LX5KDB_SetKdbNum(kdb, target.first, target.firstPage, target.second, target.secondPage);
 }
 
 // A press or tap that wrote no symbol, gave a function key's character or ended in a function
@@ -239,7 +235,7 @@ LX5STATUS _LX5KDB_ReplayInput(LX5KDBInfo *kdb, const SelLstHistoryEntry *entry) 
 
   (void)LX5KDB_SetKeyboardOffset(kdb, offsetX, offsetY);
   (void)LX5KDB_SetKeyboardSize(kdb, width, height);
-  if (saved.primary != 0 || saved.secondary != 0) {
+  if (saved.first != 0 || saved.second != 0) {
     status = SwitchTo(kdb, saved);
     if (status != LX5_OK) return status;
   }
