@@ -50,6 +50,8 @@ LX5STATUS _LX5AWLockWordIntoInput(LX5AWEngineState *state, u8 index);
 // 0 with the list's count and default index; 1 above 64 symbols; 4 when the list is empty.
 LX5STATUS _LX5AWSelLstBuildForSpellScan(LX5AWHandle *handle, u32 language, u8 *listCount,
                                         u8 *defaultIndex);
+// The list of that scan, the language searched first: always 0, with the list's count.
+LX5STATUS _LX5AWSpellCorrectionBuild(LX5AWHandle *handle, u32 language, u8 *listCount);
 
 // Context-based prediction is on and the primary language's database carries a language
 // model (LM or ALM module).

@@ -68,27 +68,34 @@ bool isRegular(u8 code) {
 
 }  // namespace
 
-void _LX5AWSelLstMarkExactAndBest(LX5AWHandle *handle) {
+LX5AWExactAndBest _LX5AWSelLstFindExactAndBest(LX5AWHandle *handle) {
   LX5AWEngineState *state = handle->pState;
   SelLstHeader *header = state->pActiveHeader;
-  state->bExactAtLeastBest = 0;
-  state->bExactBestFound = 0;
-  SelLstWord *exact = nullptr;
-  SelLstWord *best = nullptr;
-  bool someNotTyped = false;
+  LX5AWExactAndBest found = {nullptr, nullptr, false};
   for (u32 i = 0; i < header->dwCount; ++i) {
     SelLstWord *entry = &header->pEntries[i];
     if ((entry->bSourceCode & LX5AWSourceExactFlag) != 0) {
-      if (exact == nullptr) exact = entry;
+      if (found.exact == nullptr) found.exact = entry;
       continue;
     }
     if (!_LX5AWWordIsTypedExactly(handle, entry, 0)) {
-      someNotTyped = true;
-    } else if (best == nullptr ||
-               _LX5AWSelLstCompareWords(state, entry, best, LX5AWCompareExactChoice) > 0) {
-      best = entry;
+      found.someNotTyped = true;
+    } else if (found.best == nullptr || _LX5AWSelLstCompareWords(state, entry, found.best,
+                                                                 LX5AWCompareExactChoice) > 0) {
+      found.best = entry;
     }
   }
+  return found;
+}
+
+void _LX5AWSelLstMarkExactAndBest(LX5AWHandle *handle) {
+  LX5AWEngineState *state = handle->pState;
+  state->bExactAtLeastBest = 0;
+  state->bExactBestFound = 0;
+  const LX5AWExactAndBest found = _LX5AWSelLstFindExactAndBest(handle);
+  SelLstWord *exact = found.exact;
+  SelLstWord *best = found.best;
+  const bool someNotTyped = found.someNotTyped;
   state->bExactBestFound = best != nullptr ? 1 : 0;
   if (exact != nullptr && isRegular(exact->bSourceCode)) {
     exact->bSourceCode = _LX5AWSourceBase(exact->bSourceCode);

@@ -135,6 +135,27 @@ LX5STATUS LX5AWSelLstSelWord(LX5AWHandle *handle, u8 position, u8 explicitSelect
 // 7 for an empty text or a cursor past it, 27 for a cursor inside a word.
 LX5STATUS LX5AWNoteWordDone(LX5AWHandle *handle, const u16 *text, u32 length, u32 cursor);
 
+struct LX5KDBInfo;
+// Reactivates a word already in the text (1..64 units): the keyboard layer rebuilds its input,
+// and the list becomes the one shown when the word was chosen, with the word moved in front
+// (behind the exact input) as the default; the word alone when the history has no list for
+// it. *shownAsChosen (optional): 1 when the word was the default and taken without an explicit
+// choice, or stands alone; *foundInHistory (optional): 1 when its saved input was replayed.
+// 9 null output, else the keyboard layer's status (9 null word, 7 bad length, ...).
+LX5STATUS LX5AWReselectWord(LX5AWHandle *handle, LX5KDBInfo *kdb, const u16 *word, u16 length,
+                            u8 *listCount, u8 *defaultIndex, u8 *shownAsChosen,
+                            u8 *foundInHistory);
+
+// Post-shift: every list word re-cased (0 all lower, 1 first letter upper, 2 all upper, 3 as
+// typed, by rebuilding the list; 4 the next of 0, 1, 2, 3 that changes the list), duplicates
+// removed, and the mode kept for the next key presses. *selectedIndex is the word the host
+// shows as selected, on return that word's new position. 9 null output, 34 while the list is
+// being rebuilt or empty, 27 mode above 4.
+LX5STATUS LX5AWSelLstPostShift(LX5AWHandle *handle, u32 mode, u8 *listCount, u8 *selectedIndex);
+// The recorded post-shift mode, written even when the answer is 34 (list being rebuilt or
+// empty).
+LX5STATUS LX5AWGetPostShiftMode(LX5AWHandle *handle, u32 *mode);
+
 // Where the exact input stands: 0 not in the list, 1 in the list, 2 entered last, 3 the
 // default word; 27 for another value.
 LX5STATUS LX5AWSetExactInList(LX5AWHandle *handle, u32 value);

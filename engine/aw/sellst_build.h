@@ -97,6 +97,14 @@ bool _LX5AWSelLstTraceRescore(LX5AWHandle *handle);
 // Around the final sort: the exact-input and best marks (with bExactAtLeastBest), the stem
 // code of rank classes 1 and 2, and the public source code and learnability of each entry.
 void _LX5AWSelLstMarkExactAndBest(LX5AWHandle *handle);
+// The exact-input entry (the first with flag 0x40), the best of the other entries that spell
+// the typed keys (the first wins a tie) and whether some other entry does not spell them.
+struct LX5AWExactAndBest {
+  SelLstWord *exact;
+  SelLstWord *best;
+  bool someNotTyped;
+};
+LX5AWExactAndBest _LX5AWSelLstFindExactAndBest(LX5AWHandle *handle);
 void _LX5AWSelLstMarkStemClasses(LX5AWEngineState *state);
 void _LX5AWSelLstWritePublicCodes(LX5AWHandle *handle, u16 segmentStart);
 

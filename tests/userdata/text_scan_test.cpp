@@ -368,7 +368,7 @@ TEST_F(SpellScanTest, TheSettingsAreBackAsTheyWereAfterTheScan) {
   EXPECT_EQ(st()->changeFlags.contextChanged, 0);
 }
 
-TEST_F(SpellScanTest, ArgumentsAreCheckedAndTheEnginesOwnBuildFindsNothingYet) {
+TEST_F(SpellScanTest, ArgumentsAreCheckedAndTheEnginesOwnBuildHandsOutAnUnknownWord) {
   u8 count = 5;
   const u16 *word = nullptr;
   const u16 *token = P(u"x");
@@ -388,10 +388,12 @@ TEST_F(SpellScanTest, ArgumentsAreCheckedAndTheEnginesOwnBuildFindsNothingYet) {
   EXPECT_EQ(LX5AWScanBufForNextSpellCorrection(nullptr, P(text), P(text), 4, &count, &word, nullptr,
                                                nullptr),
             LX5_ERR_NULL);
+  // No source knows the word: its list is the exact input alone, which confirms nothing.
   EXPECT_EQ(
       LX5AWScanBufForNextSpellCorrection(h(), P(text), P(text), 4, &count, &word, nullptr, nullptr),
-      LX5_ERR_NO_MORE_ENTRIES);
-  EXPECT_EQ(count, 0);
+      LX5_OK);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(word, P(text));
 }
 
 }  // namespace
