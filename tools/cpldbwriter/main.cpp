@@ -14,7 +14,7 @@ const char kUsage[] =
     "usage: kv4-cpldb-build --ldb <224|225|226> --readings <file> --output <file.ldb>\n"
     "         [--symbols <file>] [--further <file>] [--components <file>] [--strokes <file>]\n"
     "         [--phrases <file>] [--context-common <file>] [--start-common <file>]\n"
-    "         [--smart-punct <file>] [--st <file>]\n"
+    "         [--smart-punct <file>] [--st <file>] [--cangjie <file>] [--names <file>]\n"
     "  UTF-8, one record a line, fields separated by tabs:\n"
     "  readings     character, pinyin or -, bopomofo or -, tone (1-5 or e.g. 5/35), frequency\n"
     "  symbols, further, components   character, frequency\n"
@@ -22,7 +22,9 @@ const char kUsage[] =
     "  phrases      phrase, frequency[, syllables separated by spaces]\n"
     "  *-common     the characters in display order\n"
     "  smart-punct  context character, then up to 4 pairs of symbol and frequency\n"
-    "  st           simplified, traditional[, s2t or t2s]";
+    "  st           simplified, traditional[, s2t or t2s]\n"
+    "  cangjie      character, code (1 to 5 letters A-Z; the character needs strokes)\n"
+    "  names        character, frequency (characters common in names)";
 
 int Fail(const std::string &message) {
   std::cerr << "kv4-cpldb-build: " << message << "\n";
@@ -35,7 +37,8 @@ int main(int argc, char **argv) {
   const char *kOptions[] = {"--ldb",          "--readings",    "--output",
                             "--symbols",      "--further",     "--components",
                             "--strokes",      "--phrases",     "--context-common",
-                            "--start-common", "--smart-punct", "--st"};
+                            "--start-common", "--smart-punct", "--st",
+                            "--cangjie",      "--names"};
   std::string values[sizeof(kOptions) / sizeof(kOptions[0])];
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -79,6 +82,8 @@ int main(int argc, char **argv) {
              return kv4cpldb::ParsePairs(t, &db.simplifiedToTraditional,
                                          &db.traditionalToSimplified);
            }),
+      read(12, [&](const std::string &t) { return kv4cpldb::ParseCangjie(t, &db.cangjie); }),
+      read(13, [&](const std::string &t) { return kv4cpldb::ParseCharacters(t, &db.names); }),
   };
   for (const std::string &error : errors) {
     if (!error.empty()) return Fail(error);
