@@ -1,0 +1,170 @@
+// Tests of the built-in Chinese databases: the read callback serves 225 and 226 only; each
+// validates and opens for its own number, chooses its default input mode by its blocks, and
+// gives the expected first phrases and simplified/traditional conversions.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chinese/lx5_cp.h"
+#include "core/lx5_core.h"
+#include "lx5_cp_ldb_data.h"
+
+namespace {
+
+struct CpHost {
+  std::unique_ptr<LX5CPEngineRecord> record = std::make_unique<LX5CPEngineRecord>();
+  std::unique_ptr<LX5WordSymbInfo> symb = std::make_unique<LX5WordSymbInfo>();
+
+  CpHost() { EXPECT_EQ(LX5CPSysInit(record.get(), symb.get(), 0), LX5_OK); }
+  LX5CPEngineRecord *rec() { return record.get(); }
+
+  // Types the text as explicit symbols, building after each, and reads the list.
+  std::vector<std::u16string> Type(const std::u16string &keys) {
+    EXPECT_EQ(LX5ClearAllSymbs(symb.get()), LX5_OK);
+    for (char16_t c : keys) {
+      EXPECT_EQ(LX5AddExplicitSymb(symb.get(), c, 0, 0, 255), LX5_OK);
+      EXPECT_EQ(LX5CPBuildSelectionList(rec(), nullptr), LX5_OK);
+    }
+    std::vector<std::u16string> phrases;
+    u16 count = 0;
+    EXPECT_EQ(LX5CPGetPhraseCount(rec(), &count), LX5_OK);
+    for (u16 i = 0; i < count; ++i) {
+      LX5CPPhrase phrase;
+      EXPECT_EQ(LX5CPGetPhrase(rec(), i, &phrase, nullptr, nullptr), LX5_OK);
+      phrases.emplace_back(phrase.chars, phrase.chars + phrase.length);
+    }
+    return phrases;
+  }
+};
+
+// The image of one built-in database, served for whatever number the engine asks for.
+const void *gImage = nullptr;
+u32 gImageSize = 0;
+
+LX5STATUS ServeOne(LX5CPEngineRecord *, const void **base, u32 *size) {
+  *base = gImage;
+  *size = gImageSize;
+  return LX5_OK;
+}
+
+void Image(u32 number, const void **base, u32 *size) {
+  CpHost host;
+  host.record->ldbNumber = number;
+  ASSERT_EQ(LX5CPLdbReadData(host.rec(), base, size), LX5_OK);
+}
+
+}  // namespace
+
+TEST(BuiltinCp, ReadDataServesBothNumbersAndNoOther) {
+  CpHost host;
+  for (u32 number : {225u, 226u}) {
+    SCOPED_TRACE(number);
+    host.record->ldbNumber = number;
+    const void *base = nullptr;
+    u32 size = 0;
+    ASSERT_EQ(LX5CPLdbReadData(host.rec(), &base, &size), LX5_OK);
+    ASSERT_GT(size, 125u);
+    const u8 *bytes = static_cast<const u8 *>(base);
+    EXPECT_EQ(bytes[40] | bytes[41] << 8, (int)number);  // the language id, low byte first
+  }
+  for (u32 number : {0u, 224u, 227u, 0x109u}) {
+    SCOPED_TRACE(number);
+    host.record->ldbNumber = number;
+    const void *base = &host;
+    u32 size = 77;
+    EXPECT_EQ(LX5CPLdbReadData(host.rec(), &base, &size), LX5_ERR_NOT_AVAILABLE);
+    EXPECT_EQ(base, &host);
+    EXPECT_EQ(size, 77u);
+  }
+  const void *base = nullptr;
+  u32 size = 0;
+  EXPECT_EQ(LX5CPLdbReadData(nullptr, &base, &size), LX5_ERR_PARAM);
+  EXPECT_EQ(LX5CPLdbReadData(host.rec(), nullptr, &size), LX5_ERR_PARAM);
+  EXPECT_EQ(LX5CPLdbReadData(host.rec(), &base, nullptr), LX5_ERR_PARAM);
+}
+
+TEST(BuiltinCp, EachDatabaseValidatesAndOpensForItsOwnNumberOnly) {
+  const struct {
+    u32 number, other;
+    u32 defaultMode;
+  } cases[] = {{225, 226, LX5CPModePinyin}, {226, 225, LX5CPModeBpmf}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.number);
+    CpHost host;
+    EXPECT_EQ(LX5CPLdbValidate(host.rec(), c.number, LX5CPLdbReadData), LX5_OK);
+    ASSERT_EQ(LX5CPLdbInit(host.rec(), c.number, LX5CPLdbReadData), LX5_OK);
+    EXPECT_EQ(host.record->inputMode, c.defaultMode);
+
+    // The same image offered under the other number is refused by its language id.
+    CpHost other;
+    Image(c.number, &gImage, &gImageSize);
+    EXPECT_EQ(LX5CPLdbValidate(other.rec(), c.other, ServeOne), LX5_OK);  // the checksum only
+    EXPECT_EQ(LX5CPLdbInit(other.rec(), c.other, ServeOne), LX5_ERR_LANGUAGE);
+  }
+  CpHost host;
+  EXPECT_EQ(LX5CPLdbValidate(host.rec(), 224, LX5CPLdbReadData), LX5_ERR_NOT_AVAILABLE);
+  EXPECT_EQ(LX5CPLdbInit(host.rec(), 224, LX5CPLdbReadData), LX5_ERR_NOT_AVAILABLE);
+}
+
+TEST(BuiltinCp, EachDatabaseHoldsTheBlocksOfItsModes) {
+  const struct {
+    u32 number;
+    u32 mode;
+    LX5STATUS status;
+  } cases[] = {
+      {225, LX5CPModePinyin, LX5_OK},       {225, LX5CPModeDoublePinyin, LX5_OK},
+      {225, LX5CPModeStroke, LX5_OK},       {225, LX5CPModeBpmf, LX5_ERR_MODE},
+      {225, LX5CPModeCangjie, LX5_ERR_MODE}, {226, LX5CPModeBpmf, LX5_OK},
+      {226, LX5CPModePinyin, LX5_OK},       {226, LX5CPModeDoublePinyin, LX5_OK},
+      {226, LX5CPModeStroke, LX5_OK},       {226, LX5CPModeCangjie, LX5_OK},
+      {226, LX5CPModeQuickCangjie, LX5_OK},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.number << " mode " << c.mode);
+    CpHost host;
+    ASSERT_EQ(LX5CPLdbInit(host.rec(), c.number, LX5CPLdbReadData), LX5_OK);
+    EXPECT_EQ(LX5CPSetInputMode(host.rec(), c.mode), c.status);
+  }
+}
+
+TEST(BuiltinCp, TypedSpellingsGiveTheirPhraseFirst) {
+  const struct {
+    u32 number;
+    u32 mode;
+    std::u16string keys;
+    std::u16string first;
+  } cases[] = {
+      {225, LX5CPModePinyin, u"zhongguo", u"中国"},
+      {225, LX5CPModePinyin, u"beijing", u"北京"},
+      {226, LX5CPModeBpmf, u"ㄓㄨㄥㄍㄨㄛ", u"中國"},
+      {226, LX5CPModePinyin, u"zhongguo", u"中國"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.number << " mode " << c.mode);
+    CpHost host;
+    ASSERT_EQ(LX5CPLdbInit(host.rec(), c.number, LX5CPLdbReadData), LX5_OK);
+    ASSERT_EQ(LX5CPSetInputMode(host.rec(), c.mode), LX5_OK);
+    std::vector<std::u16string> phrases = host.Type(c.keys);
+    ASSERT_FALSE(phrases.empty());
+    EXPECT_TRUE(phrases[0] == c.first);
+  }
+}
+
+TEST(BuiltinCp, SimplifiedAndTraditionalConvertEachOther) {
+  for (u32 number : {225u, 226u}) {
+    SCOPED_TRACE(number);
+    CpHost host;
+    ASSERT_EQ(LX5CPLdbInit(host.rec(), number, LX5CPLdbReadData), LX5_OK);
+    u16 text[] = {u'国', u'中', u'國', u'a'};
+    ASSERT_EQ(LX5CPSimplifiedToTraditional(host.rec(), text, 4), LX5_OK);
+    EXPECT_EQ(text[0], u'國');
+    EXPECT_EQ(text[1], u'中');  // the same in both
+    EXPECT_EQ(text[2], u'國');  // already traditional
+    EXPECT_EQ(text[3], u'a');
+    ASSERT_EQ(LX5CPTraditionalToSimplified(host.rec(), text, 4), LX5_OK);
+    EXPECT_EQ(text[0], u'国');
+    EXPECT_EQ(text[2], u'国');
+  }
+}
