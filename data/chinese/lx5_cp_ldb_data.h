@@ -1,5 +1,5 @@
 // The built-in Chinese databases 225 (simplified) and 226 (traditional) and the read
-// callback that serves them to the Chinese engine; the server links it.
+// callback that serves them to the Chinese engine, for the server.
 #ifndef KV4_LX5_CP_LDB_DATA_H
 #define KV4_LX5_CP_LDB_DATA_H
 

@@ -3,41 +3,20 @@
 // gives the expected first phrases and simplified/traditional conversions.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "chinese/cp_build_fixture.h"
 #include "chinese/lx5_cp.h"
-#include "core/lx5_core.h"
 #include "lx5_cp_ldb_data.h"
 
 namespace {
 
-struct CpHost {
-  std::unique_ptr<LX5CPEngineRecord> record = std::make_unique<LX5CPEngineRecord>();
-  std::unique_ptr<LX5WordSymbInfo> symb = std::make_unique<LX5WordSymbInfo>();
-
-  CpHost() { EXPECT_EQ(LX5CPSysInit(record.get(), symb.get(), 0), LX5_OK); }
-  LX5CPEngineRecord *rec() { return record.get(); }
-
-  // Types the text as explicit symbols, building after each, and reads the list.
-  std::vector<std::u16string> Type(const std::u16string &keys) {
-    EXPECT_EQ(LX5ClearAllSymbs(symb.get()), LX5_OK);
-    for (char16_t c : keys) {
-      EXPECT_EQ(LX5AddExplicitSymb(symb.get(), c, 0, 0, 255), LX5_OK);
-      EXPECT_EQ(LX5CPBuildSelectionList(rec(), nullptr), LX5_OK);
-    }
-    std::vector<std::u16string> phrases;
-    u16 count = 0;
-    EXPECT_EQ(LX5CPGetPhraseCount(rec(), &count), LX5_OK);
-    for (u16 i = 0; i < count; ++i) {
-      LX5CPPhrase phrase;
-      EXPECT_EQ(LX5CPGetPhrase(rec(), i, &phrase, nullptr, nullptr), LX5_OK);
-      phrases.emplace_back(phrase.chars, phrase.chars + phrase.length);
-    }
-    return phrases;
-  }
-};
+// An engine started on the built-in database of that number.
+void OpenBuiltin(CpEngine &e, u32 number) {
+  ASSERT_EQ(e.Start(), LX5_OK);
+  ASSERT_EQ(LX5CPLdbInit(e.rec(), number, LX5CPLdbReadData), LX5_OK);
+}
 
 // The image of one built-in database, served for whatever number the engine asks for.
 const void *gImage = nullptr;
@@ -49,16 +28,11 @@ LX5STATUS ServeOne(LX5CPEngineRecord *, const void **base, u32 *size) {
   return LX5_OK;
 }
 
-void Image(u32 number, const void **base, u32 *size) {
-  CpHost host;
-  host.record->ldbNumber = number;
-  ASSERT_EQ(LX5CPLdbReadData(host.rec(), base, size), LX5_OK);
-}
-
 }  // namespace
 
 TEST(BuiltinCp, ReadDataServesBothNumbersAndNoOther) {
-  CpHost host;
+  CpEngine host;
+  ASSERT_EQ(host.Start(), LX5_OK);
   for (u32 number : {225u, 226u}) {
     SCOPED_TRACE(number);
     host.record->ldbNumber = number;
@@ -92,18 +66,21 @@ TEST(BuiltinCp, EachDatabaseValidatesAndOpensForItsOwnNumberOnly) {
   } cases[] = {{225, 226, LX5CPModePinyin}, {226, 225, LX5CPModeBpmf}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.number);
-    CpHost host;
+    CpEngine host;
+    ASSERT_EQ(host.Start(), LX5_OK);
     EXPECT_EQ(LX5CPLdbValidate(host.rec(), c.number, LX5CPLdbReadData), LX5_OK);
     ASSERT_EQ(LX5CPLdbInit(host.rec(), c.number, LX5CPLdbReadData), LX5_OK);
     EXPECT_EQ(host.record->inputMode, c.defaultMode);
 
     // The same image offered under the other number is refused by its language id.
-    CpHost other;
-    Image(c.number, &gImage, &gImageSize);
+    ASSERT_EQ(LX5CPLdbReadData(host.rec(), &gImage, &gImageSize), LX5_OK);
+    CpEngine other;
+    ASSERT_EQ(other.Start(), LX5_OK);
     EXPECT_EQ(LX5CPLdbValidate(other.rec(), c.other, ServeOne), LX5_OK);  // the checksum only
     EXPECT_EQ(LX5CPLdbInit(other.rec(), c.other, ServeOne), LX5_ERR_LANGUAGE);
   }
-  CpHost host;
+  CpEngine host;
+  ASSERT_EQ(host.Start(), LX5_OK);
   EXPECT_EQ(LX5CPLdbValidate(host.rec(), 224, LX5CPLdbReadData), LX5_ERR_NOT_AVAILABLE);
   EXPECT_EQ(LX5CPLdbInit(host.rec(), 224, LX5CPLdbReadData), LX5_ERR_NOT_AVAILABLE);
 }
@@ -123,8 +100,8 @@ TEST(BuiltinCp, EachDatabaseHoldsTheBlocksOfItsModes) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.number << " mode " << c.mode);
-    CpHost host;
-    ASSERT_EQ(LX5CPLdbInit(host.rec(), c.number, LX5CPLdbReadData), LX5_OK);
+    CpEngine host;
+    OpenBuiltin(host, c.number);
     EXPECT_EQ(LX5CPSetInputMode(host.rec(), c.mode), c.status);
   }
 }
@@ -143,10 +120,11 @@ TEST(BuiltinCp, TypedSpellingsGiveTheirPhraseFirst) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.number << " mode " << c.mode);
-    CpHost host;
-    ASSERT_EQ(LX5CPLdbInit(host.rec(), c.number, LX5CPLdbReadData), LX5_OK);
+    CpEngine host;
+    OpenBuiltin(host, c.number);
     ASSERT_EQ(LX5CPSetInputMode(host.rec(), c.mode), LX5_OK);
-    std::vector<std::u16string> phrases = host.Type(c.keys);
+    ASSERT_EQ(TypeAndBuild(host, c.keys), LX5_OK);
+    std::vector<std::u16string> phrases = Phrases(host);
     ASSERT_FALSE(phrases.empty());
     EXPECT_TRUE(phrases[0] == c.first);
   }
@@ -155,8 +133,8 @@ TEST(BuiltinCp, TypedSpellingsGiveTheirPhraseFirst) {
 TEST(BuiltinCp, SimplifiedAndTraditionalConvertEachOther) {
   for (u32 number : {225u, 226u}) {
     SCOPED_TRACE(number);
-    CpHost host;
-    ASSERT_EQ(LX5CPLdbInit(host.rec(), number, LX5CPLdbReadData), LX5_OK);
+    CpEngine host;
+    OpenBuiltin(host, number);
     u16 text[] = {u'国', u'中', u'國', u'a'};
     ASSERT_EQ(LX5CPSimplifiedToTraditional(host.rec(), text, 4), LX5_OK);
     EXPECT_EQ(text[0], u'國');
