@@ -1,6 +1,7 @@
-// Costs of the built-in English language database: activating it, walking all of its
-// words through the column streams (reported per word), and the searches of a list build
-// for five typed keys: key search, tolerant key search and spelling correction.
+// Costs of the built-in English language database: activating it, building its word index,
+// walking all of its words through the column streams (reported per word), and the searches
+// of a list build for five typed keys: key search, tolerant key search and spelling
+// correction, over the word index and over the streams alone.
 #include <benchmark/benchmark.h>
 
 #include <stdint.h>
@@ -49,6 +50,22 @@ void BM_LdbActivateEnglish(benchmark::State &bench) {
   bench.counters["words"] = e.state->ldb.charTable.dwWordCount;
 }
 BENCHMARK(BM_LdbActivateEnglish)->Unit(benchmark::kMicrosecond);
+
+// One iteration builds the word index of the database (argument: its LDB number), as the
+// first activation of the image does.
+void BM_LdbBuildWordIndex(benchmark::State &bench) {
+  Engine e;
+  const u32 language = (u32)bench.range(0);
+  if (!e.Start(bench, language)) return;
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    for (LdbWordIndex &index : e.state->ldb.wordIndex.slot) index.dwLdbNumber = 0;
+    bench.ResumeTiming();
+    _LX5AWLdbBindWordIndex(&e.handle, 0);
+  }
+  if (e.state->ldb.wordIndex.bActive == 0) bench.SkipWithError("no word index is built");
+}
+BENCHMARK(BM_LdbBuildWordIndex)->Arg(kEnglish)->Arg(kGerman)->Unit(benchmark::kMillisecond);
 
 // One iteration walks every word once, by the walk that admits everything; per_word is
 // the time of one word.
@@ -138,10 +155,10 @@ struct SearchEngine : Engine {
     return true;
   }
 
-  // Puts typed word i into the input and empties the list.
-  void Input(u32 i) {
+  // Puts the first keys of typed word i into the input and empties the list.
+  void Input(u32 i, u32 keys) {
     memcpy(symb->symbs, words[i].symbs, sizeof(words[i].symbs));
-    symb->symbCount = (u8)kTypedLength;
+    symb->symbCount = (u8)keys;
     _LX5AWSelLstTreeInit(state.get());
     _LX5AWSelLstClear(&handle);
     state->pActiveHeader->iInsertionCounter = 0;
@@ -150,20 +167,22 @@ struct SearchEngine : Engine {
 
 // One iteration is one database search of one typed word (the words in turn), with the
 // list build's correction request (1 is the default spell-correction mode) and search flags;
-// "added" is the mean number of words the list took.
-void SearchWords(benchmark::State &bench, u8 correction, u8 flags) {
+// "added" is the mean number of words the list took. Arguments: the LDB number, and 1 to
+// walk the streams alone; the search covers the first `keys` keys.
+void SearchWords(benchmark::State &bench, u8 correction, u8 flags, u32 keys = kTypedLength) {
   SearchEngine e;
   if (!e.Start(bench, (u32)bench.range(0))) return;
+  e.state->ldb.wordIndex.bStreamWalkOnly = (u8)bench.range(1);
   e.state->bBuildSearchFlags = flags;
   u32 i = 0;
   uint64_t offered = 0;
   uint64_t searches = 0;
   for (auto _ : bench) {
     bench.PauseTiming();
-    e.Input(i);
+    e.Input(i, keys);
     bench.ResumeTiming();
     u8 added = 0;
-    _LX5AWLdbSearch(&e.handle, e.language, 0, (u16)kTypedLength, &added, 0, correction, 0);
+    _LX5AWLdbSearch(&e.handle, e.language, 0, (u16)keys, &added, 0, correction, 0);
     benchmark::DoNotOptimize(added);
     offered += added;
     ++searches;
@@ -173,23 +192,38 @@ void SearchWords(benchmark::State &bench, u8 correction, u8 flags) {
   bench.counters["added"] = searches != 0 ? (f64)offered / (f64)searches : 0.0;
 }
 
-// Argument: the LDB number (English, 81,346 words; German, 150,000).
+// English has about 81,000 words, German 150,000; each over the index and over the streams.
+void SearchArguments(benchmark::internal::Benchmark *b) {
+  for (u32 language : {kEnglish, kGerman}) {
+    for (int streams : {0, 1}) b->Args({language, streams});
+  }
+  b->Unit(benchmark::kMicrosecond);
+}
+
 void BM_LdbKeySearch(benchmark::State &bench) { SearchWords(bench, 0, 0); }
-BENCHMARK(BM_LdbKeySearch)->Arg(kEnglish)->Arg(kGerman)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LdbKeySearch)->Apply(SearchArguments);
+
+// The first one or two keys of a word, which most words of the database complete.
+void BM_LdbFirstKeysSearch(benchmark::State &bench) {
+  SearchWords(bench, 1, 0, (u32)bench.range(2));
+}
+BENCHMARK(BM_LdbFirstKeysSearch)
+    ->ArgsProduct({{kEnglish, kGerman}, {0, 1}, {1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_LdbTolerantKeySearch(benchmark::State &bench) { SearchWords(bench, 1, 0); }
-BENCHMARK(BM_LdbTolerantKeySearch)->Arg(kEnglish)->Arg(kGerman)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LdbTolerantKeySearch)->Apply(SearchArguments);
 
 void BM_LdbSpellSearch(benchmark::State &bench) {
   SearchWords(bench, 1, LX5AWSearchSpell | LX5AWSearchFreeCharacters);
 }
-BENCHMARK(BM_LdbSpellSearch)->Arg(kEnglish)->Arg(kGerman)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LdbSpellSearch)->Apply(SearchArguments);
 
 // The search session's start alone, part of every search above.
 void BM_SearchSessionStart(benchmark::State &bench) {
   SearchEngine e;
   if (!e.Start(bench, kEnglish)) return;
-  e.Input(0);
+  e.Input(0, kTypedLength);
   for (auto _ : bench) {
     LX5STATUS s = _LX5AWSearchSessionStart(&e.handle, 0, (u16)kTypedLength, 2, 0);
     benchmark::DoNotOptimize(s);

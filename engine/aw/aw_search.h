@@ -93,6 +93,13 @@ LX5STATUS _LX5AWWordTapMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const 
                                    u16 first, u16 length);
 LX5STATUS _LX5AWWordSpellMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const u16 *indices,
                                      u16 first, u16 length);
+// The first pass of the spelling-correction scoring alone, for a word of count units: 0 when
+// it may fit, the first column (1 .. count) out of reach, which rules out every word that
+// begins with the same units up to that column, or count + 1 when only the whole word is out
+// of reach.
+// It leaves the session's reused columns as the scoring itself would.
+u16 _LX5AWWordSpellScreenOnSets(LX5AWHandle *handle, const u16 *units, const u16 *indices,
+                                u16 count, u16 length);
 // The spell-correction matcher as the stem-and-suffix search scores: `letters` letters
 // given as units and their character indices, no completion, a locked position matching any
 // word position with its character; with bestLength the word is judged at the input length

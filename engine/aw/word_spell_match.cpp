@@ -83,14 +83,16 @@ void invalidateColumnAfter(const Matcher &mt, u16 *cachedUnits) {
   if (mt.len + 1 < (int)LX5AWSessionTableSide) cachedUnits[mt.len + 1] = kInvalidColumn;
 }
 
-// Screening cell [r][j]: the fewest edits, and the weight the cell was matched with.
-void screenCell(const Matcher &mt, int r, int j, u8 w) {
+// Screening cell [r][j]: the fewest edits, and the weight the cell was matched with; the
+// unit's weight is looked up only for a cell within reach.
+void screenCell(const Matcher &mt, int r, int j, bool freeUnit) {
   LX5AWSearchSession &s = *mt.s;
   const int e = mt.edits;
   int value = LX5AWOutOfReach;
   u8 weight = 0;
   bool neighboursReachable =
       s.bEditTable[r - 1][j - 1] <= e || s.bEditTable[r - 1][j] <= e || s.bEditTable[r][j - 1] <= e;
+  const u8 w = neighboursReachable ? weightAt(mt, r, j).weight : 0;
   // A locked position matches only its own word position, or in the stem-and-suffix scoring
   // any position with its character.
   const bool lockedOut = isLockedRow(mt, r) && (mt.stemSuffix ? w == 0 : r != j);
@@ -119,7 +121,7 @@ void screenCell(const Matcher &mt, int r, int j, u8 w) {
     int horizontal = -1;
     u8 horizontalWeight = 0;
     bool doubled = s.bDoubleLetters && w > 0 && s.bScreenWeights[r][j - 1] == w;
-    if (doubled || isFreeUnit(mt, j)) {
+    if (doubled || freeUnit) {
       horizontal = left;
       horizontalWeight = s.bScreenWeights[r][j - 1];
     } else if (!mt.stemSuffix && r == mt.rows && j > mt.counted &&
@@ -138,30 +140,33 @@ void screenCell(const Matcher &mt, int r, int j, u8 w) {
   s.bScreenWeights[r][j] = weight;
 }
 
-// Screening pass over columns from the first stale one; false (21) as soon as a column is
-// out of reach in every row.
-bool screenColumns(const Matcher &mt) {
+// Screening pass over columns from the first stale one: 0 while every column keeps a row
+// within reach, else the first column out of reach in every row (the word is turned away
+// with 21, and so is every word that begins with the same units up to that column).
+int screenColumns(const Matcher &mt) {
   LX5AWSearchSession &s = *mt.s;
   for (int j = firstStaleColumn(mt, s.wScreenColumnUnits); j <= mt.len; ++j) {
     const u16 unit = unitAt(mt, j);
-    s.bEditTable[0][j] = (u8)(s.bEditTable[0][j - 1] + (isFreeUnit(mt, j) ? 0 : 1));
+    const bool freeUnit = isFreeUnit(mt, j);
+    s.bEditTable[0][j] = (u8)(s.bEditTable[0][j - 1] + (freeUnit ? 0 : 1));
     int lowest = s.bEditTable[0][j];
     for (int r = 1; r <= mt.rows; ++r) {
-      screenCell(mt, r, j, weightAt(mt, r, j).weight);
+      screenCell(mt, r, j, freeUnit);
       if (s.bEditTable[r][j] < lowest) lowest = s.bEditTable[r][j];
     }
     if (lowest > mt.edits) {
       s.wScreenColumnUnits[j] = kInvalidColumn;
-      return false;
+      return j;
     }
     s.wScreenColumnUnits[j] = unit;
   }
   invalidateColumnAfter(mt, s.wScreenColumnUnits);
-  return true;
+  return 0;
 }
 
+// The screening pass; false (21) when a column or the whole word is out of reach.
 bool screen(const Matcher &mt) {
-  return screenColumns(mt) && mt.s->bEditTable[mt.rows][mt.len] <= mt.edits;
+  return screenColumns(mt) == 0 && mt.s->bEditTable[mt.rows][mt.len] <= mt.edits;
 }
 
 // The input row at which the whole word has the fewest edits (the first such row), the
@@ -440,7 +445,7 @@ LX5STATUS spellMatch(const Matcher &mt, SelLstWord *word, u16 first) {
 // the stem's while the suffix letters are not yet appended.
 LX5STATUS stemSuffixMatch(const Matcher &mt, SelLstWord *word, bool bestLength) {
   LX5AWEngineState *state = mt.state;
-  if (!passesFirstTests(mt) || !screenColumns(mt)) return LX5_ERR_PHRASE_INVALID;
+  if (!passesFirstTests(mt) || screenColumns(mt) != 0) return LX5_ERR_PHRASE_INVALID;
   const int covered = coveredRow(mt);
   const int m = bestLength ? covered : mt.rows;
   if (mt.s->bEditTable[m][mt.len] > mt.edits) return LX5_ERR_PHRASE_INVALID;
@@ -460,13 +465,13 @@ LX5STATUS stemSuffixMatch(const Matcher &mt, SelLstWord *word, bool bestLength) 
   return LX5_OK;
 }
 
-Matcher matcherOf(LX5AWHandle *handle, SelLstWord *word, u16 length) {
+Matcher matcherOf(LX5AWHandle *handle, const u16 *units, u16 count, u16 length) {
   LX5AWEngineState *state = handle->pState;
   Matcher mt;
   mt.state = state;
   mt.s = &state->session;
-  mt.units = word->info.wUnits;
-  mt.len = word->info.wWordLen;
+  mt.units = units;
+  mt.len = count;
   mt.rows = length;
   mt.counted = (int)state->session.dwInputLength;
   mt.edits = state->bAllowedEdits;
@@ -474,6 +479,10 @@ Matcher matcherOf(LX5AWHandle *handle, SelLstWord *word, u16 length) {
   mt.indices = nullptr;
   mt.stemSuffix = false;
   return mt;
+}
+
+Matcher matcherOf(LX5AWHandle *handle, const SelLstWord *word, u16 length) {
+  return matcherOf(handle, word->info.wUnits, word->info.wWordLen, length);
 }
 
 }  // namespace
@@ -501,4 +510,19 @@ LX5STATUS _LX5AWWordHCMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const u
   mt.indices = indices;
   mt.stemSuffix = true;
   return stemSuffixMatch(mt, word, bestLength != 0);
+}
+
+u16 _LX5AWWordSpellScreenOnSets(LX5AWHandle *handle, const u16 *units, const u16 *indices,
+                                u16 count, u16 length) {
+  Matcher mt = matcherOf(handle, units, count, length);
+  // Where the scorer would not screen the word, nothing is said about it.
+  if (count == 0 || count > LdbMaxStreams || length > LdbMaxSegment ||
+      mt.s->dwFirstPosition + (u32)length > LX5MaxSymbs) {
+    return 0;
+  }
+  mt.sets = &handle->pState->ldb.sets;
+  mt.indices = indices;
+  int column = screenColumns(mt);
+  if (column != 0) return (u16)column;
+  return mt.s->bEditTable[length][count] <= mt.edits ? 0 : (u16)(count + 1);
 }

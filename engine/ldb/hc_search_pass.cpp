@@ -247,7 +247,7 @@ LX5STATUS _LX5AWLdbHCScore(LX5AWHandle *handle, SelLstWord *word, const u8 *suff
   u16 units[LdbMaxStreams];
   u16 indices[LdbMaxStreams];
   for (u16 k = 0; k < stem; ++k) {
-    indices[k] = ldb.cursors[k].wCharIndex;
+    indices[k] = ldb.output.bMatchIndices[k];
     units[k] = word->info.wUnits[k];
   }
   for (u16 k = stem; k < letters; ++k) {

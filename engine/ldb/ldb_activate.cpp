@@ -122,6 +122,7 @@ LX5STATUS LX5AWLdbValidate(LX5AWHandle *handle, LX5LanguageId language,
     }
   }
   state->dwLdbNumberLoading = 0;
+  state->ldb.wordIndex.bActive = 0;
   handle->pLdbReadCallback = kept;
   handle->wLdbLoadedMarker = 0;
   return status;
@@ -133,7 +134,9 @@ LX5STATUS _LX5AWLdbActivate(LX5AWHandle *handle, u32 ldbNumber) {
   if (!_LX5AWIsLangSupported(ldbNumber)) return LX5_ERR_UNSUPPORTED_LANGUAGE;
 
   LX5AWEngineState *state = handle->pState;
-  if (ldbNumber == state->dwLdbNumberLoading) _LX5AWLdbClearFindCaches(handle);
+  const u8 again = ldbNumber == state->dwLdbNumberLoading ? 1 : 0;
+  if (again) _LX5AWLdbClearFindCaches(handle);
+  state->ldb.wordIndex.bActive = 0;
   state->dwLdbNumberLoading = ldbNumber;
   (void)_LX5SetDefaultLocale(state->pSymbInfo, ldbNumber);
   handle->wLdbLoadedMarker = 0;
@@ -151,6 +154,7 @@ LX5STATUS _LX5AWLdbActivate(LX5AWHandle *handle, u32 ldbNumber) {
   status = _LX5AWLdbCheckHeader(handle);
   if (status != LX5_OK) return status;
   handle->wLdbLoadedMarker = LX5InitMarker;
+  _LX5AWLdbBindWordIndex(handle, again);
   _LX5AWASDBSetupLdbSubstitutions(handle, state->dwLdbNumberLoading, 0);
   status = _LX5AWLdbParseLM(handle, state->dwLdbNumberLoading);
   if (status != LX5_OK) return status;

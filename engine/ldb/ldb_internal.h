@@ -81,12 +81,25 @@ LX5STATUS _LX5AWLdbParseLM(LX5AWHandle *handle, u32 ldbNumber);
 LX5STATUS _LX5AWLdbSetupHC(LX5AWHandle *handle, u32 ldbNumber);
 void _LX5AWASDBSetupLdbSubstitutions(LX5AWHandle *handle, u32 ldbNumber, u8 refresh);
 
-// Column streams.
+// Column streams. The walk kinds: 0 the key walk, 1 the spelling walk, either with
+// LdbWalkScored added when the search scores every match with its own scorer (the tap
+// matcher after the key walk, the spelling-correction scorer after the spelling walk): then
+// a walk over the word index may leave out the words that scorer's first tests turn away.
+// The match's character indices are in the output's bMatchIndices; a walk over the word
+// index leaves the stream cursors where they are.
+constexpr u8 LdbWalkScored = 0x80;
 void _LX5AWLdbStreamSeek(LX5AWHandle *handle, LdbStreamCursor *cursor, u16 stream, u32 word);
 void _LX5AWLdbStartStreamSearch(LX5AWHandle *handle, u16 *letters, u16 *length, u16 capacity,
                                 u8 kind);
 void _LX5AWLdbNextMatch(LX5AWHandle *handle);
 void _LX5AWLdbNextSpellMatch(LX5AWHandle *handle);
+
+// The word index of the active image: bound (found again or built) at activation, refresh
+// set when the number activated is already the one loaded. A walk takes it when it starts
+// (true) and then hands out its matches one by one.
+void _LX5AWLdbBindWordIndex(LX5AWHandle *handle, u8 refresh);
+bool _LX5AWLdbIndexStart(LX5AWHandle *handle, u8 kind, bool scored);
+void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle);
 
 // Allowed-character sets of the input segment.
 void _LX5AWLdbPrepareAllowedSets(LX5AWEngineState *state, u16 first, u16 length, u8 spell);

@@ -103,14 +103,14 @@ void addHit(LX5AWHandle *handle, const HitSearch &search, const SelLstWord &reco
 typedef LX5STATUS (*SetMatcher)(LX5AWHandle *handle, SelLstWord *word, const u16 *indices,
                                 u16 first, u16 length);
 
-// Scores the current match, its letters' character indices read from the stream cursors.
+// Scores the current match, its letters' character indices as the walk found them.
 LX5STATUS scoreMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length,
                      SetMatcher match) {
   const LdbReaderState &ldb = handle->pState->ldb;
   u16 letters = word->info.wWordLen;
   if (letters > ldb.charTable.bStreamCount) return LX5_ERR_PHRASE_INVALID;
   u16 indices[LdbMaxStreams];
-  for (u16 s = 0; s < letters; ++s) indices[s] = ldb.cursors[s].wCharIndex;
+  for (u16 s = 0; s < letters; ++s) indices[s] = ldb.output.bMatchIndices[s];
   return match(handle, word, indices, first, length);
 }
 
@@ -130,8 +130,9 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
   _LX5AWSearchSessionStart(handle, first, length, correction, flags);
 
   _LX5AWLdbPrepareAllowedSets(state, first, length, spell ? 1 : 0);
+  // Every match is scored, so the walk may leave out those the scorer turns away.
   _LX5AWLdbStartStreamSearch(handle, record.info.wUnits, &record.info.wWordLen,
-                             LX5AWWordCapacity, spell ? 1 : 0);
+                             LX5AWWordCapacity, (u8)((spell ? 1 : 0) | LdbWalkScored));
   while (!state->ldb.output.bEnd) {
     record.bSourceCode = search.sourceCode;
     LX5STATUS kept = spell ? _LX5AWLdbSpellScore(handle, &record, first, length)

@@ -45,6 +45,7 @@ struct Walk {
         break;
       }
     }
+    for (u16 s = 0; s < length; ++s) out.bMatchIndices[s] = (u8)cursors[s].wCharIndex;
     if (out.pLength != nullptr) *out.pLength = length;
     out.dwWordNumber = w;
     return true;
@@ -79,6 +80,15 @@ void dropStemCapOneLetter(Walk &walk) {
   sets.bPosition[0][index >> 3] = (u8)(sets.bPosition[0][index >> 3] & ~(1u << (index & 7)));
   sets.bExact[0][index >> 3] = (u8)(sets.bExact[0][index >> 3] & ~(1u << (index & 7)));
   sets.bWeight[0][index] = 0;
+}
+
+// Past the common words a trace input's spelling walk takes only exact first letters.
+void noteSpellMatch(Walk &walk, u32 w) {
+  LdbAllowedSets &sets = walk.sets;
+  if (sets.bTraceFilter && !sets.bTableSwitched && w > walk.table.dwCommonWordLimit) {
+    sets.pFirstLetterTable = sets.bFirstLetter[1];
+    sets.bTableSwitched = 1;
+  }
 }
 
 void plainWalk(Walk &walk, u32 w) {
@@ -335,7 +345,10 @@ void _LX5AWLdbStartStreamSearch(LX5AWHandle *handle, u16 *letters, u16 *length, 
   LdbSearchOutput &out = ldb.output;
   LdbWalkState &ws = ldb.walk;
   u8 n = table.bStreamCount;
+  const bool scored = (kind & LdbWalkScored) != 0;
+  kind = (u8)(kind & ~LdbWalkScored);
 
+  ldb.wordIndex.walk.bActive = 0;
   out.pLetters = letters;
   out.pLength = length;
   out.wCapacity = capacity;
@@ -390,6 +403,7 @@ void _LX5AWLdbStartStreamSearch(LX5AWHandle *handle, u16 *letters, u16 *length, 
   if (out.bEnd) return;
   out.dwWordNumber = kNoWord;
   if (length != nullptr) *length = 0;
+  (void)_LX5AWLdbIndexStart(handle, kind, scored);
   if (kind == 0) {
     _LX5AWLdbNextMatch(handle);
   } else {
@@ -401,17 +415,25 @@ void _LX5AWLdbNextMatch(LX5AWHandle *handle) {
   Walk walk(handle);
   if (walk.out.bEnd) return;
   u32 w = walk.out.dwWordNumber + 1;
-  if (walk.sets.bCorrection && walk.sets.wSegmentLength >= 3) {
+  bool correction = walk.sets.bCorrection && walk.sets.wSegmentLength >= 3;
+  if (!correction) dropStemCapOneLetter(walk);
+  if (walk.state->ldb.wordIndex.walk.bActive) {
+    _LX5AWLdbIndexNextMatch(handle);
+  } else if (correction) {
     correctionWalk(walk, w);
-    return;
+  } else {
+    plainWalk(walk, w);
   }
-  dropStemCapOneLetter(walk);
-  plainWalk(walk, w);
 }
 
 void _LX5AWLdbNextSpellMatch(LX5AWHandle *handle) {
   Walk walk(handle);
   if (walk.out.bEnd) return;
+  if (walk.state->ldb.wordIndex.walk.bActive) {
+    _LX5AWLdbIndexNextMatch(handle);
+    if (!walk.out.bEnd) noteSpellMatch(walk, walk.out.dwWordNumber);
+    return;
+  }
   LdbAllowedSets &sets = walk.sets;
   LdbWalkState &ws = walk.walk;
   u32 w = walk.out.dwWordNumber + 1;
@@ -428,9 +450,6 @@ void _LX5AWLdbNextSpellMatch(LX5AWHandle *handle) {
     }
     break;
   }
-  if (sets.bTraceFilter && !sets.bTableSwitched && w > walk.table.dwCommonWordLimit) {
-    sets.pFirstLetterTable = sets.bFirstLetter[1];
-    sets.bTableSwitched = 1;
-  }
+  noteSpellMatch(walk, w);
   walk.finishMatch(1, w);
 }

@@ -1,6 +1,6 @@
 // The language-database reader's tables inside the engine state: the decoded character
-// table, the stream cursors and walk state, the allowed-character sets, the AS header copy,
-// the caches of the word lookups and the language model's successor cursors.
+// table, the stream cursors and walk state, the allowed-character sets, the word index, the
+// AS header copy, the caches of the word lookups and the language model's successor cursors.
 #ifndef KV4_LDB_TABLES_H
 #define KV4_LDB_TABLES_H
 
@@ -21,6 +21,18 @@ enum {
   LdbMaxCloseWords = 10,
   LdbCloseWordUnits = 66,  // one record of the close-word output: length, unused, 64 letters
   LdbSuccessorCursors = 6,
+  // The word index: the largest word list it holds (the built-in lists hold up to about
+  // 150,000 words), the room for its stored letters (the built-in lists store up to
+  // 481,000), first-two-letter pairs and first-three-letter triples, the records per letter
+  // block, and the number of images it keeps.
+  LdbIndexMaxWords = 160000,
+  LdbIndexMaxLetters = 589824,
+  LdbIndexMaxPairs = 4096,
+  LdbIndexMaxTriples = 16384,
+  LdbIndexBlock = 16,
+  LdbIndexKeys = LdbMaxChars + 1,  // key 0 ends a word, key k + 1 is character index k
+  LdbIndexSlots = 2,
+  LdbIndexOpenGroups = 16384,  // groups of a build's sort listed for its next level
 };
 
 // The decoded character table of the active image.
@@ -66,6 +78,7 @@ struct LdbSearchOutput {
   u32 dwWordNumber;  // 0xFFFFFFFF before the first match
   u8 bEnd;
   u8 bDamaged;  // a stream ran out of its bytes or pointed outside them
+  u8 bMatchIndices[LdbMaxStreams];  // character indices of the current match's letters
 };
 
 // State of the parallel walk over all streams.
@@ -105,6 +118,72 @@ struct LdbAllowedSets {
   u8 bMinWordLength;
   u8 bBandLowest;
   u8 bBandHighest;
+};
+
+// The words of one image in spelling order, decoded when the image is first activated, so
+// that the walks skip every word of a spelling prefix the allowed sets rule out instead of
+// decoding the streams. Record r is the r-th word in spelling order (shorter before longer,
+// then by character index); it shares bShared[r] letters with record r - 1 and stores the
+// others, all of them at the start of every block of LdbIndexBlock records.
+struct LdbWordIndex {
+  // What it was built from: the database number, the image, and hashes of the character
+  // table and the streams (a sample of them, and all of them).
+  u32 dwLdbNumber;  // 0: empty
+  const u8 *pImage;
+  u32 dwImageSize;
+  u32 dwListStart;  // offset of the first stream
+  u32 dwListEnd;    // end of the last stream
+  uint64_t qwSampleHash;
+  uint64_t qwFullHash;
+  u32 dwLastUse;
+  u8 bStreamCount;
+  u32 dwWordCount;
+  // The first three letters: the pairs of first-letter key k are wFirstPair[k] up to
+  // wFirstPair[k + 1], the triples of pair q wPairTriple[q] up to wPairTriple[q + 1], and
+  // triple t holds the records dwTripleStart[t] up to dwTripleStart[t + 1].
+  u16 wFirstPair[LdbIndexKeys + 1];
+  u8 bPairKey[LdbIndexMaxPairs];  // second-letter key
+  u16 wPairTriple[LdbIndexMaxPairs + 1];
+  u8 bTripleKey[LdbIndexMaxTriples];  // third-letter key
+  u32 dwTripleStart[LdbIndexMaxTriples + 1];
+  u32 dwTripleLetters[LdbIndexMaxTriples + 1];  // first stored letter of a triple's records
+  u32 dwBlockStart[LdbIndexMaxWords / LdbIndexBlock + 1];  // first stored letter of a block
+  u8 bWordNumber[LdbIndexMaxWords][3];                     // low byte first
+  u8 bStored[LdbIndexMaxWords];                            // letters the record stores
+  u8 bShared[LdbIndexMaxWords];
+  u8 bLetters[LdbIndexMaxLetters + LdbMaxStreams];  // character indices, then spare bytes
+};
+
+// Working room of the word index: the sort of a build, or the words one walk found.
+union LdbIndexScratch {
+  struct {
+    u8 bColumn[LdbIndexMaxWords];       // one decoded stream, by word number
+    u8 bLength[LdbIndexMaxWords];       // by word number, 0xFF while unknown
+    u32 dwOpen[2][LdbIndexOpenGroups];  // first places of the groups still to sort
+  } build;
+  struct {
+    uint64_t qwFound[LdbIndexMaxWords / 64 + 1];  // bit w: word w matches
+    u8 bRecord[LdbIndexMaxWords][3];              // record of a found word, low byte first
+  } walk;
+};
+
+// The walk over the word index that replaces the stream walk of the current search.
+struct LdbIndexWalk {
+  u8 bActive;
+  u8 bCheckFirst;  // the first letter is tested again (its position set can lose letters)
+  // By word length: the length reported and the letters written (the terminator included).
+  u8 bOutLength[LdbMaxStreams + 1];
+  u8 bWritten[LdbMaxStreams + 1];
+};
+
+// The word indexes of the images activated last, and the walk over the active image's.
+struct LdbWordIndexes {
+  LdbWordIndex slot[LdbIndexSlots];
+  LdbIndexScratch scratch;
+  LdbIndexWalk walk;
+  u8 bActive;          // 1 + the slot of the active image's index, 0 when none
+  u8 bStreamWalkOnly;  // set: the walks read the streams even where an index is built
+  u32 dwClock;         // counts activations, for the least recently used slot
 };
 
 // Copy of the header of the active image's AS (auto-substitution) module.
@@ -186,6 +265,7 @@ struct LdbReaderState {
   LdbSearchOutput output;
   LdbWalkState walk;
   LdbAllowedSets sets;
+  LdbWordIndexes wordIndex;
   LdbAsHeader asHeader;
   u8 bModule8Active;  // HC module of the active image in use
   u8 bMdbSourceCode;

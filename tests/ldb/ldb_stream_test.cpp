@@ -43,7 +43,7 @@ class LdbStreamTest : public ::testing::Test {
     engine_.handle.dwLdbSize = (u32)bytes_.size();
     LdbSearchOutput &out = engine_.st()->ldb.output;
     u16 letters[4] = {};
-    out = LdbSearchOutput{letters, nullptr, 4, 0, 0, 0};
+    out = LdbSearchOutput{letters, nullptr, 4, 0, 0, 0, {}};
     LdbStreamCursor cursor = {};
     cursor.pNext = bytes_.data();
     cursor.pLimit = bytes_.data() + bytes_.size();

@@ -1,0 +1,649 @@
+// The walks over the word index: when a walk starts, the records are visited in spelling
+// order, every prefix the allowed sets rule out skipped with all words behind it, and the
+// matches are marked; the walk then hands them out in word order, as the streams give them.
+#include <string.h>
+
+#include "aw/aw_internal.h"
+#include "ldb/word_index.h"
+
+namespace {
+
+const u8 kNoFailure = LdbMaxSegment;  // first position outside its set, when there is none
+const int kNeverSettled = 0xFF;       // a test for which every letter counts
+const u32 kNoSwitch = 0xFFFFFFFFu;
+const u8 kRejected = 0xFF;  // length classes of the tolerant walk
+const u8 kTooLong = 0xFE;
+const u8 kMaxClasses = 7;
+const u8 kOutsidePosition = 0x80;
+const uint64_t kLaneHighBits = 0x8080808080808080ull;
+const uint64_t kGatherLanes = 0x0102040810204080ull;
+
+struct Found {
+  uint64_t *bits;
+  u8 (*records)[3];
+  void add(u32 w, u32 record) {
+    bits[w >> 6] |= 1ull << (w & 63);
+    _LX5AWLdbPut24(records[w], record);
+  }
+};
+
+// Calls eval.enter(p, letter) for the letters of each record that the record before it does
+// not share, until one rules the prefix out (and with it the records after it that share
+// it), and eval.end(length) for a record entered whole. From eval.settled letters on nothing
+// rules a record out: a record that long is taken after that many letters, and so are the
+// records after it that share them. Positions below `entered` are entered by the caller for
+// every record of the range.
+template <typename Eval>
+void visitRecords(const LdbWordIndex &index, u32 triple, u32 triples, int entered, Eval &eval,
+                  Found &found) {
+  const u32 last = index.dwTripleStart[triple + triples];
+  const int settled = eval.settled;
+  u32 r = index.dwTripleStart[triple];
+  u32 at = index.dwTripleLetters[triple];
+  while (r < last) {
+    const u32 from = _LX5AWLdbIndexStoredFrom(index, r);
+    const int length = (int)(from + index.bStored[r]);
+    const u32 start = at - from;  // letter p at bLetters[start + p]
+    const int stop = length < settled ? length : settled;
+    const int shared = index.bShared[r];
+    int p = shared > entered ? shared : entered;
+    for (; p < stop; ++p) {
+      if (!eval.enter(p, index.bLetters[start + p])) break;
+    }
+    u32 next = r + 1;
+    if (p < stop) {
+      next = _LX5AWLdbIndexSkipSharing(index, next, last, p);
+    } else if (length >= settled) {
+      next = _LX5AWLdbIndexSkipSharing(index, next, last, settled - 1);
+      for (u32 k = r; k < next; ++k) found.add(_LX5AWLdbIndexWord(index, k), k);
+    } else if (eval.end(length)) {
+      found.add(_LX5AWLdbIndexWord(index, r), r);
+    }
+    if (next == r + 1) {
+      at += index.bStored[r];
+    } else if (next < last) {
+      at = _LX5AWLdbIndexLettersAt(index, next);
+    }
+    r = next;
+  }
+}
+
+// The whole index, the first three letters taken from its directory.
+template <typename Eval>
+void visitIndex(const LdbWordIndex &index, Eval &eval, Found &found) {
+  for (u32 k0 = 1; k0 < LdbIndexKeys; ++k0) {
+    const u32 q0 = index.wFirstPair[k0];
+    const u32 q1 = index.wFirstPair[k0 + 1];
+    if (q0 == q1 || !eval.enter(0, (u8)(k0 - 1))) continue;
+    for (u32 q = q0; q < q1; ++q) {
+      const u8 k1 = index.bPairKey[q];
+      const u32 t0 = index.wPairTriple[q];
+      const u32 t1 = index.wPairTriple[q + 1];
+      if (k1 == 0) {
+        visitRecords(index, t0, t1 - t0, 1, eval, found);
+        continue;
+      }
+      if (!eval.enter(1, (u8)(k1 - 1))) continue;
+      for (u32 t = t0; t < t1; ++t) {
+        const u8 k2 = index.bTripleKey[t];
+        if (k2 != 0 && !eval.enter(2, (u8)(k2 - 1))) continue;
+        visitRecords(index, t, 1, k2 == 0 ? 2 : 3, eval, found);
+      }
+    }
+  }
+}
+
+// The first position at or after each word length whose position set lacks the terminator.
+void terminatorFailures(const LdbAllowedSets &sets, u16 terminator, u8 streams, u8 *failure) {
+  u8 next = kNoFailure;
+  for (int p = LdbMaxSegment - 1; p >= 0; --p) {
+    if (!_LX5AWLdbSetHas(sets.bPosition[p], terminator)) next = (u8)p;
+    if (p <= streams) failure[p] = next;
+  }
+}
+
+// The key walk: every tested stream's letter in its position set. Scored with one key, a
+// longer word must begin with an exact letter of it.
+struct PlainTest {
+  const LdbAllowedSets &sets;
+  int tested;
+  bool exactFirstForLonger;
+  int settled;
+  u8 terminatorFailure[LdbMaxStreams + 1];
+  bool firstExact;
+
+  PlainTest(const LdbAllowedSets &allowed, int testedStreams, bool scoredOneKey)
+      : sets(allowed),
+        tested(testedStreams),
+        exactFirstForLonger(scoredOneKey),
+        settled(scoredOneKey && testedStreams < 2 ? 2 : testedStreams),
+        terminatorFailure{},
+        firstExact(false) {}
+
+  bool enter(int p, u8 letter) {
+    if (p == 0) firstExact = _LX5AWLdbSetHas(sets.bExact[0], letter);
+    if (p == 1 && exactFirstForLonger && !firstExact) return false;
+    return p >= tested || _LX5AWLdbSetHas(sets.bPosition[p], letter);
+  }
+  bool end(int length) const { return length >= tested || terminatorFailure[length] >= tested; }
+};
+
+// The tolerant key walk. Word lengths fall into classes by the length L the walk works out
+// for them (its binary search over the band); a class keeps, lane by lane in one word, how
+// many letters so far miss the shifted sets of its variant. A prefix stays alive while some
+// class of a length still possible keeps within its edits, passes its sets position by
+// position (the second chance), or a word too long for the band can still be a completion.
+struct ToleranceTest {
+  explicit ToleranceTest(const LdbAllowedSets &allowed) : sets(allowed) {}
+  const LdbAllowedSets &sets;
+  const int settled = kNeverSettled;
+  u16 terminator;
+  int tested;
+  int firstLetterBound;  // positions the exact first-letter rule tests
+  bool firstLetterFilter;
+  bool exactSecondChance;  // a first letter outside the shifted set may pass by the plain sets
+  bool differ;
+  bool hasTooLong;
+  u8 classes;
+  u8 classOf[LdbMaxStreams + 1];  // by word length: a class, kRejected or kTooLong
+  u8 classLength[kMaxClasses];
+  u8 classVariant[kMaxClasses];
+  int classBudget[kMaxClasses];
+  bool classShifted[kMaxClasses];  // the shifted test can pass at all
+  uint64_t budgetLanes;
+  u8 rangeMask[LdbMaxStreams + 2];      // by depth: the classes holding a length that deep
+  u8 chanceMask[kNoFailure + 1];        // by first position outside its set
+  u8 code[LdbMaxStreams][LdbMaxChars];  // class bits missing the shifted set, and kOutsidePosition
+  uint64_t spread[kOutsidePosition];
+  u8 terminatorFailure[LdbMaxStreams + 1];
+  // By depth along the current prefix.
+  uint64_t misses[LdbMaxStreams + 1];
+  u8 failure[LdbMaxStreams + 1];
+  bool firstLetterOutside;
+
+  u8 lanesWithinBudget(uint64_t counts) const {
+    uint64_t t = ((budgetLanes - counts) & kLaneHighBits) >> 7;
+    return (u8)((t * kGatherLanes) >> 56);
+  }
+  bool firstLetterPasses(u8 f) const {
+    return !firstLetterOutside || (exactSecondChance && f >= firstLetterBound);
+  }
+
+  bool enter(int p, u8 letter) {
+    const u8 c = code[p][letter];
+    misses[p + 1] = misses[p] + spread[c & (kOutsidePosition - 1)];
+    u8 f = failure[p];
+    if (f == kNoFailure && (c & kOutsidePosition)) f = (u8)p;
+    failure[p + 1] = f;
+    if (p == 0) {
+      firstLetterOutside = firstLetterFilter && !_LX5AWLdbSetHas(sets.bShifted[0][0], letter);
+    }
+    if (hasTooLong && f >= tested) return true;
+    if (!firstLetterPasses(f)) return false;
+    return ((lanesWithinBudget(misses[p + 1]) | chanceMask[f]) & rangeMask[p + 1]) != 0;
+  }
+
+  bool end(int length) const {
+    const u8 cls = classOf[length];
+    if (cls == kRejected) return false;
+    const u8 f = failure[length] != kNoFailure ? failure[length] : terminatorFailure[length];
+    if (cls == kTooLong) return f >= tested;
+    if (!firstLetterPasses(f)) return false;
+    const int l = classLength[cls];
+    if (classShifted[cls]) {
+      int missed = (int)((misses[length] >> (8 * cls)) & 0xFF);
+      const u8(*shifted)[LdbSetBytes] = sets.bShifted[classVariant[cls]];
+      for (int p = length; p < l; ++p) {
+        if (!_LX5AWLdbSetHas(shifted[p], terminator)) ++missed;
+      }
+      if (missed <= classBudget[cls]) return true;
+    }
+    return differ && l > 0 && f >= l;
+  }
+};
+
+// The length L the tolerant walk finds for a word of the given length by its binary search
+// over the band (whose streams hold the terminator from the word's length on).
+int bandLength(const LdbAllowedSets &sets, int streams, int length) {
+  int lo = sets.bBandLowest;
+  int hi = sets.bBandHighest;
+  if (lo > streams - 1) lo = streams - 1;
+  if (hi > streams - 1) hi = streams - 1;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (mid >= length) {
+      hi = mid - 1;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  if (lo < 0) lo = 0;
+  return lo >= length ? lo : lo + 1;
+}
+
+bool subsetOf(const u8 *a, const u8 *b) {
+  for (u32 i = 0; i < LdbSetBytes; ++i) {
+    if ((a[i] & ~b[i]) != 0) return false;
+  }
+  return true;
+}
+
+// Sets the tolerant test up; false where the stream walk's skips would depend on how the
+// streams are cut into runs (then only the stream walk gives its answer).
+bool prepareTolerance(const LX5AWEngineState *state, ToleranceTest &t, LdbIndexWalk &walk) {
+  const LdbReaderState &ldb = state->ldb;
+  const LdbAllowedSets &sets = ldb.sets;
+  const LdbWalkState &ws = ldb.walk;
+  const LdbCharTable &table = ldb.charTable;
+  const int n = table.bStreamCount;
+  const int m0 = ws.bMinLengthStream;
+  const int maxStream = ws.bMaxLengthStream;
+  int lo = sets.bBandLowest < n - 1 ? sets.bBandLowest : n - 1;
+  int hi = sets.bBandHighest < n - 1 ? sets.bBandHighest : n - 1;
+  // A word too long for the band could lie inside a run the walk skips by its length.
+  if (maxStream != 0 && (maxStream < lo - 1 || maxStream > hi + 1)) return false;
+  t.terminator = table.wTerminatorIndex;
+  t.tested = ws.bTestedStreams;
+  t.firstLetterFilter = sets.bFirstLetterFilter != 0;
+  t.differ = sets.bDiffer != 0;
+  t.exactSecondChance = sets.bFirstLetterExact && sets.bDiffer;
+  // The walk skips the whole run of a first letter it turns away.
+  if (t.firstLetterFilter && !t.exactSecondChance &&
+      !subsetOf(sets.bPosition[0], sets.bShifted[0][0])) {
+    return false;
+  }
+  t.firstLetterBound = sets.wSegmentLength < n ? sets.wSegmentLength : n;
+  t.hasTooLong = false;
+  t.classes = 0;
+  t.budgetLanes = 0;
+  int lastLength = -1;
+  u8 maxLength[kMaxClasses] = {};
+  t.classOf[0] = kRejected;
+  for (int length = 1; length <= n; ++length) {
+    u8 cls;
+    int out = length;
+    u8 written;
+    if (length <= m0) {
+      cls = kRejected;
+    } else if (maxStream != 0 && length > maxStream) {
+      cls = kTooLong;
+      t.hasTooLong = true;
+      out = length > t.tested ? length : t.tested;
+    } else {
+      int l = bandLength(sets, n, length);
+      if (l != lastLength) {
+        if (t.classes == kMaxClasses) return false;
+        cls = t.classes++;
+        lastLength = l;
+        int variant = l - sets.bBandLowest;  // the variants are laid out from the band's lowest
+        int budget = sets.bAllowedEdits;
+        if (l < sets.wSegmentLength) budget -= sets.wSegmentLength - l;
+        if (budget > LdbMaxStreams) budget = LdbMaxStreams;
+        t.classLength[cls] = (u8)l;
+        t.classVariant[cls] = (u8)(variant >= 0 && variant < LdbShiftedVariants ? variant : 0);
+        t.classBudget[cls] = budget;
+        t.classShifted[cls] = variant >= 0 && variant < LdbShiftedVariants && l > 0 && budget >= 0;
+        uint64_t lane = t.classShifted[cls] ? 0x80u + (u32)budget : 0x40u;
+        t.budgetLanes |= lane << (8 * cls);
+      } else {
+        cls = (u8)(t.classes - 1);
+      }
+      maxLength[cls] = (u8)length;
+      out = length > lastLength ? length : lastLength;
+    }
+    t.classOf[length] = cls;
+    if (cls == kTooLong) {
+      written = (u8)(out + 1 > t.tested ? out + 1 : t.tested);
+    } else {
+      written = (u8)(out + 1);
+    }
+    walk.bOutLength[length] = (u8)out;
+    walk.bWritten[length] = (u8)(written < n ? written : n);
+  }
+  for (u32 c = t.classes; c < 8; ++c) t.budgetLanes |= 0x40ull << (8 * c);
+  for (int d = 0; d <= n + 1; ++d) {
+    u8 mask = 0;
+    for (u8 c = 0; c < t.classes; ++c) {
+      if (maxLength[c] >= d) mask = (u8)(mask | (1u << c));
+    }
+    t.rangeMask[d] = mask;
+  }
+  for (int f = 0; f <= kNoFailure; ++f) {
+    u8 mask = 0;
+    for (u8 c = 0; c < t.classes; ++c) {
+      if (t.differ && t.classLength[c] > 0 && t.classLength[c] <= f) mask = (u8)(mask | (1u << c));
+    }
+    t.chanceMask[f] = mask;
+  }
+  for (u32 m = 0; m < kOutsidePosition; ++m) {
+    uint64_t lanes = 0;
+    for (u32 c = 0; c < kMaxClasses; ++c) {
+      if (m & (1u << c)) lanes |= 1ull << (8 * c);
+    }
+    t.spread[m] = lanes;
+  }
+  // Past the last position any test reads, a letter changes nothing.
+  int tests = t.tested > t.firstLetterBound ? t.tested : t.firstLetterBound;
+  for (u8 c = 0; c < t.classes; ++c) {
+    if (t.classLength[c] > tests) tests = t.classLength[c];
+  }
+  memset(t.code, 0, sizeof(t.code));
+  for (int p = 0; p < n && p < tests; ++p) {
+    for (u16 x = 0; x < table.wCharCount; ++x) {
+      u8 c = _LX5AWLdbSetHas(sets.bPosition[p], x) ? 0 : kOutsidePosition;
+      for (u8 k = 0; k < t.classes; ++k) {
+        if (t.classShifted[k] && p < t.classLength[k] &&
+            !_LX5AWLdbSetHas(sets.bShifted[t.classVariant[k]][p], x)) {
+          c = (u8)(c | (1u << k));
+        }
+      }
+      t.code[p][x] = c;
+    }
+  }
+  terminatorFailures(sets, t.terminator, (u8)n, t.terminatorFailure);
+  t.misses[0] = 0;
+  t.failure[0] = kNoFailure;
+  t.firstLetterOutside = false;
+  return true;
+}
+
+// The first word after the common words that the spelling walk takes with its first-letter
+// table: from there on the walk uses the exact table. Read from the streams themselves.
+u32 firstSpellMatchAfter(LX5AWHandle *handle, u32 limit, const u8 *firstLetters) {
+  LX5AWEngineState *state = handle->pState;
+  LdbReaderState &ldb = state->ldb;
+  const LdbCharTable &table = ldb.charTable;
+  LdbSearchOutput &out = ldb.output;
+  u16 *letters = out.pLetters;
+  out.pLetters = nullptr;
+  const u16 streams[2] = {0, ldb.walk.bMinLengthStream};
+  LdbStreamCursor cursors[2] = {};
+  for (u32 k = 0; k < 2; ++k) {
+    cursors[k].pNext = handle->pLdbData + table.dwStreamOffsets[streams[k]];
+    cursors[k].pLimit = handle->pLdbData + table.dwStreamOffsets[streams[k] + 1];
+  }
+  u32 found = kNoSwitch;
+  u32 w = limit + 1;
+  while (!out.bEnd) {
+    if (w >= cursors[0].dwRunEnd) _LX5AWLdbStreamSeek(handle, &cursors[0], 0, w);
+    if (out.bEnd) break;
+    if (!_LX5AWLdbSetHas(firstLetters, cursors[0].wCharIndex)) {
+      w = cursors[0].dwRunEnd;
+      continue;
+    }
+    if (w >= cursors[1].dwRunEnd) _LX5AWLdbStreamSeek(handle, &cursors[1], streams[1], w);
+    if (out.bEnd) break;
+    if (cursors[1].wCharIndex == table.wTerminatorIndex) {
+      w = cursors[1].dwRunEnd;
+      continue;
+    }
+    found = w;
+    break;
+  }
+  out.bEnd = 0;
+  out.bDamaged = 0;
+  out.pLetters = letters;
+  return found;
+}
+
+// The spelling walk: every word long enough whose first letter the table in use allows.
+struct SpellingWalk {
+  LX5AWHandle *handle;
+  const LdbWordIndex &index;
+  const LdbCharTable &table;
+  Found &found;
+  int minLengthStream;
+  u32 switchAfter;  // words after it take the late table
+  bool earlyTakes;  // the first letter of the current group in either table
+  bool lateTakes;
+  u16 segment;
+  u16 units[LdbMaxStreams];
+  u16 indices[LdbMaxStreams];
+
+  bool takes(int length, u32 w) const {
+    return length > minLengthStream && (w <= switchAfter ? earlyTakes : lateTakes);
+  }
+  // The letters so far turned away by the scorer's first pass, ruling out all words after.
+  bool ruledOut(int count) {
+    u16 column = _LX5AWWordSpellScreenOnSets(handle, units, indices, (u16)count, segment);
+    return column != 0 && column <= count;
+  }
+  void setLetter(int p, u8 letter) {
+    indices[p] = letter;
+    units[p] = table.wChars[letter];
+  }
+
+  void addAll(u32 first, u32 last) {
+    for (u32 r = first; r < last; ++r) {
+      u32 w = _LX5AWLdbIndexWord(index, r);
+      if (takes((int)_LX5AWLdbIndexLength(index, r), w)) found.add(w, r);
+    }
+  }
+
+  // The records of a range whose first `entered` letters passed the screen: each word
+  // taken is screened whole, and a word turned away by its first letters rules out those
+  // after it that share them.
+  void screenRecords(u32 triple, u32 triples, int entered) {
+    const u32 last = index.dwTripleStart[triple + triples];
+    u32 r = index.dwTripleStart[triple];
+    u32 at = index.dwTripleLetters[triple];
+    while (r < last) {
+      const u32 from = _LX5AWLdbIndexStoredFrom(index, r);
+      const int length = (int)(from + index.bStored[r]);
+      const u32 start = at - from;
+      const int shared = index.bShared[r];
+      for (int p = shared > entered ? shared : entered; p < length; ++p) {
+        setLetter(p, index.bLetters[start + p]);
+      }
+      u32 next = r + 1;
+      u32 w = _LX5AWLdbIndexWord(index, r);
+      if (takes(length, w)) {
+        u16 column = _LX5AWWordSpellScreenOnSets(handle, units, indices, (u16)length, segment);
+        if (column == 0) {
+          found.add(w, r);
+        } else if (column <= length) {
+          next = _LX5AWLdbIndexSkipSharing(index, next, last, column - 1);
+        }
+      }
+      if (next == r + 1) {
+        at += index.bStored[r];
+      } else if (next < last) {
+        at = _LX5AWLdbIndexLettersAt(index, next);
+      }
+      r = next;
+    }
+  }
+
+  // Screened, the first letters of each directory group are screened before its records.
+  void walk(const u8 *early, const u8 *late, bool screened) {
+    for (u32 k0 = 1; k0 < LdbIndexKeys; ++k0) {
+      const u32 q0 = index.wFirstPair[k0];
+      const u32 q1 = index.wFirstPair[k0 + 1];
+      if (q0 == q1) continue;
+      earlyTakes = _LX5AWLdbSetHas(early, (u16)(k0 - 1));
+      lateTakes = switchAfter != kNoSwitch && _LX5AWLdbSetHas(late, (u16)(k0 - 1));
+      if (!earlyTakes && !lateTakes) continue;
+      if (!screened) {
+        addAll(index.dwTripleStart[index.wPairTriple[q0]],
+               index.dwTripleStart[index.wPairTriple[q1]]);
+        continue;
+      }
+      setLetter(0, (u8)(k0 - 1));
+      if (ruledOut(1)) continue;
+      for (u32 q = q0; q < q1; ++q) {
+        const u8 k1 = index.bPairKey[q];
+        const u32 t0 = index.wPairTriple[q];
+        const u32 t1 = index.wPairTriple[q + 1];
+        if (k1 == 0) {
+          screenRecords(t0, t1 - t0, 1);
+          continue;
+        }
+        setLetter(1, (u8)(k1 - 1));
+        if (ruledOut(2)) continue;
+        for (u32 t = t0; t < t1; ++t) {
+          const u8 k2 = index.bTripleKey[t];
+          if (k2 != 0) {
+            setLetter(2, (u8)(k2 - 1));
+            if (ruledOut(3)) continue;
+          }
+          screenRecords(t, 1, k2 == 0 ? 2 : 3);
+        }
+      }
+    }
+  }
+};
+
+// Screened, a word the spelling scorer's first pass turns away is left out, and so is every
+// word sharing the letters that turned it away.
+void markSpelling(LX5AWHandle *handle, const LdbWordIndex &index, Found &found, bool screened) {
+  LX5AWEngineState *state = handle->pState;
+  const LdbReaderState &ldb = state->ldb;
+  const LdbAllowedSets &sets = ldb.sets;
+  const u8 *early = sets.pFirstLetterTable[0];
+  const u8 *late = early;
+  SpellingWalk walk{handle,
+                    index,
+                    ldb.charTable,
+                    found,
+                    ldb.walk.bMinLengthStream,
+                    kNoSwitch,
+                    false,
+                    false,
+                    sets.wSegmentLength,
+                    {},
+                    {}};
+  if (sets.bTraceFilter && !sets.bTableSwitched) {
+    walk.switchAfter = firstSpellMatchAfter(handle, ldb.charTable.dwCommonWordLimit, early);
+    late = sets.bFirstLetter[1][0];
+  }
+  walk.walk(early, late, screened);
+}
+
+const LdbWordIndex *activeIndex(const LX5AWHandle *handle) {
+  const LdbReaderState &ldb = handle->pState->ldb;
+  const LdbWordIndexes &indexes = ldb.wordIndex;
+  if (indexes.bStreamWalkOnly || indexes.bActive == 0 || indexes.bActive > LdbIndexSlots) {
+    return nullptr;
+  }
+  const LdbWordIndex &index = indexes.slot[indexes.bActive - 1];
+  const LdbCharTable &table = ldb.charTable;
+  // The word list of the active character table (not a suffix list switched to).
+  if (index.dwLdbNumber == 0 || index.pImage != handle->pLdbData ||
+      index.bStreamCount != table.bStreamCount || index.dwListStart != table.dwStreamOffsets[0] ||
+      index.dwListEnd != table.dwStreamOffsets[table.bStreamCount] ||
+      index.dwWordCount != table.dwWordCount) {
+    return nullptr;
+  }
+  return &index;
+}
+
+// The letters of a record: each record of its block up to it writes its stored letters over
+// the ones it does not share, so the last write leaves the record's own. Every write takes a
+// whole stream count of bytes (the stored letters end in as many spare bytes), and letters
+// has room for twice that.
+void recordLetters(const LdbWordIndex &index, u32 record, u8 *letters) {
+  const u32 first = record - record % LdbIndexBlock;
+  u32 at = index.dwBlockStart[record / LdbIndexBlock];
+  for (u32 r = first; r <= record; ++r) {
+    const u32 from = _LX5AWLdbIndexStoredFrom(index, r);
+    memcpy(letters + from, index.bLetters + at, LdbMaxStreams);
+    at += index.bStored[r];
+  }
+}
+
+}  // namespace
+
+bool _LX5AWLdbIndexStart(LX5AWHandle *handle, u8 kind, bool scored) {
+  LX5AWEngineState *state = handle->pState;
+  LdbReaderState &ldb = state->ldb;
+  LdbIndexWalk &walk = ldb.wordIndex.walk;
+  walk.bActive = 0;
+  const LdbWordIndex *index = activeIndex(handle);
+  if (index == nullptr) return false;
+  const int n = ldb.charTable.bStreamCount;
+  const LdbAllowedSets &sets = ldb.sets;
+  const int tested = ldb.walk.bTestedStreams;
+  LdbIndexScratch &scratch = ldb.wordIndex.scratch;
+  Found found{scratch.walk.qwFound, scratch.walk.bRecord};
+  const bool correction = sets.bCorrection && sets.wSegmentLength >= 3;
+
+  if (kind == 0 && !correction) {
+    // A walk that takes every word reads the streams as fast.
+    if (tested == 0) return false;
+    memset(found.bits, 0, (index->dwWordCount / 64 + 1) * sizeof(uint64_t));
+    // The tap matcher turns a longer word away when one key has no exact letter for it.
+    PlainTest test(sets, tested, scored && sets.wSegmentLength == 1);
+    terminatorFailures(sets, ldb.charTable.wTerminatorIndex, (u8)n, test.terminatorFailure);
+    visitIndex(*index, test, found);
+    walk.bCheckFirst = sets.bStemCapOne;
+    for (int length = 1; length <= n; ++length) {
+      int out = length > tested ? length : tested;
+      int written = out + 1 > tested ? out + 1 : tested;
+      walk.bOutLength[length] = (u8)out;
+      walk.bWritten[length] = (u8)(written < n ? written : n);
+    }
+  } else if (kind == 0) {
+    ToleranceTest test(sets);
+    if (!prepareTolerance(state, test, walk)) return false;
+    memset(found.bits, 0, (index->dwWordCount / 64 + 1) * sizeof(uint64_t));
+    visitIndex(*index, test, found);
+    walk.bCheckFirst = 0;
+  } else {
+    memset(found.bits, 0, (index->dwWordCount / 64 + 1) * sizeof(uint64_t));
+    markSpelling(handle, *index, found, scored);
+    walk.bCheckFirst = 0;
+    for (int length = 1; length <= n; ++length) {
+      walk.bOutLength[length] = (u8)length;
+      walk.bWritten[length] = (u8)(length + 1 < n ? length + 1 : n);
+    }
+  }
+  walk.bActive = 1;
+  return true;
+}
+
+void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
+  LX5AWEngineState *state = handle->pState;
+  LdbReaderState &ldb = state->ldb;
+  LdbSearchOutput &out = ldb.output;
+  const LdbIndexWalk &walk = ldb.wordIndex.walk;
+  const LdbWordIndex &index = ldb.wordIndex.slot[ldb.wordIndex.bActive - 1];
+  const LdbCharTable &table = ldb.charTable;
+  const LdbIndexScratch &scratch = ldb.wordIndex.scratch;
+  const u32 words = index.dwWordCount;
+  u8 letters[2 * LdbMaxStreams];
+  u32 w = out.dwWordNumber + 1;
+  u32 length = 0;
+  for (;;) {
+    if (w >= words) {
+      out.bEnd = 1;
+      return;
+    }
+    uint64_t bits = scratch.walk.qwFound[w >> 6] >> (w & 63);
+    if (bits == 0) {
+      w = (w | 63) + 1;
+      continue;
+    }
+    w += (u32)__builtin_ctzll(bits);
+    if (w >= words) continue;
+    u32 record = _LX5AWLdbGet24(scratch.walk.bRecord[w]);
+    recordLetters(index, record, letters);
+    length = _LX5AWLdbIndexLength(index, record);
+    // A letter the walk dropped from the first position since it started.
+    if (walk.bCheckFirst && !_LX5AWLdbSetHas(ldb.sets.bPosition[0], letters[0])) {
+      ++w;
+      continue;
+    }
+    break;
+  }
+  const u32 reported = walk.bOutLength[length];
+  const u32 written = walk.bWritten[length];
+  const u8 terminator = (u8)table.wTerminatorIndex;
+  for (u32 s = length; s < reported || s < written; ++s) letters[s] = terminator;
+  if (out.pLetters != nullptr) {
+    for (u32 s = 0; s < written && s < out.wCapacity; ++s)
+      out.pLetters[s] = table.wChars[letters[s]];
+  }
+  memcpy(out.bMatchIndices, letters, LdbMaxStreams);
+  if (out.pLength != nullptr) *out.pLength = (u16)reported;
+  out.dwWordNumber = w;
+}
