@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds kv4 with AddressSanitizer and UBSan, and runs every test.
-# Set KV4_SANITIZE=OFF for a plain build. "./test.sh thread" instead builds the plug-in's
-# worker-thread tests with ThreadSanitizer (build/tsan, no built-in data) and runs them.
+# Set KV4_SANITIZE=OFF for a plain build. "./test.sh thread" instead builds the plug-ins'
+# thread tests with ThreadSanitizer (build/tsan, no built-in data) and runs them.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,7 +15,7 @@ if [[ ${1:-} == thread ]]; then
     -DKV4_SANITIZE_THREAD=ON \
     -DKV4_BUILD_DATA=OFF \
     -DKV4_BUILD_TESTS=ON
-  cmake --build "$build_dir" --parallel "$(nproc)" --target plugin_thread_test
+  cmake --build "$build_dir" --parallel "$(nproc)" --target plugin_thread_test hwr_plugin_test
   ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" -L thread
   exit
 fi

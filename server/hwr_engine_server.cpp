@@ -1,27 +1,46 @@
-// The handwriting front-end's operations. The recognition engine is not built yet, so
-// each one answers that it is not available rather than a result it could not have made.
+// The handwriting front-end's operations over the shared session host, with its failures
+// logged as lines on standard output and the candidates turned into UTF-8.
 #include "hwr_engine_server.h"
 
-#include "json_rpc_exception.h"
+#include <iostream>
 
-// TODO(kv4): the session settings' defaults, the result records and their text buffers.
-HwrEngineServer::HwrEngineServer() {}
+#include "text_convert.h"
+
+HwrEngineServer::HwrEngineServer() : host_(this) {}
 
 HwrEngineServer::~HwrEngineServer() {}
 
-// TODO(kv4): store the box and apply it to an open session.
-int HwrEngineServer::setBoxSize(int, int) { throwNotAvailableYet("setBoxSizeHwr"); }
-
-// TODO(kv4): load the hdb file of the mode and open or re-configure the session.
-int HwrEngineServer::setInputMode(const std::string &) { throwNotAvailableYet("setInputModeHwr"); }
-
-// TODO(kv4): varnekCJKBeginArcAddition.
-int HwrEngineServer::beginArcAddition() { throwNotAvailableYet("beginArcAddition"); }
-
-// TODO(kv4): add the arc point by point, commit it and recognise the page.
-std::pair<int, std::vector<std::string>> HwrEngineServer::addArc(const std::vector<int32_t> &) {
-  throwNotAvailableYet("addArc");
+void HwrEngineServer::engineFailure(const char *text, int status) {
+  std::cout << text << status << std::endl;
 }
 
-// TODO(kv4): varnekCJKEndArcAddition on an open page.
-int HwrEngineServer::endArcAddition() { throwNotAvailableYet("endArcAddition"); }
+void HwrEngineServer::databaseFailure(const char *text) { std::cout << text << "\n"; }
+
+int HwrEngineServer::setBoxSize(int width, int height) {
+  // A size the box's 16-bit fields cannot hold is refused, not cut to its low bits.
+  if (width < 0 || width > UINT16_MAX || height < 0 || height > UINT16_MAX) {
+    engineFailure("Stylora: a box size outside 0 to 65535 was refused with error code ",
+                  kHwrCoordinateRefused);
+    return kHwrCoordinateRefused;
+  }
+  return host_.setBoxSize((u16)width, (u16)height);
+}
+
+int HwrEngineServer::setInputMode(const std::string &inputMode) {
+  return host_.setInputMode(inputMode);
+}
+
+int HwrEngineServer::beginArcAddition() { return host_.beginArcAddition(); }
+
+std::pair<int, std::vector<std::string>> HwrEngineServer::addArc(const std::vector<int32_t> &points) {
+  const HwrArcResult result = host_.addArc(points.data(), points.size());
+  std::vector<std::string> candidates;
+  for (u16 i = 0; i < result.candidates; ++i) {
+    u16 length = 0;
+    const u16 *text = host_.candidate(i, &length);
+    candidates.push_back(utf16ToUtf8(text, length));
+  }
+  return {result.status, candidates};
+}
+
+int HwrEngineServer::endArcAddition() { return host_.endArcAddition(); }

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
-class HwrEngineServer {
+#include "hwr_session_host.h"
+
+class HwrEngineServer : private HwrHostLog {
  public:
   HwrEngineServer();
   virtual ~HwrEngineServer();
@@ -16,11 +18,18 @@ class HwrEngineServer {
   HwrEngineServer &operator=(const HwrEngineServer &) = delete;
 
   int setBoxSize(int width, int height);
+  // 0 ready, 1 the session could not take the mode, 11 no database loaded.
   int setInputMode(const std::string &inputMode);
   int beginArcAddition();
   // [status, candidates]
   std::pair<int, std::vector<std::string>> addArc(const std::vector<int32_t> &points);
   int endArcAddition();
+
+ private:
+  void engineFailure(const char *text, int status) override;
+  void databaseFailure(const char *text) override;
+
+  HwrSessionHost host_;
 };
 
 #endif

@@ -15,11 +15,6 @@
 #include "kv4_engine_thread.h"
 #include "model_fixture.h"
 
-#if defined(__SANITIZE_THREAD__)
-// ThreadSanitizer's settings for this program: the suppressions for what happens inside Qt.
-extern "C" const char *__tsan_default_options() { return "suppressions=" KV4_TSAN_SUPPRESSIONS; }
-#endif
-
 namespace {
 
 // Holds the worker inside the first line it logs that begins with a given text, until

@@ -5,6 +5,11 @@
 #include <QCoreApplication>
 #include <QVector>
 
+#if defined(__SANITIZE_THREAD__) && defined(KV4_TSAN_SUPPRESSIONS)
+// ThreadSanitizer's settings for a thread test: the suppressions for what happens inside Qt.
+extern "C" const char *__tsan_default_options() { return "suppressions=" KV4_TSAN_SUPPRESSIONS; }
+#endif
+
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QCoreApplication app(argc, argv);

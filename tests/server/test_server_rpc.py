@@ -191,9 +191,9 @@ class ParameterTest(ServerTestCase):
         # A positional-only method is served by position (its engine is not there yet).
         self.assertError(self.client.request("getCandidatesCp", [5]), -32000,
                          "method not available yet: getCandidatesCp")
-        # Fractions of button numbers and points are cut off.
-        self.assertError(self.client.request("addArc", [[1.9, -2.5, 3]]), -32000,
-                         "method not available yet: addArc")
+        # Fractions of button numbers and points are cut off: the points are taken (and,
+        # without an open page, answered with 114).
+        self.assertEqual(self.client.call("addArc", [[1.9, -2.5, 3]]), [114, []])
 
     def test_named_and_positional_arguments_reach_the_same_operation(self):
         self.assertEqual(self.client.call("resetState"), 0)
@@ -262,11 +262,6 @@ class NotAvailableYetTest(ServerTestCase):
             ("setInputMethodCp", ["china_pinyin"]),
             ("phraseCandidatesCp", ["a"]),
             ("getCandidatesCp", [5]),
-            ("setBoxSizeHwr", [400, 300]),
-            ("setInputModeHwr", ["simplified"]),
-            ("beginArcAddition", None),
-            ("addArc", [[1, 2, 3, 4]]),
-            ("endArcAddition", None),
         ]
         for method, params in calls:
             with self.subTest(method=method):
