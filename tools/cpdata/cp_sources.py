@@ -234,7 +234,7 @@ def main():
     args = parser.parse_args()
     traditional = args.ldb == "226"
 
-    unihan, _ = read_unihan(args.unihan, ("Readings", "OtherMappings", "RadicalStrokeCounts"),
+    unihan, _ = read_unihan(args.unihan, ("Readings", "OtherMappings", "IRGSources"),
                             READING_FIELDS | SET_FIELDS | {"kRSUnicode"})
     tones = tones_of(unihan)
     if traditional:
