@@ -130,8 +130,8 @@ def read_strokes(path, wanted):
     return strokes
 
 
-def simplified_sources(args, unihan, tones):
-    """(readings {(c, syllable): weight}, phrases [(text, weight, syllables)])."""
+def simplified_sources(args, unihan):
+    """(readings {(c, syllable): weight}, phrases [(text, weight, syllables)]) of 225."""
     readings = {}
     phrases = []
     for text, code, weight in rime_entries(args.pinyin_simp):
@@ -153,7 +153,9 @@ def simplified_sources(args, unihan, tones):
     return readings, phrases
 
 
-def traditional_sources(args, unihan, tones):
+def traditional_sources(args, unihan):
+    """The same for 226: readings weighted by the essay's character weight and luna's share
+    of each reading (at least 1 %), phrases from the essay's words."""
     char_weight = {}
     words = []
     with open(args.essay, encoding="utf-8") as lines:
@@ -238,9 +240,9 @@ def main():
                             READING_FIELDS | SET_FIELDS | {"kRSUnicode"})
     tones = tones_of(unihan)
     if traditional:
-        reading_weights, phrases = traditional_sources(args, unihan, tones)
+        reading_weights, phrases = traditional_sources(args, unihan)
     else:
-        reading_weights, phrases = simplified_sources(args, unihan, tones)
+        reading_weights, phrases = simplified_sources(args, unihan)
 
     # Readings: each character's readings, its likeliest first.
     reading_freq = scale(reading_weights)
