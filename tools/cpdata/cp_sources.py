@@ -17,11 +17,13 @@
 - Strokes: Rime's stroke table (h s p n z as the classes 1-5); Cangjie (226): libcangjie's
   Cangjie 3 codes; S/T pairs: OpenCC's character tables, first target of each character,
   both characters in the Basic Multilingual Plane.
+- Components: the Kangxi radicals whose own form has strokes, from U+EE00 on, each with the
+  characters Unihan's kRSUnicode files under it.
 - Symbols, smart punctuation and name characters: symbols.txt, smart_punct.txt and
   names.txt beside this script.
 
 Outputs PREFIX.readings, .symbols, .further, .strokes, .phrases, .common, .smart-punct,
-.st, .cangjie, .names, .components and PREFIX.stats.json (the counts)."""
+.st, .cangjie, .names, .components, .component-uses and PREFIX.stats.json (the counts)."""
 
 import argparse
 import bz2
@@ -44,8 +46,8 @@ SET_FIELDS = {"kGB0", "kBigFive", "kHKSCS"}
 # Phrases kept, by weight: the format holds 255 phrases of one length after one pair of
 # characters, and the image stays near the size of the databases it replaces.
 MAX_PHRASES = {"225": 90000, "226": 80000}
-# Components: the 214 Kangxi radicals at private-use code points from here on (below the
-# engine's own private-use spelling codes at U+F200).
+# Components: Kangxi radicals at private-use code points from here on (below the engine's
+# own private-use spelling codes at U+F200).
 FIRST_COMPONENT = 0xEE00
 
 
@@ -287,7 +289,6 @@ def main():
     all_strokes = read_strokes(args.stroke, characters | set(further))
     further = [c for c in further if c in all_strokes]
     write_lines(args.output + ".further", ("%s\t1" % c for c in further))
-    write_lines(args.output + ".strokes", ("%s\t%s" % (c, all_strokes[c]) for c in sorted(all_strokes)))
 
     # The common characters: the 64 heaviest.
     common = sorted(char_weight, key=lambda c: (-char_weight[c], c))[:COMMON_COUNT]
@@ -331,22 +332,27 @@ def main():
         db.close()
     write_lines(args.output + ".cangjie", cangjie)
 
-    # Components: the Kangxi radicals, each with the characters filed under it (Unihan
-    # kRSUnicode) and the strokes of its own form.
-    components = []
+    # Components: the Kangxi radicals whose own form the database holds with strokes, at
+    # consecutive private-use code points in radical order; each stands for its own form's
+    # strokes and picks the characters filed under it (Unihan kRSUnicode).
     radical_chars = {}
     for c, value in unihan["kRSUnicode"].items():
         if c in all_strokes:
             radical = value.split()[0].split(".")[0].rstrip("'")
             radical_chars.setdefault(int(radical), []).append(c)
+    components = []  # (code point, own form, containing characters)
     for number in range(1, 215):
-        form = chr(0x2F00 + number - 1)  # the Kangxi radical symbol
-        own = unicodedata.normalize("NFKC", form)
-        members = sorted(radical_chars.get(number, []))
+        own = unicodedata.normalize("NFKC", chr(0x2F00 + number - 1))  # the radical's form
         if own in all_strokes:
-            components.append("%04X\t%s\t%s\t%s" % (FIRST_COMPONENT + number - 1, own,
-                                                    all_strokes[own], "".join(members)))
-    write_lines(args.output + ".components", components)
+            containing = sorted(c for c in radical_chars.get(number, []) if c != own)
+            components.append((chr(FIRST_COMPONENT + len(components)), own, containing))
+    write_lines(args.output + ".components", ("%s\t1" % code for code, _, _ in components))
+    write_lines(args.output + ".component-uses",
+                ("%s\t%s\t-\t%s" % (code, own, "".join(containing) or "-")
+                 for code, own, containing in components))
+    stroke_lines = ["%s\t%s" % (c, all_strokes[c]) for c in sorted(all_strokes)]
+    stroke_lines += ["%s\t%s" % (code, all_strokes[own]) for code, own, _ in components]
+    write_lines(args.output + ".strokes", stroke_lines)
 
     stats = {
         "ldb": int(args.ldb),
