@@ -10,6 +10,7 @@ void LX5_CP_ClearBuildCache(LX5CPEngineRecord *record) {
   LX5_CP_SelListClear(&record->phraseList);
   record->strokeKeys.componentCode = 0;
   record->strokeKeys.componentStrokes = 0;
+  record->failedStrokeBuildLength = 255;
   LX5_CP_StrokeKeysChangeInit(record);
   record->specialPhraseShiftMode = 0;
   LX5_CS_ResetSBI(record);

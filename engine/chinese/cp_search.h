@@ -56,6 +56,12 @@ u16 LX5_CP_EncodeFreq(LX5CPEngineRecord *record, const LX5CPSyllableFilter *filt
                       const LX5CPSearchRequest *request, const u16 *ids, u8 length, u16 frequency,
                       bool context, bool fromUdb, bool *skip);
 
+// The searched spelling a found item carries: the double-pinyin codes in double pinyin,
+// else the spelling with its tone sets resolved to the tones matched.
+void _LX5_CP_SetItemSpelling(const LX5CPEngineRecord *record, const LX5CPSearchRequest *request,
+                             const u8 *tones, const u8 *toneMatch, u8 syllables,
+                             LX5CPPhraseItem *item);
+
 // One group of a phrase list: the second PID and the phrases that continue with it. Every
 // read stays inside the list's range; a group that runs past it ends the list.
 struct LX5CPPhraseGroup {
@@ -75,6 +81,9 @@ bool _LX5_CP_ReadPhraseGroupCounts(const LX5CPLdbSlot *slot, u32 end, LX5CPPhras
 void _LX5_CP_ReadPhraseRecord(const LX5CPLdbSlot *slot, const LX5CPPhraseGroup *group, u8 length,
                               u8 k, u16 *ids, u8 *frequency);
 
+// Components join a stroke-id search only while the stroke input matches components.
+bool _LX5_CP_ComponentMatchActive(const LX5CPEngineRecord *record);
+
 // Adds every phrase of the filter's slot that matches it. With a probe nothing is added and
 // the probe tells what would be (stopping at the first full match).
 void LX5_CP_GetLdbPhrases(LX5CPEngineRecord *record, const LX5CPSyllableFilter *filter,
@@ -83,7 +92,7 @@ void LX5_CP_GetLdbPhrases(LX5CPEngineRecord *record, const LX5CPSyllableFilter *
 
 // The same over an attached user phrase store (CP UDB or CP MDB); only filters of the main
 // slot are searched, since the stores hold the main database's ids.
-void LX5_CP_GetUdbPhrases(LX5CPEngineRecord *record, const LX5CPUdbDescriptor *descriptor,
+void LX5_CP_GetUdbPhrases(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor,
                           const LX5CPSyllableFilter *filter, const LX5CPSearchRequest *request,
                           const u8 *tones, u8 *probe, LX5CPPhraseList *list);
 

@@ -29,43 +29,10 @@ struct Search {
 
 u8 WantedTone(const Search &s, u8 syllable) { return s.tones != nullptr ? s.tones[syllable] : 0; }
 
-// Components join a stroke-id search only while the stroke input matches components.
-bool ComponentMatchActive(const LX5CPEngineRecord *record) {
-  u8 keys = record->strokeKeyCount;
-  return record->inputMode == LX5CPModeStroke &&
-         (record->featureSwitches & LX5CPFeatureComponent) != 0 && keys >= 2 &&
-         keys <= LX5CPStrokeKeyBytes && record->strokeKeySeq[keys - 1] != kStrokeDelimiter;
-}
-
 u16 FirstSid(const LX5CPLdbSlot *slot, u16 pid) {
   u16 sid = LX5CPNoId;
   if (LX5_CP_LookupID(slot, &sid, pid, 1, LX5CPMapPidToSid) == 0) return LX5CPNoId;
   return sid;
-}
-
-// The searched spelling an item carries: the double-pinyin codes in double pinyin, else the
-// spelling with its tone sets resolved to the tones matched.
-void ItemSpelling(const Search &s, LX5CPPhraseItem *item) {
-  const LX5CPSearchRequest *request = s.request;
-  if (request == nullptr || request->spelling.length == 0) return;
-  u8 resolved[LX5CPMaxSpelling];
-  const u8 *codes = resolved;
-  u8 length = 0;
-  if (s.record->inputMode == LX5CPModeDoublePinyin) {
-    codes = request->internal.codes;
-    length = request->internal.length;
-  } else {
-    length = request->spelling.length;
-    if (length > LX5CPMaxSpelling) length = LX5CPMaxSpelling;
-    if (s.tones != nullptr) {
-      LX5_CP_ApplyToneMatch(request->spelling.codes, length, s.toneMatch, s.syllables, resolved);
-    } else {
-      codes = request->spelling.codes;
-    }
-  }
-  if (length > LX5CPItemSpelling) length = LX5CPItemSpelling;
-  memcpy(item->spelling, codes, length);
-  item->spellingLength = length;
 }
 
 // Reports a candidate to the probe: true when probing (nothing is added).
@@ -97,7 +64,7 @@ void Add(Search &s, const u16 *ids, const u16 *pids, u8 length, u8 frequency, u1
   }
   item.length = length;
   item.source = LX5_CP_MakeSelListItemPhraseSource(s.filter->slot, s.source);
-  ItemSpelling(s, &item);
+  _LX5_CP_SetItemSpelling(s.record, s.request, s.tones, s.toneMatch, s.syllables, &item);
   LX5_CP_SelListAddItem(s.list, &item);
 }
 
@@ -130,7 +97,7 @@ bool TryCharacter(Search &s, u16 id, u8 level) {
   u16 pid = id;
   if (s.filter->sidFlag) {
     if (LX5_CP_LookupID(s.slot, &pid, id, 1, LX5CPMapSidToPid) == 0) return false;
-    if (pid >= s.slot->idSpaceEnd && !ComponentMatchActive(s.record)) return false;
+    if (pid >= s.slot->idSpaceEnd && !_LX5_CP_ComponentMatchActive(s.record)) return false;
   } else if (level == kFullLevel && s.tones != nullptr) {
     u8 tone = LX5_CP_GetBestToneMatch(s.tones[0], LX5_CP_LookupTone(s.slot, pid));
     if (tone == 0) return false;
@@ -336,6 +303,13 @@ void ContextSearch(Search &s) {
 }
 
 }  // namespace
+
+bool _LX5_CP_ComponentMatchActive(const LX5CPEngineRecord *record) {
+  u8 keys = record->strokeKeyCount;
+  return record->inputMode == LX5CPModeStroke &&
+         (record->featureSwitches & LX5CPFeatureComponent) != 0 && keys >= 2 &&
+         keys <= LX5CPStrokeKeyBytes && record->strokeKeySeq[keys - 1] != kStrokeDelimiter;
+}
 
 void LX5_CP_GetLdbPhrases(LX5CPEngineRecord *record, const LX5CPSyllableFilter *filter,
                           const LX5CPSearchRequest *request, const u8 *tones, u8 *probe,

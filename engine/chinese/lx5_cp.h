@@ -119,6 +119,14 @@ LX5STATUS LX5CPClearALM(LX5CPEngineRecord *record);
 
 // 1 when an open database reports the stroke id as a component.
 LX5Bool LX5CPIsComponent(LX5CPEngineRecord *record, u16 strokeId);
+// The strokes (codes 1-5) of a character's stroke form at that index in the main database;
+// count gives the room and receives the number written. 27 null output or no room, 42
+// outside stroke mode, 33 a character the database does not hold or no such form.
+LX5STATUS LX5CPGetCharStrokes(LX5CPEngineRecord *record, u16 character, u8 *strokes, u8 *count,
+                              u16 readingIndex);
+// The first and last component code of the main database (first above last: none). 27 null.
+LX5STATUS LX5CPGetFirstComponent(LX5CPEngineRecord *record, u16 *code);
+LX5STATUS LX5CPGetLastComponent(LX5CPEngineRecord *record, u16 *code);
 
 // The phrase list of the unselected input (the context's predictions for empty input): 0;
 // 101 when everything is selected; 42 a database without data for the mode; 43 more than
@@ -210,5 +218,35 @@ LX5STATUS LX5CPGetPhraseFreq(LX5CPEngineRecord *record, const LX5CPPhrase *phras
 // length or too small for the separators.
 LX5STATUS LX5CPSegmentPhrase(LX5CPEngineRecord *record, const u16 *phrase, u16 length, u16 *output,
                              u16 *capacity);
+
+// The user phrase stores: the CP UDB (learned phrases) and the CP MDB (phrases from
+// outside), each a caller-owned image of 8,192 to 65,535 bytes (only the low 16 bits of the
+// size count) that the engine reads and writes in place, every write through the callback
+// when one is given. Attaching keeps an image that validates and holds entries, and resets
+// any other: 0; 26 size below 8,192; 32 a null image (detached) or an image of another main
+// database (detached, untouched); 22 an image whose checksum held but whose entries no reader
+// can hold (it has been reset). 2 without an open database.
+LX5STATUS LX5CPUdbActivate(LX5CPEngineRecord *record, LX5CPUdbWriteCallback callback, u8 *memory,
+                           u32 size);
+LX5STATUS LX5CPMdbActivate(LX5CPEngineRecord *record, LX5CPUdbWriteCallback callback, u8 *memory,
+                           u32 size);
+// Empties the store. 32 when none is attached.
+LX5STATUS LX5CPUdbReset(LX5CPEngineRecord *record);
+LX5STATUS LX5CPMdbReset(LX5CPEngineRecord *record);
+// Removes every learned entry of the phrase. 32 no store, 27 null or empty phrase, 33 not
+// found (or its first character has no id).
+LX5STATUS LX5CPUdbDeletePhrase(LX5CPEngineRecord *record, const LX5CPPhrase *phrase);
+LX5STATUS LX5CPMdbDeletePhrase(LX5CPEngineRecord *record, const LX5CPPhrase *phrase);
+// The enumeration's answer when the store changed since its previous call.
+enum { LX5_CP_UDB_CHANGED = 44 };
+// Bits of the type flags of the enumeration: user-added phrases, learned phrases.
+enum { LX5CPUdbListAdded = 1, LX5CPUdbListLearned = 2 };
+// The CP UDB's entries of the selected kinds (phonetic zones in the phonetic modes, shape
+// zones otherwise). 32 no store, 27 no flag or a null output; 7 index beyond the last; 44
+// (entry still returned) when the store changed since the previous call and the index is not
+// 0. The spelling (may be null) is empty in the shape modes.
+LX5STATUS LX5CPUdbGetPhraseCount(LX5CPEngineRecord *record, u16 typeFlags, u16 *count);
+LX5STATUS LX5CPUdbGetPhrase(LX5CPEngineRecord *record, u16 typeFlags, u16 index,
+                            LX5CPPhrase *phrase, LX5CPSpell *spell);
 
 #endif

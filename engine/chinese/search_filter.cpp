@@ -94,3 +94,27 @@ u16 LX5_CP_EncodeFreq(LX5CPEngineRecord *record, const LX5CPSyllableFilter *filt
   return LX5_CP_Trace_ScorePhrase(record, filter, request, ids, length, frequency, context, fromUdb,
                                   skip);
 }
+
+void _LX5_CP_SetItemSpelling(const LX5CPEngineRecord *record, const LX5CPSearchRequest *request,
+                             const u8 *tones, const u8 *toneMatch, u8 syllables,
+                             LX5CPPhraseItem *item) {
+  if (request == nullptr || request->spelling.length == 0) return;
+  u8 resolved[LX5CPMaxSpelling];
+  const u8 *codes = resolved;
+  u8 length = 0;
+  if (record->inputMode == LX5CPModeDoublePinyin) {
+    codes = request->internal.codes;
+    length = request->internal.length;
+  } else {
+    length = request->spelling.length;
+    if (length > LX5CPMaxSpelling) length = LX5CPMaxSpelling;
+    if (tones != nullptr) {
+      LX5_CP_ApplyToneMatch(request->spelling.codes, length, toneMatch, syllables, resolved);
+    } else {
+      codes = request->spelling.codes;
+    }
+  }
+  if (length > LX5CPItemSpelling) length = LX5CPItemSpelling;
+  memcpy(item->spelling, codes, length);
+  item->spellingLength = length;
+}

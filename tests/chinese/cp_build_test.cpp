@@ -189,19 +189,19 @@ TEST_F(CpBuildTest, SelectingUntilEverythingIsSelected) {
 }
 
 TEST_F(CpBuildTest, AChangedPhraseStoreMakesTheListStaleAndDropsTheSelections) {
-  std::vector<u8> store(16, 0);
-  rec()->udb.image.set(store.data());
+  std::vector<u8> store(10240, 0);
+  ASSERT_EQ(LX5CPUdbActivate(rec(), nullptr, store.data(), 10240), LX5_OK);
   ASSERT_EQ(Retype(e, u"zhongguo"), LX5_OK);
   ASSERT_EQ(Select(1), LX5_OK);
   ASSERT_EQ(Build(e), LX5_OK);
   u16 count = 0;
   ASSERT_EQ(Count(&count), LX5_OK);
-  store[7] = 1;  // the update counter
+  store[7] += 1;  // the update counter
   EXPECT_EQ(Count(&count), LX5_ERR_LIST_UNAVAILABLE);
   ASSERT_EQ(Build(e), LX5_OK);
   EXPECT_EQ(rec()->selections.count, 0);
   EXPECT_EQ(CurrentSpelling(e), u"ZhongGuo");
-  rec()->udb.image.set(nullptr);
+  EXPECT_EQ(LX5CPUdbActivate(rec(), nullptr, nullptr, 0), LX5_ERR_NO_UDB);
 }
 
 TEST_F(CpBuildTest, TheSelectionsHoldAtMost32Characters) {

@@ -3,6 +3,7 @@
 // gives the expected first phrases and simplified/traditional conversions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -144,5 +145,18 @@ TEST(BuiltinCp, SimplifiedAndTraditionalConvertEachOther) {
     ASSERT_EQ(LX5CPTraditionalToSimplified(host.rec(), text, 4), LX5_OK);
     EXPECT_EQ(text[0], u'国');
     EXPECT_EQ(text[2], u'国');
+  }
+}
+
+TEST(BuiltinCp, TheStrokesOfMuGiveItAmongTheFirstFive) {
+  for (u32 number : {225u, 226u}) {
+    SCOPED_TRACE(number);
+    CpEngine host;
+    OpenBuiltin(host, number);
+    ASSERT_EQ(LX5CPSetInputMode(host.rec(), LX5CPModeStroke), LX5_OK);
+    ASSERT_EQ(TypeAndBuild(host, u"\x01\x02\x03\x04"), LX5_OK);  // 一 丨 丿 丶
+    std::vector<std::u16string> phrases = Phrases(host);
+    phrases.resize(std::min<size_t>(phrases.size(), 5));
+    EXPECT_NE(std::find(phrases.begin(), phrases.end(), u"木"), phrases.end());
   }
 }

@@ -10,6 +10,7 @@
 #include "core/lx5_hash_step.h"
 #include "image_bytes.h"
 #include "shape_tables.h"
+#include "stroke_block.h"
 #include "syllable_tries.h"
 #include "text_input.h"
 
@@ -46,7 +47,6 @@ const size_t kMaxPhraseLength = 6;
 const size_t kMaxRecordsPerLength = 255;
 const size_t kSmartPunctSymbols = 4;
 const uint8_t kEndIndex = 15;
-const uint8_t kEmptyStrokeRoot[6] = {0, 0, 6, 0, 0, 0};
 
 std::string Quote(const std::u16string &text) { return "\"" + kv4tools::ToUtf8(text) + "\""; }
 std::string Quote(char16_t c) { return Quote(std::u16string(1, c)); }
@@ -93,7 +93,10 @@ class Writer {
     if (hasPinyin_) SetU32(&out_, kPinyinAt, WritePhonetic(true));
     if (!db_.phrases.empty()) SetU32(&out_, kPhraseAt, WritePhrases());
     if (!db_.strokes.empty()) {
-      SetU32(&out_, kStrokeAt, WriteStrokeBlock());
+      uint32_t strokeBlock = 0;
+      error = WriteStrokeBlock(&strokeBlock);
+      if (!error.empty()) return error;
+      SetU32(&out_, kStrokeAt, strokeBlock);
       SetU32(&out_, kPidToSidAt, WriteMap(pidToSid_));
       SetU32(&out_, kSidToPidAt, WriteMap(sidToPid_));
     }
@@ -282,7 +285,9 @@ class Writer {
   }
 
   std::string MakeSids() {
-    if (db_.strokes.empty()) return "";
+    if (db_.strokes.empty()) {
+      return db_.componentUses.empty() ? "" : "component uses need strokes";
+    }
     std::vector<size_t> order(db_.strokes.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::set<char16_t> seen;
@@ -307,6 +312,7 @@ class Writer {
       char16_t c = db_.strokes[i].character;
       uint16_t sid = (uint16_t)sidChars_.size();
       sidChars_.push_back(c);
+      strokesOf_[c] = db_.strokes[i].strokes;
       std::vector<uint16_t> pids;
       auto chinese = charPids_.find(c);
       auto further = furtherId_.find(c);
@@ -658,26 +664,73 @@ class Writer {
     return (uint32_t)block;
   }
 
-  uint32_t WriteStrokeBlock() {
+  // The SID of a character with strokes.
+  bool SidOf(char16_t c, uint16_t *sid) const {
+    uint16_t id = 0;
+    auto component = componentId_.find(c);
+    if (component != componentId_.end()) {
+      id = component->second;
+    } else if (!CharacterId(c, &id)) {
+      return false;
+    }
+    if (id >= pidToSid_.size() || pidToSid_[id][0] == kNoId ||
+        pidToSid_[id][0] >= sidChars_.size()) {
+      return false;
+    }
+    *sid = pidToSid_[id][0];
+    return true;
+  }
+
+  std::string ComponentBlocks(std::map<uint16_t, ComponentData> *blocks) const {
+    for (const ComponentUse &use : db_.componentUses) {
+      if (componentId_.count(use.component) == 0) {
+        return "the component use of " + Quote(use.component) + " names no component";
+      }
+      ComponentData &data = (*blocks)[use.component];
+      for (char16_t c : use.ownForms) {
+        uint16_t sid = 0;
+        if (!SidOf(c, &sid)) return "the own form " + Quote(c) + " has no strokes";
+        data.ownForms.push_back(sid);
+      }
+      for (char16_t c : use.subComponents) {
+        if (componentId_.count(c) == 0) return "the sub-component " + Quote(c) + " is no component";
+        data.subComponents.push_back(c);
+      }
+      std::set<uint16_t> containing;
+      for (char16_t c : use.containing) {
+        uint16_t sid = 0;
+        if (!SidOf(c, &sid)) return "the character " + Quote(c) + " has no strokes";
+        containing.insert(sid);
+      }
+      data.containing.assign(containing.begin(), containing.end());
+    }
+    return "";
+  }
+
+  std::string WriteStrokeBlock(uint32_t *offset) {
     size_t block = out_.size();
     uint16_t first = db_.components.empty() ? 1 : db_.components.front().character;
     uint16_t last = db_.components.empty() ? 0 : db_.components.back().character;
-    size_t entries = (size_t)last - first + 2;
-    size_t section = 6;
-    size_t tree = section + 4 + 2 * entries;
-    PutU16((uint16_t)sidChars_.size(), &out_);
-    PutU16((uint16_t)section, &out_);
-    PutU16((uint16_t)tree, &out_);
-    PutU16(first, &out_);
-    PutU16(last, &out_);
-    // Every component's data block is empty until component data is written.
-    for (size_t i = 0; i < entries; ++i) PutU16((uint16_t)(4 + 2 * entries), &out_);
-    if (db_.strokeTree.empty()) {
-      out_.insert(out_.end(), kEmptyStrokeRoot, kEmptyStrokeRoot + sizeof(kEmptyStrokeRoot));
-    } else {
-      out_.insert(out_.end(), db_.strokeTree.begin(), db_.strokeTree.end());
+    std::map<uint16_t, ComponentData> blocks;
+    std::string error = ComponentBlocks(&blocks);
+    std::vector<uint8_t> section;
+    if (error.empty()) error = AppendComponentSection(first, last, blocks, &section);
+    std::vector<std::string> sequences;
+    for (char16_t c : sidChars_) sequences.push_back(strokesOf_.at(c));
+    std::vector<uint8_t> tree;
+    if (error.empty()) error = AppendStrokeTree(sequences, &tree);
+    if (!error.empty()) return error;
+    const size_t header = 6;
+    if (header + section.size() > 0xFFFF) {
+      return "the stroke block's component section is too large";
     }
-    return (uint32_t)block;
+    PutU16((uint16_t)sidChars_.size(), &out_);
+    PutU16((uint16_t)header, &out_);
+    PutU16((uint16_t)(header + section.size()), &out_);
+    out_.insert(out_.end(), section.begin(), section.end());
+    out_.insert(out_.end(), tree.begin(), tree.end());
+    *offset = (uint32_t)block;
+    return "";
   }
 
   // Count, entries (0xFFFF none, an id, or bit 15 and the start of a list), lists.
@@ -798,6 +851,7 @@ class Writer {
   std::vector<uint16_t> contextIds_;
   std::vector<uint16_t> startIds_;
   std::vector<char16_t> sidChars_;  // stroke-coded SIDs
+  std::map<char16_t, std::string> strokesOf_;
   std::vector<std::vector<uint16_t>> pidToSid_;
   std::vector<std::vector<uint16_t>> sidToPid_;
   std::vector<std::map<uint16_t, Group>> groups_;  // by first PID

@@ -10,8 +10,10 @@
 // Blocks follow the header in this order: syllable tries, Cangjie, bpmf, pinyin, phrases,
 // strokes, the two maps, Unicode table and index, name table, n-gram model, the common-
 // character tables, smart punctuation, frequencies, S/T pairs; a block without content is
-// left out (offset 0). The Cangjie block, name table and n-gram model, and the stroke tree
-// below the stroke block's header, are taken as given bytes.
+// left out (offset 0). The Cangjie block, name table and n-gram model are taken as given
+// bytes. The stroke block (written when strokes are given) holds the stroke tree of every
+// character with strokes and the component section; a component is offered in stroke input
+// only when its use is described (ComponentUse) and it has strokes itself.
 //
 // Syllable tries: each section asked for holds the spellings of every reading and phrase
 // (pinyin, bopomofo, or pinyin turned into double pinyin; a phrase that has no double-pinyin
@@ -61,6 +63,15 @@ struct Strokes {
   std::string strokes;
 };
 
+// How a component serves stroke input: typed as a key it stands for its strokes and picks
+// the characters that contain it. Every character named needs strokes.
+struct ComponentUse {
+  char16_t component = 0;        // one of the components
+  std::u16string ownForms;       // characters (or components) that are forms of it
+  std::u16string subComponents;  // components offered with it when it is typed alone
+  std::u16string containing;     // characters that contain it
+};
+
 // Smart punctuation after a context character: up to 4 symbols with frequencies.
 struct SmartPunct {
   char16_t context = 0;
@@ -94,6 +105,7 @@ struct Database {
   std::vector<Character> further;
   std::vector<Character> components;  // consecutive code points, ascending
   std::vector<Strokes> strokes;       // none: no stroke block and no maps
+  std::vector<ComponentUse> componentUses;
   std::vector<Phrase> phrases;        // none: no phrase block
   std::u16string contextCommon;       // empty: no table
   std::u16string startCommon;
@@ -112,7 +124,6 @@ struct Database {
   std::vector<uint8_t> cangjieBlock;
   std::vector<uint8_t> nameTable;
   std::vector<uint8_t> nlmBlock;
-  std::vector<uint8_t> strokeTree;  // empty: a root node without characters
 };
 
 struct Image {
@@ -154,6 +165,8 @@ bool BpmfCode(const std::u16string &syllable, uint32_t *code);
 //                 tone is the main tone 1-5, optionally "/" and the accepted tones ("5/35")
 //   characters:   character, frequency (symbols, further characters, components)
 //   strokes:      character, strokes (digits 1-5)
+//   component uses: component, own forms, sub-components, characters containing it (each
+//                 a run of characters, "-" for none)
 //   phrases:      phrase, frequency[, syllables separated by spaces]
 //   common:       the characters in display order (white space ignored)
 //   smart punct:  context character, then up to 4 pairs of symbol and frequency
@@ -162,6 +175,7 @@ bool BpmfCode(const std::u16string &syllable, uint32_t *code);
 std::string ParseReadings(const std::string &text, std::vector<Reading> *readings);
 std::string ParseCharacters(const std::string &text, std::vector<Character> *characters);
 std::string ParseStrokes(const std::string &text, std::vector<Strokes> *strokes);
+std::string ParseComponentUses(const std::string &text, std::vector<ComponentUse> *uses);
 std::string ParsePhrases(const std::string &text, std::vector<Phrase> *phrases);
 std::string ParseCommon(const std::string &text, std::u16string *characters);
 std::string ParseSmartPunct(const std::string &text, std::vector<SmartPunct> *entries);

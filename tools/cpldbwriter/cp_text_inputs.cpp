@@ -111,6 +111,27 @@ std::string ParseStrokes(const std::string &text, std::vector<Strokes> *strokes)
   });
 }
 
+std::string ParseComponentUses(const std::string &text, std::vector<ComponentUse> *uses) {
+  uses->clear();
+  return ForEachLine(text, [&](size_t number, const std::string &line) -> std::string {
+    std::vector<std::string> fields = SplitTabs(line);
+    if (fields.size() != 4) {
+      return LineMessage(number,
+                         "expected component<TAB>own forms<TAB>sub-components<TAB>characters");
+    }
+    ComponentUse use;
+    std::string error;
+    if (!ParseUnit(fields[0], &use.component, &error)) return LineMessage(number, error);
+    std::u16string *lists[3] = {&use.ownForms, &use.subComponents, &use.containing};
+    for (int k = 0; k < 3; ++k) {
+      if (fields[k + 1] == "-") continue;
+      if (!kv4tools::DecodeUtf8(fields[k + 1], lists[k], &error)) return LineMessage(number, error);
+    }
+    uses->push_back(use);
+    return "";
+  });
+}
+
 std::string ParsePhrases(const std::string &text, std::vector<Phrase> *phrases) {
   phrases->clear();
   return ForEachLine(text, [&](size_t number, const std::string &line) -> std::string {

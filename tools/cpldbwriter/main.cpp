@@ -1,6 +1,6 @@
 // kv4-cpldb-build: builds a Chinese database image from text inputs (readings, symbols,
-// further characters, components, strokes, phrases and the smaller tables), with the
-// syllable tries of the spellings the readings carry.
+// further characters, components and their uses, strokes, phrases and the smaller tables),
+// with the syllable tries of the spellings the readings carry.
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -15,10 +15,13 @@ const char kUsage[] =
     "         [--symbols <file>] [--further <file>] [--components <file>] [--strokes <file>]\n"
     "         [--phrases <file>] [--context-common <file>] [--start-common <file>]\n"
     "         [--smart-punct <file>] [--st <file>] [--cangjie <file>] [--names <file>]\n"
+    "         [--component-uses <file>]\n"
     "  UTF-8, one record a line, fields separated by tabs:\n"
     "  readings     character, pinyin or -, bopomofo or -, tone (1-5 or e.g. 5/35), frequency\n"
     "  symbols, further, components   character, frequency\n"
     "  strokes      character, strokes (digits 1-5)\n"
+    "  component-uses  component, own forms, sub-components, characters containing it\n"
+    "               (each a run of characters, - for none)\n"
     "  phrases      phrase, frequency[, syllables separated by spaces]\n"
     "  *-common     the characters in display order\n"
     "  smart-punct  context character, then up to 4 pairs of symbol and frequency\n"
@@ -38,7 +41,7 @@ int main(int argc, char **argv) {
                             "--symbols",      "--further",     "--components",
                             "--strokes",      "--phrases",     "--context-common",
                             "--start-common", "--smart-punct", "--st",
-                            "--cangjie",      "--names"};
+                            "--cangjie",      "--names",       "--component-uses"};
   std::string values[sizeof(kOptions) / sizeof(kOptions[0])];
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -84,6 +87,10 @@ int main(int argc, char **argv) {
            }),
       read(12, [&](const std::string &t) { return kv4cpldb::ParseCangjie(t, &db.cangjie); }),
       read(13, [&](const std::string &t) { return kv4cpldb::ParseCharacters(t, &db.names); }),
+      read(14,
+           [&](const std::string &t) {
+             return kv4cpldb::ParseComponentUses(t, &db.componentUses);
+           }),
   };
   for (const std::string &error : errors) {
     if (!error.empty()) return Fail(error);

@@ -36,8 +36,8 @@ void SpellPhraseSearch(LX5CPEngineRecord *record, const u8 *spelling, u8 length,
     u8 probe = LX5CPProbeNone;
     u8 *found = validation != nullptr ? &probe : nullptr;
     if (position == 0) {
-      const LX5CPUdbDescriptor *stores[2] = {&record->udb, &record->mdb};
-      for (const LX5CPUdbDescriptor *store : stores) {
+      LX5CPUdbDescriptor *stores[2] = {&record->udb, &record->mdb};
+      for (LX5CPUdbDescriptor *store : stores) {
         LX5_CP_GetUdbPhrases(record, store, &filter, request, wanted, found, list);
         if (validation == nullptr) continue;
         if (probe > *validation) *validation = probe;
