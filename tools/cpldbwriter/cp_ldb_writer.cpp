@@ -9,6 +9,7 @@
 #include "chinese/cp_spelling.h"
 #include "core/lx5_hash_step.h"
 #include "image_bytes.h"
+#include "shape_tables.h"
 #include "stroke_block.h"
 #include "syllable_tries.h"
 #include "text_input.h"
@@ -79,6 +80,7 @@ class Writer {
     if (error.empty()) error = MakePhraseLists();
     if (error.empty()) error = LayOutPhrases();
     if (error.empty()) error = CheckTables();
+    if (error.empty()) error = MakeShapeTables();
     std::vector<uint8_t> tries;
     if (error.empty()) error = MakeSyllableTries(&tries);
     if (!error.empty()) return error;
@@ -86,7 +88,7 @@ class Writer {
     out_.assign(db_.headerSize, 0);
     WriteHeader();
     Place(kSbiAt, tries);
-    Place(kCangjieAt, db_.cangjieBlock);
+    Place(kCangjieAt, cangjie_);
     if (hasBpmf_) SetU32(&out_, kBpmfAt, WritePhonetic(false));
     if (hasPinyin_) SetU32(&out_, kPinyinAt, WritePhonetic(true));
     if (!db_.phrases.empty()) SetU32(&out_, kPhraseAt, WritePhrases());
@@ -100,7 +102,7 @@ class Writer {
     }
     SetU32(&out_, kUnicodeAt, WriteUnicodeTable());
     SetU32(&out_, kIndexAt, WriteUnicodeIndex());
-    Place(kNameAt, db_.nameTable);
+    Place(kNameAt, nameTable_);
     Place(kNlmAt, db_.nlmBlock);
     if (!db_.contextCommon.empty()) SetU32(&out_, kContextCommonAt, WriteCommon(contextIds_));
     if (!db_.startCommon.empty()) SetU32(&out_, kStartCommonAt, WriteCommon(startIds_));
@@ -474,6 +476,27 @@ class Writer {
            " has no reading " + Quote(phrase.syllables[i]);
   }
 
+  // The Cangjie block and name table from their characters, by id and stroke id.
+  std::string MakeShapeTables() {
+    cangjie_ = db_.cangjieBlock;
+    nameTable_ = db_.nameTable;
+    std::map<char16_t, uint16_t> sidOf;
+    for (size_t sid = 0; sid < sidChars_.size(); ++sid) sidOf[sidChars_[sid]] = (uint16_t)sid;
+    if (!db_.cangjie.empty()) {
+      std::string error = BuildCangjieBlock(db_.cangjie, sidOf, &cangjie_);
+      if (!error.empty()) return error;
+    }
+    if (!db_.names.empty()) {
+      std::string error = BuildNameTable(db_.names, charPids_, sidOf, hasPinyin_ || hasBpmf_,
+                                         &nameTable_);
+      if (!error.empty()) return error;
+    }
+    if (!cangjie_.empty() && db_.headerSize <= kCangjieAt) {
+      return "a header of " + std::to_string(db_.headerSize) + " bytes has no Cangjie field";
+    }
+    return "";
+  }
+
   // --- syllable tries ---
 
   // The engine's symbols of a reading's syllable: pinyin with its first letter upper-case,
@@ -837,6 +860,8 @@ class Writer {
   std::vector<uint8_t> phraseData_;
   std::vector<size_t> listStarts_;  // by PID, then the end
   std::vector<uint16_t> segmentValues_;
+  std::vector<uint8_t> cangjie_;
+  std::vector<uint8_t> nameTable_;
 };
 
 }  // namespace

@@ -83,6 +83,12 @@ struct Pair {
   char16_t target = 0;
 };
 
+// A Cangjie code of a character that has strokes: 1 to 5 letters "A"-"Z".
+struct CangjieCode {
+  char16_t character = 0;
+  std::string code;
+};
+
 struct Database {
   // Header.
   uint16_t languageId = 225;                  // the LDB number, stored little-endian at 40
@@ -110,6 +116,10 @@ struct Database {
   // The syllable-trie sections to write, in directory order (none: no syllable tries).
   std::vector<uint8_t> syllableTries;
 
+  // The Cangjie block and the name table, built from these when given (else as given below).
+  std::vector<CangjieCode> cangjie;
+  std::vector<Character> names;
+
   // Blocks laid out elsewhere, written as given.
   std::vector<uint8_t> cangjieBlock;
   std::vector<uint8_t> nameTable;
@@ -136,6 +146,7 @@ constexpr size_t kMaxMappedIds = 0x7FFF;  // ids the maps can hold
 constexpr size_t kMaxSegments = 58;
 constexpr size_t kMaxIdsPerUnit = 8;
 constexpr size_t kTextBytes = 31;
+constexpr size_t kCangjieLetters = 5;
 
 // Builds the image. Returns "" on success, else a message naming what the format cannot hold.
 std::string BuildImage(const Database &database, Image *image);
@@ -160,6 +171,7 @@ bool BpmfCode(const std::u16string &syllable, uint32_t *code);
 //   common:       the characters in display order (white space ignored)
 //   smart punct:  context character, then up to 4 pairs of symbol and frequency
 //   S/T pairs:    simplified, traditional[, "s2t" or "t2s" for one direction only]
+//   Cangjie:      character, code (1 to 5 letters A-Z)
 std::string ParseReadings(const std::string &text, std::vector<Reading> *readings);
 std::string ParseCharacters(const std::string &text, std::vector<Character> *characters);
 std::string ParseStrokes(const std::string &text, std::vector<Strokes> *strokes);
@@ -169,6 +181,7 @@ std::string ParseCommon(const std::string &text, std::u16string *characters);
 std::string ParseSmartPunct(const std::string &text, std::vector<SmartPunct> *entries);
 std::string ParsePairs(const std::string &text, std::vector<Pair> *simplifiedToTraditional,
                        std::vector<Pair> *traditionalToSimplified);
+std::string ParseCangjie(const std::string &text, std::vector<CangjieCode> *codes);
 
 }  // namespace kv4cpldb
 

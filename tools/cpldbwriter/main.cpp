@@ -14,7 +14,8 @@ const char kUsage[] =
     "usage: kv4-cpldb-build --ldb <224|225|226> --readings <file> --output <file.ldb>\n"
     "         [--symbols <file>] [--further <file>] [--components <file>] [--strokes <file>]\n"
     "         [--phrases <file>] [--context-common <file>] [--start-common <file>]\n"
-    "         [--smart-punct <file>] [--st <file>] [--component-uses <file>]\n"
+    "         [--smart-punct <file>] [--st <file>] [--cangjie <file>] [--names <file>]\n"
+    "         [--component-uses <file>]\n"
     "  UTF-8, one record a line, fields separated by tabs:\n"
     "  readings     character, pinyin or -, bopomofo or -, tone (1-5 or e.g. 5/35), frequency\n"
     "  symbols, further, components   character, frequency\n"
@@ -24,7 +25,9 @@ const char kUsage[] =
     "  phrases      phrase, frequency[, syllables separated by spaces]\n"
     "  *-common     the characters in display order\n"
     "  smart-punct  context character, then up to 4 pairs of symbol and frequency\n"
-    "  st           simplified, traditional[, s2t or t2s]";
+    "  st           simplified, traditional[, s2t or t2s]\n"
+    "  cangjie      character, code (1 to 5 letters A-Z; the character needs strokes)\n"
+    "  names        character, frequency (characters common in names)";
 
 int Fail(const std::string &message) {
   std::cerr << "kv4-cpldb-build: " << message << "\n";
@@ -38,7 +41,7 @@ int main(int argc, char **argv) {
                             "--symbols",      "--further",     "--components",
                             "--strokes",      "--phrases",     "--context-common",
                             "--start-common", "--smart-punct", "--st",
-                            "--component-uses"};
+                            "--cangjie",      "--names",       "--component-uses"};
   std::string values[sizeof(kOptions) / sizeof(kOptions[0])];
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -82,7 +85,9 @@ int main(int argc, char **argv) {
              return kv4cpldb::ParsePairs(t, &db.simplifiedToTraditional,
                                          &db.traditionalToSimplified);
            }),
-      read(12,
+      read(12, [&](const std::string &t) { return kv4cpldb::ParseCangjie(t, &db.cangjie); }),
+      read(13, [&](const std::string &t) { return kv4cpldb::ParseCharacters(t, &db.names); }),
+      read(14,
            [&](const std::string &t) {
              return kv4cpldb::ParseComponentUses(t, &db.componentUses);
            }),

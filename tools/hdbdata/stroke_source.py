@@ -57,11 +57,12 @@ UNIHAN_FILES = ("OtherMappings", "DictionaryLikeData", "IRGSources")
 UNIHAN_FIELDS = {"kGB0", "kBigFive", "kHKSCS", "kHKGlyph", "kFrequency", "kTGH"}
 
 
-def read_unihan(folder):
-    """{field: {character: value}} for the fields used here, with the Unicode version."""
-    fields = {name: {} for name in UNIHAN_FIELDS}
+def read_unihan(folder, files=UNIHAN_FILES, wanted=UNIHAN_FIELDS):
+    """{field: {character: value}} for the wanted fields of the given Unihan files (by
+    default those used here), with the Unicode version."""
+    fields = {name: {} for name in wanted}
     version = ""
-    for name in UNIHAN_FILES:
+    for name in files:
         path = os.path.join(folder, "Unihan_%s.txt.bz2" % name)
         with bz2.open(path, "rt", encoding="utf-8") as lines:
             for line in lines:
