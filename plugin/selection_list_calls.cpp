@@ -1,6 +1,8 @@
 // The plug-in's calls into the selection list, finished words and reselection.
 #include "selection_list_calls.h"
 
+#include <algorithm>
+
 #include "utf16_units.h"
 
 namespace {
@@ -36,11 +38,13 @@ LX5STATUS noteWordDone(LX5AWHandle *handle, const QString &text) {
   return LX5AWNoteWordDone(handle, unitsOf(text), length, length);
 }
 
-// TODO(kv4): LX5AWReselectWord(handle, kdb, units, length, four byte outputs). Until then the
-// word is refused, so that the preedit keeps matching the engine's input.
+// The engine counts in 16 bits: an overlong word stays overlong (and refused), never wraps.
 LX5STATUS reselectWord(LX5AWHandle *handle, LX5KDBInfo *kdb, const QString &word) {
-  (void)handle;
-  (void)kdb;
-  (void)word;
-  return LX5_ERR_NOT_AVAILABLE;
+  const u16 length = (u16)std::min(word.size(), 0xFFFF);
+  u8 listCount = 0;
+  u8 defaultIndex = 0;
+  u8 shownAsChosen = 0;
+  u8 foundInHistory = 0;
+  return LX5AWReselectWord(handle, kdb, unitsOf(word), length, &listCount, &defaultIndex,
+                           &shownAsChosen, &foundInHistory);
 }

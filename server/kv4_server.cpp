@@ -2,6 +2,7 @@
 // engine status other than 0 is logged as one line and returned as the result.
 #include "kv4_server.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <iostream>
@@ -140,10 +141,18 @@ int Kv4Server::acceptWord(const std::string &word, bool appendSpace) {
   return resetState();
 }
 
-int Kv4Server::reactivateWord(const std::string &) {
-  // TODO(kv4): LX5AWReselectWord(handle, kdb, units, length, four byte outputs), logging
-  // "Kv4: Error reactivating a word: " + status, once reselection is built.
-  throwNotAvailableYet("reactivateWord");
+int Kv4Server::reactivateWord(const std::string &word) {
+  std::vector<u16> units = utf8ToUtf16(word);
+  // The engine counts in 16 bits: an overlong word stays overlong (and refused), never wraps.
+  const u16 length = (u16)std::min<size_t>(units.size(), 0xFFFF);
+  u8 listCount = 0;
+  u8 defaultIndex = 0;
+  u8 shownAsChosen = 0;
+  u8 foundInHistory = 0;
+  LX5STATUS status = LX5AWReselectWord(&handle, &kdb, units.data(), length, &listCount,
+                                       &defaultIndex, &shownAsChosen, &foundInHistory);
+  if (status != LX5_OK) std::cout << "Kv4: Error reactivating a word: " << status << std::endl;
+  return status;
 }
 
 int Kv4Server::setContext(const std::string &text) {

@@ -206,11 +206,15 @@ TEST_F(InputTest, AcceptPredictionChoosesOnlyAWordStillShown) {
   }
 }
 
-TEST_F(InputTest, ReactivateWordIsRefusedUntilReselectionExists) {
+TEST_F(InputTest, AReactivatedWordReplacesTheInputAndABlankIsRefused) {
   model->processSymbol("h");
   model->reactivateWord("hello");
-  EXPECT_EQ(Warnings(), QStringList{"Kv4: Error reactivating a word 10"});
-  EXPECT_EQ(model->preedit(), "h");
+  EXPECT_EQ(Warnings(), QStringList());
+  EXPECT_EQ(model->preedit(), "hello");
+  ClearLines();
+  model->reactivateWord(" ");
+  EXPECT_EQ(Warnings(), QStringList{"Kv4: Error reactivating a word 35"});
+  EXPECT_EQ(model->preedit(), "hello");
 }
 
 TEST_F(InputTest, ShiftStateIsKeptAsGivenAndSignalledOnChange) {

@@ -234,7 +234,6 @@ class NotificationAndBatchTest(ServerTestCase):
 class NotAvailableYetTest(ServerTestCase):
     def test_methods_of_engines_not_built_answer_an_error(self):
         calls = [
-            ("reactivateWord", ["hello"]),
             ("processSymbolCp", ["a"]),
             ("processBackspaceCp", None),
             ("resetStateCp", None),
@@ -370,6 +369,17 @@ class AcceptTest(ServerTestCase):
         self.assertEqual(self.client.call("acceptWord", {"word": "na\u00efve", "appendSpace": False}),
                          0)
 
+
+    def test_reactivating_a_word(self):
+        self.client.start_typing()
+        self.client.type_keys("hel")
+        self.assertEqual(self.client.call("acceptPrediction", [0]), 0)
+        # The word comes back as the input, with a list to choose from again.
+        self.assertEqual(self.client.call("reactivateWord", ["hello"]), 0)
+        self.assertNotEqual(self.client.call("getCandidates"), [])
+        self.assertEqual(self.client.call("reactivateWord", {"word": " "}), 35)
+        self.assertIn("Kv4: Error reactivating a word: 35\n", self.server.stdout())
+        self.assertEqual(self.client.call("processBackspace"), 0)  # "hello" is still the input
 
 class FreshServerTest(unittest.TestCase):
     def test_keys_before_any_layout(self):
