@@ -357,7 +357,9 @@ i32 dictionaryScore(VarnekRecognizerState *state, VarnekStringCandidate *entry, 
     if ((entry->dictionaryFlags & bit) == 0) continue;
     u32 kind;
     i32 v = dictionaryMatchString(state, units + i, length - i, &kind, mode);
-    if (v >= 0 && i < count) flags |= bit;
+    // Every tail that begins a word is tried again once the string grows, the last
+    // character's own too: without it no word could begin after the context.
+    if (v >= 0) flags |= bit;
     const i32 tail = length - i;
     if (v > 0 && tail > 2) v += ((tail < 6 ? tail : 6) - 2) * (255 - v) / 4;
     if (v < 0) continue;

@@ -136,6 +136,11 @@ TEST_F(Dictionaries, TheTailsOfAStringAreScoredAgainstTheDictionary) {
   entry.dictionaryFlags = 0xFF;
   EXPECT_EQ(dictionaryScore(session.state(), &entry, units, -1, 3, 2), -1);
   EXPECT_EQ(entry.dictionaryFlags, 0);
+  // The last character's own tail is flagged too, so that a word may begin there.
+  const u16 begins[] = {kKou, kRen};
+  entry.dictionaryFlags = 0xFF;
+  EXPECT_EQ(dictionaryScore(session.state(), &entry, begins, 1, 2, 0), 150 / 2 + 120);
+  EXPECT_EQ(entry.dictionaryFlags, 0x02);
   // A prefix of three units is raised: 90 + (3 - 2) * (255 - 90) / 4.
   const u16 prefix[] = {kRen, kZhong, kShi};
   entry.dictionaryFlags = 0xFF;
