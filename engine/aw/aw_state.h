@@ -111,6 +111,10 @@ struct LX5AWDLMRuntime {
   u16 wSlotCache[LX5AWDLMSlotCacheSize];  // word slot by hash & 0xFFF; 0xFFFF none; a hint
   LX5AWContextWord tokens[LX5AWDLMContextTokens];
   u8 bTokenSpecial[LX5AWDLMContextTokens];  // 1 for a class token
+  // Word-change notes: the changed word with two words either side (record 2 is the word),
+  // and one n-gram of them, its last word first.
+  LX5AWContextWord changeWindow[5];
+  LX5AWContextWord changeNgram[3];
 };
 static_assert(sizeof(LX5AWDLMRuntime) <= LX5AWDLMRuntimeBytes, "the DLM region keeps its size");
 

@@ -2,7 +2,7 @@
 // check and the repair of a stored image, and the reset to an empty image.
 #include <string.h>
 
-#include "userdata/dlm_store.h"
+#include "userdata/dlm_source.h"
 
 namespace {
 
@@ -30,6 +30,8 @@ void _LX5AWDLMRaiseChangeCounter(u8 *image) {
 void _LX5AWDLMResetRuntime(LX5AWHandle *handle) {
   LX5AWEngineState *state = handle->pState;
   for (LX5AWDLMContextCache &cache : state->dlm.contextCache) cache = {DlmNone, 0, 0, 1};
+  // Another image's count says nothing of this one.
+  _LX5AWDLMForgetContextCount(handle);
   state->wDlmNegativeCount = 0;
   state->dlm.dwExplicitNewest = 0;
   state->dlm.dwExplicitKeyCounter = 0;

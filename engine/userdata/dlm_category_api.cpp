@@ -1,8 +1,28 @@
 // The integrator's interface to the learned model's categories: counting and reading them,
 // switching them on and off, creating or updating one, and adding its words and predictions.
+#include <string.h>
+
 #include "userdata/dlm_learn.h"
 
 namespace {
+
+// The engine's context words and raw context, put back after a call that borrows them.
+struct SavedContext {
+  u16 rawLength;
+  u16 raw[LX5AWRawContextCapacity];
+  LX5AWContextWord words[LX5AWContextWordCount];
+
+  explicit SavedContext(const LX5AWEngineState *state) : rawLength(state->wRawContextLen) {
+    memcpy(raw, state->wRawContext, sizeof(raw));
+    memcpy(words, state->contextWords, sizeof(words));
+  }
+  void restore(LX5AWHandle *handle) const {
+    LX5AWEngineState *state = handle->pState;
+    state->wRawContextLen = rawLength;
+    memcpy(state->wRawContext, raw, sizeof(raw));
+    memcpy(state->contextWords, words, sizeof(words));
+  }
+};
 
 // Flags bit 0 restricts a category to ordinary (mode-100) words.
 const u32 kOrdinaryWordsOnly = 1;
@@ -133,10 +153,14 @@ LX5STATUS LX5AWDLMAddCategoryPrediction(LX5AWHandle *handle, u16 id, u16 languag
     return LX5_ERR_PARAM;
   }
   bool withContext = contextLength != 0;
+  // The given context stands in for the engine's only while the n-gram is learned.
+  SavedContext saved(handle->pState);
   if (withContext) {
-    // The caller's context is not restored afterwards.
     status = LX5AWFillContextBuffer(handle, context, contextLength);
-    if (status != LX5_OK) return status;
+    if (status != LX5_OK) {
+      saved.restore(handle);
+      return status;
+    }
   }
   u16 frequency = order >= 2 ? 1 : count;
   u32 ldbNumber = language < 0x100 ? 0x100u + language : language;
@@ -145,6 +169,7 @@ LX5STATUS LX5AWDLMAddCategoryPrediction(LX5AWHandle *handle, u16 id, u16 languag
   if (withContext && slot != DlmNone) {
     _LX5AWDLMLearnNgramOfOrder(handle, order, slot, ldbNumber, count, 1, nullptr, 0);
   }
+  if (withContext) saved.restore(handle);
   return LX5_OK;
 }
 

@@ -267,6 +267,8 @@ i32 _LX5AW_DLM_ValidateAllContent(LX5AWHandle *handle, LX5AWDLMFaultCounts *coun
       repairRepeatedSuccessors(handle, image);
       *repaired = 1;
     }
+    // A repaired image is a changed one for every reader that caches what it read.
+    if (*repaired) _LX5AWDLMRaiseChangeCounter(image);
   }
   return (i32)total;
 }

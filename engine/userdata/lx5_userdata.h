@@ -163,6 +163,18 @@ i32 _LX5AW_DLM_ValidateAllContent(LX5AWHandle *handle, LX5AWDLMFaultCounts *coun
 // A one-line status text of the learned data (no terminator); length 0 when none.
 void _LX5AW_DLM_GetMagicString(LX5AWHandle *handle, u16 *buffer, u16 bufferSize, u16 *length);
 
+// A word replaced inside written text: what the learned model learned of the old word in
+// its surroundings (two words either side) is unlearned and the new word learned there.
+// Exactly one of oldWord and newWord is given (wordLength is its length); the span
+// [position, position + spanLength) of the text shows the other word (length 0: the old
+// word was removed, or the new one is inserted at the position). Leaves the context at the
+// end of the new word. 7 position or span outside the text, 9 missing text or words, 27
+// both words, nothing to change, a word or span above 64 units or an insertion inside a
+// word, 91 no learned-data image, 22 a damaged one, 35 invalid units.
+LX5STATUS LX5AWNoteWordChanged(LX5AWHandle *handle, const u16 *text, u32 textLength, u32 position,
+                               u16 spanLength, const u16 *oldWord, const u16 *newWord,
+                               u16 wordLength);
+
 // The text before the cursor: its last words become the six context words, its last 69 units
 // the raw context; length 0 clears the context.
 LX5STATUS LX5AWFillContextBuffer(LX5AWHandle *handle, const u16 *text, u32 length);

@@ -34,6 +34,19 @@ u8 _LX5AWDLMIsPredictionReady(LX5AWHandle *handle);
 // attached and enabled image); force is set for an empty input.
 f32 _LX5AWDLMGetMixWeight(LX5AWHandle *handle, u8 force);
 
+// The learned model's probability (as a list score: p x 2^32, 1.0 for a deleted word) of a
+// word after the context word and the engine's context words, and the order that gave it;
+// 1 when found. With wantVariant a successor that differs only in case counts too and is
+// written to variant (length 0 when the word itself was found).
+u8 _LX5AWDLMGetNgramScore(LX5AWHandle *handle, const LX5AWContextWord *contextWord,
+                          const LX5AWContextWord *word, f32 *score, u8 *order, u8 wantVariant,
+                          LX5AWContextWord *variant);
+// The same for units after the engine's context words alone, backed off to the word's own
+// frequency; ownDepth leaves the word's own occurrence out of the orders below it. Score
+// and order are always written (0 and 0 when nothing is found).
+void _LX5AWDLMGetContextScore(LX5AWHandle *handle, const u16 *units, u16 length, f32 *score,
+                              u8 *order, u8 ownDepth);
+
 // Word sources that offer candidates inside the caller's open search session over the
 // segment start .. start + length - 1; compoundType is passed through to the insertion.
 // They answer 0 or the first failure of the insertion.

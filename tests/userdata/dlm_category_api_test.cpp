@@ -1,5 +1,7 @@
 // The integrator's category calls: counting and reading categories, their state, creating and
 // updating them within the table's 32 records, and adding their words and predictions.
+#include <cstring>
+
 #include "dlm_fixture.h"
 
 namespace {
@@ -153,4 +155,36 @@ TEST_F(CategoryApiTest, WordsAndPredictions) {
   EXPECT_EQ(dlm.Successors(0, 0), (std::vector<std::pair<u16, u16>>{{slot, 6}}));
   EXPECT_EQ(Get16(dlm.image, img::ContextCount(1)), 0);
   EXPECT_EQ(dlm.StoreFault(), 0u);
+}
+
+// A prediction with a context of its own leaves the caller's context words and text as they
+// were, and its change shows in the change counter.
+TEST_F(CategoryApiTest, APredictionKeepsTheCallersContext) {
+  ASSERT_EQ(Add(300), LX5_OK);
+  const std::u16string before = u"see you ";
+  ASSERT_EQ(LX5AWFillContextBuffer(dlm.h(), (const u16 *)before.data(), (u32)before.size()),
+            LX5_OK);
+  struct {
+    LX5AWContextWord contextWords[LX5AWContextWordCount];
+    u16 wRawContextLen;
+    u16 wRawContext[LX5AWRawContextCapacity];
+  } saved;
+  memcpy(saved.contextWords, dlm.st()->contextWords, sizeof(saved.contextWords));
+  saved.wRawContextLen = dlm.st()->wRawContextLen;
+  memcpy(saved.wRawContext, dlm.st()->wRawContext, sizeof(saved.wRawContext));
+  const std::u16string context = u"dear";
+  const std::u16string word = u"friend";
+  for (int round = 0; round < 2; ++round) {
+    u32 counter = Get32(dlm.image, img::kCounter);
+    ASSERT_EQ(LX5AWDLMAddCategoryPrediction(dlm.h(), 300, 9, 2, (const u16 *)context.data(),
+                                            (u16)context.size(), (const u16 *)word.data(),
+                                            (u16)word.size(), 2, 100),
+              LX5_OK);
+    EXPECT_GT(Get32(dlm.image, img::kCounter), counter) << "round " << round;
+    EXPECT_EQ(memcmp(dlm.st()->contextWords, saved.contextWords, sizeof(saved.contextWords)), 0);
+    EXPECT_EQ(dlm.st()->wRawContextLen, saved.wRawContextLen);
+    EXPECT_EQ(memcmp(dlm.st()->wRawContext, saved.wRawContext, sizeof(saved.wRawContext)), 0);
+  }
+  u16 slot = dlm.SlotAt((u32)dlm.Find(word, 265, 300));
+  EXPECT_EQ(dlm.Successors(0, 0), (std::vector<std::pair<u16, u16>>{{slot, 2}}));
 }

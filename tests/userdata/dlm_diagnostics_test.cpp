@@ -137,8 +137,11 @@ TEST_F(DiagnosticsTest, RepairsOfFrequenciesAndRepeatedSuccessors) {
   std::vector<u8> before = dlm.image;
   EXPECT_EQ(Check(), 1);
   EXPECT_EQ(dlm.image, before);
+  // A repair changes the image, which its change counter tells every reader.
+  const u32 counter = Get32(dlm.image, img::kCounter);
   ASSERT_EQ(_LX5AW_DLM_ValidateAllContent(dlm.h(), &counts, 1, &repaired), 1);
   EXPECT_EQ(repaired, 1);
+  EXPECT_EQ(Get32(dlm.image, img::kCounter), counter + 1);
   // Learned words: 1 plus the bigram chunk entries they stand in; category words untouched.
   EXPECT_EQ(dlm.FrequencyOf(u"aa"), 2);
   EXPECT_EQ(dlm.FrequencyOf(u"bb"), 2);
@@ -146,6 +149,10 @@ TEST_F(DiagnosticsTest, RepairsOfFrequenciesAndRepeatedSuccessors) {
   EXPECT_EQ(dlm.Successors(0, 0), (std::vector<std::pair<u16, u16>>{{a, 1}, {b, 1}, {c, 5}}));
   EXPECT_EQ(dlm.Successors(1, 0), (std::vector<std::pair<u16, u16>>{{a, 1}, {b, 1}}));
   EXPECT_EQ(Check(), 0);
+  // Nothing to repair, nothing changed.
+  ASSERT_EQ(_LX5AW_DLM_ValidateAllContent(dlm.h(), &counts, 1, &repaired), 0);
+  EXPECT_EQ(repaired, 0);
+  EXPECT_EQ(Get32(dlm.image, img::kCounter), counter + 1);
 
   // A repeated successor goes, keeping its first entry.
   dlm.AddContext(0, 4, {{a, 1}, {b, 1}, {a, 1}});

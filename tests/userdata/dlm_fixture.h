@@ -71,6 +71,40 @@ inline u32 TestHash(const std::u16string &text) {
   return h;
 }
 
+// A context appended by hand to the attached image: one successor in place (a single pair
+// of count 0), or a chain of chunks that the store hands out, with its successors in order.
+inline u16 AddDlmContext(LX5AWHandle *handle, std::vector<u8> &image, u32 table, u32 key,
+                         const std::vector<std::pair<u16, u16>> &successors) {
+  u16 index = Get16(image, img::ContextCount(table));
+  u32 at = img::Context(table, index);
+  Put32(image, at, key);
+  if (successors.size() == 1 && successors[0].second == 0) {
+    Put16(image, at + 4, successors[0].first);
+    image[at + 6] = 0;
+  } else {
+    u16 previous = 0xFFFF;
+    for (size_t k = 0; k < successors.size(); ++k) {
+      if (k % 6 == 0) {
+        u16 chunk = _LX5AWDLMAllocChunk(handle, table);
+        EXPECT_NE(chunk, 0xFFFF);
+        if (previous == 0xFFFF) {
+          Put16(image, at + 4, chunk);
+        } else {
+          Put16(image, img::Chunk(table, previous) + 24, chunk);
+        }
+        previous = chunk;
+      }
+      u32 entry = img::Chunk(table, previous) + 4 * (k % 6);
+      Put16(image, entry, successors[k].first);
+      Put16(image, entry + 2, successors[k].second);
+    }
+    image[at + 6] = (u8)successors.size();
+  }
+  Put16(image, img::ContextCount(table), (u16)(index + 1));
+  _LX5AWDLMRaiseGeneration(handle, table);
+  return index;
+}
+
 // An engine with a zero-filled image of the right size attached.
 struct DlmEngine : AwEngine {
   std::vector<u8> image = std::vector<u8>(img::kSize, 0);
@@ -153,37 +187,8 @@ struct DlmEngine : AwEngine {
     return texts;
   }
 
-  // A context appended by hand: one successor in place, or a chain of chunks that the store
-  // hands out, with its successors in order.
   u16 AddContext(u32 table, u32 key, const std::vector<std::pair<u16, u16>> &successors) {
-    u16 index = Get16(image, img::ContextCount(table));
-    u32 at = img::Context(table, index);
-    Put32(image, at, key);
-    if (successors.size() == 1 && successors[0].second == 0) {
-      Put16(image, at + 4, successors[0].first);
-      image[at + 6] = 0;
-    } else {
-      u16 previous = 0xFFFF;
-      for (size_t k = 0; k < successors.size(); ++k) {
-        if (k % 6 == 0) {
-          u16 chunk = _LX5AWDLMAllocChunk(h(), table);
-          EXPECT_NE(chunk, 0xFFFF);
-          if (previous == 0xFFFF) {
-            Put16(image, at + 4, chunk);
-          } else {
-            Put16(image, img::Chunk(table, previous) + 24, chunk);
-          }
-          previous = chunk;
-        }
-        u32 entry = img::Chunk(table, previous) + 4 * (k % 6);
-        Put16(image, entry, successors[k].first);
-        Put16(image, entry + 2, successors[k].second);
-      }
-      image[at + 6] = (u8)successors.size();
-    }
-    Put16(image, img::ContextCount(table), (u16)(index + 1));
-    _LX5AWDLMRaiseGeneration(h(), table);
-    return index;
+    return AddDlmContext(h(), image, table, key, successors);
   }
 
   // The successors {slot, count} of a context, read along its chain.

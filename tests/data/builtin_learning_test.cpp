@@ -1,0 +1,109 @@
+// Learning from what the user selects, with the built-in English database and a learned-data
+// image attached as the hosts attach it: typed words come back as completions, and a word
+// chosen after another comes back as the next word after it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "typing_host.h"
+#include "userdata/lx5_userdata.h"
+
+namespace {
+
+struct LearningHost : TypingHost {
+  std::vector<u8> image = std::vector<u8>(LX5AWDLMGetDataSize(), 0);
+  std::u16string text;  // what was written so far
+
+  void Start() {
+    TypingHost::Start();
+    ASSERT_EQ(LX5AWDLMInit(&handle, image.data(), (u32)image.size()), LX5_OK);
+  }
+
+  // Types the word key by key (characters without a key as explicit symbols) after a fresh
+  // start of the input, and returns the words shown after the last one.
+  std::vector<std::u16string> Type(const std::u16string &word) {
+    EXPECT_EQ(LX5ClearAllSymbs(symb.get()), LX5_OK);
+    std::vector<std::u16string> shown;
+    for (char16_t c : word) {
+      if (c >= u'a' && c <= u'z') {
+        shown = Press(c);
+      } else {
+        EXPECT_EQ(LX5AddExplicitSymb(symb.get(), c, 0, 0, 255), LX5_OK);
+        shown = BuildShownWords(&handle);
+      }
+    }
+    return shown;
+  }
+
+  // Chooses list word `index` (0 is the input as typed), writes it with a blank after it and
+  // starts the next word, as a host does.
+  void Choose(u8 index, const std::u16string &word) {
+    ASSERT_EQ(LX5AWSelLstSelWord(&handle, index, 1), LX5_OK);
+    text += word + u" ";
+    ASSERT_EQ(LX5ClearAllSymbs(symb.get()), LX5_OK);
+    ASSERT_EQ(LX5AWFillContextBuffer(&handle, (const u16 *)text.data(), (u32)text.size()),
+              LX5_OK);
+  }
+
+  // Types the word and chooses it where the list shows it, else as typed.
+  void TypeAndChoose(const std::u16string &word) {
+    std::vector<std::u16string> shown = Type(word);
+    auto at = std::find(shown.begin(), shown.end(), word);
+    // A shown word i is list word i + 1.
+    Choose(at == shown.end() ? 0 : (u8)(at - shown.begin() + 1), word);
+  }
+
+  // Every word of the list, word 0 included: with nothing typed there is no exact input,
+  // and word 0 is a prediction like the others.
+  std::vector<std::u16string> WholeList() {
+    u8 count = 0, defaultIndex = 0;
+    u16 gdb = 0;
+    EXPECT_EQ(LX5AWSelLstBuild(&handle, &count, &defaultIndex, &gdb), LX5_OK);
+    std::vector<std::u16string> words;
+    for (u8 p = 0; p < count; ++p) {
+      LX5AWWordInfo *word = nullptr;
+      EXPECT_EQ(LX5AWSelLstGetWord(&handle, &word, p), LX5_OK);
+      words.emplace_back((const char16_t *)word->wUnits, word->wWordLen);
+    }
+    return words;
+  }
+};
+
+bool Shows(const std::vector<std::u16string> &shown, const std::u16string &word) {
+  return std::find(shown.begin(), shown.end(), word) != shown.end();
+}
+
+}  // namespace
+
+// A word learned from one choice is tentative and ranks low: its first five letters bring
+// it into the list, where no database word spells them.
+TEST(BuiltinLearning, AWordSelectedAsTypedIsOfferedForItsFirstLetters) {
+  LearningHost host;
+  host.Start();
+  const std::u16string word = u"zorblat";
+  EXPECT_FALSE(Shows(host.Type(u"zorbl"), word));
+  host.Type(word);
+  host.Choose(0, word);
+  std::vector<std::u16string> shown = host.Type(u"zorbl");
+  EXPECT_TRUE(Shows(shown, word)) << "shown: " << JoinedWords(shown);
+}
+
+TEST(BuiltinLearning, AWordChosenThreeTimesAfterAnotherIsPredictedAfterIt) {
+  LearningHost host;
+  host.Start();
+  const std::u16string before = u"kv4 ";
+  ASSERT_EQ(LX5AWFillContextBuffer(&host.handle, (const u16 *)before.data(), (u32)before.size()),
+            LX5_OK);
+  EXPECT_FALSE(Shows(host.WholeList(), u"rocks"));
+  ASSERT_EQ(LX5AWFillContextBuffer(&host.handle, nullptr, 0), LX5_OK);
+  for (int round = 0; round < 3; ++round) {
+    host.TypeAndChoose(u"kv4");
+    host.TypeAndChoose(u"rocks");
+  }
+  ASSERT_EQ(LX5AWFillContextBuffer(&host.handle, (const u16 *)before.data(), (u32)before.size()),
+            LX5_OK);
+  std::vector<std::u16string> listed = host.WholeList();
+  EXPECT_TRUE(Shows(listed, u"rocks")) << "listed: " << JoinedWords(listed);
+}
