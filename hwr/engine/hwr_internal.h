@@ -7,6 +7,40 @@
 
 enum : u32 { HwrDynamicDbMarker = 0xDEADBEEF };
 
+// The user allograph database: a header of marker and count, then the entries, and room
+// for one more entry after the last.
+enum : u32 {
+  HwrAllographHeaderBytes = 8,
+  HwrAllographEntryBytes = 272,
+  HwrAllographShapeOffset = 16,
+  HwrAllographShapeBytes = 256,
+  HwrDynamicDbEmptyBytes = HwrAllographHeaderBytes + HwrAllographEntryBytes,
+};
+
+// The byte size of a user allograph database block of count entries.
+inline size_t dynamicDatabaseBytes(u32 count) {
+  return HwrDynamicDbEmptyBytes + (size_t)HwrAllographEntryBytes * count;
+}
+inline void storeU16(u8 *at, u16 value) {
+  at[0] = (u8)value;
+  at[1] = (u8)(value >> 8);
+}
+inline void storeU32(u8 *at, u32 value) {
+  for (i32 i = 0; i < 4; ++i) at[i] = (u8)(value >> (8 * i));
+}
+
+// True when the size bytes at db hold a user allograph database whose every entry the
+// recognizer may read: the count within the block, and each entry's fields and coded shape
+// well formed.
+bool dynamicDatabaseFits(const void *db, u32 size);
+
+// Codes one written sample, turned by angle (0 or 180) first, and appends it to *db; the
+// step of varnekCJKAddAllograph after its pointer checks.
+int addAllographCore(VarnekDynamicDatabase **db, const VarnekInk *ink, const u16 *text,
+                     u32 textLength, const VarnekCategorySelection *selection, i32 reservedA,
+                     i32 reservedB, i32 styleOption, i32 reservedC,
+                     const VarnekAllocator *allocator, i32 angle);
+
 // A rotation centre; wider than a point, since a box centre can lie beyond the i16 range.
 typedef struct HwrCentre {
   i32 x;
@@ -81,6 +115,12 @@ i32 candidateRotationHint(const VarnekRecognizerState *state, const VarnekString
 void estimateSymbolBox(VarnekRecognizerState *state, i32 symbol, i32 prototype, VarnekBox *out);
 
 // Log lines, written while a log writer is installed.
+// Writes value in base 10 or 16 (upper case) with a zero at the end; the length, or 0 and
+// nothing written when the digits, a sign and the zero do not fit size bytes.
+i32 formatInteger(i32 value, i32 base, char *buffer, i32 size);
+void logText(VarnekSession *session, const char *text);
+// The event text, the dictionary identifier in hexadecimal and a line end.
+void logDictionaryEvent(VarnekSession *session, const char *event, u32 identifier);
 void logSessionSettings(VarnekSession *session, const VarnekSessionSettings *settings);
 void logPageStart(VarnekSession *session);
 void logArcEvent(VarnekSession *session, const char *event, i32 arcId);

@@ -45,10 +45,6 @@ enum { HwrSplitValueX = 0, HwrSplitPointX = 1, HwrSplitValueY = 2, HwrSplitPoint
 // Log states of a session.
 enum { HwrLogIdle = 0, HwrLogResultPending = 1, HwrLogResultAccepted = 2 };
 
-typedef struct VarnekPoint {
-  i16 x;
-  i16 y;
-} VarnekPoint;
 static_assert(sizeof(VarnekPoint) == 4, "points are stored as two i16");
 static_assert(sizeof(VarnekBox) == 8, "a box is four 16-bit values");
 
@@ -206,17 +202,40 @@ typedef struct VarnekArcWorkArea {
   i32 angleHistogram[HwrAngleHistogramWords];
 } VarnekArcWorkArea;
 
+// The attached word dictionary: its image, bound in place, and what its header says. The
+// block boundaries stay in the image and are read where a group's offset needs them.
+typedef struct VarnekDictionaryState {
+  const u8 *image;
+  u32 length;
+  u32 marker;  // 5160 once a dictionary has been attached
+  u32 kind;    // 225 while an image is bound
+  u32 codeCount;         // X: every code
+  u32 wordCodeCount;     // X - b
+  u32 firstCodeCount;    // X - b - a: codes that may begin a word
+  u32 rangeBlock;        // I
+  u32 unitTable;         // U
+  u32 codeList;          // L
+  u32 sections[5];       // the header's further section offsets
+  u32 indexTables[2];    // the two word-list index tables, as image offsets
+  u32 blockCount;        // k
+  u32 word105;
+  u32 extraTable;        // T, 0 when absent
+  u16 extraCount;        // n
+  u16 extraWidth;        // m
+  i32 searchWords[3];
+} VarnekDictionaryState;
+
 // Room of the recognition core: the scored-prototype bitmap and the counter of the tree
-// search, and the feature scratch in the candidate buffer (the line-fit sums and the
-// part-split arrays, never used at once); the rest is kept for the dictionary state.
-enum { HwrCoreAreaBytes = 8040 };
+// search, the feature scratch in the candidate buffer (the line-fit sums and the part-split
+// arrays, never used at once), and the dictionary state.
+enum { HwrCoreAreaBytes = 8024 };
 
 typedef struct VarnekCoreArea {
   u8 scoredPrototypes[HwrSubsetBitmapBytes];
   i32 membersExamined;
   VarnekLineFitSums *lineFitSums;
   VarnekSplitScratch *splitScratch;
-  u8 reserved[HwrCoreAreaBytes - HwrSubsetBitmapBytes - 4 - 2 * sizeof(void *)];
+  VarnekDictionaryState dictionary;
 } VarnekCoreArea;
 static_assert(sizeof(VarnekCoreArea) == HwrCoreAreaBytes, "the core area keeps its size");
 

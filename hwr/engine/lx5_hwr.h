@@ -3,6 +3,8 @@
 #ifndef KV4_LX5_HWR_H
 #define KV4_LX5_HWR_H
 
+#include <stddef.h>
+
 #include "core/lx5_types.h"
 
 typedef enum _tagVARNEK_STATUS {
@@ -35,6 +37,7 @@ typedef enum _tagVARNEK_STATUS {
   VARNEK_ERR_BAD_DICTIONARY = 30,
   VARNEK_ERR_NO_CATEGORIES = 31,
   VARNEK_ERR_NO_LANGUAGES = 32,
+  VARNEK_ERR_TOO_LONG_ALLOGRAPH = 33,  // an allograph of more than one character
   VARNEK_ERR_PAGE_FULL = 34,
   VARNEK_ERR_CATEGORY_MASK = 35,
   VARNEK_ERR_NO_LOG_WRITER = 36,
@@ -108,6 +111,12 @@ typedef struct VarnekBox {
   u16 width;
 } VarnekBox;
 
+// One pen point.
+typedef struct VarnekPoint {
+  i16 x;
+  i16 y;
+} VarnekPoint;
+
 // The group of category and language ids that selects what may be recognised.
 typedef struct VarnekCategorySelection {
   const i32 *categories;
@@ -139,6 +148,9 @@ typedef struct VarnekSessionSettings {
   // Byte size of the staticDB image: the format carries none, and the reader checks every
   // offset against it.
   u32 staticDBSize;
+  // Byte size of the dynamicDB block, which a host may have stored and read back: the
+  // session checks every entry against it before recognition reads one.
+  u32 dynamicDBSize;
 } VarnekSessionSettings;
 
 typedef struct VarnekRecognitionSettings {
@@ -204,6 +216,60 @@ int varnekCJKRecognize(VarnekSession *session, VarnekCandidate *results, u32 max
                        u16 *resultCount, u16 maxUnits, const VarnekRecognitionSettings *rs,
                        const VarnekInterrupt *interrupt);
 int varnekCJKNoteSelectedCandidate(VarnekSession *session, i32 index);
+
+// The memory functions the user allograph database calls take their blocks from.
+typedef struct VarnekAllocator {
+  void *(*allocate)(size_t size, void *userData);
+  void *(*allocateZeroed)(size_t count, size_t size, void *userData);
+  void (*release)(void *pointer, void *userData);
+  void *userData;
+} VarnekAllocator;
+
+// One arc of a written sample; the points are the caller's.
+typedef struct VarnekInkArc {
+  i32 pointCount;
+  const VarnekPoint *points;
+} VarnekInkArc;
+
+// A written sample: its arcs in writing order.
+typedef struct VarnekInk {
+  i32 arcCount;
+  const VarnekInkArc *arcs;
+} VarnekInk;
+
+// The user allograph database: a block the engine makes and grows through the allocator.
+typedef struct VarnekDynamicDatabase VarnekDynamicDatabase;
+
+int varnekCJKDynamicDatabaseIsValid(const VarnekDynamicDatabase *db);
+int varnekCJKGetDynamicDatabaseByteSize(const VarnekDynamicDatabase *db, i32 *size);
+int varnekCJKCreateDynamicDatabase(VarnekDynamicDatabase **out, const VarnekAllocator *allocator);
+int varnekCJKDestroyDynamicDatabase(VarnekDynamicDatabase **inOut, const VarnekAllocator *allocator);
+// Adds the written sample as an allograph of symbol (one character) in the categories of
+// selection; the block at *inOut is replaced by a larger one.
+int varnekCJKAddAllograph(VarnekDynamicDatabase **inOut, const VarnekInk *ink, const u16 *symbol,
+                          u32 symbolLength, const VarnekCategorySelection *selection,
+                          i32 reservedA, i32 reservedB, i32 styleOption, i32 reservedC,
+                          const VarnekAllocator *allocator);
+
+// Word dictionaries: a source image is attached in place and must outlive the attachment.
+typedef struct VarnekConversionSettings {
+  u32 kind;
+  u32 option;
+  u16 length;
+} VarnekConversionSettings;
+
+int varnekCJKAttachSrcDictionary(VarnekSession *session, const void *image, u32 length);
+int varnekCJKDetachDictionary(VarnekSession *session, const void *image);
+int varnekCJKConvertDictionary(const void *source, const void *target, u32 targetLength,
+                               const VarnekConversionSettings *settings, void **converted,
+                               const VarnekAllocator *allocator);
+int varnekCJKDestroyConvertedDictionary(void *dictionary, const VarnekAllocator *allocator);
+int varnekCJKAttachConvertedDictionary(VarnekSession *session, const void *dictionary);
+
+// The text log, written through writer while it is installed.
+int varnekCJKStartLogging(VarnekSession *session, void *userData, VarnekLogWriter writer);
+int varnekCJKStopLogging(VarnekSession *session);
+int varnekCJKLogAcceptedResult(VarnekSession *session, const u16 *text, i32 length);
 
 // Static database queries; dbSize is the byte size of the image at db.
 int varnekCJKDatabaseGetVersion(const void *db, u32 dbSize, char *dst, i32 dstLength);

@@ -49,8 +49,9 @@ int validateSessionSettings(const VarnekSessionSettings *s) {
   if (s == nullptr) return VARNEK_ERR_NO_SETTINGS;
   if (s->staticDB != nullptr && checkDatabaseHeader(s->staticDB, s->staticDBSize) != VARNEK_OK)
     return VARNEK_ERR_BAD_STATIC_DB;
-  // The user allograph database is the engine's own block; its first word is its marker.
-  if (s->dynamicDB != nullptr && !isDynamicDatabase(s->dynamicDB, 4))
+  // A user allograph database may have been stored and read back by the host: every entry
+  // is checked against the block's size before recognition reads one.
+  if (s->dynamicDB != nullptr && !dynamicDatabaseFits(s->dynamicDB, s->dynamicDBSize))
     return VARNEK_ERR_BAD_DYNAMIC_DB;
   if (s->staticDB == nullptr && s->dynamicDB == nullptr) return VARNEK_ERR_NO_STATIC_DB;
 

@@ -61,9 +61,10 @@ TEST_F(SessionLife, AFailedBeginLeavesAClearedInvalidBlockThatMayBeRetried) {
   host.settings.writingMode = 4;
   EXPECT_EQ(varnekCJKBeginSession(session.s(), host.get(), nullptr), 121);
   host.settings.writingMode = VarnekWritingBoxed;
-  const uint8_t dynamic[4] = {0xEF, 0xBE, 0xAD, 0xDE};
+  const uint8_t dynamic[8] = {0xEF, 0xBE, 0xAD, 0xDE, 0, 0, 0, 0};
   host.settings.staticDB = nullptr;
   host.settings.dynamicDB = dynamic;
+  host.settings.dynamicDBSize = sizeof(dynamic);
   EXPECT_EQ(varnekCJKBeginSession(session.s(), host.get(), nullptr), 3);
   host.settings.dynamicDB = nullptr;
   host.settings.staticDB = image.bytes.get();

@@ -4,7 +4,7 @@
 namespace {
 
 const u16 kSubset[] = {'a', 0, 0};
-const uint8_t kDynamic[4] = {0xEF, 0xBE, 0xAD, 0xDE};
+const uint8_t kDynamic[8] = {0xEF, 0xBE, 0xAD, 0xDE, 0, 0, 0, 0};
 const uint8_t kNotDynamic[4] = {1, 2, 3, 4};
 const VarnekBox kTwoBoxes[] = {{0, 0, 100, 100}, {100, 0, 100, 0}};
 const VarnekBox kSevenBoxes[7] = {{0, 0, 9, 9}, {0, 0, 9, 9}, {0, 0, 9, 9}, {0, 0, 9, 9},
@@ -40,8 +40,8 @@ TEST(SettingsCheck, EachRuleGivesItsStatusInOrder) {
       {"static database cut to 3 bytes", [](auto *s, auto &) { s->staticDBSize = 3; }, 11},
       {"static database of another version",
        [](auto *s, auto &o) { s->staticDB = o.bytes.get(), s->staticDBSize = o.size; }, 11},
-      {"dynamic database without its marker", [](auto *s, auto &) { s->dynamicDB = kNotDynamic; }, 12},
-      {"dynamic database alone", [](auto *s, auto &) { s->staticDB = nullptr, s->dynamicDB = kDynamic; }, 0},
+      {"dynamic database without its marker", [](auto *s, auto &) { s->dynamicDB = kNotDynamic, s->dynamicDBSize = 4; }, 12},
+      {"dynamic database alone", [](auto *s, auto &) { s->staticDB = nullptr, s->dynamicDB = kDynamic, s->dynamicDBSize = 8; }, 0},
       {"no database", [](auto *s, auto &) { s->staticDB = nullptr; }, 3},
       {"no categories", [](auto *s, auto &) { s->selection.categoryCount = 0; }, 31},
       {"101 categories", [](auto *s, auto &) { s->selection.categoryCount = 101; }, 108},

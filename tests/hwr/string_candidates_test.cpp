@@ -1,5 +1,6 @@
 // Candidate strings: the ordered string list, the combination of the symbols' candidates,
 // the score adjustments, the result slots, and the boxes and rotation a recognition leaves.
+#include "hwr/dictionary_fixture.h"
 #include "hwr/hwr_fixture.h"
 
 namespace {
@@ -196,6 +197,31 @@ TEST_F(Strings, BoostLevelThreeFavoursThePriorClass) {
   EXPECT_EQ(results->Text(1), std::u16string(1, 'a'));  // not Chinese: unchanged
   EXPECT_EQ(results->Text(2), std::u16string(1, 0x4E09));  // class 0 loses 10 %
   EXPECT_EQ(results->slots[2].score, 825u);
+}
+
+TEST_F(Strings, DictionaryWordsRiseAndBoostLevelTwoKeepsOnlyThem) {
+  // 人中 is the dictionary's word; 人口 and 人十 score better as written.
+  ExactImage dictionary(DictionaryImage({{{0x4EBA, 0x4E2D}, 200}, {{0x5927, 0x4EBA}, 50}}));
+  Begin();
+  Page(2);
+  List(0, {{0x4EBA, 0, 500}, {0x5927, 0, 520}});
+  List(1, {{0x53E3, 0, 500}, {0x5341, 0, 510}, {0x4E2D, 0, 540}});
+  const VarnekRecognitionSettings plain = {0, 0, nullptr, 0}, boost = {1, 0, nullptr, 0},
+                                  only = {2, 0, nullptr, 0};
+  EXPECT_EQ(Run(&boost), 110);  // no dictionary attached
+  ASSERT_EQ(Run(&plain), 0);
+  EXPECT_EQ(results->Text(0), (std::u16string{0x4EBA, 0x53E3}));
+  ASSERT_EQ(varnekCJKAttachSrcDictionary(session.s(), dictionary.bytes.get(), dictionary.size), 0);
+  ASSERT_EQ(Run(&boost), 0);
+  EXPECT_EQ(results->Text(0), (std::u16string{0x4EBA, 0x4E2D}));
+  EXPECT_EQ(results->slots[0].dictionaryMatch, 2u);
+  EXPECT_LT(results->slots[0].score, results->slots[0].rawScore);
+  EXPECT_EQ(results->slots[0].rawScore, 1040u);
+  EXPECT_GT(results->count, 2);  // the other strings stay, unboosted
+  ASSERT_EQ(Run(&only), 0);
+  ASSERT_GE(results->count, 1);
+  for (u16 i = 0; i < results->count; ++i) EXPECT_NE(results->slots[i].dictionaryMatch, 0u) << i;
+  EXPECT_EQ(results->Text(0), (std::u16string{0x4EBA, 0x4E2D}));
 }
 
 TEST_F(Strings, ResultsTellCategory105) {
