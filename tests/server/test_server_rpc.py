@@ -373,13 +373,14 @@ class AcceptTest(ServerTestCase):
     def test_reactivating_a_word(self):
         self.client.start_typing()
         self.client.type_keys("hel")
+        self.assertNotEqual(self.client.call("getCandidates"), [])
         self.assertEqual(self.client.call("acceptPrediction", [0]), 0)
         # The word comes back as the input, with a list to choose from again.
         self.assertEqual(self.client.call("reactivateWord", ["hello"]), 0)
         self.assertNotEqual(self.client.call("getCandidates"), [])
+        self.assertEqual(self.client.call("processBackspace"), 0)  # "hello" is the input
         self.assertEqual(self.client.call("reactivateWord", {"word": " "}), 35)
         self.assertIn("Kv4: Error reactivating a word: 35\n", self.server.stdout())
-        self.assertEqual(self.client.call("processBackspace"), 0)  # "hello" is still the input
 
 class FreshServerTest(unittest.TestCase):
     def test_keys_before_any_layout(self):
