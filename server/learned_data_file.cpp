@@ -6,7 +6,6 @@
 #include <iostream>
 #include <sys/file.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "kv4_server.h"
@@ -16,21 +15,6 @@
 namespace {
 
 const char kDlmName[] = "kv4.dlm";
-
-// The file takes exactly the image: a longer one is cut, and the blocks are reserved, so
-// that no write into the mapping can fault later for want of space. The length is looked
-// at once set, since a mapping reaching past the end faults on first use.
-bool sizeImageFile(int file, u32 size) {
-  struct stat info;
-  if (fstat(file, &info) != 0) return false;
-  if (info.st_size > (off_t)size && ftruncate(file, (off_t)size) != 0) return false;
-  int error = posix_fallocate(file, 0, (off_t)size);
-  if (error != 0) {
-    errno = error;
-    return false;
-  }
-  return fstat(file, &info) == 0 && info.st_size == (off_t)size;
-}
 
 }  // namespace
 
@@ -53,7 +37,7 @@ void Kv4Server::loadUserDictionaries() {
     closeUserDictionaries();
     return;
   }
-  if (!sizeImageFile(dlmFd, imageSize)) {
+  if (!sizeUserDataFile(dlmFd, imageSize)) {
     std::cout << "Failed to size dlm file " << dlmPath << ": " << std::strerror(errno)
               << std::endl;
     closeUserDictionaries();
