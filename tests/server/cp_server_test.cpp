@@ -1,26 +1,32 @@
-// Tests of the Chinese front-end in process, where the socket cannot reach: a database that
-// fails to open is opened by the next request, and "cp_pinyin.udb" held as descriptor 0.
+// Tests of the Chinese front-end in process, where the socket cannot reach: engine failures
+// on demand, and "cp_pinyin.udb" held as descriptor 0.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "json_rpc_exception.h"
 #include "kv4_cp_server.h"
 #include "lx5_cp_ldb_data.h"
 
-// The front-end's calls of the built-in databases' read callback come to failingRead (the
-// test links with --wrap of its name): it fails as often as asked first, then serves the
-// real images.
+// The front-end's calls of the built-in databases' read callback and of the phrase count
+// come to the failing stand-ins (the test links with --wrap of their names): each fails as
+// often as asked first, then calls the real one.
 #define KV4_READ_SYMBOL "_Z16LX5CPLdbReadDataP17LX5CPEngineRecordPPKvPj"
+#define KV4_COUNT_SYMBOL "_Z19LX5CPGetPhraseCountP17LX5CPEngineRecordPt"
 LX5STATUS realRead(LX5CPEngineRecord *, const void **, u32 *) __asm__("__real_" KV4_READ_SYMBOL);
 LX5STATUS failingRead(LX5CPEngineRecord *, const void **, u32 *) __asm__("__wrap_" KV4_READ_SYMBOL);
+LX5STATUS realCount(LX5CPEngineRecord *, u16 *) __asm__("__real_" KV4_COUNT_SYMBOL);
+LX5STATUS failingCount(LX5CPEngineRecord *, u16 *) __asm__("__wrap_" KV4_COUNT_SYMBOL);
 
 namespace {
 int gFailingReads = 0;
+int gFailingCounts = 0;
 }
 
 LX5STATUS failingRead(LX5CPEngineRecord *record, const void **base, u32 *size) {
@@ -29,6 +35,14 @@ LX5STATUS failingRead(LX5CPEngineRecord *record, const void **base, u32 *size) {
     return LX5_ERR_NOT_AVAILABLE;
   }
   return realRead(record, base, size);
+}
+
+LX5STATUS failingCount(LX5CPEngineRecord *record, u16 *count) {
+  if (gFailingCounts > 0) {
+    --gFailingCounts;
+    return LX5_ERR_LIST_UNAVAILABLE;
+  }
+  return realCount(record, count);
 }
 
 namespace {
@@ -42,6 +56,7 @@ class CpServerTest : public ::testing::Test {
     home_ = folder;
     setenv("HOME", home_.c_str(), 1);
     gFailingReads = 0;
+    gFailingCounts = 0;
   }
   void TearDown() override {
     std::string command = "rm -rf '" + home_ + "'";
@@ -92,6 +107,25 @@ TEST_F(CpServerTest, AFailedDatabaseOpenIsRetriedByTheSameMode) {
   EXPECT_EQ(cp.getCandidates(1).second, 0);
   EXPECT_EQ(cp.setInputMode("simplified"), 0);
   EXPECT_EQ(cp.getCandidates(1).first, list.first);
+}
+
+TEST_F(CpServerTest, APhraseCountTheEngineCannotGiveIsAnError) {
+  Kv4CpServer cp;
+  ASSERT_EQ(cp.setInputMode("simplified"), 0);
+  typePinyin(cp, "zhongguo");
+  gFailingCounts = 2;
+  const std::function<void()> calls[] = {[&cp] { cp.getCandidates(5); },
+                                         [&cp] { cp.phraseCandidates(""); }};
+  for (const std::function<void()> &call : calls) {
+    try {
+      call();
+      ADD_FAILURE() << "a phrase count was made up";
+    } catch (const JsonRpcException &e) {
+      EXPECT_EQ(e.code(), kJsonRpcEngineError);
+      EXPECT_EQ(e.message(), "engine error: no phrase count, status 34");
+    }
+  }
+  EXPECT_EQ(cp.getCandidates(1).first, std::vector<std::string>{"\xE4\xB8\xAD\xE5\x9B\xBD"});
 }
 
 TEST_F(CpServerTest, TheUserStoreHeldAsDescriptorZeroIsOpenedOnce) {
