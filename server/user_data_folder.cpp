@@ -1,5 +1,5 @@
-// The learned-data folder under HOME, walked one folder at a time from HOME's descriptor so
-// that every check holds for the folder entered, and the owner-only data file in it, sized.
+// The learned-data folder under HOME, walked one folder at a time from HOME's descriptor, so
+// that every check holds for the folder actually entered, and the owner-only data file in it.
 #include "user_data_folder.h"
 
 #include <cerrno>
@@ -70,16 +70,4 @@ int openUserDataFile(const std::string &home, const std::string &name) {
   // The image holds what the user typed.
   if ((info.st_mode & 077) != 0 && fchmod(file, 0600) != 0) return failWith(file, errno);
   return file;
-}
-
-bool sizeUserDataFile(int file, off_t size) {
-  struct stat info;
-  if (fstat(file, &info) != 0) return false;
-  if (info.st_size > size && ftruncate(file, size) != 0) return false;
-  int error = posix_fallocate(file, 0, size);
-  if (error != 0) {
-    errno = error;
-    return false;
-  }
-  return fstat(file, &info) == 0 && info.st_size == size;
 }

@@ -1,10 +1,9 @@
-// The server's folder for learned data, ".local/share/kv4/" under HOME, the opening of a
-// file in it that no link or folder planted by another user can lead elsewhere, its length.
+// The server's folder for learned data, ".local/share/kv4/" under HOME, and the opening of a
+// file in it that no link or folder planted by another user can lead elsewhere.
 #ifndef KV4_SERVER_USER_DATA_FOLDER_H
 #define KV4_SERVER_USER_DATA_FOLDER_H
 
 #include <string>
-#include <sys/types.h>
 
 // HOME, or "." (the working directory) when HOME is unset or empty.
 std::string userDataHome();
@@ -18,11 +17,5 @@ std::string userDataPath(const std::string &home, const std::string &name);
 // existing file readable or writable by others is made owner-only. -1 on failure, with
 // errno set.
 int openUserDataFile(const std::string &home, const std::string &name);
-
-// Gives the open file exactly size bytes: a longer one is cut and the blocks are reserved,
-// so that no write into a mapping of it can fault later for want of space. The length is
-// looked at once set, since a mapping reaching past the end faults on first use. False on
-// failure, with errno set.
-bool sizeUserDataFile(int file, off_t size);
 
 #endif

@@ -13,6 +13,7 @@ import unittest
 from server_client import Server
 
 UDB_SIZE = 10240
+IN_USE = "is in use by another program, running without learned data"
 ZHONGGUO_SIMPLIFIED = "中国"
 ZHONGGUO_TRADITIONAL = "中國"
 SHIYAN_FIRST = "实验"
@@ -239,11 +240,11 @@ class UserStoreTest(ChineseTestCase):
             fcntl.flock(held, fcntl.LOCK_EX)
             self.start()
             self.assertEqual(self.call("setInputModeCp", ["simplified"]), 0)
-            self.assertEqual(len(self.lines("is in use by another program")), 1)
+            self.assertEqual(len(self.lines(IN_USE)), 1)
             self.assertEqual(os.path.getsize(self.udb()), 0)
         self.assertEqual(self.call("setInputModeCp", ["traditional"]), 0)
         self.learn_second_phrase()
-        self.assertEqual(len(self.lines("is in use by another program")), 1)
+        self.assertEqual(len(self.lines(IN_USE)), 1)
         self.assertEqual(os.path.getsize(self.udb()), UDB_SIZE)
 
     def test_the_length_is_set_before_the_store_is_mapped(self):
