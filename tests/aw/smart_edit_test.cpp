@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "aw/smart_edit.h"
-#include "build_fixture.h"
-#include "core/lx5_history.h"
-#include "kdb/kdb_fixture.h"
+#include "keyboard_build_fixture.h"
 #include "ldb/lm_fixture.h"
 
 namespace {
@@ -19,16 +17,8 @@ struct Listed {
   f32 prior;
 };
 
-class SmartEditTest : public BuildTest {
+class SmartEditTest : public KeyboardBuildTest {
  public:
-  void SetUp() override {
-    BuildTest::SetUp();
-    host_.pages[{0x0700, 0}] = LetterPage(0x0700);
-    ASSERT_EQ(
-        LX5KDB_Init(kdb_.get(), info(), 0x0700, 0, 0, 0, KdbHost::Load, KdbHost::Request, &host_),
-        LX5_OK);
-  }
-
   // The fixture's model database, with a learned model attached unless ldbAlone (then the
   // learned model is switched on without an image: the database scores alone).
   void LoadModel(bool ldbAlone = false, u8 id = 9) {
@@ -49,13 +39,6 @@ class SmartEditTest : public BuildTest {
     Press(u"a");
     ASSERT_EQ(Build(), LX5_OK);
     Clear();
-  }
-
-  void Press(const std::u16string &keys) {
-    for (char16_t c : keys) {
-      u16 fk = 0;
-      ASSERT_EQ(LX5KDB_ProcessKeyBySymbol(kdb_.get(), c, 0, 255, &fk, 0), LX5_OK);
-    }
   }
 
   u32 Number(const std::u16string &word) {
@@ -124,8 +107,6 @@ class SmartEditTest : public BuildTest {
 
   SmartEditWindow &edit() { return st()->smartEdit; }
 
-  KdbHost host_;
-  std::unique_ptr<LX5KDBInfo> kdb_ = std::make_unique<LX5KDBInfo>();
   std::vector<u8> dlm_;
   u16 userData_[8192] = {};
 };

@@ -12,15 +12,7 @@
 
 namespace {
 
-struct WritingHost : TypingHost {
-  std::vector<u8> image = std::vector<u8>(LX5AWDLMGetDataSize(), 0);
-  std::u16string text;  // what was written so far
-
-  void Start() {
-    TypingHost::Start();
-    ASSERT_EQ(LX5AWDLMInit(&handle, image.data(), (u32)image.size()), LX5_OK);
-  }
-
+struct WritingHost : LearnedTypingHost {
   // Types the word key by key after the text and takes the default with a space, as a host
   // does; the list shown and the word written.
   std::u16string Write(const std::u16string &word, std::vector<std::u16string> *shown) {
