@@ -16,6 +16,16 @@ const f32 kFullProbability = 4294967296.0f;
 
 bool isBlank(u16 unit) { return _LX5_GetSymbolClass(unit) == LX5_SYMB_BLANK; }
 
+// The next blank-separated piece from *at on: its start, and its length (0 at the end).
+u16 nextPiece(const u16 *units, u16 length, u16 *at, u16 *start) {
+  u16 i = *at;
+  while (i < length && isBlank(units[i])) ++i;
+  *start = i;
+  while (i < length && !isBlank(units[i])) ++i;
+  *at = i;
+  return (u16)(i - *start);
+}
+
 bool noSecondaryLanguage(const LX5AWEngineState *state) {
   return (state->dwSecondaryLdb & 0xFF) == 0;
 }
@@ -90,13 +100,9 @@ f32 _LX5AWSmartEditTextScore(LX5AWHandle *handle, const u16 *units, u16 length, 
 
   // A phrase: each piece after the pieces before it.
   f32 product = 1.0f;
-  u16 i = 0;
-  while (i < length) {
-    while (i < length && isBlank(units[i])) ++i;
-    const u16 start = i;
-    while (i < length && !isBlank(units[i])) ++i;
-    if (i == start) break;
-    const u16 n = (u16)(i - start);
+  u16 at = 0;
+  u16 start = 0;
+  for (u16 n; (n = nextPiece(units, length, &at, &start)) != 0;) {
     const u32 number = _LX5AWSmartEditFindLdbWord(handle, units + start, n);
     SmartEditLMDetail piece;
     product *= _LX5AWSmartEditWordScore(handle, units + start, n, number, depth, &piece) /
@@ -141,12 +147,10 @@ void _LX5AWSmartEditPushContextWord(LX5AWHandle *handle, const u16 *units, u16 l
 }
 
 void _LX5AWSmartEditPushContextText(LX5AWHandle *handle, const u16 *units, u16 length) {
-  u16 i = 0;
-  while (i < length) {
-    while (i < length && isBlank(units[i])) ++i;
-    const u16 start = i;
-    while (i < length && !isBlank(units[i])) ++i;
-    if (i > start) _LX5AWSmartEditPushContextWord(handle, units + start, (u16)(i - start), 0);
+  u16 at = 0;
+  u16 start = 0;
+  for (u16 n; (n = nextPiece(units, length, &at, &start)) != 0;) {
+    _LX5AWSmartEditPushContextWord(handle, units + start, n, 0);
   }
 }
 
