@@ -28,25 +28,39 @@ def _klavaro(lang):
     return ("klavaro", "lines", "usr/share/klavaro/%s.paragraphs" % lang)
 
 
-# code: [(package, reader, glob of its files)]; the fortune-cookie packages stay out, they
-# are kept for evaluating the models.
+def _fortunes(package, pattern="usr/share/games/fortunes/*"):
+    # Only the packages of Debian main that hold no offensive section, or (Spanish) keep it
+    # in a folder of its own that the glob leaves out.
+    return (package, "fortune", pattern)
+
+
+# code: [(package, reader, glob of its files)]. The help pages and manuals are written
+# text of one register; the fortune cookies (quotations, jokes, dialogue) bring the
+# everyday sentences and sentence starts that manuals lack.
 SOURCES = {
     "en": [_libreoffice("en-us", "en-US"), _gnome("C"),
-           ("wordnet-base", "wordnet", "usr/share/wordnet/data.*")],
+           ("wordnet-base", "wordnet", "usr/share/wordnet/data.*"),
+           _fortunes("fortunes"), _fortunes("fortunes-min")],
     "da": [_libreoffice("da"), _gnome("da"), _manpages("manpages-da"), _klavaro("da")],
-    "de": [_libreoffice("de"), _gnome("de"), _manpages("manpages-de"), _klavaro("de")],
-    "es": [_libreoffice("es"), _gnome("es"), _manpages("manpages-es"), _klavaro("es")],
+    "de": [_libreoffice("de"), _gnome("de"), _manpages("manpages-de"), _klavaro("de"),
+           _fortunes("fortunes-de", "usr/share/games/fortunes/de/*")],
+    "es": [_libreoffice("es"), _gnome("es"), _manpages("manpages-es"), _klavaro("es"),
+           _fortunes("fortunes-es", "usr/share/games/fortunes/es/*.fortunes")],
     "fi": [_libreoffice("fi"), _gnome("fi"), _manpages("manpages-fi"), _klavaro("fi")],
     "fr": [_libreoffice("fr"), _gnome("fr"), _manpages("manpages-fr"), _klavaro("fr")],
-    "it": [_libreoffice("it"), _gnome("it"), _manpages("manpages-it"), _klavaro("it")],
+    "it": [_libreoffice("it"), _gnome("it"), _manpages("manpages-it"), _klavaro("it"),
+           _fortunes("fortunes-it", "usr/share/games/fortunes/it/*")],
     "no": [_manpages("manpages-nb"), _klavaro("nb"),
            ("debian-edu-doc-nb-no", "html", "usr/share/doc/debian-edu-doc-nb-no/*.html"),
            ("debian-edu-doc-legacy-nb-no", "html",
             "usr/share/doc/debian-edu-doc-legacy-nb-no/**/*.html")],
-    "pl": [_libreoffice("pl"), _gnome("pl"), _manpages("manpages-pl"), _klavaro("pl")],
+    "pl": [_libreoffice("pl"), _gnome("pl"), _manpages("manpages-pl"), _klavaro("pl"),
+           _fortunes("fortunes-pl", "usr/share/games/fortunes/pl/*")],
     "pt": [_libreoffice("pt"), _gnome("pt"), _gnome("pt_BR"), _manpages("manpages-pt-br"),
-           _klavaro("pt_PT"), _klavaro("pt_BR")],
-    "ru": [_libreoffice("ru"), _gnome("ru"), _manpages("manpages-ru"), _klavaro("ru")],
+           _klavaro("pt_PT"), _klavaro("pt_BR"),
+           _fortunes("fortunes-br", "usr/share/games/fortunes/brasil")],
+    "ru": [_libreoffice("ru"), _gnome("ru"), _manpages("manpages-ru"), _klavaro("ru"),
+           _fortunes("fortunes-ru", "usr/share/games/fortunes/ru/*")],
     "sv": [_libreoffice("sv"), _gnome("sv"), _manpages("manpages-sv"), _klavaro("sv")],
     "nl": [_libreoffice("nl"), _gnome("nl"), _manpages("manpages-nl"), _klavaro("nl")],
     "tr": [_libreoffice("tr"), _gnome("tr"), _manpages("manpages-tr")],
@@ -179,6 +193,60 @@ def _wordnet(text):
     return paragraphs
 
 
+# Fortune files: entries between lines holding only "%", each a paragraph. An attribution
+# ("-- Author", "— Author") and the indented lines that continue it are no part of the
+# text; an entry mostly of symbols is ASCII art or code. Underlining by overstriking
+# ("_\b") and terminal escapes are dropped.
+_FORTUNE_SEPARATOR = re.compile(r"^%\s*$")
+_FORTUNE_ATTRIBUTION = re.compile(r"^\s*(?:--|—|―)")
+_FORTUNE_CONTROL = re.compile(r".\x08|\x1b\[[0-9;]*[A-Za-z]")
+_FORTUNE_MIN_LETTER_SHARE = 0.6
+
+
+def _fortune_entry(lines):
+    kept = []
+    attribution = False
+    for line in lines:
+        if _FORTUNE_ATTRIBUTION.match(line):
+            attribution = True
+        elif attribution and line[:1].isspace():
+            continue
+        else:
+            attribution = False
+        if not attribution:
+            kept.append(line)
+    text = " ".join(" ".join(kept).split())
+    visible = [c for c in text if not c.isspace()]
+    letters = sum(1 for c in visible if c.isalpha())
+    if not visible or letters < len(visible) * _FORTUNE_MIN_LETTER_SHARE:
+        return None
+    return text
+
+
+def _fortune(text):
+    paragraphs = []
+    entry = []
+    for line in _FORTUNE_CONTROL.sub("", text).splitlines() + ["%"]:
+        if _FORTUNE_SEPARATOR.match(line):
+            paragraph = _fortune_entry(entry)
+            if paragraph:
+                paragraphs.append(paragraph)
+            entry = []
+        else:
+            entry.append(line)
+    return paragraphs
+
+
+def _source_file(reader, path):
+    """Whether a file the glob found is one to read. A fortune folder also holds the
+    index of each file (".dat") and its UTF-8 twin (".u8", a link to it or empty)."""
+    if not os.path.isfile(path):
+        return False
+    if reader == "fortune":
+        return not (os.path.islink(path) or path.endswith((".dat", ".u8")))
+    return True
+
+
 def _read(path):
     if path.endswith(".gz"):
         with gzip.open(path, "rb") as f:
@@ -201,6 +269,8 @@ def _paragraphs(reader, text):
         return _wordnet(text)
     if reader == "lines":
         return [line.strip() for line in text.splitlines() if line.strip()]
+    if reader == "fortune":
+        return _fortune(text)
     raise ValueError("unknown reader " + reader)
 
 
@@ -217,6 +287,6 @@ def paragraphs(language, root):
         if not os.path.isdir(folder):
             raise FileNotFoundError("text source %s is not unpacked in %s" % (package, root))
         for path in sorted(glob.glob(os.path.join(folder, pattern), recursive=True)):
-            if os.path.isfile(path):
+            if _source_file(reader, path):
                 for paragraph in _paragraphs(reader, _read(path)):
                     yield package, paragraph, reader not in _PHRASE_READERS
