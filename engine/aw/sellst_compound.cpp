@@ -129,6 +129,9 @@ void _LX5AWSelLstScoreSegment(LX5AWHandle *handle, SelLstWord *word, u16 first, 
     word->bFreeMatchCount = kNoFitCount;
   }
   _LX5AWSearchSessionEnd(handle);
+  // The list compares these scores: they stay finite numbers whatever the match made of them.
+  word->fMatchScore = _LX5AWFiniteScore(word->fMatchScore);
+  word->fBaseScore = _LX5AWFiniteScore(word->fBaseScore);
   if (word->info.wCompletionLen > word->info.wWordLen) word->info.wCompletionLen = 0;
   word->bSourceCode = code;
   if (!state->bEditsSeen) word->bEditCount = 0;

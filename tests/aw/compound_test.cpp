@@ -100,7 +100,8 @@ TEST_F(CompoundTest, AWordThatDoesNotFitItsSegmentGetsNeutralValues) {
   for (u16 length : {2, 0}) {
     SCOPED_TRACE(length);
     SelLstWord fits = WordRecord(u"we");
-    fits.info.wCompletionLen = 5;  // longer than the word: cleared
+    fits.info.wCompletionLen = 5;
+    fits.fBaseScore = NAN;  // a score the source could not form
     _LX5AWSelLstScoreSegment(h(), &fits, 0, length, 0);
     EXPECT_TRUE(std::isfinite(fits.fMatchScore));
     EXPECT_TRUE(std::isfinite(fits.fBaseScore));
