@@ -60,6 +60,17 @@ struct SettingsLine {
     put(label);
   }
   void end() { put(kSpace); }
+  // A token of one Y or N.
+  void flag(const char *label, u16 reserve, bool value) {
+    token(label, reserve);
+    yesNo(value);
+    end();
+  }
+  // A token of fixed text.
+  void fixed(const char *text, u16 reserve) {
+    token(text, reserve);
+    end();
+  }
 };
 
 char forcedModeLetter(u32 mode) {
@@ -87,12 +98,8 @@ void addSettingsLine(LX5AWHandle *handle) {
   line.twoDigits(state->dwListSize);
   line.end();
 
-  line.token("Bilingual:", 12);
-  line.yesNo(_LX5AWSecondaryIsSet(state->dwSecondaryLdb));
-  line.end();
-  line.token("NWP:", 6);
-  line.yesNo(state->bNextWordPrediction);
-  line.end();
+  line.flag("Bilingual:", 12, _LX5AWSecondaryIsSet(state->dwSecondaryLdb));
+  line.flag("NWP:", 6, state->bNextWordPrediction);
   line.token("Exact:", 9);
   line.yesNo(state->bExactInList);
   line.put(state->bExactLast ? 'L' : 'F');
@@ -107,9 +114,7 @@ void addSettingsLine(LX5AWHandle *handle) {
   line.digit(factor);
   line.end();
 
-  line.token("AAppend:", 10);
-  line.yesNo(state->bAutoAppendInList);
-  line.end();
+  line.flag("AAppend:", 10, state->bAutoAppendInList);
   line.token("Stems:", 10);
   line.yesNo(state->bDBStems);
   line.twoDigits(state->wWordStemsPoint);
@@ -119,12 +124,8 @@ void addSettingsLine(LX5AWHandle *handle) {
   line.twoDigits(state->wWordCompletionPoint);
   line.put(".xx");
   line.end();
-  line.token("NLock:", 8);
-  line.yesNo((info->flags & LX5SymbFlagNextLocking) != 0);
-  line.end();
-  line.token("PSort:", 8);
-  line.yesNo(state->bPostSort);
-  line.end();
+  line.flag("NLock:", 8, (info->flags & LX5SymbFlagNextLocking) != 0);
+  line.flag("PSort:", 8, state->bPostSort);
   line.token("QUDB:", 7);
   line.digit(state->bDelayedReorderInput);
   line.digit(state->bDelayedReorderOther);
@@ -142,18 +143,10 @@ void addSettingsLine(LX5AWHandle *handle) {
   line.put(".xx");
   line.end();
 
-  line.token("UAS:", 6);
-  line.yesNo(state->bUserAutoSubstitution);
-  line.end();
-  line.token("LAS:", 6);
-  line.yesNo(state->bLDBAutoSubstitution);
-  line.end();
-  line.token("OTFM:", 7);
-  line.yesNo(handle->pConvertSymb != nullptr);
-  line.end();
-  line.token("ALS:", 6);
-  line.yesNo(state->bActiveLanguageSwitch);
-  line.end();
+  line.flag("UAS:", 6, state->bUserAutoSubstitution);
+  line.flag("LAS:", 6, state->bLDBAutoSubstitution);
+  line.flag("OTFM:", 7, handle->pConvertSymb != nullptr);
+  line.flag("ALS:", 6, state->bActiveLanguageSwitch);
 
   line.token("DB:", 9);
   const struct {
@@ -167,17 +160,11 @@ void addSettingsLine(LX5AWHandle *handle) {
   }
   line.end();
 
-  line.token("CBP:", 5);
-  line.yesNo(state->bContextBasedPrediction);
-  line.end();
-  line.token("DBG:?", 6);
-  line.end();
-  line.token("XDBG:N", 6);
-  line.end();
-  line.token("STDLIB:Y", 7);
-  line.end();
-  line.token("DLDB:Y", 9);
-  line.end();
+  line.flag("CBP:", 5, state->bContextBasedPrediction);
+  line.fixed("DBG:?", 6);
+  line.fixed("XDBG:N", 6);
+  line.fixed("STDLIB:Y", 7);
+  line.fixed("DLDB:Y", 9);
   line.token("TRACE:", 7);
   line.put("3.41");
   line.put(!state->bSpmScoring ? ' ' : state->bTraceModelReady ? '+' : '-');
@@ -230,7 +217,7 @@ void _LX5AWSelLstInfoWords(LX5AWHandle *handle) {
   }
   const LX5WordSymbInfo *info = handle->pState->pSymbInfo;
   const u16 diagLength =
-      info->diagTextLength <= LX5DiagTextCapacity ? info->diagTextLength : LX5DiagTextCapacity;
+      info->diagTextLength <= LX5DiagTextCapacity ? info->diagTextLength : (u16)LX5DiagTextCapacity;
   _LX5AWSelLstAddInfoText(handle, info->diagText, diagLength, nullptr);
   addSettingsLine(handle);
 }
