@@ -68,14 +68,6 @@ LMContextSlot typedPart(const LX5CountedWord &exact, u16 from, u16 to) {
   return slot;
 }
 
-bool sameSlot(const LMContextSlot &a, const LMContextSlot &b) {
-  if (a.wLength != b.wLength) return false;
-  for (u16 u = 0; u < a.wLength; ++u) {
-    if (a.wUnits[u] != b.wUnits[u]) return false;
-  }
-  return true;
-}
-
 // A one-unit word that the language does not write alone.
 bool badSingle(const SplitRun &run, const LMContextSlot &word) {
   return word.wLength == 1 && !_LX5AWIsOneLetterWord(run.handle, run.language, word.wUnits[0]);
