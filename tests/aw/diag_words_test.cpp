@@ -125,3 +125,24 @@ TEST_F(DiagWordsTest, OnlyTheTwoSequencesOf32SymbolsShowDiagnosticWords) {
     EXPECT_EQ(diagnosticCount(), 0u);
   }
 }
+
+TEST_F(DiagWordsTest, TheLearnedModelsSequenceShowsItsTextAlone) {
+  std::vector<u8> image(LX5AWDLMImageSize, 0);
+  ASSERT_EQ(LX5AWDLMInit(h(), image.data(), (u32)image.size()), LX5_OK);
+  u16 text[200];
+  u16 length = 0;
+  _LX5AW_DLM_GetMagicString(h(), text, 200, &length);
+  ASSERT_GT(length, 0);
+
+  Sequence(7);
+  Build();
+  std::u16string shown;
+  for (u32 i = 0; i < header()->dwCount; ++i) {
+    const SelLstWord &e = header()->pEntries[i];
+    if (e.bSourceCode != LX5AWSrcDiagnostic) continue;
+    EXPECT_FALSE(StartsWith(Text(e.info), u"List:"));
+    shown += Text(e.info);
+  }
+  EXPECT_EQ(shown.substr(0, length), std::u16string((const char16_t *)text, length));
+  EXPECT_EQ(LX5AWDLMInit(h(), nullptr, 0), LX5_OK);
+}
