@@ -18,6 +18,7 @@ const u8 kFirstCursorOrder = 2;
 const f32 kFullProbability = 4294967296.0f;
 const u8 kUnweightedFactor = 10;  // the spelling scorer's factor of an unweighted position
 const u16 kScoredPositions = 15;  // the tap matcher multiplies the weights of so many keys
+const u16 kMaxTapEdits = 3;       // and allows at most so many edits
 
 u8 sourceCodeOf(int compoundKind) {
   if (compoundKind == 2) return LX5AWSrcLdb + LX5AWCompound2Offset;
@@ -137,12 +138,14 @@ void addHit(LX5AWHandle *handle, const HitSearch &search, const SelLstWord &reco
 // without edits, where the scorer takes every word the walk screened and its only path is
 // the input's positions and then the completion).
 //
-// In a plain key search the tap matcher keeps every match as a plain hit (no edits) and the
-// list stays as it is while it refuses: once it refuses one, a ceiling record that ranks at
-// least as high as every later completion the language model does not mark (the highest
-// match score the segment's keys can give, no non-exact or flagged letter, one letter of
-// completion, this word's number) shows whether it refuses all of them; while it does, each
-// such completion the list holds no key of is counted as refused without being scored.
+// The tap matcher keeps every match from some length on as a plain hit (no edits): in a
+// plain key search every completion, in a tolerant one every word longer than the input and
+// its edits (the walk gives those only when the keys hold their letters). The list stays as
+// it is while it refuses: once it refuses one, a ceiling record that ranks at least as high
+// as every later such hit the language model does not mark (the highest match score the
+// segment's keys can give, no non-exact or flagged letter, the shortest such completion,
+// this word's number) shows whether it refuses all of them; while it does, each one whose
+// key the list does not hold is counted as refused without being scored.
 struct EarlyRefusal {
   bool scored;    // matches once scored
   bool unscored;  // spelling matches before they are scored
@@ -151,8 +154,8 @@ struct EarlyRefusal {
   // The input's case goes to the symbols with the first match that reaches every position;
   // a match left out before that would leave it to a later one.
   bool caseApplied;
-  bool plainSearch;      // the walk's matches are the tap matcher's plain hits
-  bool laterRefused;     // the later completions are refused, as above
+  u16 plainFrom;         // the length from which the matches are plain hits, 0 when none
+  bool laterRefused;     // the later ones are refused, as above
   f32 highestMatch;      // the ceiling's match score, 0 until worked out
 };
 
@@ -167,9 +170,14 @@ EarlyRefusal startEarlyRefusal(LX5AWHandle *handle, const HitSearch &search, u16
              state->pActiveHeader != nullptr && !ldb.bModule8Active;
   if (!r.scored) return r;
   if (!spell) {
-    r.plainSearch = !(ldb.sets.bCorrection && ldb.sets.wSegmentLength >= 3) &&
-                    state->bEditAllowance == 0 && state->bAllowedEdits == 0 &&
-                    (u32)first + length <= LX5MaxSymbs;
+    const bool tolerant = ldb.sets.bCorrection && ldb.sets.wSegmentLength >= 3;
+    const u16 edits = state->bAllowedEdits;
+    if ((u32)first + length > LX5MaxSymbs || edits > kMaxTapEdits) return r;
+    if (!tolerant) {
+      r.plainFrom = (u16)(length + (state->bEditAllowance == 0 ? 1 : edits + 1));
+    } else if (state->wMaxWordLength == length + edits) {
+      r.plainFrom = (u16)(length + edits + 1);
+    }
     return r;
   }
   if (!ldb.wordIndex.walk.bActive || state->bAllowedEdits != 0 || length < 2 ||
@@ -262,8 +270,8 @@ bool laterCompletionsRefused(LX5AWHandle *handle, EarlyRefusal &r, const SelLstW
   ceiling.fMatchScore = r.highestMatch;
   ceiling.bStrictEditCount = 0;
   ceiling.bFlaggedMatchCount = 0;
-  ceiling.info.wWordLen = (u16)(length + 1);
-  ceiling.info.wCompletionLen = 1;
+  ceiling.info.wWordLen = r.plainFrom;
+  ceiling.info.wCompletionLen = (u16)(r.plainFrom - length);
   ceiling.dwLdbWordNumber = w + 1;
   ceiling.fBaseScore = kFullProbability / (f32)(w + 1);
   ceiling.wLMValueA = 0;
@@ -274,14 +282,16 @@ bool laterCompletionsRefused(LX5AWHandle *handle, EarlyRefusal &r, const SelLstW
                                   LX5AWCompareTree) >= 1;
 }
 
-// A later plain hit that the refusal of every later completion covers: a completion within
-// the completion limit that the tap matcher keeps (one key takes a longer word only by its
-// exact letter), unmarked by the language model, whose key the list does not hold.
-bool coveredByLaterRefusal(LX5AWHandle *handle, const SelLstWord &record, u16 length) {
+// A later match that the refusal of every later plain hit covers: one long enough to be a
+// plain hit, within the completion limit, that the tap matcher keeps (one key takes a longer
+// word only by its exact letter), unmarked by the language model, whose key the list does
+// not hold.
+bool coveredByLaterRefusal(LX5AWHandle *handle, const EarlyRefusal &r, const SelLstWord &record,
+                           u16 length) {
   LX5AWEngineState *state = handle->pState;
   const LdbReaderState &ldb = state->ldb;
   const u16 letters = record.info.wWordLen;
-  if (letters <= length || letters > state->wCompletionLimit) return false;
+  if (letters < r.plainFrom || letters > state->wCompletionLimit) return false;
   if (length == 1 && !_LX5AWLdbSetHas(ldb.sets.bExact[0], ldb.output.bMatchIndices[0])) {
     return false;
   }
@@ -325,7 +335,7 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
   EarlyRefusal early = startEarlyRefusal(handle, search, first, length, compoundKind, spell);
   while (!state->ldb.output.bEnd) {
     record.bSourceCode = search.sourceCode;
-    if (early.laterRefused && coveredByLaterRefusal(handle, record, length)) {
+    if (early.laterRefused && coveredByLaterRefusal(handle, early, record, length)) {
       _LX5AWSelLstCountRefusedWord(state);
       _LX5AWLdbNextMatch(handle);
       continue;
@@ -341,7 +351,7 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
         addHit(handle, search, record, first, length, compoundKind);
         if (record.info.wWordLen >= length) early.caseApplied = true;
       }
-      if (refusedScored && early.plainSearch) {
+      if (refusedScored && early.plainFrom != 0) {
         early.laterRefused = laterCompletionsRefused(handle, early, record, length);
       }
     }
