@@ -301,9 +301,8 @@ class CandidateListTest(ServerTestCase):
         for letter in "hell":
             self.assertEqual(self.client.call("processSymbol", [letter, False]), 0)
         candidates = self.client.call("getCandidates")
-        # Either spelling: the built-in list holds the word as "Hello", from sentence starts.
-        # The language model, counted from help texts where no sentence opens with "Hello",
-        # ranks the completion below the four-letter words that fit the keys.
+        # Either spelling, as the built-in list may hold the word from sentence starts. The
+        # completion ranks below four-letter words that fit the keys ("help", "he'll", "bell").
         self.assertIn("hello", [word.lower() for word in candidates[:8]], candidates)
         self.assertNotIn("hell", candidates)  # the exact input is list word 0, never sent
         self.assertEqual(self.client.call("resetState"), 0)

@@ -121,9 +121,8 @@ TestCase {
         var word = "hell"
         for (var i = 0; i < word.length; ++i)
             keyboard.processSymbol(word[i])
-        // Either spelling: the built-in list holds the word as "Hello", from sentence starts.
-        // The language model, counted from help texts where no sentence opens with "Hello",
-        // ranks the completion below the four-letter words that fit the keys.
+        // Either spelling, as the built-in list may hold the word from sentence starts. The
+        // completion ranks below four-letter words that fit the keys ("help", "he'll", "bell").
         function offered() {
             return rows(keyboard.engine, 8).map(function(w) { return w.toLowerCase() })
                 .indexOf("hello") >= 0
