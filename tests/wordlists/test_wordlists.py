@@ -1,5 +1,5 @@
-# Tests of the word list extraction: ARPA unigrams, word list encodings, cspell tries, the
-# database's limits, the joining of the counts and the assembly of one language's list.
+# Tests of the word list extraction (ARPA unigrams, encodings, cspell tries, the database's
+# limits, the joined counts, one language's list) and of the running-text readers.
 
 import gzip
 import json
@@ -7,6 +7,7 @@ import os
 import sys
 import tempfile
 import unittest
+from unittest import mock
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "tools", "wordlists"))
@@ -18,6 +19,7 @@ import cspell_trie  # noqa: E402
 import english  # noqa: E402
 import npm_lists  # noqa: E402
 import plain_list  # noqa: E402
+import text_sources  # noqa: E402
 
 ARPA_SNIPPET = """
 \\data\\
@@ -242,6 +244,40 @@ class CombineTest(unittest.TestCase):
         out = build_list.drop_quoted_english(polish, english, drops)
         self.assertEqual(sorted(out), ["hello", "nie", "to"])
         self.assertEqual(drops.counts(), {build_list.FOREIGN_WORD: 1})
+
+
+class FortuneTextTest(unittest.TestCase):
+    COOKIES = ("A clash of doctrine is not a disaster -- it is an\n"
+               "opportunity.\n"
+               "\t\t-- Messiah's Handbook : Reminders\n"
+               "\t\t   for the Advanced Soul\n"
+               "%\n"
+               "   /\\_/\\\n"
+               "  ( o.o )\n"
+               "   > ^ <\n"
+               "%\n"
+               "\"Sir, I exist!\"\n"
+               "\t\"However,\" replied the Universe.\n"
+               "— Stephen Crane\n"
+               "Be _\bb_\bo_\bl_\bd.\n")
+
+    def test_entries_without_attributions_art_or_twins(self):
+        with tempfile.TemporaryDirectory() as root:
+            folder = os.path.join(root, "fortunes", "usr", "share", "games", "fortunes")
+            os.makedirs(folder)
+            with open(os.path.join(folder, "wisdom"), "w", encoding="utf-8") as f:
+                f.write(self.COOKIES)
+            with open(os.path.join(folder, "wisdom.dat"), "wb") as f:
+                f.write(b"\0\0\0\2% not text")
+            os.symlink("wisdom", os.path.join(folder, "wisdom.u8"))
+            sources = {"xx": [("fortunes", "fortune", "usr/share/games/fortunes/*")]}
+            with mock.patch.dict(text_sources.SOURCES, sources):
+                found = list(text_sources.paragraphs("xx", root))
+        self.assertEqual(found, [
+            ("fortunes", "A clash of doctrine is not a disaster -- it is an opportunity.",
+             True),
+            ("fortunes", "\"Sir, I exist!\" \"However,\" replied the Universe. Be bold.",
+             True)])
 
 
 class ElisionTest(unittest.TestCase):
