@@ -10,14 +10,17 @@
 
 #include "aw/lx5_aw.h"
 
-// Builds the list (an empty list answers 4) and returns the words a host shows.
+// Builds the list (an empty list answers 4) and returns the words a host shows: from list
+// word 1 while there is input (word 0 is the input as typed), from word 0 with nothing typed
+// (it is the best prediction).
 inline std::vector<std::u16string> BuildShownWords(LX5AWHandle *handle,
-                                                   LX5STATUS expected = LX5_OK) {
+                                                   LX5STATUS expected = LX5_OK,
+                                                   bool nothingTyped = false) {
   u8 count = 0, defaultIndex = 0;
   u16 gdb = 0;
   EXPECT_EQ(LX5AWSelLstBuild(handle, &count, &defaultIndex, &gdb), expected);
   std::vector<std::u16string> shown;
-  for (u8 p = 1; p < count; ++p) {
+  for (u8 p = nothingTyped ? 0 : 1; p < count; ++p) {
     LX5AWWordInfo *word = nullptr;
     EXPECT_EQ(LX5AWSelLstGetWord(handle, &word, p), LX5_OK);
     shown.emplace_back((const char16_t *)word->wUnits, word->wWordLen);

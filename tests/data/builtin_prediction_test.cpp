@@ -26,12 +26,12 @@ class BuiltinPrediction : public ::testing::Test {
     ASSERT_EQ(LX5AWLdbSetLanguage(&handle_, kEnglish, 0), LX5_OK);
   }
 
-  // The words shown (list positions 1 on) with nothing typed after the text; an empty
+  // The words shown (list positions 0 on) with nothing typed after the text; an empty
   // list builds with status 4.
   std::vector<std::u16string> After(const std::u16string &text, LX5STATUS expected = LX5_OK) {
     EXPECT_EQ(LX5AWFillContextBuffer(&handle_, (const u16 *)text.data(), (u32)text.size()),
               LX5_OK);
-    return BuildShownWords(&handle_, expected);
+    return BuildShownWords(&handle_, expected, true);
   }
 
   static bool AmongFirst(const std::vector<std::u16string> &shown, const std::u16string &word,
