@@ -7,6 +7,7 @@
 #include <set>
 
 #include "image_bytes.h"
+#include "text_input.h"
 
 namespace kv4cpldb {
 namespace {
@@ -323,6 +324,48 @@ std::vector<uint32_t> NlmWordIds(const NgramModel &model) {
   Layout layout(model);
   if (!layout.MakeIds().empty()) return {};
   return layout.IdsInWordOrder();
+}
+
+}  // namespace kv4cpldb
+
+namespace kv4cpldb {
+
+std::string ParseNgramModel(const std::string &text, NgramModel *model) {
+  *model = NgramModel();
+  return kv4tools::ForEachLine(text, [&](size_t number, const std::string &line) -> std::string {
+    std::vector<std::string> fields = kv4tools::SplitTabs(line);
+    const std::string &kind = fields[0];
+    size_t words = kind == "w" ? 1 : kind == "b" ? 2 : kind == "t" ? 3 : kind == "h" ? fields.size() - 2 : 0;
+    size_t wanted = kind == "w" ? 4 : words + 2;
+    if (words == 0 || words > 3 || fields.size() != wanted || (kind == "h" && words > 2)) {
+      return kv4tools::LineMessage(number, "expected w, b, t or h and its fields");
+    }
+    std::vector<std::u16string> texts;
+    for (size_t i = 1; i <= words; ++i) {
+      std::u16string units;
+      std::string error;
+      if (!kv4tools::DecodeUtf8(fields[i], &units, &error)) return kv4tools::LineMessage(number, error);
+      texts.push_back(units);
+    }
+    std::vector<uint32_t> values;
+    for (size_t i = words + 1; i < fields.size(); ++i) {
+      const std::string &f = fields[i];
+      if (f.empty() || f.size() > 10 || f.find_first_not_of("0123456789") != std::string::npos) {
+        return kv4tools::LineMessage(number, "\"" + f + "\" is not a number");
+      }
+      values.push_back((uint32_t)std::stoul(f));
+    }
+    if (kind == "w") {
+      model->words.push_back({texts[0], values[0], values[1]});
+    } else if (kind == "b") {
+      model->bigrams.push_back({texts, values[0]});
+    } else if (kind == "t") {
+      model->trigrams.push_back({texts, values[0]});
+    } else {
+      model->backoffs.push_back({texts, values[0]});
+    }
+    return "";
+  });
 }
 
 }  // namespace kv4cpldb

@@ -20,6 +20,10 @@ std::string BuildNlmBlock(const NgramModel &model, std::vector<uint8_t> *block);
 // of that first character (0 for the character alone). Empty when the model is refused.
 std::vector<uint32_t> NlmWordIds(const NgramModel &model);
 
+// Reads the model's text input (UTF-8, tab-separated, 8-bit fields): "w" word, class,
+// cost; "b" two words, cost; "t" three words, cost; "h" one or two words, back-off cost.
+std::string ParseNgramModel(const std::string &text, NgramModel *model);
+
 }  // namespace kv4cpldb
 
 #endif
