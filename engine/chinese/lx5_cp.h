@@ -127,6 +127,11 @@ LX5STATUS LX5CPGetCharStrokes(LX5CPEngineRecord *record, u16 character, u8 *stro
 // The first and last component code of the main database (first above last: none). 27 null.
 LX5STATUS LX5CPGetFirstComponent(LX5CPEngineRecord *record, u16 *code);
 LX5STATUS LX5CPGetLastComponent(LX5CPEngineRecord *record, u16 *code);
+// The Cangjie code at that index of a character of the main database (letters "A"-"Z");
+// length gives the room and receives the letters written. 27 null output, 23 no Cangjie
+// block, 42 outside the Cangjie modes, 33 no such code, 31 too little room.
+LX5STATUS LX5CPGetCharCangJieCode(LX5CPEngineRecord *record, u16 character, u8 *code,
+                                  u8 *length, u16 codeIndex);
 
 // The phrase list of the unselected input (the context's predictions for empty input): 0;
 // 101 when everything is selected; 42 a database without data for the mode; 43 more than
@@ -164,6 +169,28 @@ LX5STATUS LX5CPGetHomophonePhraseCount(LX5CPEngineRecord *record, const LX5CPPhr
                                        u16 *count);
 LX5STATUS LX5CPGetHomophonePhrase(LX5CPEngineRecord *record, const LX5CPPhrase *phrase, u16 index,
                                   LX5CPPhrase *homophone, LX5CPSpell *spell);
+
+// Prefix groups (the phrasal prefixes of the phonetic input grouped by their first
+// syllable) and suffixes (other readings after the last tone). The counts are 0 outside the
+// phonetic modes and while the list is stale; the other calls answer 42 outside the
+// phonetic modes, 34 while the list is stale, 24 while a trace rebuild is pending, 7 for an
+// index not below the count and 27 for a null output.
+u8 LX5CPGetPrefixCount(LX5CPEngineRecord *record);
+LX5STATUS LX5CPGetPrefix(LX5CPEngineRecord *record, u8 index, LX5CPSpell *spell);
+// 1 (out 255) without prefixes, 6 (out 255) without an active group.
+LX5STATUS LX5CPGetActivePrefixIndex(LX5CPEngineRecord *record, u8 *index);
+// Fixes the group's first prefix as the leading segment of the input; the next
+// LX5CPGetPhrase refills the list.
+LX5STATUS LX5CPSetActivePrefix(LX5CPEngineRecord *record, u8 index);
+LX5STATUS LX5CPClearActivePrefix(LX5CPEngineRecord *record);
+// Suffixes exist for toned input only (42 for trace input).
+u8 LX5CPGetSuffixCount(LX5CPEngineRecord *record);
+LX5STATUS LX5CPGetSuffix(LX5CPEngineRecord *record, u8 index, LX5CPSpell *spell);
+// 1 (out 255) without suffixes, 6 (out 255) without an active suffix.
+LX5STATUS LX5CPGetActiveSuffixIndex(LX5CPEngineRecord *record, u8 *index);
+// Locks the symbols after the last tone to the suffix's letters, and releases them.
+LX5STATUS LX5CPSetActiveSuffix(LX5CPEngineRecord *record, u8 index);
+LX5STATUS LX5CPClearActiveSuffix(LX5CPEngineRecord *record);
 
 // Category databases (ids from 256 on) of the open database's number, in slots 1-8. Each
 // answers 16 for another LDB number and 104 for an id below 256. Opening: 5 when eight are

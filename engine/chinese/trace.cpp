@@ -61,3 +61,37 @@ LX5STATUS LX5_CP_Trace_SelectPhrase(LX5CPEngineRecord *record, u16 index, LX5CPS
   (void)spell;
   return LX5_ERR_RANGE;
 }
+
+// TODO(kv4): the distinct first syllables of the trace candidates, longest first.
+u8 LX5_CP_Trace_GetPrefixCount(LX5CPEngineRecord *record) {
+  (void)record;
+  return 0;
+}
+
+// TODO(kv4): the first syllable of trace candidates at that index.
+LX5STATUS LX5_CP_Trace_GetPrefix(LX5CPEngineRecord *record, u8 index, LX5CPSpell *spell) {
+  (void)record;
+  (void)index;
+  (void)spell;
+  return LX5_ERR_RANGE;
+}
+
+// TODO(kv4): the trace state's active prefix.
+LX5STATUS LX5_CP_Trace_GetActivePrefixIndex(LX5CPEngineRecord *record, u8 *index) {
+  (void)record;
+  *index = LX5CPNoIndex;
+  return LX5_ERR_INPUT_EMPTY;
+}
+
+// TODO(kv4): store the index, refill the list and take its first item's spelling.
+LX5STATUS LX5_CP_Trace_SetActivePrefix(LX5CPEngineRecord *record, u8 index) {
+  (void)record;
+  (void)index;
+  return LX5_OK;
+}
+
+// TODO(kv4): forget the active trace prefix, refill the list and take its first spelling.
+LX5STATUS LX5_CP_Trace_ClearActivePrefix(LX5CPEngineRecord *record) {
+  (void)record;
+  return LX5_OK;
+}
