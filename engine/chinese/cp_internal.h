@@ -139,6 +139,12 @@ LX5STATUS LX5_CP_HandleTapAfterTrace(LX5CPEngineRecord *record);
 LX5STATUS LX5_CP_Trace_BuildSelectionList(LX5CPEngineRecord *record, i16 *pending);
 void LX5_CP_Trace_FillSelList(LX5CPEngineRecord *record);
 LX5STATUS LX5_CP_Trace_SelectPhrase(LX5CPEngineRecord *record, u16 index, LX5CPSpell *spell);
+// The prefix calls for trace input: the first syllables of the trace candidates.
+u8 LX5_CP_Trace_GetPrefixCount(LX5CPEngineRecord *record);
+LX5STATUS LX5_CP_Trace_GetPrefix(LX5CPEngineRecord *record, u8 index, LX5CPSpell *spell);
+LX5STATUS LX5_CP_Trace_GetActivePrefixIndex(LX5CPEngineRecord *record, u8 *index);
+LX5STATUS LX5_CP_Trace_SetActivePrefix(LX5CPEngineRecord *record, u8 index);
+LX5STATUS LX5_CP_Trace_ClearActivePrefix(LX5CPEngineRecord *record);
 LX5STATUS LX5_CP_Trace_LdbSync(LX5CPEngineRecord *record, u32 mode);
 // The list score of a phrase found for a trace request; it may ask for it to be left out.
 u16 LX5_CP_Trace_ScorePhrase(LX5CPEngineRecord *record, const LX5CPSyllableFilter *filter,

@@ -299,4 +299,11 @@ LX5STATUS LX5CPSyncHandleEvents(LX5CPEngineRecord *record, const u8 *events, u32
 // Resets the CP MDB.
 LX5STATUS LX5CPSyncDeleteCategory(LX5CPEngineRecord *record);
 
+// Binds the alphabetic engine that matches gesture traces (null unbinds): it shares the
+// record's symbol buffer, is switched to the syllable database of the Chinese one in the
+// phonetic modes and offers the CP UDB's spellings as words. 27 for a handle that fails its
+// check or has no database read callback; 14 when its syllable database is missing or of
+// another version (bound, but traces are not listed until a mode change synchronises it).
+LX5STATUS LX5CPTraceInit(LX5CPEngineRecord *record, LX5AWHandle *handle);
+
 #endif
