@@ -52,7 +52,9 @@ class CpTraceTest : public ::testing::Test {
 
   // A trace of its own, appended to the input when keep is set.
   void Trace(const std::u16string &word, bool keep = false) {
-    if (!keep) ASSERT_EQ(LX5ClearAllSymbs(e.symb.get()), LX5_OK);
+    if (!keep) {
+      ASSERT_EQ(LX5ClearAllSymbs(e.symb.get()), LX5_OK);
+    }
     kv4gesture::Gesture g;
     ASSERT_TRUE(g.Word(e.symb->published.page, word));
     std::vector<LX5KDBTraceSample> samples;
