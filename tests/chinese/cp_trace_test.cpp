@@ -1,89 +1,21 @@
 // Chinese trace input: an alphabetic engine on a pinyin syllable database bound to the
 // record's symbol buffer, traces drawn over the built-in pinyin keyboard through the key
 // centres, the phrases they list, taps after a trace, prefixes and the CP UDB word source.
-#include "aw/aw_internal.h"
-#include "chinese/cp_udb.h"
-#include "cp_build_fixture.h"
+#include "cp_trace_fixture.h"
 #include "cp_udb_fixture.h"
-#include "kdb/kdb_fixture.h"
-#include "lx5_kdb_layouts.h"
-#include "support/aw_fixture.h"
-#include "support/gesture_path.h"
 
 namespace {
 
 const u32 kPinyinSyllables = 0x500 | 225;
-const u8 kContentVersion = 8;
+const u8 kContentVersion[4] = {8, 0, 0, 0};
 
-// Pinyin spellings as the syllable database holds them: each syllable capitalised.
-const std::vector<std::u16string> kSyllableWords = {
-    u"NiHao", u"Ni", u"Hao", u"NiMen", u"ZhongGuo", u"Zhong", u"Guo", u"RenMin",
-    u"Ren",   u"Da", u"DaXue", u"Xue",  u"ShiJie",   u"Men",   u"Min"};
-
-// The syllable database of the Chinese database 225, its header telling its language.
-std::vector<u8> SyllableImage(u8 version = kContentVersion) {
-  kv4ldb::Options options;
-  options.version[0] = version;
-  std::vector<u8> image = AwEngine::BuildWords(225, kSyllableWords, options);
-  image[58] = kPinyinSyllables >> 8;
-  return image;
-}
-
-LX5STATUS PinyinPage(LX5KDBInfo *kdb) {
-  u32 length = 0;
-  const char *text = LX5KDBPinyinLayout(&length);
-  i32 line = -1;
-  return LX5KDB_Load_XmlKDB(kdb, 0, 0, 0, text, length, nullptr, nullptr, &line);
-}
-
-class CpTraceTest : public ::testing::Test {
+class CpTraceTest : public ::testing::Test, public CpTraceHost {
  protected:
   void SetUp() override {
     ASSERT_EQ(e.Open(BuildImage(UdbDatabase())), LX5_OK);
-    // The alphabetic engine works on the Chinese record's symbol buffer.
-    ASSERT_EQ(LX5AWSysInit(aw.h(), aw.st(), e.symb.get(), 1, 16, 0), LX5_OK);
-    ASSERT_EQ(aw.Bind(), LX5_OK);
-    aw.images[kPinyinSyllables] = SyllableImage();
-    host.pages[{kPinyinKdbNumber, 0}] = PinyinPage;
-    ASSERT_EQ(LX5KDB_Init(kdb.get(), e.symb.get(), kPinyinKdbNumber, 0, 0, 0, KdbHost::Load,
-                          KdbHost::Request, &host),
-              LX5_OK);
-  }
-
-  // A trace of its own, appended to the input when keep is set.
-  void Trace(const std::u16string &word, bool keep = false) {
-    if (!keep) {
-      ASSERT_EQ(LX5ClearAllSymbs(e.symb.get()), LX5_OK);
-    }
-    kv4gesture::Gesture g;
-    ASSERT_TRUE(g.Word(e.symb->published.page, word));
-    std::vector<LX5KDBTraceSample> samples;
-    std::vector<i32> times;
-    g.Screen(&samples, &times);
-    u16 functionKey = 0;
-    ASSERT_EQ(LX5KDB_ProcessTrace(kdb.get(), samples.data(), (u32)samples.size(), times.data(),
-                                  255, &functionKey),
-              LX5_OK);
+    Bind(kContentVersion);
   }
   void Tap(char16_t c) { ASSERT_EQ(LX5AddExplicitSymb(e.symb.get(), c, 0, 0, 255), LX5_OK); }
-  bool InFirst(const std::u16string &phrase, size_t n) {
-    std::vector<std::u16string> listed = Phrases(e);
-    for (size_t i = 0; i < listed.size() && i < n; ++i) {
-      if (listed[i] == phrase) return true;
-    }
-    return false;
-  }
-  std::string Listed(size_t n) {
-    std::vector<std::u16string> listed = Phrases(e);
-    std::string text;
-    for (size_t i = 0; i < listed.size() && i < n; ++i) text += Narrow(listed[i]) + " ";
-    return text;
-  }
-
-  CpEngine e;
-  AwEngine aw;
-  KdbHost host;
-  std::unique_ptr<LX5KDBInfo> kdb = std::make_unique<LX5KDBInfo>();
 };
 
 }  // namespace
@@ -124,7 +56,8 @@ TEST_F(CpTraceTest, TheSyllableDatabaseMustMatchTheChineseOne) {
   AwEngine other;
   ASSERT_EQ(LX5AWSysInit(other.h(), other.st(), e.symb.get(), 1, 16, 0), LX5_OK);
   ASSERT_EQ(other.Bind(), LX5_OK);
-  other.images[kPinyinSyllables] = SyllableImage(kContentVersion + 1);
+  const u8 newer[4] = {9, 0, 0, 0};
+  other.images[kPinyinSyllables] = SyllableImage(225, newer);
   EXPECT_EQ(LX5CPTraceInit(e.rec(), other.h()), LX5_ERR_DB_KIND);
   EXPECT_EQ(e.rec()->trace.engine.get(), other.h());
   EXPECT_EQ(e.rec()->trace.synchronised, 0);
