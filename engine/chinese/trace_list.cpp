@@ -14,7 +14,6 @@ namespace {
 enum : u8 {
   kPublicDatabase = 2,
   kPublicHost = 3,
-  kMaxPinyinSyllable = 6,
   kMaxBpmfSyllable = 3,
   kPrefixWindow = 5,
 };
@@ -139,7 +138,7 @@ bool FindPrefix(const LX5CPEngineRecord *record, u8 wanted, Syllable *prefix) {
   u8 words = trace.wordCount;
   u8 found = 0;
   u32 window = kPrefixWindow;
-  u8 longest = record->inputMode == LX5CPModeBpmf ? kMaxBpmfSyllable : kMaxPinyinSyllable;
+  u8 longest = record->inputMode == LX5CPModeBpmf ? (u8)kMaxBpmfSyllable : (u8)LX5CPMaxSyllableLetters;
   for (u8 length = longest; length >= 1; --length) {
     if (hasOwn && own.pinyinLength == length) {
       if (found++ == wanted) {

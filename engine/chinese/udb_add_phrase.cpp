@@ -7,7 +7,6 @@
 namespace {
 
 const u8 kMaxUserPhrase = 16;
-const u8 kMaxPinyinSyllable = 6;
 const u8 kMaxBpmfSyllable = 3;
 
 bool IsContinuation(u8 code) { return LX5_CP_IsSyllableLetter(code); }
@@ -24,7 +23,7 @@ bool SpellingFitsPhrase(const u8 *codes, u8 length, u8 characters) {
     if (LX5_CP_IsSyllableStart(c)) {
       ++syllables;
       letters = 1;
-      maximum = LX5_CP_IsPinyinStart(c) ? kMaxPinyinSyllable : kMaxBpmfSyllable;
+      maximum = LX5_CP_IsPinyinStart(c) ? (u8)LX5CPMaxSyllableLetters : kMaxBpmfSyllable;
     } else if (IsContinuation(c)) {
       if (letters == 0 || ++letters > maximum) return false;
     } else if (LX5_CP_IsResolvedTone(c) || c == LX5CPSymbApostrophe) {

@@ -11,7 +11,6 @@ const u8 kTab = 0x09;
 const u8 kLineEnd = 0x0A;
 const u8 kMaxVersionDigits = 2;
 const u8 kMaxFrequencyDigits = 4;
-const u8 kMaxPinyinSyllable = 6;
 const u8 kMaxBpmfSyllable = 3;
 
 // A UTF-8 text read one unit at a time; a malformed sequence or the end reads as failure.
@@ -115,7 +114,7 @@ bool IsStartUnit(u16 unit) { return LX5_CP_IsBpmfStartUnit(unit) || (unit >= 'A'
 bool LinePids(LX5CPEngineRecord *record, const Line &line, u16 *pids) {
   if (line.spellingLength == 0) return false;
   bool bpmf = IsBpmfScript(line.spelling[0]);
-  u8 maximum = bpmf ? kMaxBpmfSyllable : kMaxPinyinSyllable;
+  u8 maximum = bpmf ? kMaxBpmfSyllable : (u8)LX5CPMaxSyllableLetters;
   u8 syllable[LX5CPMaxSpelling];
   u8 letters = 0;
   u8 count = 0;
