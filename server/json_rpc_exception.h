@@ -1,5 +1,5 @@
 // The error of the server's JSON-RPC layer: a JSON-RPC error code with its message, raised
-// by the socket layer for its own failures and by operations that cannot be served.
+// by the socket layer for its own failures and by operations whose result cannot be made.
 #ifndef KV4_SERVER_JSON_RPC_EXCEPTION_H
 #define KV4_SERVER_JSON_RPC_EXCEPTION_H
 
@@ -13,7 +13,7 @@ enum JsonRpcErrorCode {
   kJsonRpcInvalidParams = -32602,
   kJsonRpcInternalError = -32603,
   // Implementation-defined server errors.
-  kJsonRpcNotAvailableYet = -32000,
+  kJsonRpcEngineError = -32000,  // an engine answer that the result cannot carry
   kJsonRpcTransportError = -32003,
 };
 
@@ -30,11 +30,5 @@ class JsonRpcException : public std::runtime_error {
   int code_;
   std::string message_;
 };
-
-// The answer of an operation whose engine part is not built yet: an error, never a
-// made-up result.
-[[noreturn]] inline void throwNotAvailableYet(const std::string &method) {
-  throw JsonRpcException(kJsonRpcNotAvailableYet, "method not available yet: " + method);
-}
 
 #endif

@@ -1,36 +1,15 @@
 // The learned-data file of the alphabetic front-end: "kv4.dlm" under HOME, created, locked,
 // sized, mapped and attached to the engine at start, and flushed and let go at the end.
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <iostream>
-#include <sys/file.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "kv4_server.h"
-#include "user_data_folder.h"
+#include "user_data_mapping.h"
 #include "userdata/lx5_userdata.h"
 
 namespace {
 
 const char kDlmName[] = "kv4.dlm";
-
-// The file takes exactly the image: a longer one is cut, and the blocks are reserved, so
-// that no write into the mapping can fault later for want of space. The length is looked
-// at once set, since a mapping reaching past the end faults on first use.
-bool sizeImageFile(int file, u32 size) {
-  struct stat info;
-  if (fstat(file, &info) != 0) return false;
-  if (info.st_size > (off_t)size && ftruncate(file, (off_t)size) != 0) return false;
-  int error = posix_fallocate(file, 0, (off_t)size);
-  if (error != 0) {
-    errno = error;
-    return false;
-  }
-  return fstat(file, &info) == 0 && info.st_size == (off_t)size;
-}
+const char kDlmLabel[] = "dlm file";
 
 }  // namespace
 
@@ -39,33 +18,8 @@ bool sizeImageFile(int file, u32 size) {
 // runs without learned data, and the file is let go whenever nothing is attached, so that
 // its lock shuts no one else out.
 void Kv4Server::loadUserDictionaries() {
-  const std::string home = userDataHome();
   const u32 imageSize = LX5AWDLMGetDataSize();
-  dlmPath = userDataPath(home, kDlmName);
-  dlmFd = openUserDataFile(home, kDlmName);
-  if (dlmFd < 0) {
-    std::cout << "Failed to open dlm file " << dlmPath << std::endl;
-    return;
-  }
-  if (flock(dlmFd, LOCK_EX | LOCK_NB) != 0) {
-    std::cout << "Kv4: dlm file " << dlmPath
-              << " is in use by another program, running without learned data" << std::endl;
-    closeUserDictionaries();
-    return;
-  }
-  if (!sizeImageFile(dlmFd, imageSize)) {
-    std::cout << "Failed to size dlm file " << dlmPath << ": " << std::strerror(errno)
-              << std::endl;
-    closeUserDictionaries();
-    return;
-  }
-  void *image = mmap(nullptr, imageSize, PROT_READ | PROT_WRITE, MAP_SHARED, dlmFd, 0);
-  if (image == MAP_FAILED) {
-    std::cout << "Failed to memory map dlm file " << dlmPath << std::endl;
-    closeUserDictionaries();
-    return;
-  }
-  dlmImage = image;
+  if (!mapUserDataFile(kDlmName, kDlmLabel, imageSize, &dlmFd, &dlmImage, &dlmPath)) return;
   LX5STATUS status = LX5AWDLMInit(&handle, static_cast<u8 *>(dlmImage), imageSize);
   if (status != LX5_OK) std::cout << "Error initializing DLM file: " << status << std::endl;
   if (engineState.pDLMImage == nullptr) closeUserDictionaries();
@@ -74,16 +28,6 @@ void Kv4Server::loadUserDictionaries() {
 // Everything learned is in the mapping already; the flush puts it on the disk before the
 // lock goes.
 void Kv4Server::closeUserDictionaries() {
-  if (dlmImage != nullptr) {
-    const u32 imageSize = LX5AWDLMGetDataSize();
-    if (engineState.pDLMImage != nullptr) LX5AWDLMInit(&handle, nullptr, 0);
-    if (msync(dlmImage, imageSize, MS_SYNC) != 0) {
-      std::cout << "Failed to flush dlm file " << dlmPath << ": " << std::strerror(errno)
-                << std::endl;
-    }
-    munmap(dlmImage, imageSize);
-    dlmImage = nullptr;
-  }
-  if (dlmFd >= 0) close(dlmFd);
-  dlmFd = -1;
+  if (dlmImage != nullptr && engineState.pDLMImage != nullptr) LX5AWDLMInit(&handle, nullptr, 0);
+  unmapUserDataFile(kDlmLabel, LX5AWDLMGetDataSize(), dlmPath, &dlmFd, &dlmImage);
 }

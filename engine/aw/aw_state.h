@@ -4,6 +4,7 @@
 #define KV4_AW_STATE_H
 
 #include "aw/aw_records.h"
+#include "aw/smart_edit.h"
 #include "core/lx5_symbinfo.h"
 #include "core/lx5_sync.h"
 #include "core/lx5_types.h"
@@ -327,8 +328,8 @@ struct LX5AWEngineState {
   u8 bTraceModelReady;  // 1 while the trace keyboard model is usable
 
   // 15. smart-edit window
-  const u16 *pSmartEditText;
-  u8 smartEdit[32768];
+  SmartEditWindow smartEdit;
+  u8 smartEditReserve[32768 - sizeof(SmartEditWindow)];
 };
 
 #endif

@@ -171,6 +171,31 @@ u8 LX5AWShouldRemoveSpaceBeforeWord(LX5AWHandle *handle, u8 index);
 // Locks list word entryIndex into the input.
 LX5STATUS LX5AWLockWord(LX5AWHandle *handle, u8 entryIndex);
 
+// The smart editor: checks finished text word by word against the lists the words had when
+// typed. Every call answers 97 while it cannot run (a language without spaces, a user
+// dictionary or a CDB attached, the learned model switched off, or no context prediction).
+// The text stays the host's and must stay unchanged until another text is checked.
+LX5STATUS LX5AWSmartEditorCheckText(LX5AWHandle *handle, LX5KDBInfo *kdb, const u16 *text,
+                                    u32 length);
+// The next suspected error in text order: its offset and length in the text, how many
+// candidates it has, and *replaced 1 when the best candidate is not the word as written.
+// 2 before a text is set, 9 for a null output, 7 when no error is left (or for a word of
+// more than 64 units). The input of the keyboard record's symbol buffer is emptied.
+LX5STATUS LX5AWSmartEditorFindNextError(LX5AWHandle *handle, LX5KDBInfo *kdb, i32 *offset,
+                                        i16 *length, u8 *candidateCount, u8 *replaced);
+// Candidate `index` of the reported word, 0 the suggested replacement; 1 before a report,
+// 7 past its candidates.
+LX5STATUS LX5AWSmartEditorSelListGetWord(LX5AWHandle *handle, u8 index, LX5AWWordInfo *word);
+// Reselects the word at wordStart (wordLength units) of the text, as LX5AWReselectWord does,
+// and orders the list entries after the default by how well each fits between the text
+// before the word and up to six words after it; *bestIndex the best-fitting position (the
+// default while the smart editor cannot run). 9 null pointer, 7 a word past the text, 1 a
+// word of more than 64 units.
+LX5STATUS LX5AWSmartReselect(LX5AWHandle *handle, LX5KDBInfo *kdb, const u16 *text,
+                             u32 textLength, u32 wordStart, u16 wordLength, u8 *listCount,
+                             u8 *defaultIndex, u8 *bestIndex, u8 *shownAsChosen,
+                             u8 *foundInHistory);
+
 // Readiness queries, answering 1 or 0.
 u8 LX5AWSys_Init_OK(LX5AWHandle *handle);
 u8 LX5AWSys_LDB_OK(LX5AWHandle *handle);

@@ -46,7 +46,7 @@ LX5STATUS _LX5AWEngineStateInit(LX5AWEngineState *state, LX5WordSymbInfo *symbIn
   _LX5AWApplyDefaultSettings(state);
   state->bStemResetPending = 1;
   state->dwDlmIterSnapshot = 0xFFFFFFFFu;
-  state->pSmartEditText = nullptr;
+  state->smartEdit.pText = nullptr;
 
   state->wMarker = LX5InitMarker;
   return LX5_OK;

@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "build_fixture.h"
 #include "core/lx5_history.h"
-#include "kdb/kdb_fixture.h"
+#include "keyboard_build_fixture.h"
 
 namespace {
 
@@ -16,23 +15,8 @@ std::u16string Letters(size_t n) {
   return text;
 }
 
-class ReselectTest : public BuildTest {
+class ReselectTest : public KeyboardBuildTest {
  protected:
-  void SetUp() override {
-    BuildTest::SetUp();
-    host_.pages[{0x0700, 0}] = LetterPage(0x0700);
-    ASSERT_EQ(
-        LX5KDB_Init(kdb_.get(), info(), 0x0700, 0, 0, 0, KdbHost::Load, KdbHost::Request, &host_),
-        LX5_OK);
-  }
-
-  void Press(const std::u16string &keys) {
-    for (char16_t c : keys) {
-      u16 fk = 0;
-      ASSERT_EQ(LX5KDB_ProcessKeyBySymbol(kdb_.get(), c, 0, 255, &fk, 0), LX5_OK);
-    }
-  }
-
   LX5STATUS Reselect(const std::u16string &word) {
     count_ = 0xEE;
     default_ = 0xEE;
@@ -42,8 +26,6 @@ class ReselectTest : public BuildTest {
                              &default_, &shown_, &found_);
   }
 
-  KdbHost host_;
-  std::unique_ptr<LX5KDBInfo> kdb_ = std::make_unique<LX5KDBInfo>();
   u8 shown_ = 0;
   u8 found_ = 0;
 };

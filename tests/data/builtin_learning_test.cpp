@@ -12,15 +12,7 @@
 
 namespace {
 
-struct LearningHost : TypingHost {
-  std::vector<u8> image = std::vector<u8>(LX5AWDLMGetDataSize(), 0);
-  std::u16string text;  // what was written so far
-
-  void Start() {
-    TypingHost::Start();
-    ASSERT_EQ(LX5AWDLMInit(&handle, image.data(), (u32)image.size()), LX5_OK);
-  }
-
+struct LearningHost : LearnedTypingHost {
   // Types the word key by key (characters without a key as explicit symbols) after a fresh
   // start of the input, and returns the words shown after the last one.
   std::vector<std::u16string> Type(const std::u16string &word) {

@@ -8,6 +8,7 @@
 
 #include "builtin_host.h"
 #include "builtin_list.h"
+#include "userdata/lx5_userdata.h"
 
 struct TypingHost : BuiltinHost {
   // Presses the key of the character and builds the list; the words of list positions 1 on,
@@ -16,6 +17,18 @@ struct TypingHost : BuiltinHost {
     u16 functionKey = 0;
     EXPECT_EQ(LX5KDB_ProcessKeyBySymbol(kdb.get(), c, 0, 255, &functionKey, 0), LX5_OK);
     return BuildShownWords(&handle);
+  }
+};
+
+// The typing host with a learned-data image attached as the hosts attach it, and the text
+// written so far.
+struct LearnedTypingHost : TypingHost {
+  std::vector<u8> image = std::vector<u8>(LX5AWDLMGetDataSize(), 0);
+  std::u16string text;
+
+  void Start() {
+    TypingHost::Start();
+    ASSERT_EQ(LX5AWDLMInit(&handle, image.data(), (u32)image.size()), LX5_OK);
   }
 };
 

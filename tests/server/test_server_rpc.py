@@ -173,9 +173,9 @@ class ParameterTest(ServerTestCase):
         self.assertEqual(self.client.call("setShiftState", [2147483647]), 0)
         self.assertEqual(self.client.call("setShiftState", {"state": -2147483648}), 0)
         self.assertEqual(self.client.call("setShiftState", [0]), 0)
-        # A positional-only method is served by position (its engine is not there yet).
-        self.assertError(self.client.request("getCandidatesCp", [5]), -32000,
-                         "method not available yet: getCandidatesCp")
+        # A positional-only method is served by position: without a Chinese database the
+        # list is empty.
+        self.assertEqual(self.client.call("getCandidatesCp", [5]), [[], 0])
         # Fractions of button numbers and points are cut off: the points are taken (and,
         # without an open page, answered with 114).
         self.assertEqual(self.client.call("addArc", [[1.9, -2.5, 3]]), [114, []])
@@ -229,26 +229,6 @@ class NotificationAndBatchTest(ServerTestCase):
                          + b"\0")
         self.assertEqual(self.client.frame(), b"")
         self.assertError(self.client.exchange("[]"), -32600, "invalid request: empty batch")
-
-
-class NotAvailableYetTest(ServerTestCase):
-    def test_methods_of_engines_not_built_answer_an_error(self):
-        calls = [
-            ("processSymbolCp", ["a"]),
-            ("processBackspaceCp", None),
-            ("resetStateCp", None),
-            ("setContextCp", [""]),
-            ("acceptPhraseCp", [0]),
-            ("setMohuEnabledCp", [True]),
-            ("setInputModeCp", ["simplified"]),
-            ("setInputMethodCp", ["china_pinyin"]),
-            ("phraseCandidatesCp", ["a"]),
-            ("getCandidatesCp", [5]),
-        ]
-        for method, params in calls:
-            with self.subTest(method=method):
-                self.assertError(self.client.request(method, params), -32000,
-                                 "method not available yet: " + method)
 
 
 class AlphabeticFrontEndTest(ServerTestCase):
