@@ -167,16 +167,22 @@ struct SearchEngine : Engine {
 
 // One iteration is one database search of one typed word (the words in turn), with the
 // list build's correction request (1 is the default spell-correction mode) and search flags;
-// "added" is the mean number of words the list took. Arguments: the LDB number, and 1 to
-// walk the streams alone; the search covers the first `keys` keys.
+// "added" is the mean number of words the list took over one search of every typed word (a
+// mean over the timed searches would weigh the words by where the iterations stop).
+// Arguments: the LDB number, and 1 to walk the streams alone; the search covers the first
+// `keys` keys.
 void SearchWords(benchmark::State &bench, u8 correction, u8 flags, u32 keys = kTypedLength) {
   SearchEngine e;
   if (!e.Start(bench, (u32)bench.range(0))) return;
   e.state->ldb.wordIndex.bStreamWalkOnly = (u8)bench.range(1);
   e.state->bBuildSearchFlags = flags;
+  auto search = [&e, correction, keys](u32 i) {
+    e.Input(i, keys);
+    u8 added = 0;
+    _LX5AWLdbSearch(&e.handle, e.language, 0, (u16)keys, &added, 0, correction, 0);
+    return added;
+  };
   u32 i = 0;
-  uint64_t offered = 0;
-  uint64_t searches = 0;
   for (auto _ : bench) {
     bench.PauseTiming();
     e.Input(i, keys);
@@ -184,12 +190,12 @@ void SearchWords(benchmark::State &bench, u8 correction, u8 flags, u32 keys = kT
     u8 added = 0;
     _LX5AWLdbSearch(&e.handle, e.language, 0, (u16)keys, &added, 0, correction, 0);
     benchmark::DoNotOptimize(added);
-    offered += added;
-    ++searches;
     if (++i == kTypedWordCount) i = 0;
   }
+  uint64_t offered = 0;
+  for (u32 w = 0; w < kTypedWordCount; ++w) offered += search(w);
   bench.counters["words"] = e.state->ldb.charTable.dwWordCount;
-  bench.counters["added"] = searches != 0 ? (f64)offered / (f64)searches : 0.0;
+  bench.counters["added"] = (f64)offered / (f64)kTypedWordCount;
 }
 
 // English has about 81,000 words, German 150,000; each over the index and over the streams.

@@ -10,6 +10,12 @@
 // A secondary language is set (its number names a language).
 inline bool _LX5AWSecondaryIsSet(u32 secondary) { return (secondary & 0xFF) != 0; }
 
+// The language of the keyboard in use: the secondary one while the symbol buffer marks it
+// active, else the primary one.
+inline u32 _LX5AWActiveKeyboardLanguage(const LX5AWEngineState *state) {
+  return state->pSymbInfo->secondaryLangCurrent ? state->dwSecondaryLdb : state->dwPrimaryLdb;
+}
+
 // Terminating punctuation: the custom list while one is set, else the language's default.
 void _LX5AWTermPunctList(LX5AWHandle *handle, u32 language, const u16 **list, u8 *count);
 u8 _LX5AWTermPunctCount(LX5AWHandle *handle, u32 language);

@@ -196,6 +196,22 @@ LX5STATUS LX5AWSmartReselect(LX5AWHandle *handle, LX5KDBInfo *kdb, const u16 *te
                              u8 *defaultIndex, u8 *bestIndex, u8 *shownAsChosen,
                              u8 *foundInHistory);
 
+// A GDB: the host's table of words, each tied to a non-zero value that a traced build
+// reports when the entry wins (68 bytes per entry, native byte order).
+constexpr u8 LX5AWGDBMaxWordLength = 32;
+struct LX5AWGDBEntry {
+  u8 bLength;  // units, 1..32
+  u8 bUnused;
+  u16 wValue;
+  u16 wUnits[LX5AWGDBMaxWordLength];
+};
+static_assert(sizeof(LX5AWGDBEntry) == 68, "a GDB entry is 68 bytes");
+// Registers the table (kept, not copied; the host keeps it alive and unchanged). 9 null
+// table, 27 count 0, 22 an entry of length 0 or above 32 or of value 0 (nothing registered).
+LX5STATUS LX5AWGDBInit(LX5AWHandle *handle, const LX5AWGDBEntry *entries, u16 count);
+// Empties the registered table; 96 when none was ever registered.
+LX5STATUS LX5AWGDBReset(LX5AWHandle *handle);
+
 // Readiness queries, answering 1 or 0.
 u8 LX5AWSys_Init_OK(LX5AWHandle *handle);
 u8 LX5AWSys_LDB_OK(LX5AWHandle *handle);

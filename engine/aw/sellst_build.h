@@ -172,11 +172,16 @@ void _LX5AWStemMakeLockedWord(LX5AWHandle *handle, SelLstWord *out);
 // The missing-space split: at most one two-word candidate.
 void _LX5AWSelLstTwoWordSplit(LX5AWHandle *handle, u8 spellMode, u16 segmentStart);
 
-// Diagnostic words of the hidden version and learned-model requests.
+// Diagnostic words of the hidden version and learned-model requests; a text goes into the
+// list in pieces of 64 units, the last padded with spaces to 32 (the last argument unused).
+void _LX5AWSelLstAddInfoText(LX5AWHandle *handle, const u16 *text, u16 length, u16 *reserved);
 void _LX5AWSelLstInfoWords(LX5AWHandle *handle);
 void _LX5AWSelLstDlmInfoWords(LX5AWHandle *handle);
 
-// The GDB word source of a traced input.
+// The GDB word source of a traced input: the symbol-plus-space pairs after a trailing space,
+// then the registered entries; the status of the entries pass.
 LX5STATUS _LX5AWGDBAddCandidates(LX5AWHandle *handle, u16 first, u16 length, u32 compoundType);
+LX5STATUS _LX5AWGDBSpacePairs(LX5AWHandle *handle, u16 first, u16 length, u32 compoundType);
+LX5STATUS _LX5AWGDBSearch(LX5AWHandle *handle, u16 first, u16 length, u32 compoundType);
 
 #endif

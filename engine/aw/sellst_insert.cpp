@@ -348,7 +348,12 @@ bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inp
     return false;
   }
   if (_LX5AWSelLstCompareWords(state, header->pWeakest, word, LX5AWCompareTree) < 1) return false;
+  _LX5AWSelLstCountRefusedWord(state);
+  return true;
+}
+
+void _LX5AWSelLstCountRefusedWord(LX5AWEngineState *state) {
+  SelLstHeader *header = state->pActiveHeader;
   if (header->iInsertionCounter != -1) ++header->iInsertionCounter;
   header->bLdbWordInserted = 1;
-  return true;
 }

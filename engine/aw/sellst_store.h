@@ -81,6 +81,8 @@ void _LX5AWSelLstScoreWord(const LX5AWEngineState *state, SelLstWord *word, u16 
 // entry or displacement; the insertion counter and the header's database-word byte then move
 // as the refusal moves them. The word is scored in place.
 bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLength);
+// The counter and byte moves of that refusal alone, for a word the caller knows it refuses.
+void _LX5AWSelLstCountRefusedWord(LX5AWEngineState *state);
 // Puts the first stemLength units of stemWord in front of word: 1 done, 0 stem unusable.
 u8 _LX5AWSelLstPrefixStem(SelLstWord *word, const SelLstWord *stemWord, u16 stemLength);
 // Classifies w and merges it into the entry that holds the same word: 0 none, 20 merged.

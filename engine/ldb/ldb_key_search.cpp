@@ -17,6 +17,8 @@ const u8 kListWordOrder = 15;
 const u8 kFirstCursorOrder = 2;
 const f32 kFullProbability = 4294967296.0f;
 const u8 kUnweightedFactor = 10;  // the spelling scorer's factor of an unweighted position
+const u16 kScoredPositions = 15;  // the tap matcher multiplies the weights of so many keys
+const u16 kMaxTapEdits = 3;       // and allows at most so many edits
 
 u8 sourceCodeOf(int compoundKind) {
   if (compoundKind == 2) return LX5AWSrcLdb + LX5AWCompound2Offset;
@@ -53,6 +55,27 @@ bool listHolds(LX5AWEngineState *state, u32 w) {
   return state->dwListWordCurrent == w && w != kNoSuccessor;
 }
 
+// The next-word rank the language model and the list built before give word w, 0 when
+// neither marks it; the hits of a search ask in word order, and each cursor only moves on.
+u8 nextWordRank(LX5AWHandle *handle, u32 w) {
+  LX5AWEngineState *state = handle->pState;
+  LMSuccessorCursors &successors = state->ldb.successors;
+  u8 rank = 0;
+  i32 highest = successors.iHighest < LdbSuccessorCursors - 1 ? successors.iHighest
+                                                               : LdbSuccessorCursors - 1;
+  i32 lowest = successors.iLowest > 0 ? successors.iLowest : 0;
+  for (i32 c = highest; c >= lowest; --c) {
+    LMSuccessorCursor &cursor = successors.cursors[c];
+    if (!cursor.bValid) continue;
+    if (successorsHold(handle, cursor, w)) {
+      rank = (u8)(c + kFirstCursorOrder);
+      break;
+    }
+  }
+  // A word the list already holds ranks as such, whatever the model says.
+  if (listHolds(state, w)) rank = kListWordOrder;
+  return rank;
+}
 
 // The language slot, source code and lower-casing of the hits of one search.
 struct HitSearch {
@@ -114,6 +137,15 @@ void addHit(LX5AWHandle *handle, const HitSearch &search, const SelLstWord &reco
 // can: no edits and the highest match score the scorer can give (which needs a search
 // without edits, where the scorer takes every word the walk screened and its only path is
 // the input's positions and then the completion).
+//
+// The tap matcher keeps every match from some length on as a plain hit (no edits): in a
+// plain key search every completion, in a tolerant one every word longer than the input and
+// its edits (the walk gives those only when the keys hold their letters). The list stays as
+// it is while it refuses: once it refuses one, a ceiling record that ranks at least as high
+// as every later such hit the language model does not mark (the highest match score the
+// segment's keys can give, no non-exact or flagged letter, the shortest such completion,
+// this word's number) shows whether it refuses all of them; while it does, each one whose
+// key the list does not hold is counted as refused without being scored.
 struct EarlyRefusal {
   bool scored;    // matches once scored
   bool unscored;  // spelling matches before they are scored
@@ -122,6 +154,9 @@ struct EarlyRefusal {
   // The input's case goes to the symbols with the first match that reaches every position;
   // a match left out before that would leave it to a later one.
   bool caseApplied;
+  u16 plainFrom;         // the length from which the matches are plain hits, 0 when none
+  bool laterRefused;     // the later ones are refused, as above
+  f32 highestMatch;      // the ceiling's match score, 0 until worked out
 };
 
 EarlyRefusal startEarlyRefusal(LX5AWHandle *handle, const HitSearch &search, u16 first,
@@ -133,7 +168,18 @@ EarlyRefusal startEarlyRefusal(LX5AWHandle *handle, const HitSearch &search, u16
   r.scored = !state->bNoEarlyRefusal && first == 0 && compoundKind == 0 &&
              !state->bTraceInput && search.languageSlot != state->bOtherSlot &&
              state->pActiveHeader != nullptr && !ldb.bModule8Active;
-  if (!r.scored || !spell) return r;
+  if (!r.scored) return r;
+  if (!spell) {
+    const bool tolerant = ldb.sets.bCorrection && ldb.sets.wSegmentLength >= 3;
+    const u16 edits = state->bAllowedEdits;
+    if ((u32)first + length > LX5MaxSymbs || edits > kMaxTapEdits) return r;
+    if (!tolerant) {
+      r.plainFrom = (u16)(length + (state->bEditAllowance == 0 ? 1 : edits + 1));
+    } else if (state->wMaxWordLength == length + edits) {
+      r.plainFrom = (u16)(length + edits + 1);
+    }
+    return r;
+  }
   if (!ldb.wordIndex.walk.bActive || state->bAllowedEdits != 0 || length < 2 ||
       length > LdbMaxSegment || session.dwInputLength != length ||
       ldb.sets.wSegmentLength != length || session.bDoubleLetters) {
@@ -193,6 +239,66 @@ bool refusedEarly(LX5AWHandle *handle, EarlyRefusal &r, const SelLstWord &record
   return _LX5AWSelLstRefusesPlainWord(handle, &ceiling, length);
 }
 
+// The highest match score a plain hit of the segment can have: the highest weight of each
+// position's set, multiplied as the tap matcher multiplies them; never below 1, the score
+// that the list ranks a hit of score 0 by.
+f32 highestPlainMatch(const LX5AWEngineState *state, u16 length) {
+  const LdbAllowedSets &sets = state->ldb.sets;
+  const u16 chars = state->ldb.charTable.wCharCount;
+  f32 product = 1.0f;
+  for (u16 p = 0; p < length && p < kScoredPositions; ++p) {
+    u8 highest = 0;
+    for (u16 x = 0; x < chars; ++x) {
+      if (_LX5AWLdbSetHas(sets.bPosition[p], x) && sets.bWeight[p][x] > highest) {
+        highest = sets.bWeight[p][x];
+      }
+    }
+    product = _LX5AWScoreTimes(product, (f32)highest);
+  }
+  const f32 score = product / _LX5AWScoreNormaliser(length);
+  return score > 1.0f ? score : 1.0f;
+}
+
+// After the list refused the current plain hit: whether it refuses every later completion
+// the language model does not mark (see EarlyRefusal).
+bool laterCompletionsRefused(LX5AWHandle *handle, EarlyRefusal &r, const SelLstWord &record,
+                             u16 length) {
+  LX5AWEngineState *state = handle->pState;
+  if (r.highestMatch == 0.0f) r.highestMatch = highestPlainMatch(state, length);
+  const u32 w = state->ldb.output.dwWordNumber;
+  SelLstWord ceiling = record;
+  ceiling.fMatchScore = r.highestMatch;
+  ceiling.bStrictEditCount = 0;
+  ceiling.bFlaggedMatchCount = 0;
+  ceiling.info.wWordLen = r.plainFrom;
+  ceiling.info.wCompletionLen = (u16)(r.plainFrom - length);
+  ceiling.dwLdbWordNumber = w + 1;
+  ceiling.fBaseScore = kFullProbability / (f32)(w + 1);
+  ceiling.wLMValueA = 0;
+  ceiling.wLMValueB = 0;
+  ceiling.bLdbCommonWord = w < state->ldb.charTable.dwCommonWordLimit ? 1 : 0;
+  _LX5AWSelLstScoreWord(state, &ceiling, length);
+  return _LX5AWSelLstCompareWords(state, state->pActiveHeader->pWeakest, &ceiling,
+                                  LX5AWCompareTree) >= 1;
+}
+
+// A later match that the refusal of every later plain hit covers: one long enough to be a
+// plain hit, within the completion limit, that the tap matcher keeps (one key takes a longer
+// word only by its exact letter), unmarked by the language model, whose key the list does
+// not hold.
+bool coveredByLaterRefusal(LX5AWHandle *handle, const EarlyRefusal &r, const SelLstWord &record,
+                           u16 length) {
+  LX5AWEngineState *state = handle->pState;
+  const LdbReaderState &ldb = state->ldb;
+  const u16 letters = record.info.wWordLen;
+  if (letters < r.plainFrom || letters > state->wCompletionLimit) return false;
+  if (length == 1 && !_LX5AWLdbSetHas(ldb.sets.bExact[0], ldb.output.bMatchIndices[0])) {
+    return false;
+  }
+  if (nextWordRank(handle, ldb.output.dwWordNumber) != 0) return false;
+  return !_LX5AWSelLstMayHoldKey(state, _LX5AWSelLstWordKey(record.info.wUnits, letters));
+}
+
 typedef LX5STATUS (*SetMatcher)(LX5AWHandle *handle, SelLstWord *word, const u16 *indices,
                                 u16 first, u16 length);
 
@@ -229,14 +335,24 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
   EarlyRefusal early = startEarlyRefusal(handle, search, first, length, compoundKind, spell);
   while (!state->ldb.output.bEnd) {
     record.bSourceCode = search.sourceCode;
+    if (early.laterRefused && coveredByLaterRefusal(handle, early, record, length)) {
+      _LX5AWSelLstCountRefusedWord(state);
+      _LX5AWLdbNextMatch(handle);
+      continue;
+    }
+    early.laterRefused = false;
     const bool refused = early.unscored && refusedEarly(handle, early, record, length, false);
     if (!refused) {
       LX5STATUS kept = spell ? _LX5AWLdbSpellScore(handle, &record, first, length)
                              : _LX5AWLdbScoreHit(handle, &record, first, length);
-      if (kept == LX5_OK &&
-          !(early.scored && refusedEarly(handle, early, record, length, true))) {
+      const bool refusedScored =
+          kept == LX5_OK && early.scored && refusedEarly(handle, early, record, length, true);
+      if (kept == LX5_OK && !refusedScored) {
         addHit(handle, search, record, first, length, compoundKind);
         if (record.info.wWordLen >= length) early.caseApplied = true;
+      }
+      if (refusedScored && early.plainFrom != 0) {
+        early.laterRefused = laterCompletionsRefused(handle, early, record, length);
       }
     }
     if (spell) {
@@ -269,21 +385,7 @@ void _LX5AWLdbSpellSearch(LX5AWHandle *handle, u16 first, u16 length, int compou
 }
 
 void _LX5AWLdbMarkLMHit(LX5AWHandle *handle, SelLstWord *word) {
-  LX5AWEngineState *state = handle->pState;
   if (word->dwLdbWordNumber == 0) return;
-  const u32 w = word->dwLdbWordNumber - 1;
-  LMSuccessorCursors &successors = state->ldb.successors;
-  i32 highest = successors.iHighest < LdbSuccessorCursors - 1 ? successors.iHighest
-                                                               : LdbSuccessorCursors - 1;
-  i32 lowest = successors.iLowest > 0 ? successors.iLowest : 0;
-  for (i32 c = highest; c >= lowest; --c) {
-    LMSuccessorCursor &cursor = successors.cursors[c];
-    if (!cursor.bValid) continue;
-    if (successorsHold(handle, cursor, w)) {
-      word->bNextWordRank = (u8)(c + kFirstCursorOrder);
-      break;
-    }
-  }
-  // A word the list already holds ranks as such, whatever the model says.
-  if (listHolds(state, w)) word->bNextWordRank = kListWordOrder;
+  const u8 rank = nextWordRank(handle, word->dwLdbWordNumber - 1);
+  if (rank != 0) word->bNextWordRank = rank;
 }

@@ -69,6 +69,18 @@ class BuildTest : public ::testing::Test {
     return words;
   }
 
+  // Text for failure messages: ASCII as it stands, '?' for other units.
+  static std::string Ascii(const std::u16string &text) {
+    std::string out;
+    for (char16_t c : text) out += c < 0x80 ? (char)c : '?';
+    return out;
+  }
+  std::string ListText() {
+    std::string text;
+    for (const std::u16string &w : List()) text += (text.empty() ? "" : " | ") + Ascii(w);
+    return text;
+  }
+
   const SelLstWord *Entry(u8 position) {
     return &header()->pEntries[header()->pOrder[position]];
   }

@@ -1,5 +1,6 @@
 // The full list's early refusal of database matches on the built-in English and German
-// databases: two engines type the same text key by key, one offering every match in full,
+// databases (among them the later completions of a plain key search counted as refused
+// unscored): two engines type the same text key by key, one offering every match in full,
 // and after every key their lists hold the same entries in the same order.
 #include <gtest/gtest.h>
 

@@ -38,3 +38,13 @@ TEST(BuiltinTyping, HelloIsAmongTheFirstThreeWordsAfterTheFourthKey) {
   for (char16_t c : std::u16string(u"hell")) shown = t.Press(c);
   EXPECT_TRUE(AmongFirst(shown, u"hello", 3)) << "shown: " << JoinedWords(shown);
 }
+
+// Two words typed without the space between them: the list offers them split.
+TEST(BuiltinTyping, ThankyouTypedExactlyOffersThankYou) {
+  TypingHost t;
+  t.Start(kEnglish, LetterPage(TypingHost::kKeyboard));
+  ASSERT_EQ(LX5AWSetSpaceSegmentation(&t.handle), LX5_OK);
+  std::vector<std::u16string> shown;
+  for (char16_t c : std::u16string(u"thankyou")) shown = t.Press(c);
+  EXPECT_TRUE(AmongFirst(shown, u"thank you", shown.size())) << "shown: " << JoinedWords(shown);
+}
