@@ -131,6 +131,8 @@ void _LX5_CP_ClearSlot(LX5CPLdbSlot *slot);
 // Name input: the id is a common name character of the main database; the name-table
 // characters of a one-syllable filter added to a list.
 bool IsCommonNameCharacter(const LX5CPEngineRecord *record, u16 id);
+// The name-table frequency of an id (the SID table when asked and present); 0 when absent.
+u8 LX5_CP_GetNameCharFreq(const LX5CPEngineRecord *record, bool sidTable, u16 id);
 void LX5_CP_FindNameMatch(LX5CPEngineRecord *record, const LX5CPSyllableFilter *filter,
                           const LX5CPSearchRequest *request, const u8 *tones,
                           LX5CPPhraseList *list);
