@@ -57,24 +57,32 @@ std::u16string Utf16(const std::string &text) {
   return out;
 }
 
-// The words of the text, lower-cased: runs of letters; everything else separates them. Lines
-// that begin with "#" are notes about the sample, not text to type.
-std::vector<std::u16string> Words(const std::u16string &text, u32 language) {
-  std::vector<std::u16string> words;
-  std::u16string word;
+// A word to type, lower-cased, and where it starts in the text.
+struct TextWord {
+  std::u16string units;
+  size_t start;
+};
+
+// The words of the text: runs of letters; everything else separates them. Lines that begin
+// with "#" are notes about the sample, not text to type.
+std::vector<TextWord> Words(const std::u16string &text, u32 language) {
+  std::vector<TextWord> words;
+  TextWord word = {};
   bool note = false;
   bool lineStart = true;
-  for (char16_t c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
     if (lineStart) note = c == u'#';
     lineStart = c == u'\n';
     if (!note && LX5GetSymbolClass(c) == 3) {
-      word += (char16_t)LX5SymToLower(c, language);
-    } else if (!word.empty()) {
+      if (word.units.empty()) word.start = i;
+      word.units += (char16_t)LX5SymToLower(c, language);
+    } else if (!word.units.empty()) {
       words.push_back(word);
-      word.clear();
+      word.units.clear();
     }
   }
-  if (!word.empty()) words.push_back(word);
+  if (!word.units.empty()) words.push_back(word);
   return words;
 }
 
@@ -180,12 +188,16 @@ int main(int argc, char **argv) {
   }
   host.state->bNoEarlyRefusal = fullOffer ? 1 : 0;
 
-  const std::vector<std::u16string> words = Words(Utf16(bytes), host.language);
+  const std::u16string text = Utf16(bytes);
+  const std::vector<TextWord> words = Words(text, host.language);
   std::vector<double> keyMicros;
   unsigned long long characters = 0;
   unsigned long long keystrokes = 0;
   u32 chosenWords = 0;
-  for (const std::u16string &word : words) {
+  for (const TextWord &textWord : words) {
+    const std::u16string &word = textWord.units;
+    // As a host does, the engine is given the text before the cursor as its context.
+    (void)LX5AWFillContextBuffer(&host.handle, (const u16 *)text.data(), (u32)textWord.start);
     characters += word.size() + 1;  // the word and its space
     u8 chosen = 0;
     for (size_t i = 0; i < word.size() && chosen == 0; ++i) {

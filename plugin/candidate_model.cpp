@@ -18,7 +18,7 @@ QVariant Kv4Model::data(const QModelIndex &index, int role) const {
 
 QHash<int, QByteArray> Kv4Model::roleNames() const { return {{TextRole, "text"}}; }
 
-// Word 0, the exact input, is never a row.
+// With input, word 0 (the exact input) is never a row.
 void Kv4Model::updateSelectionList() {
   startTimer();
   u8 count = 0;
@@ -29,7 +29,7 @@ void Kv4Model::updateSelectionList() {
     qWarning() << "Error building word list" << status;
   }
   QStringList words;
-  for (u8 i = 1; i < count; ++i) {
+  for (u8 i = firstCandidateWord(&symbols); i < count; ++i) {
     QString text;
     status = selectionListWord(&handle, i, &text);
     if (status != LX5_OK) {

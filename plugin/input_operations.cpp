@@ -128,6 +128,8 @@ void Kv4Model::reactivateWord(const QString &word) {
   LX5STATUS status = reselectWord(&handle, &kdb, word);
   if (status != LX5_OK) {
     qWarning() << "Kv4: Error reactivating a word" << status;
+    // A refused word (a blank one) may have cleared the input already: the preedit follows.
+    if (symbols.symbCount == 0) setPreedit(QString());
     return;
   }
   setPreedit(word);
@@ -144,9 +146,10 @@ void Kv4Model::acceptWord(const QString &word, bool appendSpace) {
   resetState();
 }
 
-// Row i shows list word i + 1; -1 asks for word 0, the exact input. The rows may be older
-// than the engine's list (the worker rebuilds it before the rows reach the model's thread),
-// so a row is chosen only while the engine still has the word the user saw in its place.
+// Row i shows list word i + firstCandidateWord (1 with input, 0 without); -1 asks for word
+// 0, the exact input (the top prediction without input). The rows may be older than the
+// engine's list (the worker rebuilds it before the rows reach the model's thread), so a row
+// is chosen only while the engine still has the word the user saw in its place.
 void Kv4Model::acceptPrediction(int index) { acceptShownPrediction(index, shownRow(index)); }
 
 void Kv4Model::acceptShownPrediction(int index, const QString &shown) {
@@ -156,7 +159,9 @@ void Kv4Model::acceptShownPrediction(int index, const QString &shown) {
     status = selectListWord(&handle, 0);
   } else {
     status = shownWordStatus(index, shown);
-    if (status == LX5_OK) status = selectListWord(&handle, (u8)(index + 1));
+    if (status == LX5_OK) {
+      status = selectListWord(&handle, (u8)(index + firstCandidateWord(&symbols)));
+    }
   }
   if (status != LX5_OK) qWarning() << "Kv4: Error accepting prediction" << status;
   resetState();
@@ -167,13 +172,14 @@ QString Kv4Model::shownRow(int row) const {
   return row >= 0 && row < candidates.size() ? unsharedCopy(candidates.at(row)) : QString();
 }
 
-// 0 when the engine's list word row + 1 is the word shown there; 7 for no row shown (no
+// 0 when the engine's list word of the row is the word shown there; 7 for no row shown (no
 // candidate is empty), 33 when the engine's word there is another one, or the status of
 // reading it.
 LX5STATUS Kv4Model::shownWordStatus(int row, const QString &shown) {
-  if (row < 0 || row + 1 > 0xFF || shown.isEmpty()) return LX5_ERR_RANGE;
+  const u8 first = firstCandidateWord(&symbols);
+  if (row < 0 || row > 0xFF - first || shown.isEmpty()) return LX5_ERR_RANGE;
   QString current;
-  LX5STATUS status = selectionListWord(&handle, (u8)(row + 1), &current);
+  LX5STATUS status = selectionListWord(&handle, (u8)(row + first), &current);
   if (status != LX5_OK) return status;
   return current == shown ? LX5_OK : LX5_ERR_CHANGED;
 }

@@ -20,6 +20,8 @@ LX5STATUS buildSelectionList(LX5AWHandle *handle, u8 *count) {
   return status;
 }
 
+u8 firstCandidateWord(const LX5WordSymbInfo *symbols) { return symbols->symbCount == 0 ? 0 : 1; }
+
 LX5STATUS selectionListWord(LX5AWHandle *handle, u8 index, QString *text) {
   text->clear();
   LX5AWWordInfo *word = nullptr;

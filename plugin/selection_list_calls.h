@@ -11,6 +11,9 @@
 // Builds the list for the current input; count is the number of list words (word 0 is the
 // exact input), 0 unless the build reports words.
 LX5STATUS buildSelectionList(LX5AWHandle *handle, u8 *count);
+// The list word that candidate row 0 shows: word 0 is the exact input while there is
+// input, and the best next-word prediction when nothing is typed.
+u8 firstCandidateWord(const LX5WordSymbInfo *symbols);
 // The symbol characters of list word index.
 LX5STATUS selectionListWord(LX5AWHandle *handle, u8 index, QString *text);
 // Records that the user chose list word index.

@@ -113,13 +113,17 @@ int Kv4Server::setShiftState(int state) {
   }
 }
 
-// Row i of "getCandidates" is list word i + 1. An index outside the rows is refused with 7
-// rather than taken modulo 256, which would choose the exact input or some other word.
+u8 Kv4Server::firstCandidateWord() const { return symbols.symbCount == 0 ? 0 : 1; }
+
+// Row i of "getCandidates" is list word i + firstCandidateWord(). An index outside the rows
+// is refused with 7 rather than taken modulo 256, which would choose the exact input or some
+// other word.
 int Kv4Server::acceptPrediction(int index) {
   std::cout << "-- accepting word from " << index << std::endl;
   LX5STATUS status = LX5_ERR_RANGE;
-  if (index >= 0 && index < 0xFF) {
-    status = LX5AWSelLstSelWord(&handle, (u8)(index + 1), 1);
+  const u8 first = firstCandidateWord();
+  if (index >= 0 && index <= 0xFF - first) {
+    status = LX5AWSelLstSelWord(&handle, (u8)(index + first), 1);
   }
   if (status != LX5_OK) {
     std::cout << "Kv4: Error accepting prediction: " << status << std::endl;
@@ -173,8 +177,8 @@ std::vector<std::string> Kv4Server::getCandidates() {
     std::cout << "Error building word list: " << status << std::endl;
   }
   std::vector<std::string> candidates;
-  // Word 0 is the exact input, which the client shows itself.
-  for (u32 i = 1; i < count; ++i) {
+  // With input, word 0 is the exact input, which the client shows itself.
+  for (u32 i = firstCandidateWord(); i < count; ++i) {
     LX5AWWordInfo *word = nullptr;
     status = LX5AWSelLstGetWord(&handle, &word, (u8)i);
     if (status != LX5_OK) {

@@ -44,6 +44,9 @@ class Kv4Server {
   // Attaches "kv4.dlm" (learned_data_file.cpp); the close flushes it and lets it go.
   void loadUserDictionaries();
   void closeUserDictionaries();
+  // The list word that candidate row 0 shows: word 0 is the exact input while there is
+  // input, and the best next-word prediction when nothing is typed.
+  u8 firstCandidateWord() const;
 
   LX5AWHandle handle;
   int dlmFd;

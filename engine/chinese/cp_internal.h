@@ -36,6 +36,14 @@ i32 LX5_CP_MemCmp(const void *a, const void *b, u32 length);
 LX5Bool _LX5_CP_AllIdsValid(const u16 *ids, u32 count);
 // More than one input symbol, and one of them came from a trace.
 bool LX5_CP_InputContainsTrace(const LX5CPEngineRecord *record);
+// In pinyin with partial spelling off only the first alternative of each key is spelled:
+// the segmentation runs between a narrowing to one alternative and the restore.
+struct LX5CPNarrowedAlts {
+  u8 saved[LX5MaxSymbs];
+  u8 count;  // 0: nothing narrowed
+};
+void LX5_CP_NarrowAlternatives(LX5CPEngineRecord *record, LX5CPNarrowedAlts *narrowed);
+void LX5_CP_RestoreAlternatives(LX5CPEngineRecord *record, const LX5CPNarrowedAlts *narrowed);
 
 // Drops everything built for the current input.
 void LX5_CP_ClearBuildCache(LX5CPEngineRecord *record);
@@ -97,9 +105,8 @@ bool LX5_CP_UdbUsePhrase_Base(LX5CPEngineRecord *record, LX5CPUdbDescriptor *des
                               const u16 *ids, u8 count, u8 system, u8 source, u16 frequency,
                               bool mdb);
 
-// Prefix groups and suffixes: the groups of the collected prefixes, and a suffix made active.
+// Prefix groups: the groups of the collected prefixes.
 void LX5_CP_SortPrefixGrp(LX5CPEngineRecord *record);
-LX5STATUS LX5CPSetActiveSuffix(LX5CPEngineRecord *record, u8 index);
 
 // Common name characters for empty input while name input is on.
 void LX5_CP_GetCommonNameChar(LX5CPEngineRecord *record, LX5CPPhraseList *list);
@@ -124,6 +131,8 @@ void _LX5_CP_ClearSlot(LX5CPLdbSlot *slot);
 // Name input: the id is a common name character of the main database; the name-table
 // characters of a one-syllable filter added to a list.
 bool IsCommonNameCharacter(const LX5CPEngineRecord *record, u16 id);
+// The name-table frequency of an id (the SID table when asked and present); 0 when absent.
+u8 LX5_CP_GetNameCharFreq(const LX5CPEngineRecord *record, bool sidTable, u16 id);
 void LX5_CP_FindNameMatch(LX5CPEngineRecord *record, const LX5CPSyllableFilter *filter,
                           const LX5CPSearchRequest *request, const u8 *tones,
                           LX5CPPhraseList *list);
@@ -137,6 +146,12 @@ LX5STATUS LX5_CP_HandleTapAfterTrace(LX5CPEngineRecord *record);
 LX5STATUS LX5_CP_Trace_BuildSelectionList(LX5CPEngineRecord *record, i16 *pending);
 void LX5_CP_Trace_FillSelList(LX5CPEngineRecord *record);
 LX5STATUS LX5_CP_Trace_SelectPhrase(LX5CPEngineRecord *record, u16 index, LX5CPSpell *spell);
+// The prefix calls for trace input: the first syllables of the trace candidates.
+u8 LX5_CP_Trace_GetPrefixCount(LX5CPEngineRecord *record);
+LX5STATUS LX5_CP_Trace_GetPrefix(LX5CPEngineRecord *record, u8 index, LX5CPSpell *spell);
+LX5STATUS LX5_CP_Trace_GetActivePrefixIndex(LX5CPEngineRecord *record, u8 *index);
+LX5STATUS LX5_CP_Trace_SetActivePrefix(LX5CPEngineRecord *record, u8 index);
+LX5STATUS LX5_CP_Trace_ClearActivePrefix(LX5CPEngineRecord *record);
 LX5STATUS LX5_CP_Trace_LdbSync(LX5CPEngineRecord *record, u32 mode);
 // The list score of a phrase found for a trace request; it may ask for it to be left out.
 u16 LX5_CP_Trace_ScorePhrase(LX5CPEngineRecord *record, const LX5CPSyllableFilter *filter,

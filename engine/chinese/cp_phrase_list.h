@@ -36,6 +36,8 @@ bool LX5_CP_SelListGetItemRef(const LX5CPPhraseList *list, const LX5CPPhraseItem
                               u16 position);
 // The item at a list position for a change that keeps its phrase; null past the count.
 LX5CPPhraseItem *_LX5_CP_SelListItemAt(LX5CPPhraseList *list, u16 position);
+// Puts another phrase at a list position (nothing past the count).
+void _LX5_CP_SelListReplaceItem(LX5CPPhraseList *list, u16 position, const LX5CPPhraseItem *item);
 
 // An empty item: no characters, no spelling, every id 0xFFFF.
 void _LX5_CP_ClearItem(LX5CPPhraseItem *item);

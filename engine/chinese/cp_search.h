@@ -9,6 +9,7 @@
 
 enum {
   LX5CPSearchPhonetic = 1,    // the request kind scored by the segmentation's scorer
+  LX5CPSearchTrace = 2,       // scored against a word of the bound trace engine
   LX5CPMaxDbPhrase = 6,       // characters of the longest database phrase
   LX5CPMaxContextSearch = 5,  // context characters a database search follows
 };
@@ -30,6 +31,8 @@ struct LX5CPSearchRequest {
   u8 aligned;              // syllable starts coincide with the current spelling's
   u32 prefixBonus;         // of the phrasal prefix with the same spelling
   u8 corrections;          // spelling symbols not on their typed key
+  const struct LX5AWWordInfo *traceWord;  // trace requests: the engine's list word
+  u8 traceIndex;                          // and its list position
 };
 
 // A phonetic request with the given flags and numbers; a null spelling gives length 0.

@@ -158,6 +158,12 @@ void _LX5_CP_UdbEvict(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor)
 void _LX5_CP_UdbAgeAll(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor);
 u16 _LX5_CP_AgeFreq(u16 frequency);
 
+// The ids of a user phrase: syllable k of the internal spelling reads character k, the
+// characters after the last syllable take their first id; SIDs too (when given) for a
+// database with a stroke block. 27 when a character has no such reading or id.
+LX5STATUS LX5_CP_UIDSpellToPIDSID(LX5CPEngineRecord *record, const LX5CPPhrase *phrase, u8 count,
+                                  u16 *pids, u16 *sids, const u8 *spelling, u8 length);
+
 // Deleting: every entry of the type set (bit t for type t) in the zones of the candidate
 // first ids that spells the phrase; true when one was removed.
 LX5STATUS LX5_CP_UdbDeletePhrase(LX5CPEngineRecord *record, LX5CPUdbDescriptor *descriptor,

@@ -1,5 +1,5 @@
 // Whether a typed symbol carries a character among the alternatives that phonetic input
-// looks at.
+// looks at, and the narrowing of the symbols to their first alternative.
 #include "chinese/cp_spelling.h"
 #include "core/lx5_symb_int.h"
 
@@ -24,4 +24,24 @@ bool LX5_CP_IsSymbInSymbInfo(u16 character, const LX5Symb *symbol) {
     }
   }
   return false;
+}
+
+void LX5_CP_NarrowAlternatives(LX5CPEngineRecord *record, LX5CPNarrowedAlts *narrowed) {
+  narrowed->count = 0;
+  if (record->inputMode != LX5CPModePinyin ||
+      (record->featureSwitches & LX5CPFeaturePartialSpell) != 0) {
+    return;
+  }
+  LX5WordSymbInfo *info = record->symbInfo.get();
+  u8 count = info->symbCount < LX5MaxSymbs ? info->symbCount : (u8)LX5MaxSymbs;
+  for (u8 i = 0; i < count; ++i) {
+    narrowed->saved[i] = info->symbs[i].altCount;
+    if (narrowed->saved[i] > 1) info->symbs[i].altCount = 1;
+  }
+  narrowed->count = count;
+}
+
+void LX5_CP_RestoreAlternatives(LX5CPEngineRecord *record, const LX5CPNarrowedAlts *narrowed) {
+  LX5WordSymbInfo *info = record->symbInfo.get();
+  for (u8 i = 0; i < narrowed->count; ++i) info->symbs[i].altCount = narrowed->saved[i];
 }

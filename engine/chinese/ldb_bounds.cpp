@@ -3,6 +3,7 @@
 // in-place readers never read past it. A damaged image is refused with 22.
 #include "chinese/cp_ids.h"
 #include "chinese/cp_ldb.h"
+#include "chinese/methods/nlm_internal.h"
 #include "chinese/methods/sbi_trie.h"
 
 namespace {
@@ -18,7 +19,6 @@ const u32 kStrokeNodeBytes = 6;
 const u32 kUnicodeHeaderBytes = 6;
 const u32 kSmartPunctRecordBytes = 6;
 const u32 kSTPairBytes = 4;
-const u32 kNlmHeaderBytes = 21;
 const u16 kListEnd = 0x8000;
 
 class Bounds {
@@ -218,8 +218,12 @@ LX5STATUS _LX5_CP_CheckLdbBounds(const LX5CPLdbSlot *slot) {
     u64 pairs = (u64)image.Word(slot->stBlock) + image.Word(slot->stBlock + 2);
     if (!image.Holds(slot->stBlock + 4, pairs * kSTPairBytes)) return LX5_ERR_CORRUPT;
   }
-  if (slot->nlmBlock != 0 && !image.Holds(slot->nlmBlock, kNlmHeaderBytes)) {
-    return LX5_ERR_CORRUPT;
+  if (slot->nlmBlock != 0) {
+    // A bad width is the model's own refusal (12), when the block is read for slot 0.
+    LX5CPNlmCache model;
+    if (_LX5_CP_NLM_ReadHeader(slot, slot->nlmBlock, &model) == LX5_ERR_CORRUPT) {
+      return LX5_ERR_CORRUPT;
+    }
   }
   return LX5_OK;
 }

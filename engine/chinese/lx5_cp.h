@@ -127,6 +127,11 @@ LX5STATUS LX5CPGetCharStrokes(LX5CPEngineRecord *record, u16 character, u8 *stro
 // The first and last component code of the main database (first above last: none). 27 null.
 LX5STATUS LX5CPGetFirstComponent(LX5CPEngineRecord *record, u16 *code);
 LX5STATUS LX5CPGetLastComponent(LX5CPEngineRecord *record, u16 *code);
+// The Cangjie code at that index of a character of the main database (letters "A"-"Z");
+// length gives the room and receives the letters written. 27 null output, 23 no Cangjie
+// block, 42 outside the Cangjie modes, 33 no such code, 31 too little room.
+LX5STATUS LX5CPGetCharCangJieCode(LX5CPEngineRecord *record, u16 character, u8 *code,
+                                  u8 *length, u16 codeIndex);
 
 // The phrase list of the unselected input (the context's predictions for empty input): 0;
 // 101 when everything is selected; 42 a database without data for the mode; 43 more than
@@ -164,6 +169,28 @@ LX5STATUS LX5CPGetHomophonePhraseCount(LX5CPEngineRecord *record, const LX5CPPhr
                                        u16 *count);
 LX5STATUS LX5CPGetHomophonePhrase(LX5CPEngineRecord *record, const LX5CPPhrase *phrase, u16 index,
                                   LX5CPPhrase *homophone, LX5CPSpell *spell);
+
+// Prefix groups (the phrasal prefixes of the phonetic input grouped by their first
+// syllable) and suffixes (other readings after the last tone). The counts are 0 outside the
+// phonetic modes and while the list is stale; the other calls answer 42 outside the
+// phonetic modes, 34 while the list is stale, 24 while a trace rebuild is pending, 7 for an
+// index not below the count and 27 for a null output.
+u8 LX5CPGetPrefixCount(LX5CPEngineRecord *record);
+LX5STATUS LX5CPGetPrefix(LX5CPEngineRecord *record, u8 index, LX5CPSpell *spell);
+// 1 (out 255) without prefixes, 6 (out 255) without an active group.
+LX5STATUS LX5CPGetActivePrefixIndex(LX5CPEngineRecord *record, u8 *index);
+// Fixes the group's first prefix as the leading segment of the input; the next
+// LX5CPGetPhrase refills the list.
+LX5STATUS LX5CPSetActivePrefix(LX5CPEngineRecord *record, u8 index);
+LX5STATUS LX5CPClearActivePrefix(LX5CPEngineRecord *record);
+// Suffixes exist for toned input only (42 for trace input).
+u8 LX5CPGetSuffixCount(LX5CPEngineRecord *record);
+LX5STATUS LX5CPGetSuffix(LX5CPEngineRecord *record, u8 index, LX5CPSpell *spell);
+// 1 (out 255) without suffixes, 6 (out 255) without an active suffix.
+LX5STATUS LX5CPGetActiveSuffixIndex(LX5CPEngineRecord *record, u8 *index);
+// Locks the symbols after the last tone to the suffix's letters, and releases them.
+LX5STATUS LX5CPSetActiveSuffix(LX5CPEngineRecord *record, u8 index);
+LX5STATUS LX5CPClearActiveSuffix(LX5CPEngineRecord *record);
 
 // Category databases (ids from 256 on) of the open database's number, in slots 1-8. Each
 // answers 16 for another LDB number and 104 for an id below 256. Opening: 5 when eight are
@@ -248,5 +275,62 @@ enum { LX5CPUdbListAdded = 1, LX5CPUdbListLearned = 2 };
 LX5STATUS LX5CPUdbGetPhraseCount(LX5CPEngineRecord *record, u16 typeFlags, u16 *count);
 LX5STATUS LX5CPUdbGetPhrase(LX5CPEngineRecord *record, u16 typeFlags, u16 index,
                             LX5CPPhrase *phrase, LX5CPSpell *spell);
+
+// Special phrases of the unselected input: 1 the exact input, 2 the digits of its keys, 3
+// the index-th blank or punctuation among the single key's characters, 4-6 word index of the
+// linked alphabetic engine's list re-cased in post-shift mode 0-2. 27 null phrase or type
+// outside 1-6, 43 tones or trace in the input, 7 index non-zero for types 1 and 2 or no such
+// phrase, 2 (types 4-6) no linked engine.
+LX5STATUS LX5CPGetSpecialPhrase(LX5CPEngineRecord *record, u32 type, u16 index,
+                                LX5CPPhrase *phrase);
+// The user chose one: 101 for types 1-3 (the host commits it); for types 4-6 the word is
+// selected in the alphabetic engine and noted as done: that status, 0 answered as 101.
+LX5STATUS LX5CPSelectSpecialPhrase(LX5CPEngineRecord *record, u32 type, u16 index);
+
+// Adds a user phrase of 1 to 16 characters, with a spelling (phonetic modes; null or empty
+// for the characters' first readings). The CP MDB takes a single character or a phrase of
+// the main database only when forced. 32 no store, 27 bad phrase or spelling, 5 the CP MDB
+// is full, 43 the store refused it.
+LX5STATUS LX5CPUdbAddPhrase(LX5CPEngineRecord *record, const LX5CPPhrase *phrase,
+                            const LX5CPSpell *spell);
+LX5STATUS LX5CPMdbAddPhrase(LX5CPEngineRecord *record, const LX5CPPhrase *phrase,
+                            const LX5CPSpell *spell, u8 force);
+// While non-zero, CP MDB phrases are scored ahead of every other source.
+LX5STATUS LX5CPMdbSetPriority(LX5CPEngineRecord *record, u8 priority);
+
+// A store as CP TUDB text: the version "01", the database's and the code's version texts,
+// one line per entry, "E". Size: 27 null output, 32 no store. Export: entries to skip are
+// passed over, so that a host can continue an export that ran out of room; the lines that
+// fit are written, then "E". 27 null buffer or output or size 0, 32 no store, 31 no room
+// beyond the header.
+LX5STATUS LX5CPUdbGetExportSize(LX5CPEngineRecord *record, u32 *size);
+LX5STATUS LX5CPMdbGetExportSize(LX5CPEngineRecord *record, u32 *size);
+LX5STATUS LX5CPUdbExport(LX5CPEngineRecord *record, u8 *buffer, u32 size, u32 skip,
+                         u32 *written);
+LX5STATUS LX5CPMdbExport(LX5CPEngineRecord *record, u8 *buffer, u32 size, u32 skip,
+                         u32 *written);
+// Learns the lines of a CP TUDB text; lines the store does not take (or that fail their
+// checks) count as rejected. 27 null argument or size 0, 32 no store, 3 malformed header,
+// version other than 1, a malformed line (the lines before it stay) or no final "E", 5 (CP
+// MDB) an entry met a full store.
+LX5STATUS LX5CPUdbImport(LX5CPEngineRecord *record, const u8 *text, u32 size, u32 *imported,
+                         u32 *rejected);
+LX5STATUS LX5CPMdbImport(LX5CPEngineRecord *record, const u8 *text, u32 size, u32 *imported,
+                         u32 *rejected, u8 force);
+
+// Takes a stream of sync events into the CP MDB: nested streams, category deletions (which
+// reset it; 14 for another language) and Chinese phrases (added, forced); other events are
+// passed over. 9 null or empty stream, 27 an event length below 2 or beyond the stream, else
+// the first failing event's status (the events before it stay applied).
+LX5STATUS LX5CPSyncHandleEvents(LX5CPEngineRecord *record, const u8 *events, u32 length);
+// Resets the CP MDB.
+LX5STATUS LX5CPSyncDeleteCategory(LX5CPEngineRecord *record);
+
+// Binds the alphabetic engine that matches gesture traces (null unbinds): it shares the
+// record's symbol buffer, is switched to the syllable database of the Chinese one in the
+// phonetic modes and offers the CP UDB's spellings as words. 27 for a handle that fails its
+// check or has no database read callback; 14 when its syllable database is missing or of
+// another version (bound, but traces are not listed until a mode change synchronises it).
+LX5STATUS LX5CPTraceInit(LX5CPEngineRecord *record, LX5AWHandle *handle);
 
 #endif

@@ -17,7 +17,6 @@ bool IsCangjieMode(u32 mode) {
 // while partial spelling is off.
 LX5STATUS PhoneticBuild(LX5CPEngineRecord *record, i16 *traceFlag) {
   record->trace.pending = 0;
-  LX5WordSymbInfo *info = record->symbInfo.get();
   if (LX5_CP_InputContainsTrace(record)) {
     if (record->trace.engine.get() == nullptr || record->trace.synchronised == 0) {
       return LX5_ERR_CP_LIST_NOT_BUILT;
@@ -27,17 +26,8 @@ LX5STATUS PhoneticBuild(LX5CPEngineRecord *record, i16 *traceFlag) {
     if (status != LX5_OK) return status;
   }
 
-  // In pinyin without partial spelling only the first alternative of each key is spelled.
-  u8 count = SymbolCount(info);
-  u8 saved[LX5MaxSymbs];
-  bool narrow = record->inputMode == LX5CPModePinyin &&
-                (record->featureSwitches & LX5CPFeaturePartialSpell) == 0;
-  if (narrow) {
-    for (u8 i = 0; i < count; ++i) {
-      saved[i] = info->symbs[i].altCount;
-      if (saved[i] > 1) info->symbs[i].altCount = 1;
-    }
-  }
+  LX5CPNarrowedAlts narrowed;
+  LX5_CP_NarrowAlternatives(record, &narrowed);
   LX5STATUS status = LX5_CP_BuildSBISpellings(record);
   if (status == LX5_ERR_NOT_INITIALISED) status = LX5_ERR_MODE;
   if (status == LX5_ERR_INPUT_INVALID && !_LX5_CP_PartialSpellActive(record) &&
@@ -47,9 +37,7 @@ LX5STATUS PhoneticBuild(LX5CPEngineRecord *record, i16 *traceFlag) {
     LX5_CP_SelListClear(&record->phraseList);
     status = LX5_CP_JianpinFillSelList(record);
   }
-  if (narrow) {
-    for (u8 i = 0; i < count; ++i) info->symbs[i].altCount = saved[i];
-  }
+  LX5_CP_RestoreAlternatives(record, &narrowed);
   return status;
 }
 

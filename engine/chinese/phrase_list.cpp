@@ -217,3 +217,11 @@ bool LX5_CP_SelListGetItemRef(const LX5CPPhraseList *list, const LX5CPPhraseItem
 LX5CPPhraseItem *_LX5_CP_SelListItemAt(LX5CPPhraseList *list, u16 position) {
   return position < list->count ? &list->items[Slot(list, position)] : nullptr;
 }
+
+void _LX5_CP_SelListReplaceItem(LX5CPPhraseList *list, u16 position, const LX5CPPhraseItem *item) {
+  if (position >= list->count) return;
+  u16 slot = Slot(list, position);
+  list->items[slot] = *item;
+  list->index[position] = Entry(slot, item);
+  if (IsFull(list)) ComputeMinimum(list);
+}

@@ -33,6 +33,8 @@ void _LX5_CP_InitSearchRequest(LX5CPSearchRequest *request, const LX5CPSpelling 
   request->aligned = aligned;
   request->prefixBonus = prefixBonus;
   request->corrections = corrections;
+  request->traceWord = nullptr;
+  request->traceIndex = 0;
 }
 
 u8 LX5_CP_FilterID(const LX5CPLdbSlot *slot, const LX5CPSyllableEntry *entry, u8 wantedTones,

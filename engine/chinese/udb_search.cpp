@@ -92,7 +92,7 @@ void Visit(UdbSearch &s, const LX5CPUdbEntryInfo &entry) {
   u32 frequency = entry.frequency;
   if (n == 1 && filter->syllableCount == 1 &&
       (s.record->featureSwitches & LX5CPFeatureNameInput) != 0 &&
-      IsCommonNameCharacter(s.record, entry.ids[0])) {
+      LX5_CP_GetNameCharFreq(s.record, filter->sidFlag != 0, entry.ids[0]) != 0) {
     frequency += kNameBoost;
   }
   if (!s.fromUdb && s.record->mdbPriority != 0) frequency = kPriorityFrequency | (frequency & 0xFF);

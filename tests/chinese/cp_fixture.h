@@ -143,8 +143,10 @@ inline kv4cpldb::Database FullDatabase(Spellings spellings = Spellings::Both) {
   db.simplifiedToTraditional = {{u'国', u'國'}, {u'银', u'銀'}};
   db.traditionalToSimplified = {{u'銀', u'银'}, {u'國', u'国'}};
   db.nameTable = {0, 2, 0x4E, 0x2D, 0x4E, 0xBA};
+  // An n-gram model block of version 7 with 8-bit fields and no sections.
   db.nlmBlock.assign(21, 0);
   db.nlmBlock[0] = 7;
+  db.nlmBlock[2] = db.nlmBlock[3] = db.nlmBlock[4] = 8;
   // A Cangjie block of one code record, "L" for SID 0; letters after "L" start at record 1.
   db.cangjieBlock.assign(62 + 9, 0);
   db.cangjieBlock[0] = 0xC1;

@@ -331,6 +331,8 @@ TEST_F(CpUdbTest, ALearnedPhraseIsOfferedAndMinedForItsSpelling) {
     std::vector<std::string> spellings = PrefixSpellings(e);
     return std::find(spellings.begin(), spellings.end(), spelling) != spellings.end();
   };
+  // The joined full sentence would list 你中 as well.
+  ASSERT_EQ(LX5CPClearFullSentence(e.rec()), LX5_OK);
   ASSERT_EQ(Retype(e, u"nizhong"), LX5_OK);
   EXPECT_FALSE(listed(u"你中"));
   EXPECT_FALSE(prefix("NiZhong"));

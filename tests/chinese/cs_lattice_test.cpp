@@ -45,7 +45,9 @@ TEST_F(CsLatticeTest, XianReadsAsOnePhraseOrAsTwoJoined) {
   Open(XiAnDatabase(255, 255, -1));
   ASSERT_EQ(Retype(e, u"xian"), LX5_OK);
   EXPECT_EQ(CurrentSpelling(e), u"Xi_An");
-  EXPECT_EQ(Phrases(e).front(), u"西");
+  // The full sentence of the two segments first, then the first segment's phrase.
+  EXPECT_EQ(Phrases(e)[0], u"西安");
+  EXPECT_EQ(Phrases(e)[1], u"西");
   Open(XiAnDatabase(100, 100, 250));
   ASSERT_EQ(Retype(e, u"xi'an"), LX5_OK);
   EXPECT_EQ(CompleteReading(e, Last()), "Xi~An");
@@ -115,7 +117,8 @@ TEST_F(CsLatticeTest, TypedDelimitersAndTones) {
   ASSERT_EQ(toned(0x01), LX5_OK);  // 西 is read with tone 1
   EXPECT_EQ(e.rec()->toneCount, 1);
   EXPECT_EQ(CompleteReading(e, Last()), "Xi~An");
-  EXPECT_EQ(CurrentSpelling(e), std::u16string({'X', 'i', 0x01, '_', 'A', 'n'}));
+  // Toned input takes the spelling of its best sentence, the tone resolved (177: tone 1).
+  EXPECT_EQ(CurrentSpelling(e), std::u16string({'X', 'i', 0xB1, '_', 'A', 'n'}));
   EXPECT_EQ(toned(0x08), LX5_ERR_INPUT_INVALID);  // a tone 西 does not take
   // In double pinyin toned input is refused.
   ASSERT_EQ(toned(0x01), LX5_OK);

@@ -160,3 +160,17 @@ TEST(BuiltinCp, TheStrokesOfMuGiveItAmongTheFirstFive) {
     EXPECT_NE(std::find(phrases.begin(), phrases.end(), u"木"), phrases.end());
   }
 }
+
+TEST(BuiltinCp, AFourSyllableSentenceGetsAFullSentenceCandidate) {
+  CpEngine e;
+  OpenBuiltin(e, 225);
+  ASSERT_EQ(LX5CPSetInputMode(e.rec(), LX5CPModePinyin), LX5_OK);
+  // 我们 / 今天: two segments of two syllables, joined into one sentence first in the list.
+  ASSERT_EQ(Retype(e, u"womenjintian"), LX5_OK);
+  LX5CPPhrase phrase;
+  i32 source = 0;
+  ASSERT_EQ(LX5CPGetPhrase(e.rec(), 0, &phrase, nullptr, &source), LX5_OK);
+  EXPECT_EQ(source & 0x0F, LX5CPSourceJoined);
+  EXPECT_EQ(phrase.length, 4);
+  EXPECT_EQ(phrase.chars[0], u'我');
+}

@@ -119,6 +119,37 @@ TEST(LmWriter, EstimatedDistributionsSumToOne) {
   EXPECT_TRUE(catTheKept);
 }
 
+// The engine reads no trigram whose newest context word is ".": after a sentence start the
+// bigram is the highest order, estimated from the counts seen, not from the number of words
+// before the ".". "cat" opens 30 sentences, all after "sat"; "dog" 9, after three words.
+TEST(LmWriter, ASentenceStartKeepsTheCountsSeen) {
+  kv4ldb::Options options;
+  options.languageId = 9;
+  const std::vector<NgramCount> counts = Counts(
+      "the\t40\ncat\t10\ndog\t10\n.\t40\n"
+      "the\tcat\t8\nthe\tdog\t9\ncat\tsat\t5\ndog\tran\t4\nsat\t.\t30\nran\t.\t3\n"
+      "the\t.\t3\nmat\t.\t3\n.\tcat\t30\n.\tdog\t9\n"
+      "sat\t.\tcat\t30\nran\t.\tdog\t3\nthe\t.\tdog\t3\nmat\t.\tdog\t3\n"
+      "the\tcat\tsat\t5\nthe\tdog\tran\t4\n");
+  options.model.counts = counts;
+  std::map<std::u16string, uint32_t> ids;
+  for (const kv4ldb::Word &w : kv4ldb::WithModelWords(ListWords(), counts)) {
+    ids.emplace(w.text, (uint32_t)ids.size());
+  }
+  kv4ldb::Image image;
+  ASSERT_EQ(kv4ldb::BuildImage(ListWords(), options, &image), "");
+  const kv4ldb::LanguageModel &model = image.model;
+  ASSERT_EQ(model.orders, 3u);
+  std::map<uint32_t, double> afterDot;
+  for (const kv4ldb::ModelContext &context : model.contexts[0]) {
+    if (context.words != std::vector<uint32_t>{ids[u"."]}) continue;
+    for (const kv4ldb::ModelSuccessor &s : context.successors) afterDot[s.word] = s.logProb;
+  }
+  ASSERT_EQ(afterDot.count(ids[u"cat"]), 1u);
+  ASSERT_EQ(afterDot.count(ids[u"dog"]), 1u);
+  EXPECT_GT(afterDot[ids[u"cat"]], afterDot[ids[u"dog"]] + 1.0);
+}
+
 TEST(LmWriter, LaysDownTheModuleHeader) {
   kv4ldb::Image image;
   BuildWithModel(&image);

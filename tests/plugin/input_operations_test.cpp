@@ -206,6 +206,7 @@ TEST_F(InputTest, AcceptPredictionChoosesOnlyAWordStillShown) {
   }
 }
 
+// A blank word is refused after the engine let the input go: the preedit goes with it.
 TEST_F(InputTest, AReactivatedWordReplacesTheInputAndABlankIsRefused) {
   model->processSymbol("h");
   model->reactivateWord("hello");
@@ -214,7 +215,8 @@ TEST_F(InputTest, AReactivatedWordReplacesTheInputAndABlankIsRefused) {
   ClearLines();
   model->reactivateWord(" ");
   EXPECT_EQ(Warnings(), QStringList{"Kv4: Error reactivating a word 35"});
-  EXPECT_EQ(model->preedit(), "hello");
+  EXPECT_EQ(model->preedit(), "");
+  ExpectEngineInputEmpty();
 }
 
 TEST_F(InputTest, ShiftStateIsKeptAsGivenAndSignalledOnChange) {

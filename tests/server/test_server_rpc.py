@@ -336,6 +336,15 @@ class AcceptTest(ServerTestCase):
         self.assertEqual(self.client.call("acceptPrediction", [0]), 34)
         self.assertEqual(self.client.call("processBackspace"), 0)
 
+    def test_accepting_a_prediction_with_nothing_typed(self):
+        self.client.start_typing()
+        # Nothing typed: the list (16 words) holds predictions only; list word 0 is the best
+        # of them, not an exact input, so every list word is a row and can be chosen.
+        predicted = self.client.call("getCandidates")
+        self.assertEqual(len(predicted), 16, predicted)
+        self.assertEqual(self.client.call("acceptPrediction", [len(predicted)]), 7)
+        self.assertEqual(self.client.call("acceptPrediction", [len(predicted) - 1]), 0)
+
     def test_accepting_a_word(self):
         self.client.start_typing()
         self.client.type_keys("hel")

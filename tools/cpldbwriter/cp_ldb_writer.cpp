@@ -9,6 +9,7 @@
 #include "chinese/cp_spelling.h"
 #include "core/lx5_hash_step.h"
 #include "image_bytes.h"
+#include "nlm_block.h"
 #include "shape_tables.h"
 #include "stroke_block.h"
 #include "syllable_tries.h"
@@ -103,7 +104,7 @@ class Writer {
     SetU32(&out_, kUnicodeAt, WriteUnicodeTable());
     SetU32(&out_, kIndexAt, WriteUnicodeIndex());
     Place(kNameAt, nameTable_);
-    Place(kNlmAt, db_.nlmBlock);
+    Place(kNlmAt, nlm_);
     if (!db_.contextCommon.empty()) SetU32(&out_, kContextCommonAt, WriteCommon(contextIds_));
     if (!db_.startCommon.empty()) SetU32(&out_, kStartCommonAt, WriteCommon(startIds_));
     if (!db_.smartPunct.empty()) SetU32(&out_, kSmartPunctAt, WriteSmartPunct());
@@ -143,7 +144,7 @@ class Writer {
         {kSbiAt, !db_.syllableTries.empty()},
         {kCangjieAt, !db_.cangjieBlock.empty()},
         {kSTAt, !db_.simplifiedToTraditional.empty() || !db_.traditionalToSimplified.empty()},
-        {kNlmAt, !db_.nlmBlock.empty()},
+        {kNlmAt, !db_.nlmBlock.empty() || !db_.nlm.words.empty()},
         {kCategoryAt, db_.categoryId != 0}};
     for (const auto &field : needed) {
       if (field.second && db_.headerSize <= field.first) {
@@ -489,6 +490,11 @@ class Writer {
     if (!db_.names.empty()) {
       std::string error = BuildNameTable(db_.names, charPids_, sidOf, hasPinyin_ || hasBpmf_,
                                          &nameTable_);
+      if (!error.empty()) return error;
+    }
+    nlm_ = db_.nlmBlock;
+    if (!db_.nlm.words.empty()) {
+      std::string error = BuildNlmBlock(db_.nlm, &nlm_);
       if (!error.empty()) return error;
     }
     if (!cangjie_.empty() && db_.headerSize <= kCangjieAt) {
@@ -861,6 +867,7 @@ class Writer {
   std::vector<size_t> listStarts_;  // by PID, then the end
   std::vector<uint16_t> segmentValues_;
   std::vector<uint8_t> cangjie_;
+  std::vector<uint8_t> nlm_;
   std::vector<uint8_t> nameTable_;
 };
 

@@ -10,8 +10,8 @@
 // Blocks follow the header in this order: syllable tries, Cangjie, bpmf, pinyin, phrases,
 // strokes, the two maps, Unicode table and index, name table, n-gram model, the common-
 // character tables, smart punctuation, frequencies, S/T pairs; a block without content is
-// left out (offset 0). The Cangjie block, name table and n-gram model are taken as given
-// bytes. The stroke block (written when strokes are given) holds the stroke tree of every
+// left out (offset 0). The Cangjie block and name table are built from their entries or
+// taken as given bytes, the n-gram model likewise. The stroke block (written when strokes are given) holds the stroke tree of every
 // character with strokes and the component section; a component is offered in stroke input
 // only when its use is described (ComponentUse) and it has strokes itself.
 //
@@ -89,6 +89,35 @@ struct CangjieCode {
   std::string code;
 };
 
+// A word n-gram model: words (single characters and phrases of 2 to 6 characters, "." the
+// sentence start and "/" its end) with class and cost, and the costs of a word after one or
+// two others with the back-off costs of those histories. Costs are scaled negative log
+// probabilities, lower is better; every value must fit its field's width (8, 16, 24, 32).
+struct NlmWord {
+  std::u16string text;
+  uint32_t wordClass = 0;
+  uint32_t cost = 0;
+};
+struct NlmGram {
+  std::vector<std::u16string> words;  // 2 (bigram) or 3 (trigram): the last after the others
+  uint32_t cost = 0;
+};
+struct NlmBackoff {
+  std::vector<std::u16string> history;  // 1 or 2 words
+  uint32_t cost = 0;
+};
+struct NgramModel {
+  uint8_t version = 1;
+  uint8_t indexWidth = 32;
+  uint8_t classWidth = 8;
+  uint8_t costWidth = 8;
+  std::vector<NlmWord> words;
+  std::vector<uint32_t> classPairCosts;  // by (previous class << class width) | class
+  std::vector<NlmGram> bigrams;
+  std::vector<NlmGram> trigrams;
+  std::vector<NlmBackoff> backoffs;
+};
+
 struct Database {
   // Header.
   uint16_t languageId = 225;                  // the LDB number, stored little-endian at 40
@@ -124,6 +153,8 @@ struct Database {
   std::vector<uint8_t> cangjieBlock;
   std::vector<uint8_t> nameTable;
   std::vector<uint8_t> nlmBlock;
+  // The n-gram model, laid out as the block when it has words (else nlmBlock as given).
+  NgramModel nlm;
 };
 
 struct Image {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cp_ldb_writer.h"
+#include "nlm_block.h"
 #include "text_input.h"
 
 namespace {
@@ -15,7 +16,7 @@ const char kUsage[] =
     "         [--symbols <file>] [--further <file>] [--components <file>] [--strokes <file>]\n"
     "         [--phrases <file>] [--context-common <file>] [--start-common <file>]\n"
     "         [--smart-punct <file>] [--st <file>] [--cangjie <file>] [--names <file>]\n"
-    "         [--component-uses <file>]\n"
+    "         [--component-uses <file>] [--nlm <file>]\n"
     "  UTF-8, one record a line, fields separated by tabs:\n"
     "  readings     character, pinyin or -, bopomofo or -, tone (1-5 or e.g. 5/35), frequency\n"
     "  symbols, further, components   character, frequency\n"
@@ -27,7 +28,9 @@ const char kUsage[] =
     "  smart-punct  context character, then up to 4 pairs of symbol and frequency\n"
     "  st           simplified, traditional[, s2t or t2s]\n"
     "  cangjie      character, code (1 to 5 letters A-Z; the character needs strokes)\n"
-    "  names        character, frequency (characters common in names)";
+    "  names        character, frequency (characters common in names)\n"
+    "  nlm          w word class cost | b w1 w2 cost | t w1 w2 w3 cost | h w1 [w2] back-off\n"
+    "               (the n-gram model, 8-bit classes and costs)";
 
 int Fail(const std::string &message) {
   std::cerr << "kv4-cpldb-build: " << message << "\n";
@@ -41,7 +44,8 @@ int main(int argc, char **argv) {
                             "--symbols",      "--further",     "--components",
                             "--strokes",      "--phrases",     "--context-common",
                             "--start-common", "--smart-punct", "--st",
-                            "--cangjie",      "--names",       "--component-uses"};
+                            "--cangjie",      "--names",       "--component-uses",
+                            "--nlm"};
   std::string values[sizeof(kOptions) / sizeof(kOptions[0])];
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -91,6 +95,7 @@ int main(int argc, char **argv) {
            [&](const std::string &t) {
              return kv4cpldb::ParseComponentUses(t, &db.componentUses);
            }),
+      read(15, [&](const std::string &t) { return kv4cpldb::ParseNgramModel(t, &db.nlm); }),
   };
   for (const std::string &error : errors) {
     if (!error.empty()) return Fail(error);

@@ -243,10 +243,13 @@ class Estimator {
   void EstimateBigrams() {
     // Below the highest order a bigram counts the distinct words seen before it, plus the
     // times it was seen where no trigram covers it (after an unknown word, at a start).
+    // After "." the bigram is the highest order the engine reads (it keeps no trigram whose
+    // newest context word is "."), so a sentence start keeps the counts seen.
     std::unordered_map<uint64_t, uint64_t> before, covered;
     if (model_->orders == 3) {
       for (const auto &entry : trigrams_) {
         uint64_t pair = entry.first & ((1ull << (2 * kIdBits)) - 1);
+        if ((pair >> kIdBits) == dot_) continue;
         before[pair] += 1;
         covered[pair] += entry.second;
       }

@@ -30,6 +30,8 @@ struct LX5CSPrefix {
 // the unselected input, collected into the prefix buffer in spelling order.
 void LX5_CS_PhrasalPrefix(LX5CPEngineRecord *record, u8 position);
 u16 LX5_CS_GetPrefixCount(const LX5CPEngineRecord *record);
+// The prefix buffer emptied, the prefixes of every slot collected and grouped.
+void _LX5_CS_CollectPrefixes(LX5CPEngineRecord *record);
 LX5STATUS LX5_CS_GetPrefix(const LX5CPEngineRecord *record, u16 index, LX5CSPrefix *prefix);
 // The order of the spelling buffers for a spelling kind: 1 when a sorts after b.
 LX5Bool LX5_CS_StringGreaterThan(u8 kind, const u8 *a, u8 aLength, const u8 *b, u8 bLength);

@@ -163,6 +163,15 @@ u8 LX5_CP_SegmentationToSpell(LX5CPEngineRecord *record) {
   return kind;
 }
 
+void _LX5_CS_CollectPrefixes(LX5CPEngineRecord *record) {
+  LX5_CS_ClearPrefixBuf(record);
+  _LX5_CS_ComputePhraseStarts(record);
+  for (u8 position = 0; position < record->activeSlotCount; ++position) {
+    LX5_CS_PhrasalPrefix(record, position);
+  }
+  LX5_CP_SortPrefixGrp(record);
+}
+
 LX5STATUS _LX5_CS_BuildSpellings(LX5CPEngineRecord *record) {
   if (LX5_CS_BuildCandidates(record) == 0) {
     record->spellingLength = 0;
@@ -171,12 +180,7 @@ LX5STATUS _LX5_CS_BuildSpellings(LX5CPEngineRecord *record) {
   ValidateBuild(record);
   (void)LX5_CP_SegmentationToSpell(record);
 
-  LX5_CS_ClearPrefixBuf(record);
-  _LX5_CS_ComputePhraseStarts(record);
-  for (u8 position = 0; position < record->activeSlotCount; ++position) {
-    LX5_CS_PhrasalPrefix(record, position);
-  }
-  LX5_CP_SortPrefixGrp(record);
+  _LX5_CS_CollectPrefixes(record);
 
   LX5_CS_ClearSuffixBuf(record);
   if (record->toneCount == 0) return LX5_OK;
