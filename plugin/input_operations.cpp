@@ -12,6 +12,14 @@ namespace {
 const u8 kNoListIndex = 255;
 const u8 kNoLockIndex = 255;
 
+// A copy with its own units, for a text read under the lock by a thread other than its
+// writer. A shared copy would leave the units' last owner to chance, and the last owner
+// frees them inside Qt, whose reference counts ThreadSanitizer cannot see: the other
+// thread's earlier reads of them would then look unordered with the free.
+QString unsharedCopy(const QString &text) {
+  return text.isNull() ? QString() : QString(text.constData(), text.size());
+}
+
 }  // namespace
 
 Kv4Model::ShiftState Kv4Model::shiftState() const {
@@ -37,7 +45,7 @@ void Kv4Model::setShiftState(int shiftState) {
 
 QString Kv4Model::preedit() const {
   std::lock_guard<std::mutex> lock(sharedMembers);
-  return preeditText;
+  return unsharedCopy(preeditText);
 }
 
 void Kv4Model::setPreedit(const QString &preedit) {
@@ -51,7 +59,7 @@ void Kv4Model::setPreedit(const QString &preedit) {
 
 QString Kv4Model::context() const {
   std::lock_guard<std::mutex> lock(sharedMembers);
-  return contextText;
+  return unsharedCopy(contextText);
 }
 
 int Kv4Model::setContext(const QString &text) {
@@ -161,7 +169,7 @@ void Kv4Model::acceptShownPrediction(int index, const QString &shown) {
 
 QString Kv4Model::shownRow(int row) const {
   std::lock_guard<std::mutex> lock(sharedMembers);
-  return row >= 0 && row < candidates.size() ? candidates.at(row) : QString();
+  return row >= 0 && row < candidates.size() ? unsharedCopy(candidates.at(row)) : QString();
 }
 
 // 0 when the engine's list word of the row is the word shown there; 7 for no row shown (no

@@ -458,6 +458,12 @@ TEST_F(ThreadTest, ReadsFromTheQmlThreadMeetTheWorkerSafely) {
     (void)thread->debugEnabled();
     (void)thread->isLetter("a");
     (void)model()->rowCount();
+    // QML keeps what it read (a binding's value) while the worker goes on, so the last copy
+    // of a text the worker made and read may be dropped in this thread, inside Qt.
+    if (i % 10 == 5) {
+      const QVariantList held = {model()->property("preedit"), model()->property("contextString")};
+      QThread::msleep(2);
+    }
     if (i % 10 == 0) QCoreApplication::processEvents();
   }
   ASSERT_TRUE(WaitFor([&] { return model()->context() == "299"; }));

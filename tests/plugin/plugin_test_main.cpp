@@ -6,8 +6,12 @@
 #include <QVector>
 
 #if defined(__SANITIZE_THREAD__) && defined(KV4_TSAN_SUPPRESSIONS)
-// ThreadSanitizer's settings for a thread test: the suppressions for what happens inside Qt.
-extern "C" const char *__tsan_default_options() { return "suppressions=" KV4_TSAN_SUPPRESSIONS; }
+// ThreadSanitizer's settings for a thread test: the suppressions for what happens inside Qt,
+// and the longest access history, since a suppression can match only a stack the tool can
+// still restore (a queued call's arguments, made in the worker, are read much later).
+extern "C" const char *__tsan_default_options() {
+  return "history_size=7 suppressions=" KV4_TSAN_SUPPRESSIONS;
+}
 #endif
 
 int main(int argc, char **argv) {
