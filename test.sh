@@ -5,6 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# KV4_JOBS caps the build and test jobs (a shared machine); all cores by default.
+jobs=${KV4_JOBS:-$(nproc)}
+
 ./scripts/deps.sh
 
 if [[ ${1:-} == thread ]]; then
@@ -15,8 +18,8 @@ if [[ ${1:-} == thread ]]; then
     -DKV4_SANITIZE_THREAD=ON \
     -DKV4_BUILD_DATA=OFF \
     -DKV4_BUILD_TESTS=ON
-  cmake --build "$build_dir" --parallel "$(nproc)" --target plugin_thread_test hwr_plugin_test
-  ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" -L thread
+  cmake --build "$build_dir" --parallel "$jobs" --target plugin_thread_test hwr_plugin_test
+  ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" -L thread
   exit
 fi
 
@@ -25,5 +28,5 @@ cmake -S . -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DKV4_SANITIZE="${KV4_SANITIZE:-ON}" \
   -DKV4_BUILD_TESTS=ON
-cmake --build "$build_dir" --parallel "$(nproc)"
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
+cmake --build "$build_dir" --parallel "$jobs"
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs"
