@@ -5,7 +5,6 @@ import fcntl
 import os
 import resource
 import shutil
-import signal
 import stat
 import tempfile
 import unittest
@@ -261,8 +260,7 @@ class UserStoreTest(ChineseTestCase):
 
     def test_a_store_that_cannot_take_its_length_is_not_mapped(self):
         def files_cannot_grow():
-            # Ignored, so that the limit fails the growth instead of ending the server.
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            # SIGXFSZ keeps its default action: the server itself must not be ended by it.
             resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
 
         self.server = Server(folder=self.folder).start(preexec_fn=files_cannot_grow)
