@@ -212,6 +212,7 @@ class LearnedDataTest(unittest.TestCase):
         with open(elsewhere, "wb") as f:
             f.write(b"keep")
         for name, make in [("a link to another file", lambda p: os.symlink(elsewhere, p)),
+                           ("a second name of another file", lambda p: os.link(elsewhere, p)),
                            ("a pipe", lambda p: os.mkfifo(p)),
                            ("a folder", lambda p: os.mkdir(p))]:
             with self.subTest(name=name):
@@ -226,6 +227,21 @@ class LearnedDataTest(unittest.TestCase):
                 else:
                     os.remove(path)
         self.assertEqual(read(elsewhere), b"keep")
+
+    def test_a_folder_others_can_write_to_is_not_used(self):
+        home = os.path.join(self.folder, "home")
+        folder = self.data_folder(home)
+        os.makedirs(folder)
+        for mode in [0o777, 0o1777, 0o770, 0o702]:
+            with self.subTest(mode=oct(mode)):
+                os.chmod(folder, mode)
+                server = self.server(home=home).start()
+                self.assertIn("Failed to open dlm file %s\n" % os.path.join(folder, "kv4.dlm"),
+                              server.stdout())
+                self.assertEqual(os.listdir(folder), [])  # nothing made in it
+                self.assertEqual(stat.S_IMODE(os.stat(folder).st_mode), mode)
+                self.assertServes(server)
+                self.assertEqual(server.stop(), 0)
 
     def test_a_folder_linked_to_the_users_own_is_followed(self):
         home = os.path.join(self.folder, "home")
