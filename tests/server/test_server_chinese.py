@@ -19,6 +19,8 @@ ZHONGGUO_TRADITIONAL = "中國"
 SHIYAN_FIRST = "实验"
 # The strokes of 中: vertical, turning, horizontal, vertical.
 ZHONG_STROKES = ["丨", "乛", "一", "丨"]
+# Horizontal, vertical, horizontal: 工 first.
+GONG_STROKES = ["一", "丨", "一"]
 
 
 class ChineseTestCase(unittest.TestCase):
@@ -86,6 +88,37 @@ class InputModeTest(ChineseTestCase):
                 self.type(symbols)
                 self.assertEqual(self.candidates()[0], first)
                 self.assertEqual(self.call("resetStateCp"), 0)
+
+    def test_a_switch_drops_the_pending_input_that_no_longer_reads(self):
+        # method and mode typed under, pending input, switches, then typed, first phrase
+        cases = [
+            ("china_stroke", "simplified", GONG_STROKES, [("setInputMethodCp", "china_pinyin")],
+             "taiwan", "台湾"),
+            ("china_pinyin", "simplified", "taiwan", [("setInputMethodCp", "china_stroke")],
+             GONG_STROKES, "工"),
+            ("china_stroke", "simplified", GONG_STROKES,
+             [("setInputModeCp", "traditional"), ("setInputMethodCp", "china_pinyin")],
+             "taiwan", "臺灣"),
+            # Kept: another database reads the same letters and strokes, and every pinyin
+            # method the same letters.
+            ("china_pinyin", "simplified", "zhong", [("setInputModeCp", "traditional")],
+             "guo", ZHONGGUO_TRADITIONAL),
+            ("china_stroke", "traditional", GONG_STROKES, [("setInputModeCp", "simplified")],
+             [], "工"),
+            ("china_pinyin", "simplified", "zhong", [("setInputMethodCp", "pinyin")],
+             "guo", ZHONGGUO_SIMPLIFIED),
+        ]
+        self.start()
+        for method, mode, pending, switches, typed, first in cases:
+            with self.subTest(method=method, mode=mode, switches=switches):
+                self.assertEqual(self.call("setInputMethodCp", [method]), 0)
+                self.assertEqual(self.call("setInputModeCp", [mode]), 0)
+                self.assertEqual(self.call("resetStateCp"), 0)
+                self.type(pending)
+                for switch, value in switches:
+                    self.assertEqual(self.call(switch, [value]), 0)
+                self.type(typed)
+                self.assertEqual(self.candidates()[0], first)
 
     def test_an_unknown_mode_always_answers_1_and_keeps_the_database(self):
         self.start()
@@ -162,6 +195,33 @@ class InputTest(ChineseTestCase):
         self.assertEqual(self.call("processBackspaceCp"), 0)
         self.assertEqual(self.call("processBackspaceCp"), 0)
         self.assertEqual(self.call("processBackspaceCp"), 6)
+
+    def test_a_key_that_leaves_nothing_to_read_is_refused(self):
+        # method, input before, refused keys
+        cases = [
+            ("china_pinyin", "", ["v"]),
+            ("china_pinyin", "zhong'", ["'", "v"]),
+            # The segmentation reads at most 32 letters.
+            ("china_pinyin", "zhongguo" * 4, list("zhongguo")),
+            # No character begins with six dots, nor with a stroke after 29 of any.
+            ("china_stroke", ["丶"] * 5, ["丶"]),
+            ("china_stroke", ["?"] * 29, ["?", "一"]),
+        ]
+        for method, before, refused in cases:
+            with self.subTest(method=method, before=before):
+                self.assertEqual(self.call("setInputMethodCp", [method]), 0)
+                self.assertEqual(self.call("resetStateCp"), 0)
+                self.type(before)
+                listed = self.call("getCandidatesCp", [20])
+                self.assertTrue(listed[0])
+                for key in refused:
+                    self.assertEqual(self.call("processSymbolCp", [key]), 43, key)
+                    self.assertEqual(self.call("getCandidatesCp", [20]), listed)
+        # Each refusal is logged as a key or stroke that failed.
+        for method, text in [("china_pinyin", "Error with key input 43symbol"),
+                             ("china_stroke", "Stroke input error 43")]:
+            refusals = sum(len(case[2]) for case in cases if case[0] == method)
+            self.assertEqual(len(self.lines(text)), refusals)
 
     def test_list_lengths(self):
         self.type("zhongguo")
