@@ -90,26 +90,28 @@ class InputModeTest(ChineseTestCase):
                 self.assertEqual(self.call("resetStateCp"), 0)
 
     def test_a_switch_drops_the_pending_input_that_no_longer_reads(self):
-        # method and mode typed under, pending input, switches, then typed, first phrase
+        # method and mode typed under, pending input, switches, then typed, what the list
+        # then holds (typed alone when the pending input was dropped), a phrase among its
+        # first n
         cases = [
             ("china_stroke", "simplified", GONG_STROKES, [("setInputMethodCp", "china_pinyin")],
-             "taiwan", "台湾"),
+             "taiwan", "taiwan", "台湾", 1),
             ("china_pinyin", "simplified", "taiwan", [("setInputMethodCp", "china_stroke")],
-             GONG_STROKES, "工"),
+             GONG_STROKES, GONG_STROKES, "工", 3),
             ("china_stroke", "simplified", GONG_STROKES,
              [("setInputModeCp", "traditional"), ("setInputMethodCp", "china_pinyin")],
-             "taiwan", "臺灣"),
+             "taiwan", "taiwan", "臺灣", 1),
             # Kept: another database reads the same letters and strokes, and every pinyin
             # method the same letters.
             ("china_pinyin", "simplified", "zhong", [("setInputModeCp", "traditional")],
-             "guo", ZHONGGUO_TRADITIONAL),
+             "guo", "zhongguo", ZHONGGUO_TRADITIONAL, 1),
             ("china_stroke", "traditional", GONG_STROKES, [("setInputModeCp", "simplified")],
-             [], "工"),
+             [], GONG_STROKES, "工", 3),
             ("china_pinyin", "simplified", "zhong", [("setInputMethodCp", "pinyin")],
-             "guo", ZHONGGUO_SIMPLIFIED),
+             "guo", "zhongguo", ZHONGGUO_SIMPLIFIED, 1),
         ]
         self.start()
-        for method, mode, pending, switches, typed, first in cases:
+        for method, mode, pending, switches, typed, listed, phrase, within in cases:
             with self.subTest(method=method, mode=mode, switches=switches):
                 self.assertEqual(self.call("setInputMethodCp", [method]), 0)
                 self.assertEqual(self.call("setInputModeCp", [mode]), 0)
@@ -118,7 +120,11 @@ class InputModeTest(ChineseTestCase):
                 for switch, value in switches:
                     self.assertEqual(self.call(switch, [value]), 0)
                 self.type(typed)
-                self.assertEqual(self.candidates()[0], first)
+                phrases = self.candidates()
+                self.assertIn(phrase, phrases[:within])
+                self.assertEqual(self.call("resetStateCp"), 0)
+                self.type(listed)
+                self.assertEqual(self.candidates(), phrases)
 
     def test_an_unknown_mode_always_answers_1_and_keeps_the_database(self):
         self.start()
@@ -222,6 +228,26 @@ class InputTest(ChineseTestCase):
                              ("china_stroke", "Stroke input error 43")]:
             refusals = sum(len(case[2]) for case in cases if case[0] == method)
             self.assertEqual(len(self.lines(text)), refusals)
+
+    def test_long_pinyin_is_read_up_to_32_keys_and_refused_after(self):
+        # 今天天气很好我们一起去公园散步吧, 46 keys.
+        clause = "jintiantianqihenhaowomenyiqiqugongyuansanbuba"
+        listed = None
+        for count, key in enumerate(clause[:40], 1):
+            with self.subTest(count=count):
+                status = self.call("processSymbolCp", [key])
+                phrases = self.candidates()
+                if count <= 32:
+                    self.assertEqual(status, 0)
+                    self.assertTrue(phrases)
+                    listed = phrases
+                else:
+                    self.assertEqual(status, 43)
+                    self.assertEqual(phrases, listed)
+        # The input is the first 32 keys: a backspace takes the 32nd.
+        self.assertEqual(self.call("processBackspaceCp"), 0)
+        self.assertEqual(self.call("processSymbolCp", [clause[31]]), 0)
+        self.assertEqual(self.candidates(), listed)
 
     def test_list_lengths(self):
         self.type("zhongguo")
