@@ -90,8 +90,14 @@ int Kv4CpServer::setInputMode(const std::string &mode) {
   return status;
 }
 
+// Strokes mean nothing to pinyin and letters nothing to strokes: input typed under the other
+// kind of method is dropped as a reset drops it. Another database reads the same letters or
+// strokes, so a change of mode keeps them.
 int Kv4CpServer::setInputMethod(const std::string &method) {
   if (method == inputMethod) return LX5_OK;
+  if ((method == kStrokeMethod) != (inputMethod == kStrokeMethod) && symbols.symbCount != 0) {
+    (void)resetState();
+  }
   inputMethod = method;
   return ready ? applyInputMethod() : LX5_OK;
 }
@@ -151,6 +157,7 @@ int Kv4CpServer::processSymbol(const std::string &symbol) {
   if (inputMethod != kStrokeMethod) {
     u16 functionKey = 0;
     status = LX5KDB_ProcessKeyBySymbol(&kdb, units[0], 0, kNoListIndex, &functionKey, 0);
+    if (status == LX5_OK) status = takeBackUnreadableKey();
     if (status != LX5_OK) {
       std::cout << "Error with key input " << status << "symbol " << units[0] << std::endl;
     }
@@ -162,8 +169,21 @@ int Kv4CpServer::processSymbol(const std::string &symbol) {
     return LX5_ERR_INVALID_CHAR;
   }
   status = LX5AddExplicitSymb(&symbols, (u16)stroke->second, 0, 0, 0);
+  if (status == LX5_OK) status = takeBackUnreadableKey();
   if (status != LX5_OK) std::cout << "Stroke input error " << status << std::endl;
   return status;
+}
+
+// A key after which the input reads as nothing at all (no syllables, no character with those
+// strokes, more pinyin than the segmentation takes) is taken back and answered with the
+// build's status, so that the list of the input before it stays.
+LX5STATUS Kv4CpServer::takeBackUnreadableKey() {
+  i16 traceFlag = 0;
+  LX5STATUS built = LX5CPBuildSelectionList(&record, &traceFlag);
+  if (built != LX5_ERR_INPUT_INVALID) return LX5_OK;
+  LX5STATUS removed = LX5ClearOneSymb(&symbols);
+  if (removed != LX5_OK) std::cout << "Kv4: Error with backspace: " << removed << std::endl;
+  return built;
 }
 
 int Kv4CpServer::processBackspace() {

@@ -46,6 +46,7 @@ class Kv4CpServer {
   void closeUserDictionary();
   LX5STATUS applyInputMethod();
   LX5STATUS applyMohu();
+  LX5STATUS takeBackUnreadableKey();
   void initKdb();
 
   LX5CPEngineRecord record;

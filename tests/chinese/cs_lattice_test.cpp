@@ -1,7 +1,7 @@
-// The segmentation lattice: x, i, a, n as one phrase or two, the choice between a partial
-// and a complete reading, typed delimiters and tones, the condition, segment selection, the
-// typed marks put back into spellings, phrase starts, suffixes, limits, and the incremental
-// build against a build from scratch.
+// The segmentation lattice: x, i, a, n as one phrase or two, full syllables over a lone
+// initial, the choice between a partial and a complete reading, typed delimiters and tones,
+// the condition, segment selection, the typed marks put back into spellings, phrase starts,
+// suffixes, limits, and the incremental build against a build from scratch.
 #include <gtest/gtest.h>
 
 #include "chinese/methods/cs_matching.h"
@@ -53,6 +53,38 @@ TEST_F(CsLatticeTest, XianReadsAsOnePhraseOrAsTwoJoined) {
   EXPECT_EQ(CompleteReading(e, Last()), "Xi~An");
   EXPECT_EQ(CurrentSpelling(e), u"Xi'_An");
   EXPECT_EQ(cs().wholeInputLength, 0);
+}
+
+TEST_F(CsLatticeTest, AReadingOfFullSyllablesWinsOverOneWithALoneInitial) {
+  // A frequent phrase reached through an unfinished syllable (GanC of 干脆) or ending in a
+  // syllable of an initial alone (N of 嗯) outscores the syllables typed in full.
+  std::vector<TrieChar> chars = {{u'干', "gan", u"", 240}, {u'脆', "cui", u"", 100},
+                                 {u'车', "che", u"", 150}, {u'和', "he", u"", 255},
+                                 {u'国', "guo", u"", 200}, {u'际', "ji", u"", 100},
+                                 {u'进', "jin", u"", 120}, {u'嗯', "n", u"", 250}};
+  kv4cpldb::Database db = CharDatabase(chars, {{u"干脆", 250, {}}, {u"国际", 250, {}}}, false);
+  db.syllableTries = SyllableTries(Spellings::Pinyin);
+  Open(db);
+  // keys, the reading of the whole input, the first phrase
+  const struct {
+    std::u16string keys;
+    std::string reading;
+    std::u16string first;
+  } cases[] = {
+      {u"ganche", "Gan~Che", u"干车"},
+      {u"guojin", "Guo~Jin", u"国进"},
+      // Where no reading of full syllables covers the input, the unfinished one stands.
+      {u"guoj", "GuoJ", u"国际"},
+      {u"ganc", "GanC", u"干脆"},
+      {u"n", "N", u"嗯"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(Narrow(c.keys));
+    ASSERT_EQ(Retype(e, c.keys), LX5_OK);
+    EXPECT_EQ(CompleteReading(e, Last()), c.reading);
+    ASSERT_FALSE(Phrases(e).empty());
+    EXPECT_EQ(Phrases(e)[0], c.first);
+  }
 }
 
 TEST_F(CsLatticeTest, APartialReadingMustBeatACompleteOneBy1000) {

@@ -18,6 +18,8 @@ ZHONGGUO_TRADITIONAL = "中國"
 SHIYAN_FIRST = "实验"
 # The strokes of 中: vertical, turning, horizontal, vertical.
 ZHONG_STROKES = ["丨", "乛", "一", "丨"]
+# Horizontal, vertical, horizontal: 工 first.
+GONG_STROKES = ["一", "丨", "一"]
 
 
 class ChineseTestCase(unittest.TestCase):
@@ -85,6 +87,43 @@ class InputModeTest(ChineseTestCase):
                 self.type(symbols)
                 self.assertEqual(self.candidates()[0], first)
                 self.assertEqual(self.call("resetStateCp"), 0)
+
+    def test_a_switch_drops_the_pending_input_that_no_longer_reads(self):
+        # method and mode typed under, pending input, switches, then typed, what the list
+        # then holds (typed alone when the pending input was dropped), a phrase among its
+        # first n
+        cases = [
+            ("china_stroke", "simplified", GONG_STROKES, [("setInputMethodCp", "china_pinyin")],
+             "taiwan", "taiwan", "台湾", 1),
+            ("china_pinyin", "simplified", "taiwan", [("setInputMethodCp", "china_stroke")],
+             GONG_STROKES, GONG_STROKES, "工", 3),
+            ("china_stroke", "simplified", GONG_STROKES,
+             [("setInputModeCp", "traditional"), ("setInputMethodCp", "china_pinyin")],
+             "taiwan", "taiwan", "臺灣", 1),
+            # Kept: another database reads the same letters and strokes, and every pinyin
+            # method the same letters.
+            ("china_pinyin", "simplified", "zhong", [("setInputModeCp", "traditional")],
+             "guo", "zhongguo", ZHONGGUO_TRADITIONAL, 1),
+            ("china_stroke", "traditional", GONG_STROKES, [("setInputModeCp", "simplified")],
+             [], GONG_STROKES, "工", 3),
+            ("china_pinyin", "simplified", "zhong", [("setInputMethodCp", "pinyin")],
+             "guo", "zhongguo", ZHONGGUO_SIMPLIFIED, 1),
+        ]
+        self.start()
+        for method, mode, pending, switches, typed, listed, phrase, within in cases:
+            with self.subTest(method=method, mode=mode, switches=switches):
+                self.assertEqual(self.call("setInputMethodCp", [method]), 0)
+                self.assertEqual(self.call("setInputModeCp", [mode]), 0)
+                self.assertEqual(self.call("resetStateCp"), 0)
+                self.type(pending)
+                for switch, value in switches:
+                    self.assertEqual(self.call(switch, [value]), 0)
+                self.type(typed)
+                phrases = self.candidates()
+                self.assertIn(phrase, phrases[:within])
+                self.assertEqual(self.call("resetStateCp"), 0)
+                self.type(listed)
+                self.assertEqual(self.candidates(), phrases)
 
     def test_an_unknown_mode_always_answers_1_and_keeps_the_database(self):
         self.start()
@@ -161,6 +200,53 @@ class InputTest(ChineseTestCase):
         self.assertEqual(self.call("processBackspaceCp"), 0)
         self.assertEqual(self.call("processBackspaceCp"), 0)
         self.assertEqual(self.call("processBackspaceCp"), 6)
+
+    def test_a_key_that_leaves_nothing_to_read_is_refused(self):
+        # method, input before, refused keys
+        cases = [
+            ("china_pinyin", "", ["v"]),
+            ("china_pinyin", "zhong'", ["'", "v"]),
+            # The segmentation reads at most 32 letters.
+            ("china_pinyin", "zhongguo" * 4, list("zhongguo")),
+            # No character begins with six dots, nor with a stroke after 29 of any.
+            ("china_stroke", ["丶"] * 5, ["丶"]),
+            ("china_stroke", ["?"] * 29, ["?", "一"]),
+        ]
+        for method, before, refused in cases:
+            with self.subTest(method=method, before=before):
+                self.assertEqual(self.call("setInputMethodCp", [method]), 0)
+                self.assertEqual(self.call("resetStateCp"), 0)
+                self.type(before)
+                listed = self.call("getCandidatesCp", [20])
+                self.assertTrue(listed[0])
+                for key in refused:
+                    self.assertEqual(self.call("processSymbolCp", [key]), 43, key)
+                    self.assertEqual(self.call("getCandidatesCp", [20]), listed)
+        # Each refusal is logged as a key or stroke that failed.
+        for method, text in [("china_pinyin", "Error with key input 43symbol"),
+                             ("china_stroke", "Stroke input error 43")]:
+            refusals = sum(len(case[2]) for case in cases if case[0] == method)
+            self.assertEqual(len(self.lines(text)), refusals)
+
+    def test_long_pinyin_is_read_up_to_32_keys_and_refused_after(self):
+        # 今天天气很好我们一起去公园散步吧, 46 keys.
+        clause = "jintiantianqihenhaowomenyiqiqugongyuansanbuba"
+        listed = None
+        for count, key in enumerate(clause[:40], 1):
+            with self.subTest(count=count):
+                status = self.call("processSymbolCp", [key])
+                phrases = self.candidates()
+                if count <= 32:
+                    self.assertEqual(status, 0)
+                    self.assertTrue(phrases)
+                    listed = phrases
+                else:
+                    self.assertEqual(status, 43)
+                    self.assertEqual(phrases, listed)
+        # The input is the first 32 keys: a backspace takes the 32nd.
+        self.assertEqual(self.call("processBackspaceCp"), 0)
+        self.assertEqual(self.call("processSymbolCp", [clause[31]]), 0)
+        self.assertEqual(self.candidates(), listed)
 
     def test_list_lengths(self):
         self.type("zhongguo")

@@ -5,12 +5,19 @@
 
 - 225: Rime's pinyin_simp table (characters and phrases of simplified Chinese with their
   toneless pinyin and weights, from Android's PinyinIME); the characters are GB2312's
-  (Unihan kGB0) and those of the phrases.
+  (Unihan kGB0) and those of pinyin_simp's phrases.
 - 226: Rime's luna_pinyin table (traditional characters with their readings and each
-  reading's share, and the phrases whose readings need telling) and Rime's essay (weights
-  of traditional characters and words); the characters are Big5's and the HKSCS's (Unihan
-  kBigFive, kHKSCS) with a reading; the rest of them that have strokes are further
-  characters, reached by shape input only. Bopomofo is made from the pinyin.
+  reading's share, and the phrases whose readings need telling); the characters are
+  Big5's and the HKSCS's (Unihan kBigFive, kHKSCS) with a reading; the rest of them that
+  have strokes are further characters, reached by shape input only. Bopomofo is made from
+  the pinyin.
+- Weights and phrases of both: the characters and the words of 2 to 6 characters of
+  pinyin_simp (225), Rime's essay and jieba's dictionary, each made simplified or
+  traditional by OpenCC's converter, with the geometric mean of their shares of each list
+  as weight and the running text's counts (cp_text.py) mixed in (cp_words.py); a
+  character's weight split by the shares of its readings; characters and phrases on one
+  frequency scale. The readings of the phrases are those of pinyin_simp and luna_pinyin,
+  else guessed from their phrases and the characters.
 - Tones: Unihan kMandarin (the main tone), kHanyuPinyin, kXHC1983 and kTGHZ2013 (every
   tone a reading takes); a reading no source gives a tone for takes the neutral tone 5 and
   accepts every tone.
@@ -23,7 +30,8 @@
   names.txt beside this script.
 
 Outputs PREFIX.readings, .symbols, .further, .strokes, .phrases, .common, .smart-punct,
-.st, .cangjie, .names, .components, .component-uses and PREFIX.stats.json (the counts)."""
+.st, .cangjie, .names, .components, .component-uses, .word-weights (the joined weights of
+the phrases and characters) and PREFIX.stats.json (the counts)."""
 
 import argparse
 import bz2
@@ -37,23 +45,24 @@ import unicodedata
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hdbdata"))
 from stroke_source import read_opencc, read_unihan  # noqa: E402
 import bopomofo  # noqa: E402
+import cp_words  # noqa: E402
 
 STROKE_CLASSES = {"h": "1", "s": "2", "p": "3", "n": "4", "z": "5"}
 MAX_PHRASE = 6
 COMMON_COUNT = 64
 READING_FIELDS = {"kMandarin", "kHanyuPinyin", "kXHC1983", "kTGHZ2013"}
 SET_FIELDS = {"kGB0", "kBigFive", "kHKSCS"}
-# Phrases kept, by weight: the format holds 255 phrases of one length after one pair of
-# characters, and the image stays near the size of the databases it replaces.
-MAX_PHRASES = {"225": 90000, "226": 80000}
+# Phrases kept, by weight: below them the word lists' words are mostly names and chance
+# compounds, and 225's syllable trie holds at most 16,384 tails (about 190,000 phrases).
+MAX_PHRASES = {"225": 150000, "226": 150000}
+# The format holds 255 phrases of one length after one pair of characters.
+MAX_AFTER_PAIR = 255
 # Components: Kangxi radicals at private-use code points from here on (below the engine's
 # own private-use spelling codes at U+F200).
 FIRST_COMPONENT = 0xEE00
 
 
-def is_han(c):
-    o = ord(c)
-    return 0x3400 <= o <= 0x9FFF or 0xF900 <= o <= 0xFAFF
+is_han = cp_words.is_han
 
 
 def rime_entries(path):
@@ -74,9 +83,11 @@ def rime_entries(path):
     return entries
 
 
-def scale(weights, floor=1):
-    """Weights to frequency bytes floor..255 on a logarithmic scale."""
-    top = max(weights.values(), default=1)
+def scale(weights, floor=1, top=None):
+    """Weights to frequency bytes floor..255 on a logarithmic scale up to top (by default
+    the heaviest weight)."""
+    if top is None:
+        top = max(weights.values(), default=1)
     span = math.log1p(top) or 1.0
     return {k: max(floor, min(255, int(round(255 * math.log1p(w) / span))))
             for k, w in weights.items()}
@@ -132,10 +143,75 @@ def read_strokes(path, wanted):
     return strokes
 
 
-def simplified_sources(args, unihan):
-    """(readings {(c, syllable): weight}, phrases [(text, weight, syllables)]) of 225."""
-    readings = {}
+def rime_phrase_readings(path):
+    """{phrase: syllables} of a Rime table's phrases (characters with their reading)."""
+    known = {}
+    for text, code, _ in rime_entries(path):
+        syllables = [bopomofo.normalise(s) for s in code.split()]
+        if len(text) > 1 and all(is_han(c) for c in text) and len(syllables) == len(text):
+            known.setdefault(text, syllables)
+    return known
+
+
+def word_list_phrases(args, own_tables, own_chars, known, char_readings, opencc_config):
+    """(phrases [(text, weight, syllables)], {word: weight}) of the word lists: the own
+    tables' phrases with their readings ({phrase: (weight, syllables)}) and characters
+    ({character: weight}), Rime's essay and jieba's dictionary, each brought into the
+    database's script by OpenCC (opencc_config names the conversion of a list in the other
+    script), the weights of phrases and characters joined; a phrase no table reads takes the
+    reading the guesser makes from the known phrases and the characters."""
+    fits = lambda w: 1 <= len(w) <= MAX_PHRASE and all(is_han(c) for c in w)
+    essay = {w: n for w, n in cp_words.read_essay(args.essay).items() if n > 0 and fits(w)}
+    jieba = {w: n for w, n in cp_words.read_jieba(args.jieba).items() if n > 0 and fits(w)}
+    if opencc_config["essay"]:
+        essay = cp_words.convert_counts(essay, args.opencc_program, opencc_config["essay"])
+    if opencc_config["jieba"]:
+        jieba = cp_words.convert_counts(jieba, args.opencc_program, opencc_config["jieba"])
+    tables = {w: weight for w, (weight, _) in own_tables.items()}
+    tables.update(own_chars)
+    sources = [counts for counts in (tables, essay, jieba) if counts]
+    weights = cp_words.join_weights(sources)
+    guesser = cp_words.ReadingGuesser(char_readings, known)
     phrases = []
+    for text, w in weights.items():
+        if len(text) < 2:
+            continue
+        syllables = own_tables[text][1] if text in own_tables else guesser.reading(text)
+        if syllables is not None and len(syllables) == len(text):
+            phrases.append((text, w, syllables))
+    return phrases, weights
+
+
+def char_reading_lists(readings):
+    """{character: [syllables, the heaviest first]} of {(character, syllable): weight}."""
+    by_char = {}
+    for (c, syllable), w in readings.items():
+        by_char.setdefault(c, []).append((w, syllable))
+    return {c: [s for _, s in sorted(options, key=lambda o: (-o[0], o[1]))]
+            for c, options in by_char.items()}
+
+
+def on_joined_scale(readings, weights):
+    """The readings' weights ({(character, syllable): weight}) as shares of the character's
+    joined weight (the smallest one for a character no list counts), so that characters and
+    phrases share one scale; a character without weights shares its weight evenly."""
+    floor = min(weights.values())
+    totals = {}
+    counts = {}
+    for (c, _), w in readings.items():
+        totals[c] = totals.get(c, 0) + w
+        counts[c] = counts.get(c, 0) + 1
+    return {(c, s): weights.get(c, floor) * (w / totals[c] if totals[c] > 0 else 1.0 / counts[c])
+            for (c, s), w in readings.items()}
+
+
+def simplified_sources(args, unihan):
+    """(readings {(c, syllable): weight}, phrases [(text, weight, syllables)], the joined
+    weights {word: weight}) of 225: the characters of pinyin_simp; the phrases of
+    pinyin_simp, the essay (made simplified) and jieba, read as pinyin_simp and luna_pinyin
+    (made simplified) read them."""
+    readings = {}
+    tables = {}
     for text, code, weight in rime_entries(args.pinyin_simp):
         syllables = [bopomofo.normalise(s) for s in code.split()]
         try:
@@ -147,41 +223,35 @@ def simplified_sources(args, unihan):
         if len(text) == 1:
             key = (text, syllables[0])
             readings[key] = max(readings.get(key, 0), w)
-        elif len(text) <= MAX_PHRASE:
-            phrases.append((text, w, syllables))
+        elif len(text) <= MAX_PHRASE and w > 0:
+            tables.setdefault(text, (w, syllables))
     gb = set(unihan["kGB0"])
-    in_phrases = {c for text, _, _ in phrases for c in text}
+    in_phrases = {c for text in tables for c in text}
     readings = {k: w for k, w in readings.items() if k[0] in gb or k[0] in in_phrases}
-    return readings, phrases
+    luna = rime_phrase_readings(args.luna)
+    known = dict(zip(cp_words.convert(luna, args.opencc_program, "t2s.json"), luna.values()))
+    known.update({text: syllables for text, (_, syllables) in tables.items()})
+    own_chars = {}
+    for (c, _), w in readings.items():
+        own_chars[c] = own_chars.get(c, 0) + w
+    phrases, weights = word_list_phrases(args, tables, own_chars, known,
+                                         char_reading_lists(readings),
+                                         {"essay": "t2s.json", "jieba": None})
+    return readings, phrases, weights
 
 
 def traditional_sources(args, unihan):
-    """The same for 226: readings weighted by the essay's character weight and luna's share
-    of each reading (at least 1 %), phrases from the essay's words."""
-    char_weight = {}
-    words = []
-    with open(args.essay, encoding="utf-8") as lines:
-        for line in lines:
-            parts = line.rstrip("\n").split("\t")
-            if len(parts) != 2 or not all(is_han(c) for c in parts[0]):
-                continue
-            if len(parts[0]) == 1:
-                char_weight[parts[0]] = float(parts[1])
-            elif len(parts[0]) <= MAX_PHRASE:
-                words.append((parts[0], float(parts[1])))
+    """The same for 226: readings with luna's share of each reading (at least 1 %); the
+    phrases of the essay and of jieba (made traditional), read as luna_pinyin and
+    pinyin_simp (made traditional) read them."""
     shares = {}  # character -> {syllable: share}
-    phrase_readings = {}
     for text, code, weight in rime_entries(args.luna):
         syllables = [bopomofo.normalise(s) for s in code.split()]
-        if not all(is_han(c) for c in text) or len(syllables) != len(text):
-            continue
-        if len(text) == 1:
+        if len(text) == 1 and is_han(text) and len(syllables) == 1:
             share = 1.0
             if weight.endswith("%"):
                 share = float(weight[:-1]) / 100
             shares.setdefault(text, {})[syllables[0]] = share
-        else:
-            phrase_readings.setdefault(text, syllables)
     wanted = set(unihan["kBigFive"]) | set(unihan["kHKSCS"])
     readings = {}
     for c, by_syllable in shares.items():
@@ -190,20 +260,16 @@ def traditional_sources(args, unihan):
         total = sum(by_syllable.values()) or 1.0
         for syllable, share in by_syllable.items():
             # Every reading stays reachable, however rare.
-            readings[(c, syllable)] = char_weight.get(c, 0.0) * max(share / total, 0.01)
-    phrases = []
-    for text, w in words:
-        syllables = phrase_readings.get(text)
-        if syllables is None:
-            syllables = []
-            for c in text:
-                options = shares.get(c)
-                if not options:
-                    break
-                syllables.append(max(options, key=options.get))
-        if len(syllables) == len(text):
-            phrases.append((text, w, syllables))
-    return readings, phrases
+            readings[(c, syllable)] = max(share / total, 0.01)
+    luna = rime_phrase_readings(args.luna)
+    simp = rime_phrase_readings(args.pinyin_simp)
+    known = dict(zip(cp_words.convert(simp, args.opencc_program, "s2t.json"), simp.values()))
+    known.update(luna)
+    char_readings = {c: sorted(options, key=lambda s: (-options[s], s))
+                     for c, options in shares.items()}
+    phrases, weights = word_list_phrases(args, {}, {}, known, char_readings,
+                                         {"essay": None, "jieba": "s2t.json"})
+    return readings, phrases, weights
 
 
 def write_lines(path, lines):
@@ -231,6 +297,9 @@ def main():
     parser.add_argument("--essay")
     parser.add_argument("--stroke", required=True)
     parser.add_argument("--cangjie")
+    parser.add_argument("--jieba", required=True, help="jieba's dict.txt")
+    parser.add_argument("--opencc-program", required=True, help="OpenCC's opencc converter")
+    parser.add_argument("--text", required=True, help="the running text counted (cp_text.py)")
     parser.add_argument("--unihan", required=True)
     parser.add_argument("--opencc", required=True)
     parser.add_argument("--lists", required=True)
@@ -242,12 +311,26 @@ def main():
                             READING_FIELDS | SET_FIELDS | {"kRSUnicode"})
     tones = tones_of(unihan)
     if traditional:
-        reading_weights, phrases = traditional_sources(args, unihan)
+        readings, phrases, word_weights = traditional_sources(args, unihan)
     else:
-        reading_weights, phrases = simplified_sources(args, unihan)
+        readings, phrases, word_weights = simplified_sources(args, unihan)
+    # The running text's own counts mixed into the weights of its words.
+    chars = {c for c, _ in readings}
+    word_weights = {w: x for w, x in word_weights.items() if all(c in chars for c in w)}
+    floor = min(word_weights.values())
+    for c in chars:
+        word_weights.setdefault(c, floor)
+    counts = cp_words.text_counts(cp_words.read_lines(args.text), word_weights, chars,
+                                  MAX_PHRASE)
+    word_weights = cp_words.with_text(word_weights, counts)
+    reading_weights = on_joined_scale(readings, word_weights)
+    phrases = [(t, word_weights[t], s) for t, _, s in phrases if t in word_weights]
 
     # Readings: each character's readings, its likeliest first.
-    reading_freq = scale(reading_weights)
+    # Characters and phrases on one scale, so that the segmentation weighs a phrase against
+    # the characters it could be read as by their weights.
+    top = max(max(reading_weights.values()), max(w for _, w, _ in phrases))
+    reading_freq = scale(reading_weights, top=top)
     by_char = {}
     for (c, syllable), w in reading_weights.items():
         if bopomofo.to_bopomofo(syllable) is None and traditional:
@@ -267,16 +350,26 @@ def main():
     # Phrases whose every character has the phrase's reading; the heaviest first.
     kept = []
     seen = set()
-    for text, w, syllables in sorted(phrases, key=lambda p: -p[1]):
+    after_pair = {}
+    for text, w, syllables in sorted(phrases, key=lambda p: (-p[1], p[0])):
         if text in seen or not all((c, s) in has_reading for c, s in zip(text, syllables)):
             continue
+        pair = (text[:2], tuple(syllables[:2]), len(text))
+        if after_pair.get(pair, 0) == MAX_AFTER_PAIR:
+            continue
+        after_pair[pair] = after_pair.get(pair, 0) + 1
         seen.add(text)
         kept.append((text, w, syllables))
         if len(kept) == MAX_PHRASES[args.ldb]:
             break
-    phrase_freq = scale({p[0]: p[1] for p in kept})
+    phrase_freq = scale({p[0]: p[1] for p in kept}, top=top)
     write_lines(args.output + ".phrases",
                 ("%s\t%d\t%s" % (t, phrase_freq[t], " ".join(s)) for t, _, s in kept))
+    # The joined weights of the words the database holds, for the sentence model's unigrams
+    # (a character no list counts at the smallest weight).
+    floor = min(word_weights.values())
+    words = [(t, w) for t, w, _ in kept] + [(c, word_weights.get(c, floor)) for c in sorted(by_char)]
+    write_lines(args.output + ".word-weights", ("%s\t%.6g" % (t, w) for t, w in words))
 
     # Symbols, then the further characters (226: Big5 and HKSCS without a reading).
     symbols = read_list(os.path.join(args.lists, "symbols.txt"))

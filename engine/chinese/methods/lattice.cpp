@@ -89,6 +89,36 @@ u8 EarliestStart(const LX5CPLdbSlot *slot, const LX5Symb *first, u8 i) {
   return 0;
 }
 
+bool IsPinyinVowel(u8 c) {
+  switch (c | 0x20) {  // either case
+    case 'a':
+    case 'e':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'v':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether a pinyin reading holds a syllable without a vowel: an initial typed alone, or a
+// reading of an initial alone such as the "n" of 嗯.
+bool HoldsLoneInitial(const u8 *spelling, u8 length) {
+  bool vowel = true;
+  for (u8 i = 0; i < length; ++i) {
+    u8 c = spelling[i];
+    if ((c >= 'A' && c <= 'Z') || c == LX5CPSymbTilde) {
+      if (!vowel) return true;
+      vowel = c != LX5CPSymbTilde ? IsPinyinVowel(c) : true;
+    } else if (IsPinyinVowel(c)) {
+      vowel = true;
+    }
+  }
+  return !vowel;
+}
+
 }  // namespace
 
 LX5CSSlotLists _LX5_CS_LatticeSlot(LX5CSState *cs, u8 i) {
@@ -121,7 +151,18 @@ bool _LX5_CS_SlotListUpdate(const LX5CPEngineRecord *record, LX5CSSlotLists list
     u32 mode = record->inputMode;
     bool fewerStarts = _LX5_CS_SyllableStartCount(mode, stripped, n) <
                        _LX5_CS_SyllableStartCount(mode, item->spelling, item->spellingLength);
-    if (!(stored < offered || (stored == offered && fewerStarts))) return false;
+    bool better = stored < offered || (stored == offered && fewerStarts);
+    // In pinyin a reading of full syllables wins over one with a syllable left at its
+    // initial, whatever their scores: the phrase that the unfinished syllable begins is
+    // scored by the best phrase below it, so "ganche" would read GanC~He (干脆和) and
+    // "guojin" GuoJi~N (国际嗯) rather than Gan~Che and Guo~Jin.
+    if (mode == LX5CPModePinyin) {
+      bool offeredLone = HoldsLoneInitial(stripped, n);
+      if (offeredLone != HoldsLoneInitial(item->spelling, item->spellingLength)) {
+        better = !offeredLone;
+      }
+    }
+    if (!better) return false;
   }
   item->trieOffset = trieOffset;
   item->score = score;
