@@ -104,6 +104,7 @@ struct Host {
            LX5AWLdbSetLanguage(&handle, language, 0) == LX5_OK &&
            (withModel || LX5AWClearContextBasedPrediction(&handle) == LX5_OK) &&
            LX5AWDLMInit(&handle, learned.data(), (u32)learned.size()) == LX5_OK &&
+           LX5AWASDBInit(&handle, nullptr, 0, nullptr) == LX5_OK &&
            LX5KDB_Init(kdb.get(), symb.get(), kv4bench::kKeyboardNumber, 0, 0, 0,
                        kv4bench::LoadQwerty, nullptr, nullptr) == 0 &&
            LX5KDB_SetRegionalMode(kdb.get()) == 0;

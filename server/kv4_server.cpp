@@ -13,6 +13,7 @@
 #include "ldb/lx5_ldb.h"
 #include "lx5_ldb_data.h"
 #include "text_convert.h"
+#include "userdata/lx5_userdata.h"
 
 namespace {
 
@@ -36,6 +37,12 @@ Kv4Server::Kv4Server()
   status = LX5AWSetWordCompletionPoint(&handle, 1);
   if (status != LX5_OK) {
     std::cout << "Error setting Kv4 word completion point: " << status << std::endl;
+  }
+  // The built-in databases carry auto-substitutions ("occured" -> "occurred"); without a
+  // user list of its own the engine offers them all.
+  status = LX5AWASDBInit(&handle, nullptr, 0, nullptr);
+  if (status != LX5_OK) {
+    std::cout << "Error switching on the database auto-substitutions: " << status << std::endl;
   }
 }
 
