@@ -1,6 +1,6 @@
-// The auto-substitutions of the built-in databases: a misspelling or a contraction typed
-// without its apostrophe on a QWERTY page lists the word meant first, with the database's
-// substitutions switched on as the hosts switch them on.
+// The auto-substitutions of the built-in databases: a misspelling, a contraction or an
+// elision typed without its apostrophe on a QWERTY page lists the word meant first once the
+// database's substitutions are switched on, as the hosts switch them on, and not before.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,12 +32,10 @@ std::vector<std::u16string> Typed(u32 language, const std::u16string &typed, boo
 
 TEST(BuiltinSubstitution, TheWordMeantComesFirst) {
   const Case cases[] = {
+      {BuiltinHost::kEnglish, u"occured", u"occurred"},
       {BuiltinHost::kEnglish, u"youre", u"you're"},
-      {BuiltinHost::kEnglish, u"dont", u"don't"},
       {BuiltinHost::kEnglish, u"im", u"I'm"},
-      {BuiltinHost::kEnglish, u"abotu", u"about"},
       {kGerman, u"arbieten", u"arbeiten"},
-      {kFrench, u"baucoup", u"beaucoup"},
       {kFrench, u"cest", u"c'est"},
   };
   for (const Case &c : cases) {
@@ -45,15 +43,11 @@ TEST(BuiltinSubstitution, TheWordMeantComesFirst) {
     std::vector<std::u16string> shown = Typed(c.language, c.typed, true);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0], c.first) << "shown: " << JoinedWords(shown);
+    // The database's own list does it: without it, another word comes first.
+    shown = Typed(c.language, c.typed, false);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown[0], c.first) << "shown without the substitutions: " << JoinedWords(shown);
   }
-}
-
-// The list holds the pairs whatever the host does; only a host that switches them on
-// sees them.
-TEST(BuiltinSubstitution, SwitchedOffTheMisspellingIsNotReplaced) {
-  std::vector<std::u16string> shown = Typed(BuiltinHost::kEnglish, u"youre", false);
-  ASSERT_FALSE(shown.empty());
-  EXPECT_NE(shown[0], u"you're") << "shown: " << JoinedWords(shown);
 }
 
 // A shortcut is no completion: typing the start of a misspelling offers the real word,

@@ -124,7 +124,7 @@ class SelectTest(unittest.TestCase):
                    ("j'", "a"): frequent,  # "ja" ...
                    ("j'", "A"): frequent}  # ... read alike in either case: one reading
         kept, _ = self.select([], words=words, language="fr", bigrams=bigrams)
-        self.assertEqual(kept, [("cest", "c'est"), ("ja", "j'a"), ("jai", "j'ai")])
+        self.assertEqual(sorted(kept), [("cest", "c'est"), ("ja", "j'a"), ("jai", "j'ai")])
 
     def test_elisions_of_two_readings_are_left_out(self):
         words = rows("qu'", "q'", "d'", "il", "uil")

@@ -28,10 +28,10 @@ _BLOCK = "{http://openoffice.org/2001/block-list}"
 # "j'ai"), become a pair when the running text shows the two together this often.
 MIN_ELISION_COUNT = 20
 MAX_LENGTH = 64
-# The engine switches each of a language's first 256 substitutions on and off by a bit of
-# its own and takes no more: those the engine's other means resolve least often come
-# first, then those of the most frequent expansions.
-MAX_PAIRS = 256
+# The pairs go in the order of their use: first those the engine's other means resolve
+# least often, then those of the most frequent expansions. The database writer keeps the
+# first 256 that the database needs (the engine takes no more); it tries this many.
+MAX_PAIRS = 1024
 
 PATTERN = "pattern entry"
 SYMBOL = "symbols, digits or punctuation"
@@ -40,7 +40,7 @@ UNKNOWN = "expansion not in the list"
 SAME = "same shortcut given before"
 CLASH = "shortcut with two expansions"
 TOO_LONG = "longer than 64 characters"
-RARE = "beyond the 256 the engine takes"
+RARE = "beyond the 1,024 candidates"
 
 
 def read_autocorrect(path):
@@ -166,8 +166,8 @@ def read_bigrams(path):
 
 
 def select(language, sources, rows, bigrams=None, max_pairs=MAX_PAIRS):
-    """The kept pairs [(shortcut, expansion)] and the figures: per source the pairs given,
-    kept and dropped by reason. sources: {name: [(shortcut, expansion)]}; the contractions
+    """The kept pairs [(shortcut, expansion)], in the order of their use, and the figures:
+    per source the pairs given, kept and dropped by reason. sources: {name: [(shortcut, expansion)]}; the contractions
     and elisions of the list come after them."""
     lists = Lists(rows, language)
     sources = dict(sources)
@@ -214,7 +214,7 @@ def select(language, sources, rows, bigrams=None, max_pairs=MAX_PAIRS):
                                   -lists.frequency(pair[1]), pair[0]))
     for _, _, name in chosen[max_pairs:]:
         drop(name, RARE)
-    kept = sorted(chosen[:max_pairs])
+    kept = chosen[:max_pairs]
     for _, _, name in kept:
         figures[name]["kept"] += 1
     return [pair[:2] for pair in kept], {"sources": figures, "pairs": len(kept)}
