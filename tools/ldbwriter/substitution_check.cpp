@@ -3,7 +3,9 @@
 // word shown.
 #include "substitution_check.h"
 
+#include <algorithm>
 #include <memory>
+#include <thread>
 
 #include "aw/lx5_aw.h"
 #include "bench_keyboard.h"
@@ -16,6 +18,8 @@ namespace {
 
 const u8 kListSize = 16;
 const u32 kLdbNumberBase = 0x100;
+// Each typist has an engine of its own; the image is only read.
+const unsigned kMaxTypists = 4;
 
 // The one image the check serves (the tool checks one database at a time).
 const std::vector<uint8_t> *servedImage = nullptr;
@@ -78,19 +82,36 @@ std::vector<Substitution> NeededSubstitutions(const std::vector<uint8_t> &image,
                                               uint8_t languageId,
                                               const std::vector<Substitution> &candidates,
                                               size_t limit, std::string *error) {
-  std::vector<Substitution> needed;
   servedImage = &image;
-  Typist typist;
-  if (!typist.Start(languageId)) {
-    *error = "the engine does not start on the database";
-  } else {
-    for (const Substitution &pair : candidates) {
-      if (needed.size() >= limit) break;
-      if (typist.FirstShown(pair.shortcut) != pair.expansion) needed.push_back(pair);
-    }
+  const unsigned typists = std::max(
+      1u, std::min({kMaxTypists, std::thread::hardware_concurrency(),
+                    (unsigned)std::max<size_t>(1, candidates.size() / 64)}));
+  // Typist t checks the candidates t, t + typists, ...
+  std::vector<char> needed(candidates.size(), 0);
+  std::vector<char> started(typists, 0);
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < typists; ++t) {
+    threads.emplace_back([&, t] {
+      Typist typist;
+      if (!typist.Start(languageId)) return;
+      started[t] = 1;
+      for (size_t i = t; i < candidates.size(); i += typists) {
+        needed[i] = typist.FirstShown(candidates[i].shortcut) != candidates[i].expansion;
+      }
+    });
   }
+  for (std::thread &thread : threads) thread.join();
   servedImage = nullptr;
-  return needed;
+
+  std::vector<Substitution> kept;
+  if (std::find(started.begin(), started.end(), 0) != started.end()) {
+    *error = "the engine does not start on the database";
+    return kept;
+  }
+  for (size_t i = 0; i < candidates.size() && kept.size() < limit; ++i) {
+    if (needed[i]) kept.push_back(candidates[i]);
+  }
+  return kept;
 }
 
 }  // namespace kv4ldb

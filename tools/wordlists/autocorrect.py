@@ -30,8 +30,9 @@ MIN_ELISION_COUNT = 20
 MAX_LENGTH = 64
 # The pairs go in the order of their use: first those the engine's other means resolve
 # least often, then those of the most frequent expansions. The database writer keeps the
-# first 256 that the database needs (the engine takes no more); it tries this many.
-MAX_PAIRS = 1024
+# first 256 that the database needs (the engine takes no more); it tries this many, each
+# typed with the engine, which keeps the data build short.
+MAX_PAIRS = 512
 
 PATTERN = "pattern entry"
 SYMBOL = "symbols, digits or punctuation"
@@ -40,7 +41,7 @@ UNKNOWN = "expansion not in the list"
 SAME = "same shortcut given before"
 CLASH = "shortcut with two expansions"
 TOO_LONG = "longer than 64 characters"
-RARE = "beyond the 1,024 candidates"
+RARE = "beyond the 512 candidates"
 
 
 def read_autocorrect(path):
