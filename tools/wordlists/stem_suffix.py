@@ -27,8 +27,9 @@ MIN_FORMS = 3
 
 
 def split_forms(forms, stems, language):
-    """{(stem, ending)} of the forms that are no stem: the longest stem of at least
-    MIN_STEM letters that begins the form, with an ending of 1 to MAX_SUFFIX letters."""
+    """{(stem, ending)} of the forms that are no stem: the shortest stem of at least
+    MIN_STEM letters that begins the form and leaves an ending of 1 to MAX_SUFFIX letters
+    (so that the endings of one paradigm share a stem)."""
     pairs = set()
     for form in forms:
         if form in stems:

@@ -48,9 +48,12 @@ class Joins:
             classes = self.suffixes.get(low[cut:])
             if classes is None:
                 continue
-            stem = self.vocabulary.find(word[:cut])
-            if stem is not None and classes & self.stems.get(stem, set()):
-                return word
+            # The engine finds the stem in either case and gives it the typed one.
+            head = word[:cut]
+            for stem in {self.vocabulary.find(head), self.vocabulary.find(
+                    clean.lower(head, self.vocabulary.language))}:
+                if stem is not None and classes & self.stems.get(stem, set()):
+                    return word
         return None
 
 
