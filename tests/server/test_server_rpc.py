@@ -307,6 +307,51 @@ class CandidateListTest(ServerTestCase):
         self.assertNotIn("hell", candidates)  # the exact input is list word 0, never sent
         self.assertEqual(self.client.call("resetState"), 0)
 
+    def candidates_of(self, letters, context="", shift_capitals=False):
+        """The candidates after typing the letters from an empty input; with shift_capitals
+        a capital is sent as a keyboard with a shift key does, between shift states 1 and
+        0, else its key text alone."""
+        self.client.start_typing()
+        self.assertEqual(self.client.call("setContext", [context]), 0)
+        for letter in letters:
+            capital = shift_capitals and letter != letter.lower()
+            if capital:
+                self.assertEqual(self.client.call("setShiftState", [1]), 0)
+            self.assertEqual(self.client.call("processSymbol", [letter, False]), 0)
+            if capital:
+                self.assertEqual(self.client.call("setShiftState", [0]), 0)
+        candidates = self.client.call("getCandidates")
+        self.assertEqual(self.client.call("resetState"), 0)
+        return candidates
+
+    def test_two_letters_list_completions(self):
+        # Two-letter strings of neighbouring keys ("Tb", "Rh") do not crowd them out.
+        for letters, words in [("th", ["the", "this"]), ("ho", ["how"]), ("he", ["here"])]:
+            with self.subTest(letters=letters):
+                candidates = self.candidates_of(letters)
+                for word in words:
+                    self.assertIn(word, candidates[:3], candidates)
+                longer = [c for c in candidates if len(c) > 2]
+                self.assertGreater(len(longer), len(candidates) // 2, candidates)
+
+    def test_rare_forms_in_another_case_do_not_come_first(self):
+        for letters, words in [("hel", ["help", "hello"]), ("sta", ["start"]),
+                               ("mus", ["must"])]:
+            with self.subTest(letters=letters):
+                candidates = self.candidates_of(letters)
+                for word in words:
+                    self.assertIn(word, candidates[:5], candidates)
+                self.assertEqual(candidates[0], candidates[0].lower(), candidates)
+
+    def test_a_capital_after_a_sentence_end_lists_capitalised_words(self):
+        for shift_capitals in [True, False]:
+            with self.subTest(shift_capitals=shift_capitals):
+                candidates = self.candidates_of("T", "I like it. ", shift_capitals)
+                self.assertIn("The", candidates[:3], candidates)
+                self.assertTrue(all(c[:1] == "T" for c in candidates), candidates)
+                # The capital's shift was used up by its key: the next word is lower case.
+                self.assertIn("the", self.candidates_of("t", "I like it. The cat and "))
+
     def test_the_context_before_the_cursor(self):
         self.assertEqual(self.client.call("setContext", ["I said h\u00e9llo "]), 0)
         self.assertEqual(self.client.call("setContext", [""]), 0)

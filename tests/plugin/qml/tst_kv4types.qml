@@ -1,6 +1,6 @@
 // Tests of the QML types of "com.mervo.kv4" as a keyboard uses them: creation, the
 // one-argument processSymbol, the language on both types, the engine, the debug flags and
-// the candidates of a typed word.
+// the candidates of typed words.
 import QtQuick 2.0
 import QtTest 1.2
 import com.mervo.kv4 1.0
@@ -130,5 +130,61 @@ TestCase {
         for (var waited = 0; waited < 5000 && !offered(); waited += 50)
             wait(50)
         verify(offered(), "hello not among " + rows(keyboard.engine, 8))
+    }
+
+    // The rows once the list after the last key has arrived and holds the awaited words
+    // among its first `within`; the rows as they are when that does not happen in time.
+    function rowsShowing(words, within) {
+        function shown() {
+            var texts = rows(keyboard.engine, within)
+            return words.every(function(w) { return texts.indexOf(w) >= 0 })
+        }
+        for (var waited = 0; waited < 5000 && !shown(); waited += 50)
+            wait(50)
+        return rows(keyboard.engine, 15)
+    }
+
+    function test_whatTheKeyboardShows_data() {
+        return [
+            // Two-letter strings of neighbouring keys ("Tb", "Rh") do not crowd them out.
+            { tag: "th", letters: "th", context: "", shift: false, words: ["the", "this"],
+              within: 3 },
+            // Rare forms in another case ("Hel") do not come first.
+            { tag: "hel", letters: "hel", context: "", shift: false, words: ["help", "hello"],
+              within: 5 },
+            // A capital after a sentence end, with the shift state or by its key text alone.
+            { tag: "T with shift", letters: "T", context: "I like it. ", shift: true,
+              words: ["The"], within: 3 },
+            { tag: "T alone", letters: "T", context: "I like it. ", shift: false,
+              words: ["The"], within: 3 },
+        ]
+    }
+
+    function test_whatTheKeyboardShows(data) {
+        keyboard.language = "en"
+        giveQwerty(keyboard)
+        keyboard.reset()
+        keyboard.setContext(data.context)
+        for (var i = 0; i < data.letters.length; ++i) {
+            var letter = data.letters[i]
+            var capital = data.shift && letter !== letter.toLowerCase()
+            if (capital)
+                keyboard.setShiftState(1)
+            keyboard.processSymbol(letter)
+            if (capital)
+                keyboard.setShiftState(0)
+        }
+        var shown = rowsShowing(data.words, data.within)
+        for (var w = 0; w < data.words.length; ++w)
+            verify(shown.slice(0, data.within).indexOf(data.words[w]) >= 0,
+                   data.words[w] + " not among " + shown)
+        if (data.letters[0] !== data.letters[0].toLowerCase()) {
+            verify(shown.every(function(t) { return t[0] === t[0].toUpperCase() }),
+                   "a capital typed, but not shown: " + shown)
+        } else {
+            compare(shown[0], shown[0].toLowerCase(), "first of " + shown)
+        }
+        keyboard.reset()
+        keyboard.setContext("")
     }
 }
