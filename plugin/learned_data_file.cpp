@@ -1,21 +1,35 @@
 // The learned-data file of Kv4Model: "kv4.dlm" in the folder "kv4" of the writable generic
 // data location, created, sized, locked, mapped and attached to the engine for its life.
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDebug>
 #include <QDir>
 #include <QStandardPaths>
 
 #include "kv4_model.h"
+#include "private_data_file.h"
 #include "userdata/lx5_userdata.h"
 
 namespace {
 
-// Empty when the system names no data location: nothing is then written anywhere else.
-QString userDataDirectory() {
+// The folder "kv4" is made owner-only, and the file is taken only as the server takes it:
+// never through a link, in a folder that nobody else can write to. -1 when it cannot be
+// had, also when the system names no data location (nothing is then written elsewhere).
+int openDlmFile() {
   QString location = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  if (location.isEmpty()) return QString();
-  return location + QLatin1String("/kv4/");
+  if (location.isEmpty()) return -1;
+  QDir().mkpath(location);
+  const QByteArray folder = QFile::encodeName(location + QLatin1String("/kv4"));
+  if (mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) return -1;
+  int directory = open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return -1;
+  int file = privateDataFolder(directory) ? openPrivateDataFile(directory, "kv4.dlm") : -1;
+  close(directory);
+  return file;
 }
 
 }  // namespace
@@ -24,11 +38,10 @@ QString userDataDirectory() {
 // used only under an exclusive lock, held as long as the file is open; without it the model
 // predicts without learned data.
 void Kv4Model::loadUserDictionaries() {
-  QString folder = userDataDirectory();
-  if (!folder.isEmpty()) QDir().mkpath(folder);
   const u32 imageSize = LX5AWDLMGetDataSize();
-  if (!folder.isEmpty()) dlmFile.setFileName(folder + QLatin1String("kv4.dlm"));
-  if (folder.isEmpty() || !dlmFile.open(QIODevice::ReadWrite)) {
+  int descriptor = openDlmFile();
+  if (descriptor < 0 || !dlmFile.open(descriptor, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+    if (descriptor >= 0) close(descriptor);
     qWarning() << "Failed to open dlm file";
     return;
   }

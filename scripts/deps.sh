@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs, only where missing, every Debian package that building and testing kv4 needs.
-# One list; apt-get update runs once, and only when something must be installed.
+# Installs, only where missing, every Debian package that building and testing kv4 needs;
+# "deps.sh fuzz" adds clang and its libFuzzer for the fuzz target. One list; apt-get update
+# runs once, and only when something must be installed.
 set -euo pipefail
 
 PACKAGES=(
@@ -37,6 +38,9 @@ PACKAGES=(
   wswedish
   wpolish
 )
+if [[ ${1:-} == fuzz ]]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do

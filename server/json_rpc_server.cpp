@@ -1,5 +1,5 @@
-// The dispatcher's request handling: parse, envelope checks in a fixed order, method
-// lookup, the call, and the reply, which is always serialisable whatever the input held.
+// The dispatcher's request handling: parse (to a bounded depth), envelope checks in a fixed
+// order, method lookup, the call, and the reply, always serialisable whatever the input held.
 #include "json_rpc_server.h"
 
 #include "json_rpc_exception.h"
@@ -7,6 +7,39 @@
 using nlohmann::json;
 
 namespace {
+
+// No request needs more than a few levels (a batch of calls whose buttons are objects); far
+// deeper values are refused before they are built, since copying or comparing one recurses.
+const int kMaxNesting = 64;
+
+// The library's own tree builder, stopped at the first array or object past the limit. Its
+// parse errors throw as json::parse's do.
+class NestingBoundedBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
+ public:
+  explicit NestingBoundedBuilder(json *root) : json_sax_dom_parser(*root) {}
+
+  bool start_object(std::size_t size) { return enter() && json_sax_dom_parser::start_object(size); }
+  bool end_object() {
+    --depth_;
+    return json_sax_dom_parser::end_object();
+  }
+  bool start_array(std::size_t size) { return enter() && json_sax_dom_parser::start_array(size); }
+  bool end_array() {
+    --depth_;
+    return json_sax_dom_parser::end_array();
+  }
+
+ private:
+  bool enter() { return ++depth_ <= kMaxNesting; }
+
+  int depth_ = 0;
+};
+
+// False when the text nests deeper than the limit; throws json::exception when it is not JSON.
+bool parseBounded(const std::string &text, json *parsed) {
+  NestingBoundedBuilder builder(parsed);
+  return json::sax_parse(text, &builder);
+}
 
 json errorObject(const json &id, int code, const std::string &message) {
   return json{{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
@@ -55,8 +88,10 @@ bool JsonRpc2Server::handleOne(const json &request, json *reply) const {
                          "invalid request: id field must be a number, string or null");
     return true;
   }
+  // Referred to, not copied: a copy of a value costs as much as the value.
+  static const json kNoParams;
   auto paramsMember = request.find("params");
-  json params = paramsMember == request.end() ? json(nullptr) : *paramsMember;
+  const json &params = paramsMember == request.end() ? kNoParams : *paramsMember;
   if (!params.is_array() && !params.is_object() && !params.is_null()) {
     *reply = errorObject(id, kJsonRpcInvalidRequest,
                          "invalid request: params field must be an array, object or null");
@@ -85,7 +120,10 @@ bool JsonRpc2Server::handleOne(const json &request, json *reply) const {
 std::string JsonRpc2Server::handleRequest(const std::string &request) const {
   json parsed;
   try {
-    parsed = json::parse(request);
+    if (!parseBounded(request, &parsed)) {
+      return errorReply(kJsonRpcInvalidRequest, "invalid request: nested deeper than " +
+                                                    std::to_string(kMaxNesting) + " levels");
+    }
   } catch (const json::exception &e) {
     return serialise(errorObject(nullptr, kJsonRpcParseError, std::string("parse error: ") + e.what()));
   }

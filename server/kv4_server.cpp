@@ -21,6 +21,10 @@ namespace {
 const u8 kListSize = 16;
 const u8 kNoListIndex = 255;
 
+// Without learned data the engine still takes the word (history, context, language) and only
+// reports, with 92, that it had nowhere to learn it: the input is over all the same.
+bool wordTaken(LX5STATUS status) { return status == LX5_OK || status == LX5_ERR_NO_UDB_OR_DLM; }
+
 }  // namespace
 
 Kv4Server::Kv4Server()
@@ -139,11 +143,10 @@ int Kv4Server::acceptPrediction(int index) {
   if (index >= 0 && index <= 0xFF - first) {
     status = LX5AWSelLstSelWord(&handle, (u8)(index + first), 1);
   }
-  if (status != LX5_OK) {
-    std::cout << "Kv4: Error accepting prediction: " << status << std::endl;
-    return status;
-  }
-  return resetState();
+  if (status != LX5_OK) std::cout << "Kv4: Error accepting prediction: " << status << std::endl;
+  if (!wordTaken(status)) return status;
+  LX5STATUS reset = resetState();
+  return reset != LX5_OK ? reset : status;
 }
 
 int Kv4Server::acceptWord(const std::string &word, bool appendSpace) {
@@ -152,11 +155,10 @@ int Kv4Server::acceptWord(const std::string &word, bool appendSpace) {
   if (appendSpace) units.push_back(u' ');
   const u32 length = (u32)units.size();
   LX5STATUS status = LX5AWNoteWordDone(&handle, units.data(), length, length);
-  if (status != LX5_OK) {
-    std::cout << "Kv4: error accepting word: " << status << std::endl;
-    return status;
-  }
-  return resetState();
+  if (status != LX5_OK) std::cout << "Kv4: error accepting word: " << status << std::endl;
+  if (!wordTaken(status)) return status;
+  LX5STATUS reset = resetState();
+  return reset != LX5_OK ? reset : status;
 }
 
 int Kv4Server::reactivateWord(const std::string &word) {

@@ -1,5 +1,6 @@
 // kv4-server: starts the three front-ends, registers their methods and serves the socket
 // "kv4.sock" in XDG_RUNTIME_DIR until SIGINT or SIGTERM; it takes no arguments.
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <unistd.h>
@@ -17,6 +18,9 @@
 int main() {
   // First of all, so that a stop during start-up waits for the first wait on the socket.
   installStopSignals();
+  // A file-size limit then fails the sizing of a learned-data file, which the server runs
+  // without, instead of ending the server.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   JsonRpc2Server dispatcher;
   auto alphabetic = std::make_unique<Kv4Server>();

@@ -1,8 +1,10 @@
 // Socket creation, the serve loop and the frame exchange of the transport. Every wait
-// happens in ppoll with the stop signals let through, so a stop lands between requests.
+// happens in ppoll with the stop signals let through, so a stop lands between requests, and
+// every wait on a client has a time limit, so that no client holds the server up for long.
 #include "unix_socket_server.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <iostream>
 #include <poll.h>
@@ -18,26 +20,47 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 const int kBacklog = 128;
 const size_t kChunkBytes = 1024;
+const Clock::duration kStallTimeout = std::chrono::seconds(UnixSocketServer::kStallSeconds);
 
-enum class Wait { Ready, Stop, Failed };
+enum class Wait { Ready, Stop, Failed, TimedOut, ClientWaiting };
 
-// Sleeps until the descriptor is ready for the events; a signal other than a stop is
-// waited through.
-Wait waitFor(int descriptor, short events, const sigset_t &waitMask) {
+// Sleeps until the descriptor is ready for the events; with a deadline, until it passes at
+// the latest; with a listener, until a client waits to connect there at the latest. A
+// signal other than a stop is waited through.
+Wait waitFor(int descriptor, short events, const sigset_t &waitMask,
+             const Clock::time_point *deadline = nullptr, int listener = -1) {
   for (;;) {
     if (stopRequested()) return Wait::Stop;
-    pollfd entry = {descriptor, events, 0};
-    int result = ppoll(&entry, 1, nullptr, &waitMask);
-    if (result > 0) return Wait::Ready;
+    timespec timeout = {};
+    if (deadline != nullptr) {
+      const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - Clock::now());
+      if (left.count() <= 0) return Wait::TimedOut;
+      timeout.tv_sec = (time_t)(left.count() / 1000000000);
+      timeout.tv_nsec = (long)(left.count() % 1000000000);
+    }
+    pollfd entries[2] = {{descriptor, events, 0}, {listener, POLLIN, 0}};
+    int result = ppoll(entries, listener >= 0 ? 2 : 1, deadline != nullptr ? &timeout : nullptr,
+                       &waitMask);
+    if (result > 0) return entries[0].revents != 0 ? Wait::Ready : Wait::ClientWaiting;
     if (result < 0 && errno != EINTR) return Wait::Failed;
   }
 }
 
-enum class Received { Data, Closed, Stop };
+void logClosed(const char *reason) {
+  std::cerr << "kv4-server: connection closed: " << reason << " for "
+            << UnixSocketServer::kStallSeconds << " seconds" << std::endl;
+}
 
-Received receiveChunk(int connection, char *chunk, size_t *length, const sigset_t &waitMask) {
+enum class Received { Data, Closed, Stop, TimedOut };
+
+// With a frame begun, its rest must come by the deadline. Between frames a connection may
+// rest without end while no other client waits; once one does, only until the deadline.
+Received receiveChunk(int connection, int listener, bool frameBegun, Clock::time_point deadline,
+                      char *chunk, size_t *length, const sigset_t &waitMask) {
   for (;;) {
     ssize_t count = recv(connection, chunk, kChunkBytes, MSG_DONTWAIT);
     if (count > 0) {
@@ -47,16 +70,24 @@ Received receiveChunk(int connection, char *chunk, size_t *length, const sigset_
     if (count == 0) return Received::Closed;
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return Received::Closed;
-    Wait wait = waitFor(connection, POLLIN, waitMask);
+    Wait wait = frameBegun ? waitFor(connection, POLLIN, waitMask, &deadline)
+                           : waitFor(connection, POLLIN, waitMask, nullptr, listener);
+    if (wait == Wait::ClientWaiting) wait = waitFor(connection, POLLIN, waitMask, &deadline);
     if (wait == Wait::Stop) return Received::Stop;
     if (wait == Wait::Failed) return Received::Closed;
+    if (wait == Wait::TimedOut) {
+      logClosed(frameBegun ? "a request left unfinished" : "no request while another client waits");
+      return Received::TimedOut;
+    }
   }
 }
 
-// The whole text and its NUL; a closed peer fails the send instead of raising SIGPIPE.
+// The whole text and its NUL, within the time limit; a closed peer fails the send instead
+// of raising SIGPIPE.
 bool sendFrame(int connection, const std::string &text, const sigset_t &waitMask) {
   std::string frame = text;
   frame.push_back('\0');
+  const Clock::time_point deadline = Clock::now() + kStallTimeout;
   size_t sent = 0;
   while (sent < frame.size()) {
     ssize_t count = send(connection, frame.data() + sent, frame.size() - sent,
@@ -67,7 +98,12 @@ bool sendFrame(int connection, const std::string &text, const sigset_t &waitMask
     }
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (waitFor(connection, POLLOUT, waitMask) == Wait::Ready) continue;
+      Wait wait = waitFor(connection, POLLOUT, waitMask, &deadline);
+      if (wait == Wait::Ready) continue;
+      if (wait == Wait::TimedOut) {
+        logClosed("a reply left unread");
+        return false;
+      }
     }
     std::cerr << "kv4-server: "
               << JsonRpcException(kJsonRpcTransportError, "Could not send data over UNIX socket").what()
@@ -135,12 +171,15 @@ bool UnixSocketServer::answer(int connection, const std::string &request, const 
 void UnixSocketServer::serveConnection(int connection, const sigset_t &waitMask) {
   FrameReader reader;
   char chunk[kChunkBytes];
+  // When the frame being read began, or, between frames, when the connection went quiet.
+  Clock::time_point since = Clock::now();
   for (;;) {
     std::string frame;
     FrameReader::Next next = reader.next(&frame);
     if (next == FrameReader::Next::Frame) {
       // An empty frame ends the connection.
       if (frame.empty() || !answer(connection, frame, waitMask)) return;
+      since = Clock::now();
       continue;
     }
     if (next == FrameReader::Next::TooLong) {
@@ -151,9 +190,12 @@ void UnixSocketServer::serveConnection(int connection, const sigset_t &waitMask)
                 waitMask);
       return;
     }
+    const bool frameBegun = reader.hasPartial();
     size_t length = 0;
-    Received received = receiveChunk(connection, chunk, &length, waitMask);
+    Received received = receiveChunk(connection, listener_, frameBegun, since + kStallTimeout,
+                                     chunk, &length, waitMask);
     if (received == Received::Data) {
+      if (!frameBegun) since = Clock::now();
       reader.append(chunk, length);
       continue;
     }

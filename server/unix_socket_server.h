@@ -10,6 +10,10 @@ class JsonRpc2Server;
 
 class UnixSocketServer {
  public:
+  // How long a connection may hold a request unfinished or a reply unread, or, while another
+  // client waits to connect, send nothing; then it is closed and the next one served.
+  static constexpr int kStallSeconds = 5;
+
   // Creates the socket owner-only, binds it and listens. Throws JsonRpcException -32003.
   UnixSocketServer(JsonRpc2Server *dispatcher, const std::string &path);
   ~UnixSocketServer();

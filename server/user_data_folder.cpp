@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "private_data_file.h"
+
 namespace {
 
 const char *const kFolders[] = {".local", "share", "kv4"};
@@ -19,14 +21,6 @@ int failWith(int descriptor, int error) {
   return -1;
 }
 
-// A folder someone else owns could be swapped or watched by them; the user's own and
-// root's folders are trusted, wherever a link of the user's leads to them.
-bool trustedFolder(int folder) {
-  struct stat info;
-  if (fstat(folder, &info) != 0) return false;
-  return info.st_uid == geteuid() || info.st_uid == 0;
-}
-
 // Takes over the parent descriptor: closed whatever the outcome.
 int enterFolder(int parent, const char *name) {
   if (mkdirat(parent, name, 0700) != 0 && errno != EEXIST) return failWith(parent, errno);
@@ -34,7 +28,8 @@ int enterFolder(int parent, const char *name) {
   int error = errno;
   close(parent);
   if (folder < 0) return failWith(-1, error);
-  if (!trustedFolder(folder)) return failWith(folder, EPERM);
+  // The user's own and root's folders are trusted, wherever a link of the user's leads.
+  if (!folderOfTheUser(folder)) return failWith(folder, EPERM);
   return folder;
 }
 
@@ -59,15 +54,9 @@ int openUserDataFile(const std::string &home, const std::string &name) {
     folder = enterFolder(folder, child);
     if (folder < 0) return -1;
   }
-  int file = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (!privateDataFolder(folder)) return failWith(folder, EPERM);
+  int file = openPrivateDataFile(folder, name.c_str());
   int error = errno;
   close(folder);
-  if (file < 0) return failWith(-1, error);
-  struct stat info;
-  if (fstat(file, &info) != 0) return failWith(file, errno);
-  if (!S_ISREG(info.st_mode)) return failWith(file, EINVAL);
-  if (info.st_uid != geteuid()) return failWith(file, EPERM);
-  // The image holds what the user typed.
-  if ((info.st_mode & 077) != 0 && fchmod(file, 0600) != 0) return failWith(file, errno);
-  return file;
+  return file >= 0 ? file : failWith(-1, error);
 }

@@ -12,10 +12,9 @@ std::string userDataHome();
 std::string userDataPath(const std::string &home, const std::string &name);
 
 // Opens the file for reading and writing, creating missing folders (0700) and the file
-// (0600). Folders on the way and the file must belong to the user (folders may also belong
-// to root), the file must be a regular file and is never reached through a link; an
-// existing file readable or writable by others is made owner-only. -1 on failure, with
-// errno set.
+// (0600). Folders on the way must belong to the user (or to root), the last one must be
+// writable by nobody else, and the file must be as openPrivateDataFile takes it. -1 on
+// failure, with errno set.
 int openUserDataFile(const std::string &home, const std::string &name);
 
 #endif

@@ -1,6 +1,8 @@
 // Tests of the model's engine host: start and close, the learned-data file with its sizes,
 // failures and lock, and the input language.
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +49,11 @@ TEST_F(ModelTest, StartsTheEngineAndCreatesAFormattedLearnedDataFile) {
   EXPECT_EQ(Warnings(), QStringList());
   ExpectFormatted(ReadAll(DlmPath()));
   EXPECT_FALSE(LockIsFree(DlmPath())) << "the model holds the lock while the file is mapped";
+  struct stat info;
+  ASSERT_EQ(stat(QFile::encodeName(DlmPath()).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  ASSERT_EQ(stat(QFile::encodeName(dataHome.path() + "/kv4").constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
   model.reset();
   EXPECT_EQ(Debugs().last(), "Kv4 closing down");
   EXPECT_TRUE(LockIsFree(DlmPath()));
@@ -95,6 +102,56 @@ TEST_F(ModelTest, AnUnusableDataFolderLogsOnlyThatAndThePluginStillWorks) {
     EXPECT_EQ(languageSpy.count(), 1);
     EXPECT_EQ(model->preedit(), "h");
     EXPECT_EQ(Warnings(), QStringList{"Failed to open dlm file"});
+  }
+}
+
+// Another name of a file, or a folder others can write to, would let the image overwrite a
+// file that is not the learned data, or let others swap the learned data for another file.
+TEST_F(ModelTest, AFileOrFolderOthersCouldPutInPlaceIsNotUsed) {
+  struct Case {
+    const char *what;
+    bool linked;  // the case puts a "kv4.dlm" of its own in the folder
+    void (*make)(const QByteArray &elsewhere, const QByteArray &folder, const QByteArray &dlm);
+  };
+  const Case cases[] = {
+      {"kv4.dlm is a link to another file", true,
+       [](const QByteArray &elsewhere, const QByteArray &, const QByteArray &dlm) {
+         ASSERT_EQ(symlink(elsewhere.constData(), dlm.constData()), 0);
+       }},
+      {"kv4.dlm is a second name of another file", true,
+       [](const QByteArray &elsewhere, const QByteArray &, const QByteArray &dlm) {
+         ASSERT_EQ(link(elsewhere.constData(), dlm.constData()), 0);
+       }},
+      {"kv4 is writable by everyone", false,
+       [](const QByteArray &, const QByteArray &folder, const QByteArray &) {
+         ASSERT_EQ(chmod(folder.constData(), 0777), 0);
+       }},
+      {"kv4 is writable by its group", false,
+       [](const QByteArray &, const QByteArray &folder, const QByteArray &) {
+         ASSERT_EQ(chmod(folder.constData(), 0770), 0);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    const QString elsewhere = home.path() + "/elsewhere";
+    WriteFile(elsewhere, "keep");
+    ASSERT_TRUE(QDir().mkpath(home.path() + "/kv4"));
+    c.make(QFile::encodeName(elsewhere), QFile::encodeName(home.path() + "/kv4"),
+           QFile::encodeName(home.path() + "/kv4/kv4.dlm"));
+    ClearLines();
+    auto model = NewModel();
+    EXPECT_EQ(Warnings(), QStringList{"Failed to open dlm file"});
+    GiveQwerty(*model);
+    model->processSymbol("h");
+    EXPECT_EQ(model->preedit(), "h");
+    model.reset();
+    EXPECT_EQ(ReadAll(elsewhere), QByteArray("keep"));
+    // Nothing made in the folder: what is there is what the case put there.
+    const QStringList left =
+        QDir(home.path() + "/kv4").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    EXPECT_EQ(left, c.linked ? QStringList{"kv4.dlm"} : QStringList());
   }
 }
 

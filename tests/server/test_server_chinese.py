@@ -5,7 +5,6 @@ import fcntl
 import os
 import resource
 import shutil
-import signal
 import stat
 import tempfile
 import unittest
@@ -261,8 +260,7 @@ class UserStoreTest(ChineseTestCase):
 
     def test_a_store_that_cannot_take_its_length_is_not_mapped(self):
         def files_cannot_grow():
-            # Ignored, so that the limit fails the growth instead of ending the server.
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            # SIGXFSZ keeps its default action: the server itself must not be ended by it.
             resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
 
         self.server = Server(folder=self.folder).start(preexec_fn=files_cannot_grow)
@@ -279,12 +277,26 @@ class UserStoreTest(ChineseTestCase):
         target = os.path.join(self.folder, "elsewhere")
         with open(target, "wb") as f:
             f.write(b"kept")
-        os.symlink(target, self.udb())
+        for name, make in [("symbolic", os.symlink), ("hard", os.link)]:
+            with self.subTest(link=name):
+                make(target, self.udb())
+                self.start()
+                self.assertEqual(self.call("setInputModeCp", ["simplified"]), 0)
+                self.assertEqual(len(self.lines("Failed to open kv4cp Udb file")), 1)
+                self.stop()
+                os.remove(self.udb())
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(), b"kept")
+
+    def test_a_folder_others_can_write_to_holds_no_store(self):
+        os.makedirs(self.data_folder())
+        os.chmod(self.data_folder(), 0o777)
         self.start()
         self.assertEqual(self.call("setInputModeCp", ["simplified"]), 0)
         self.assertEqual(len(self.lines("Failed to open kv4cp Udb file")), 1)
-        with open(target, "rb") as f:
-            self.assertEqual(f.read(), b"kept")
+        self.assertFalse(os.path.exists(self.udb()))
+        self.type("shiyan")
+        self.assertEqual(self.candidates()[0], SHIYAN_FIRST)
 
 
 if __name__ == "__main__":

@@ -38,10 +38,8 @@ def dlm_lines(server):
 
 
 def files_cannot_grow():
-    # Ignored, so that the limit fails the growth instead of ending the server; an ignored
-    # signal stays ignored across exec.
-    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-    resource.setrlimit(resource.RLIMIT_FSIZE, (65536, 65536))
+    # As "ulimit -f 100" does; SIGXFSZ keeps its default action, which ends a process.
+    resource.setrlimit(resource.RLIMIT_FSIZE, (100 * 1024, 100 * 1024))
 
 
 class LearnedDataTest(unittest.TestCase):
@@ -165,19 +163,31 @@ class LearnedDataTest(unittest.TestCase):
             self.assertIn(IN_USE, server.stdout())
             self.assertServes(server)
             self.assertEqual(os.path.getsize(path), 0)  # not sized under another's lock
-            # Without learned data a finished word has nowhere to go: refused, input kept.
-            client = server.client()
-            client.start_typing()
-            client.type_keys("hel")
-            self.assertEqual(client.call("acceptWord", ["hello", True]), 92)
-            self.assertIn("Kv4: error accepting word: 92\n", server.stdout())
-            self.assertEqual(client.call("processBackspace"), 0)
+            self.assertWordsTakenWithoutLearning(server)
+
+    def assertWordsTakenWithoutLearning(self, server):
+        """Without learned data a finished or chosen word is taken all the same: 92 says
+        only that nothing was learned, and the input is over."""
+        client = server.client()
+        client.start_typing()
+        for accept, line in [(lambda: client.call("acceptWord", ["hello", True]),
+                              "Kv4: error accepting word: 92\n"),
+                             (lambda: client.call("acceptPrediction", [0]),
+                              "Kv4: Error accepting prediction: 92\n")]:
+            with self.subTest(line=line):
+                client.type_keys("hel")
+                self.assertTrue(client.call("getCandidates"))
+                self.assertEqual(accept(), 92)
+                self.assertIn(line, server.stdout())
+                self.assertEqual(client.call("processBackspace"), 6)  # nothing left to delete
+        client.close()
 
     def test_a_file_that_cannot_grow_is_not_mapped(self):
         server = self.server().start(preexec_fn=files_cannot_grow)
         self.assertIn("Failed to size dlm file %s: File too large\n" % self.dlm(server),
                       server.stdout())
         self.assertServes(server)
+        self.assertWordsTakenWithoutLearning(server)
         self.assertTrue(lock_is_free(self.dlm(server)))  # let go: nothing attached
         self.assertEqual(server.stop(), 0)
 
@@ -202,6 +212,7 @@ class LearnedDataTest(unittest.TestCase):
         with open(elsewhere, "wb") as f:
             f.write(b"keep")
         for name, make in [("a link to another file", lambda p: os.symlink(elsewhere, p)),
+                           ("a second name of another file", lambda p: os.link(elsewhere, p)),
                            ("a pipe", lambda p: os.mkfifo(p)),
                            ("a folder", lambda p: os.mkdir(p))]:
             with self.subTest(name=name):
@@ -216,6 +227,21 @@ class LearnedDataTest(unittest.TestCase):
                 else:
                     os.remove(path)
         self.assertEqual(read(elsewhere), b"keep")
+
+    def test_a_folder_others_can_write_to_is_not_used(self):
+        home = os.path.join(self.folder, "home")
+        folder = self.data_folder(home)
+        os.makedirs(folder)
+        for mode in [0o777, 0o1777, 0o770, 0o702]:
+            with self.subTest(mode=oct(mode)):
+                os.chmod(folder, mode)
+                server = self.server(home=home).start()
+                self.assertIn("Failed to open dlm file %s\n" % os.path.join(folder, "kv4.dlm"),
+                              server.stdout())
+                self.assertEqual(os.listdir(folder), [])  # nothing made in it
+                self.assertEqual(stat.S_IMODE(os.stat(folder).st_mode), mode)
+                self.assertServes(server)
+                self.assertEqual(server.stop(), 0)
 
     def test_a_folder_linked_to_the_users_own_is_followed(self):
         home = os.path.join(self.folder, "home")

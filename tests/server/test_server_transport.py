@@ -1,5 +1,5 @@
-# Tests of kv4-server's socket: frames and their limit, clients that close early, start-up
-# beside a live or a stale socket, the stop signals, and a load of many small requests.
+# Tests of kv4-server's socket: frames and their limits, clients that close early or stall,
+# start-up beside a live or a stale socket, the stop signals, and a load of many requests.
 
 import json
 import os
@@ -8,6 +8,7 @@ import socket
 import stat
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
@@ -15,6 +16,8 @@ from server_client import Client, Server, SharedServerTestCase
 
 RESET = b'{"jsonrpc": "2.0", "id": 1, "method": "resetState"}'
 MAX_FRAME = 1024 * 1024
+MAX_NESTING = 64
+STALL_SECONDS = 5
 
 
 def request(method, params, request_id):
@@ -93,6 +96,89 @@ class FrameTest(SharedServerTestCase):
             client.close()
         self.assertServes()
         self.assertEqual(self.server.process.poll(), None)
+
+
+class NestingTest(SharedServerTestCase):
+    def test_values_nested_too_deep_are_refused_and_the_connection_served_on(self):
+        deep = 150000
+
+        def call(params='["en"]', id_="1", extra="0"):
+            return ('{"jsonrpc": "2.0", "id": %s, "method": "setLanguage", "params": %s, '
+                    '"extra": %s}' % (id_, params, extra))
+
+        def arrays(depth):
+            return "[" * depth + "]" * depth
+
+        too_deep = [
+            ("params of a call", call(arrays(deep))),
+            ("params of a notification", call(arrays(deep)).replace('"id": 1, ', "")),
+            ("objects in params", call('{"a":' * deep + "0" + "}" * deep)),
+            ("the id", call(id_=arrays(deep))),
+            ("a member nobody reads", call(extra=arrays(deep))),
+            ("a batch", arrays(deep)),
+            ("one level past the limit", call(arrays(MAX_NESTING)))]
+        client = self.server.client()
+        for where, frame in too_deep:
+            with self.subTest(where=where):
+                reply = client.exchange(frame)
+                self.assertEqual(reply["error"], {
+                    "code": -32600, "message": "invalid request: nested deeper than 64 levels"})
+                self.assertIsNone(reply["id"])
+                self.assertEqual(client.call("setLanguage", ["xx"]), 1)
+        # At the limit the request is read, and refused for what it holds.
+        reply = client.exchange(call(arrays(MAX_NESTING - 1)))
+        self.assertEqual(reply["error"]["code"], -32602)
+        self.assertEqual(reply["id"], 1)
+        client.close()
+
+
+class StallTest(SharedServerTestCase):
+    """Clients that hold the server up are dropped after the time limit, and the next served."""
+
+    def assertServedAfterTheLimit(self, reason, since):
+        second = self.server.client()
+        self.assertEqual(second.call("setLanguage", ["xx"]), 1)
+        waited = time.monotonic() - since
+        self.assertGreater(waited, STALL_SECONDS - 0.5)
+        self.assertLess(waited, STALL_SECONDS + 5)
+        second.close()
+        self.assertIn("kv4-server: connection closed: %s for %d seconds\n" % (reason, STALL_SECONDS),
+                      self.server.stderr())
+
+    def test_an_idle_client_keeps_its_connection_until_another_waits(self):
+        first = self.server.client()
+        self.assertEqual(first.call("resetState"), 0)
+        time.sleep(STALL_SECONDS + 1)  # alone: nobody is held up
+        self.assertEqual(first.call("resetState"), 0)
+        self.assertServedAfterTheLimit("no request while another client waits", time.monotonic())
+        self.assertIsNone(first.frame())
+        first.close()
+
+    def test_a_request_left_unfinished_is_dropped(self):
+        first = self.server.client()
+        first.send(RESET[:20])
+        since = time.monotonic()
+        self.assertIsNone(first.frame())  # closed without a reply
+        self.assertGreater(time.monotonic() - since, STALL_SECONDS - 0.5)
+        first.close()
+        self.assertServedAfterTheLimit("a request left unfinished", since)
+
+    def test_replies_left_unread_are_dropped(self):
+        first = self.server.client()
+
+        def flood():
+            try:
+                first.send((RESET + b"\0") * 80000)
+            except OSError:
+                pass  # closed by the server
+
+        sender = threading.Thread(target=flood)
+        sender.start()
+        time.sleep(0.5)  # the server's send queue is full by now
+        self.assertServedAfterTheLimit("a reply left unread", time.monotonic() - 0.5)
+        sender.join(timeout=30)
+        self.assertFalse(sender.is_alive())
+        first.close()
 
 
 class StartTest(unittest.TestCase):

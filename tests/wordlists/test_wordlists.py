@@ -366,31 +366,34 @@ class AssembleTest(unittest.TestCase):
         self.assertEqual(build_list.listed_order(["Abcde", "abcdef", "abcde"], {"x": 5}),
                          ["abcde", "abcdef", "Abcde"])
 
-    def test_rare_short_forms(self):
+    def test_rare_capital_forms(self):
         peaks = build_list.prefix_peaks(
-            {"help": 600000, "never": 900000, "time": 1500000, "Helen": 9000000}, "en")
+            {"help": 600000, "never": 900000, "time": 1500000, "close": 220000,
+             "Helen": 9000000}, "en")
         self.assertEqual(peaks["hel"], 600000)
         cases = [
             # word, count, language, in a word list, dropped
-            ("Hel", 655, "en", False, True),      # below the floor of an unlisted form
+            ("Hel", 655, "en", False, True),      # below the floor of an unlisted short form
             ("Hel", 655, "en", True, True),       # 1/900 of "help"
-            ("GI", 78, "en", True, True),         # below the floor of a listed form
+            ("GI", 78, "en", True, True),         # below the floor of a listed short form
             ("Ne", 5000, "en", True, True),       # 1/180 of "never"
-            ("Tim", 36954, "en", True, False),    # a name that "time" does not bury
+            ("Clos", 138, "en", True, True),      # 1/1600 of "close"
+            ("Tim", 36954, "en", True, True),     # 1/40 of "time"
+            ("Tim", 100000, "en", True, False),   # 1/15 of "time"
             ("Mr", 600, "en", True, False),       # no lower-case word begins with it
+            ("Hels", 5, "en", True, False),       # rare, but neither short nor a beginning
             ("hel", 5, "en", True, False),        # lower case
-            ("Helio", 5, "en", True, False),      # longer than a short form
-            ("Bus", 5, "de", True, False),        # a German noun
+            ("Hel", 5, "de", True, False),        # a German noun
             ("UN", 5, "de", True, True),
         ]
         for word, count, language, listed, dropped in cases:
             vocabulary = {word} if listed else set()
-            self.assertEqual(build_list.rare_short_form(word, count, language, vocabulary,
-                                                        peaks), dropped, word)
+            self.assertEqual(build_list.rare_capital_form(word, count, language, vocabulary,
+                                                          peaks), dropped, (word, count))
         rows, stats = build_list.assemble(
             "en", [{"help": 600000, "Hel": 50, "Mr": 900}], None, ["help", "Mr", "AMD", "and"])
         self.assertEqual([w for w, _ in rows], ["help", "Mr", "and"])
-        self.assertEqual(stats["dropped"][build_list.RARE_SHORT_FORM], 2)
+        self.assertEqual(stats["dropped"][build_list.RARE_CAPITAL_FORM], 2)
 
     def test_ranks_become_counts_with_a_flat_head(self):
         counts = npm_lists.rank_counts({"я": 1, "в": 4, "z": 10000})

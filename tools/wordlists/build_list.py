@@ -35,18 +35,18 @@ SHARED_TOP = 2000
 # ("whiled" beside "while"), so past that the more frequent the stem, the less likely the
 # word.
 STEM_SHARE = 20
-# Short capitalised and all-capital forms ("Sta", "GI", "Ne") come mostly from abbreviations,
-# element symbols, headings and subtitle noise. Typed on their letters in lower case, the
-# list shows such a spelling first, ahead of the common words it begins ("start", "give",
-# "never"), so a form must stand on its count: at least SHORT_FORM_FLOOR per billion words
-# (SHORT_UNLISTED_FLOOR when no word list has it), and at least 1/SHORT_FORM_RATIO of the
-# commonest lower-case word that begins with its letters.
+# A form with a capital typed in lower case on its letters stands first in the list, ahead of
+# the common words that begin with them, so it must be worth that place: a capitalised or
+# all-capital form ("Hel", "Clos", "Al") at least 1/CAPITAL_FORM_RATIO as frequent as the
+# commonest lower-case word it begins ("help", "close", "all"). Short forms ("Sta", "GI")
+# come mostly from abbreviations, element symbols and subtitle noise, so they also need at
+# least SHORT_FORM_FLOOR per billion words (SHORT_UNLISTED_FLOOR when no word list has them).
+CAPITAL_FORM_RATIO = 20
 SHORT_FORM_LETTERS = 3
 SHORT_FORM_FLOOR = 100
 SHORT_UNLISTED_FLOOR = 1000
-SHORT_FORM_RATIO = 100
 ONE_SOURCE = "counted by one source only and not in the word list"
-RARE_SHORT_FORM = "short capitalised or all-capital form, rarely counted"
+RARE_CAPITAL_FORM = "capitalised or all-capital form far rarer than the words it begins"
 FOREIGN_WORD = "English word quoted in the language"
 
 
@@ -213,30 +213,31 @@ def drop_quoted_english(counts, english, drops):
 
 
 def prefix_peaks(counts, language):
-    """{prefix: the highest count of a longer lower-case word that begins with it} for the
-    prefixes of up to SHORT_FORM_LETTERS letters."""
+    """{prefix: the highest count of a longer lower-case word that begins with it}."""
     peaks = {}
     for word, count in counts.items():
         if word != clean.lower(word, language):
             continue
-        for k in range(1, min(SHORT_FORM_LETTERS, len(word) - 1) + 1):
+        for k in range(1, len(word)):
             prefix = word[:k]
             if count > peaks.get(prefix, 0):
                 peaks[prefix] = count
     return peaks
 
 
-def rare_short_form(word, count, language, vocabulary, peaks):
-    """True for a short form with a capital that its count does not carry (see
-    SHORT_FORM_FLOOR). German capitalises its nouns, so there only all-capital forms are
-    held to the floors."""
-    if len(word) > SHORT_FORM_LETTERS or word == clean.lower(word, language):
+def rare_capital_form(word, count, language, vocabulary, peaks):
+    """True for a form with a capital that its count does not carry (see
+    CAPITAL_FORM_RATIO). German capitalises its nouns, so there only all-capital forms are
+    held to it."""
+    if word == clean.lower(word, language):
         return False
     if language == "de" and not clean.is_all_caps(word, language):
         return False
-    floor = SHORT_FORM_FLOOR if word in vocabulary else SHORT_UNLISTED_FLOOR
-    return (count < floor
-            or count * SHORT_FORM_RATIO < peaks.get(clean.lower(word, language), 0))
+    if count * CAPITAL_FORM_RATIO < peaks.get(clean.lower(word, language), 0):
+        return True
+    if len(word) > SHORT_FORM_LETTERS:
+        return False
+    return count < (SHORT_FORM_FLOOR if word in vocabulary else SHORT_UNLISTED_FLOOR)
 
 
 def split_elisions(counts, elisions, vocabulary):
@@ -381,8 +382,8 @@ def assemble(language, count_sources, rank_order, vocabulary, max_words=MAX_WORD
 
     peaks = prefix_peaks(counted, language)
     for w in [w for w, c in counted.items()
-              if rare_short_form(w, c, language, vocab_set, peaks)]:
-        drops.add(RARE_SHORT_FORM, w)
+              if rare_capital_form(w, c, language, vocab_set, peaks)]:
+        drops.add(RARE_CAPITAL_FORM, w)
         del counted[w]
 
     # A listed spelling that differs from a counted word only in case adds nothing.
@@ -393,8 +394,8 @@ def assemble(language, count_sources, rank_order, vocabulary, max_words=MAX_WORD
             continue
         if clean.lower(w, language) in counted_lower:
             drops.add(clean.CASE_VARIANT, w)
-        elif rare_short_form(w, LISTED_COUNT, language, vocab_set, peaks):
-            drops.add(RARE_SHORT_FORM, w)
+        elif rare_capital_form(w, LISTED_COUNT, language, vocab_set, peaks):
+            drops.add(RARE_CAPITAL_FORM, w)
         else:
             listed.append(w)
     weights = dict(counted)
