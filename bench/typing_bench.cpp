@@ -94,7 +94,7 @@ struct Host {
   std::vector<u8> learned;
   u32 language = 0;
 
-  bool Start(u32 id, bool withModel) {
+  bool Start(u32 id, bool withModel, bool withSubstitutions) {
     language = 0x100 | id;
     learned.resize(LX5AWDLMGetDataSize());
     return LX5AWSysInit(&handle, state.get(), symb.get(), 1, kListSize, 0) == LX5_OK &&
@@ -104,6 +104,7 @@ struct Host {
            LX5AWLdbSetLanguage(&handle, language, 0) == LX5_OK &&
            (withModel || LX5AWClearContextBasedPrediction(&handle) == LX5_OK) &&
            LX5AWDLMInit(&handle, learned.data(), (u32)learned.size()) == LX5_OK &&
+           (!withSubstitutions || LX5AWASDBInit(&handle, nullptr, 0, nullptr) == LX5_OK) &&
            LX5KDB_Init(kdb.get(), symb.get(), kv4bench::kKeyboardNumber, 0, 0, 0,
                        kv4bench::LoadQwerty, nullptr, nullptr) == 0 &&
            LX5KDB_SetRegionalMode(kdb.get()) == 0;
@@ -156,12 +157,16 @@ double Percentile(const std::vector<double> &sorted, double fraction) {
 int main(int argc, char **argv) {
   // "--without-model" turns the context-based prediction off: the word counts alone rank.
   // "full": every database match offered to the list in full, none refused before.
+  // "--without-substitutions" leaves the database's auto-substitutions off.
   bool withModel = true;
+  bool withSubstitutions = true;
   bool fullOffer = false;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--without-model") == 0) {
       withModel = false;
+    } else if (std::strcmp(argv[i], "--without-substitutions") == 0) {
+      withSubstitutions = false;
     } else if (std::strcmp(argv[i], "full") == 0) {
       fullOffer = true;
     } else {
@@ -177,12 +182,13 @@ int main(int argc, char **argv) {
   std::ifstream file(path, std::ios::binary);
   if (id == 0 || !file) {
     std::fprintf(stderr,
-                 "usage: typing_bench [--without-model] [language code] [UTF-8 text file] [full]\n");
+                 "usage: typing_bench [--without-model] [--without-substitutions] [language code] "
+                 "[UTF-8 text file] [full]\n");
     return 2;
   }
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   Host host;
-  if (!host.Start(id, withModel)) {
+  if (!host.Start(id, withModel, withSubstitutions)) {
     std::fprintf(stderr, "the engine, the database or the keyboard does not start\n");
     return 1;
   }

@@ -8,6 +8,7 @@
 #include "builtin_languages.h"
 #include "ldb/lx5_ldb.h"
 #include "lx5_ldb_data.h"
+#include "userdata/lx5_userdata.h"
 
 namespace {
 
@@ -37,6 +38,12 @@ Kv4Model::Kv4Model(QObject *parent)
   if (status != LX5_OK) qWarning() << "Error setting Kv4 selection list mode: " << status;
   status = LX5AWSetWordCompletionPoint(&handle, 1);
   if (status != LX5_OK) qWarning() << "Error setting Kv4 word completion point: " << status;
+  // The built-in databases carry auto-substitutions ("occured" -> "occurred"); without a
+  // user list of its own the engine offers them all.
+  status = LX5AWASDBInit(&handle, nullptr, 0, nullptr);
+  if (status != LX5_OK) {
+    qWarning() << "Error switching on the database auto-substitutions: " << status;
+  }
 }
 
 // The engine is not told: its records go with the object, and the learned data already sit

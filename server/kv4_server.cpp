@@ -14,6 +14,7 @@
 #include "lx5_ldb_data.h"
 #include "text_convert.h"
 #include "typed_capital.h"
+#include "userdata/lx5_userdata.h"
 
 namespace {
 
@@ -41,6 +42,12 @@ Kv4Server::Kv4Server()
   status = LX5AWSetWordCompletionPoint(&handle, 1);
   if (status != LX5_OK) {
     std::cout << "Error setting Kv4 word completion point: " << status << std::endl;
+  }
+  // The built-in databases carry auto-substitutions ("occured" -> "occurred"); without a
+  // user list of its own the engine offers them all.
+  status = LX5AWASDBInit(&handle, nullptr, 0, nullptr);
+  if (status != LX5_OK) {
+    std::cout << "Error switching on the database auto-substitutions: " << status << std::endl;
   }
 }
 

@@ -24,7 +24,7 @@ TEST(LdbBuildCli, BuildsAnImageAndPrintsOneSummaryLine) {
   EXPECT_EQ(run.out,
             "3 words, 12 characters, " +
                 std::to_string(std::ifstream(out, std::ios::binary | std::ios::ate).tellg()) +
-                " bytes, 1 dropped\n");
+                " bytes, 1 dropped; 1 auto-substitutions\n");
 
   // The engine takes the image as it is written.
   std::ifstream in(out, std::ios::binary);
@@ -54,4 +54,17 @@ TEST(LdbBuildCli, RefusesWithAMessageAndNonZeroExit) {
   EXPECT_NE(Execute("--language 0x209 --input " + longWord + " --output " + out).status, 0);
   EXPECT_NE(Execute("--input " + longWord).status, 0);
   EXPECT_NE(Execute("--language 9 --input /nonexistent --output " + out).status, 0);
+}
+
+// With --as-needed only the pairs the database needs are written; it asks for --as.
+TEST(LdbBuildCli, KeepsTheNeededSubstitutions) {
+  std::string list = WriteTempFile("cli_needed_words.tsv", "the\t10\nof\t8\nand\t9\n");
+  std::string as = WriteTempFile("cli_needed_as.tsv", "th\tthe\nqqq\tand\n");
+  std::string out = ::testing::TempDir() + "/cli_needed.ldb";
+  CliRun run = Execute("--language 9 --input " + list + " --output " + out + " --as " + as +
+                       " --as-needed");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("; 1 auto-substitutions needed of 2\n"), std::string::npos) << run.out;
+  EXPECT_NE(Execute("--language 9 --input " + list + " --output " + out + " --as-needed").status,
+            0);
 }

@@ -8,16 +8,18 @@
 
 #include "ldb_writer.h"
 #include "stem_suffix.h"
+#include "substitution_check.h"
 #include "text_input.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: kv4-ldb-build --language <id> --input <list.tsv> --output <file.ldb> "
-    "[--as <substitutions.tsv>] [--suffixes <suffixes.tsv> [--stems <stems.tsv>]] "
+    "[--as <substitutions.tsv> [--as-needed]] [--suffixes <suffixes.tsv> [--stems <stems.tsv>]] "
     "[--ngrams <counts.tsv> [--class-only]]\n"
     "  list.tsv: one \"word<TAB>count\" a line (UTF-8); substitutions.tsv: one "
-    "\"shortcut<TAB>expansion\" a line;\n"
+    "\"shortcut<TAB>expansion\" a line; --as-needed keeps the first 256 of them whose "
+    "expansion the database\n  without them does not list first when the shortcut is typed;\n"
     "  suffixes.tsv: one \"suffix<TAB>count<TAB>classes\" a line; stems.tsv: one "
     "\"word<TAB>classes\" a line, for the words of list.tsv that do not simply stand alone;\n"
     "  classes: blank-separated names, each optionally followed by \":tag\" (0 to 7); the "
@@ -37,11 +39,15 @@ int Fail(const std::string &message) {
 
 int main(int argc, char **argv) {
   std::string language, input, output, substitutions, suffixes, stems, ngrams;
-  bool classOnly = false;
+  bool classOnly = false, asNeeded = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--class-only") {
       classOnly = true;
+      continue;
+    }
+    if (arg == "--as-needed") {
+      asNeeded = true;
       continue;
     }
     std::string *target = nullptr;
@@ -57,7 +63,7 @@ int main(int argc, char **argv) {
     *target = argv[++i];
   }
   if (language.empty() || input.empty() || output.empty() || (!stems.empty() && suffixes.empty()) ||
-      (classOnly && ngrams.empty())) {
+      (classOnly && ngrams.empty()) || (asNeeded && substitutions.empty())) {
     return Fail(kUsage);
   }
 
@@ -101,13 +107,28 @@ int main(int argc, char **argv) {
     options.model.classOnly = classOnly;
   }
 
+  const size_t candidates = options.substitutions.size();
   kv4ldb::Image image;
+  if (asNeeded && candidates != 0) {
+    kv4ldb::Options without = options;
+    without.substitutions.clear();
+    error = kv4ldb::BuildImage(words, without, &image);
+    if (!error.empty()) return Fail(input + ": " + error);
+    options.substitutions =
+        kv4ldb::NeededSubstitutions(image.bytes, options.languageId, options.substitutions,
+                                    kv4ldb::kMaxUsedSubstitutions, &error);
+    if (!error.empty()) return Fail(input + ": " + error);
+  }
   error = kv4ldb::BuildImage(words, options, &image);
   if (!error.empty()) return Fail(input + ": " + error);
 
   if (!kv4tools::WriteFile(output, image.bytes)) return Fail("cannot write " + output);
   std::cout << image.words << " words, " << image.characters << " characters, "
             << image.bytes.size() << " bytes, " << dropped << " dropped";
+  if (!substitutions.empty()) {
+    std::cout << "; " << options.substitutions.size() << " auto-substitutions";
+    if (asNeeded) std::cout << " needed of " << candidates;
+  }
   if (!ngrams.empty()) {
     size_t contexts = 0, successors = 0;
     for (const auto &order : image.model.contexts) {

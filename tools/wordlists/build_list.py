@@ -430,6 +430,22 @@ def assemble(language, count_sources, rank_order, vocabulary, max_words=MAX_WORD
     return rows, stats
 
 
+def read_vocabulary(language, node_modules, dict_dir):
+    """The words of a language's word lists, as they stand."""
+    vocabulary = []
+    for kind, path in LANGUAGES[language].vocabulary:
+        if kind == "dict":
+            vocabulary += plain_list.read_lines(os.path.join(dict_dir, path))
+        elif kind == "hunspell":
+            vocabulary += plain_list.hunspell_stems(
+                plain_list.read_lines(os.path.join(node_modules, path)))
+        elif kind == "cspell":
+            vocabulary += cspell_trie.read_file(os.path.join(node_modules, path))
+        else:
+            raise ValueError("unknown word list kind " + kind)
+    return vocabulary
+
+
 def load(language, onboard, node_modules, dict_dir, sources=None):
     """The loaded sources of a language: (count_sources, rank_order, vocabulary, subtlex,
     bands, english); sources is the folder the band lists were fetched into."""
@@ -443,17 +459,7 @@ def load(language, onboard, node_modules, dict_dir, sources=None):
         path = os.path.join(node_modules, RANK_LISTS, lang.ranks + ".txt")
         with open(path, encoding="utf-8") as f:
             rank_order = npm_lists.ranks(f)
-    vocabulary = []
-    for kind, path in lang.vocabulary:
-        if kind == "dict":
-            vocabulary += plain_list.read_lines(os.path.join(dict_dir, path))
-        elif kind == "hunspell":
-            vocabulary += plain_list.hunspell_stems(
-                plain_list.read_lines(os.path.join(node_modules, path)))
-        elif kind == "cspell":
-            vocabulary += cspell_trie.read_file(os.path.join(node_modules, path))
-        else:
-            raise ValueError("unknown word list kind " + kind)
+    vocabulary = read_vocabulary(language, node_modules, dict_dir)
     bands = []
     for kind, path in lang.bands:
         if sources is None:
