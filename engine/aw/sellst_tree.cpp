@@ -175,14 +175,20 @@ void countKey(LX5AWEngineState *state, const SelLstWord *entry, int change) {
 
 }  // namespace
 
-u32 _LX5AWSelLstWordKey(const u16 *units, u32 count) {
-  if (count > LX5AWWordCapacity) count = LX5AWWordCapacity;
-  u32 h = count;
-  for (u32 i = 0; i < count; ++i) h = caseBlind(units[i]) + 65599u * h;
+u32 _LX5AWSelLstKeyUnit(u16 unit) { return caseBlind(unit); }
+
+u32 _LX5AWSelLstKeyFinish(u32 h) {
   h ^= h >> 15;
   h *= 0x2C1B3C6Du;
   h ^= h >> 12;
   return h & (LX5AWWordKeyBuckets - 1);
+}
+
+u32 _LX5AWSelLstWordKey(const u16 *units, u32 count) {
+  if (count > LX5AWWordCapacity) count = LX5AWWordCapacity;
+  u32 h = count;
+  for (u32 i = 0; i < count; ++i) h = _LX5AWSelLstKeyStep(h, caseBlind(units[i]));
+  return _LX5AWSelLstKeyFinish(h);
 }
 
 bool _LX5AWSelLstMayHoldKey(const LX5AWEngineState *state, u32 key) {

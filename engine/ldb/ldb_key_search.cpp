@@ -118,6 +118,9 @@ void addHit(LX5AWHandle *handle, const HitSearch &search, const SelLstWord &reco
             u16 length, int compoundKind) {
   SelLstWord hit = record;
   LX5AWWordInfo &info = hit.info;
+  // Past its letters the record holds what earlier matches left, and the hand-out does not
+  // write the ones it refuses: the entry keeps nothing of them.
+  for (u16 i = info.wWordLen; i < LX5AWWordCapacity; ++i) info.wUnits[i] = 0;
   if (search.lowerCasing) {
     for (u16 i = 0; i < info.wWordLen && i < LX5AWWordCapacity; ++i) {
       info.wUnits[i] = _LX5_SymToLowerLocale(info.wUnits[i], search.ldbNumber);
@@ -285,18 +288,28 @@ bool laterCompletionsRefused(LX5AWHandle *handle, EarlyRefusal &r, const SelLstW
 // A later match that the refusal of every later plain hit covers: one long enough to be a
 // plain hit, within the completion limit, that the tap matcher keeps (one key takes a longer
 // word only by its exact letter), unmarked by the language model, whose key the list does
-// not hold.
-bool coveredByLaterRefusal(LX5AWHandle *handle, const EarlyRefusal &r, const SelLstWord &record,
-                           u16 length) {
+// not hold. The match is word w of `letters` letters, its first the character index
+// `first` (none: the walk took it only with an exact first letter); keyOf() gives its word
+// key.
+template <typename KeyOf>
+bool coveredByLaterRefusal(LX5AWHandle *handle, u16 plainFrom, u16 length, u32 w, u32 letters,
+                           const u8 *first, KeyOf keyOf) {
   LX5AWEngineState *state = handle->pState;
-  const LdbReaderState &ldb = state->ldb;
-  const u16 letters = record.info.wWordLen;
-  if (letters < r.plainFrom || letters > state->wCompletionLimit) return false;
-  if (length == 1 && !_LX5AWLdbSetHas(ldb.sets.bExact[0], ldb.output.bMatchIndices[0])) {
+  if (letters < plainFrom || letters > state->wCompletionLimit) return false;
+  if (length == 1 && first != nullptr && !_LX5AWLdbSetHas(state->ldb.sets.bExact[0], *first)) {
     return false;
   }
-  if (nextWordRank(handle, ldb.output.dwWordNumber) != 0) return false;
-  return !_LX5AWSelLstMayHoldKey(state, _LX5AWSelLstWordKey(record.info.wUnits, letters));
+  if (nextWordRank(handle, w) != 0) return false;
+  return !_LX5AWSelLstMayHoldKey(state, keyOf());
+}
+
+// While the walk is over the word index, its hand-out asks before it writes a match's
+// letters (_LX5AWLdbRefusedUndecoded); the stream walk's matches are asked once written.
+void handOutRefusing(LX5AWEngineState *state, const EarlyRefusal &r, u16 length) {
+  LdbIndexWalk &walk = state->ldb.wordIndex.walk;
+  walk.bRefusing = walk.bActive && r.laterRefused ? 1 : 0;
+  walk.bRefusedFrom = (u8)r.plainFrom;
+  walk.bRefusingKeys = (u8)length;
 }
 
 typedef LX5STATUS (*SetMatcher)(LX5AWHandle *handle, SelLstWord *word, const u16 *indices,
@@ -333,9 +346,15 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
   _LX5AWLdbStartStreamSearch(handle, record.info.wUnits, &record.info.wWordLen,
                              LX5AWWordCapacity, (u8)((spell ? 1 : 0) | LdbWalkScored));
   EarlyRefusal early = startEarlyRefusal(handle, search, first, length, compoundKind, spell);
-  while (!state->ldb.output.bEnd) {
+  const LdbReaderState &ldb = state->ldb;
+  bool askedInHandOut = false;  // the current match is one the hand-out did not refuse
+  while (!ldb.output.bEnd) {
     record.bSourceCode = search.sourceCode;
-    if (early.laterRefused && coveredByLaterRefusal(handle, early, record, length)) {
+    const u16 letters = record.info.wWordLen;
+    if (early.laterRefused && !askedInHandOut &&
+        coveredByLaterRefusal(handle, early.plainFrom, length, ldb.output.dwWordNumber, letters,
+                              &ldb.output.bMatchIndices[0],
+                              [&] { return _LX5AWSelLstWordKey(record.info.wUnits, letters); })) {
       _LX5AWSelLstCountRefusedWord(state);
       _LX5AWLdbNextMatch(handle);
       continue;
@@ -355,12 +374,15 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
         early.laterRefused = laterCompletionsRefused(handle, early, record, length);
       }
     }
+    handOutRefusing(state, early, length);
+    askedInHandOut = state->ldb.wordIndex.walk.bRefusing != 0;
     if (spell) {
       _LX5AWLdbNextSpellMatch(handle);
     } else {
       _LX5AWLdbNextMatch(handle);
     }
   }
+  state->ldb.wordIndex.walk.bRefusing = 0;
   _LX5AWSearchSessionEnd(handle);
 }
 
@@ -382,6 +404,18 @@ void _LX5AWLdbTapSearch(LX5AWHandle *handle, u16 first, u16 length, int compound
 void _LX5AWLdbSpellSearch(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
                           u8 correction) {
   searchSegment(handle, first, length, compoundKind, correction, true);
+}
+
+bool _LX5AWLdbRefusedUndecoded(LX5AWHandle *handle, u32 w, u32 count, u32 key,
+                               const u8 *letters) {
+  LX5AWEngineState *state = handle->pState;
+  const LdbIndexWalk &walk = state->ldb.wordIndex.walk;
+  if (!coveredByLaterRefusal(handle, walk.bRefusedFrom, walk.bRefusingKeys, w, count, letters,
+                             [key] { return key; })) {
+    return false;
+  }
+  _LX5AWSelLstCountRefusedWord(state);
+  return true;
 }
 
 void _LX5AWLdbMarkLMHit(LX5AWHandle *handle, SelLstWord *word) {

@@ -149,6 +149,9 @@ struct LdbWordIndex {
   u32 dwTripleLetters[LdbIndexMaxTriples + 1];  // first stored letter of a triple's records
   u32 dwBlockStart[LdbIndexMaxWords / LdbIndexBlock + 1];  // first stored letter of a block
   u8 bWordNumber[LdbIndexMaxWords][3];                     // low byte first
+  // By word number: the selection list's case-blind key of the spelling, so that a match
+  // can be tested against the list before it is decoded.
+  u16 wWordKey[LdbIndexMaxWords];
   u8 bStored[LdbIndexMaxWords];                            // letters the record stores
   u8 bShared[LdbIndexMaxWords];
   u8 bLetters[LdbIndexMaxLetters + LdbMaxStreams];  // character indices, then spare bytes
@@ -174,6 +177,13 @@ struct LdbIndexWalk {
   // By word length: the length reported and the letters written (the terminator included).
   u8 bOutLength[LdbMaxStreams + 1];
   u8 bWritten[LdbMaxStreams + 1];
+  // Set by the key search while its full list refuses every later match of a kind: the
+  // hand-out then asks _LX5AWLdbRefusedUndecoded of each match before it writes its letters.
+  // The refusal covers words of bRefusedFrom letters and more, of a segment of
+  // bRefusingKeys keys.
+  u8 bRefusing;
+  u8 bRefusedFrom;
+  u8 bRefusingKeys;
 };
 
 // The word indexes of the images activated last, and the walk over the active image's.

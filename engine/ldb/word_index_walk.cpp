@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "aw/aw_internal.h"
+#include "aw/sellst_store.h"
 #include "ldb/word_index.h"
 
 namespace {
@@ -551,6 +552,13 @@ void recordLetters(const LdbWordIndex &index, u32 record, u8 *letters) {
   }
 }
 
+// The list key of the letters of a match as the hand-out writes them.
+u32 keyOf(const LdbCharTable &table, const u8 *letters, u32 count) {
+  u32 h = count;
+  for (u32 i = 0; i < count; ++i) h = _LX5AWSelLstKeyStep(h, _LX5AWSelLstKeyUnit(table.wChars[letters[i]]));
+  return _LX5AWSelLstKeyFinish(h);
+}
+
 }  // namespace
 
 bool _LX5AWLdbIndexStart(LX5AWHandle *handle, u8 kind, bool scored) {
@@ -610,9 +618,11 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
   const LdbCharTable &table = ldb.charTable;
   const LdbIndexScratch &scratch = ldb.wordIndex.scratch;
   const u32 words = index.dwWordCount;
+  const u8 terminator = (u8)table.wTerminatorIndex;
   u8 letters[2 * LdbMaxStreams];
   u32 w = out.dwWordNumber + 1;
-  u32 length = 0;
+  u32 reported = 0;
+  u32 written = 0;
   for (;;) {
     if (w >= words) {
       out.bEnd = 1;
@@ -626,19 +636,30 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
     w += (u32)__builtin_ctzll(bits);
     if (w >= words) continue;
     u32 record = _LX5AWLdbGet24(scratch.walk.bRecord[w]);
+    const u32 length = _LX5AWLdbIndexLength(index, record);
+    reported = walk.bOutLength[length];
+    // A match reported as long as it is and tested before its letters are read (only where
+    // the first letter needs no test of its own).
+    const bool undecoded = walk.bRefusing && !walk.bCheckFirst && reported == length;
+    if (undecoded && _LX5AWLdbRefusedUndecoded(handle, w, length, index.wWordKey[w], nullptr)) {
+      ++w;
+      continue;
+    }
     recordLetters(index, record, letters);
-    length = _LX5AWLdbIndexLength(index, record);
     // A letter the walk dropped from the first position since it started.
     if (walk.bCheckFirst && !_LX5AWLdbSetHas(ldb.sets.bPosition[0], letters[0])) {
       ++w;
       continue;
     }
+    written = walk.bWritten[length];
+    for (u32 s = length; s < reported || s < written; ++s) letters[s] = terminator;
+    if (walk.bRefusing && !undecoded &&
+        _LX5AWLdbRefusedUndecoded(handle, w, reported, keyOf(table, letters, reported), letters)) {
+      ++w;
+      continue;
+    }
     break;
   }
-  const u32 reported = walk.bOutLength[length];
-  const u32 written = walk.bWritten[length];
-  const u8 terminator = (u8)table.wTerminatorIndex;
-  for (u32 s = length; s < reported || s < written; ++s) letters[s] = terminator;
   if (out.pLetters != nullptr) {
     for (u32 s = 0; s < written && s < out.wCapacity; ++s)
       out.pLetters[s] = table.wChars[letters[s]];
