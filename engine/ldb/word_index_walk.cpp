@@ -19,12 +19,19 @@ const u8 kOutsidePosition = 0x80;
 const uint64_t kLaneHighBits = 0x8080808080808080ull;
 const uint64_t kGatherLanes = 0x0102040810204080ull;
 
+// A found word's record and length, kept by its word number so that the hand-out, going
+// through the words in number order, reads nothing else of a word it refuses.
+const u32 kRecordBits = 18;
+static_assert(LdbIndexMaxWords <= (1u << kRecordBits) && LdbMaxStreams < (1u << (24 - kRecordBits)),
+              "a record and its length share three bytes");
+
 struct Found {
+  const LdbWordIndex &index;
   uint64_t *bits;
   u8 (*records)[3];
   void add(u32 w, u32 record) {
     bits[w >> 6] |= 1ull << (w & 63);
-    _LX5AWLdbPut24(records[w], record);
+    _LX5AWLdbPut24(records[w], record | _LX5AWLdbIndexLength(index, record) << kRecordBits);
   }
 };
 
@@ -572,7 +579,7 @@ bool _LX5AWLdbIndexStart(LX5AWHandle *handle, u8 kind, bool scored) {
   const LdbAllowedSets &sets = ldb.sets;
   const int tested = ldb.walk.bTestedStreams;
   LdbIndexScratch &scratch = ldb.wordIndex.scratch;
-  Found found{scratch.walk.qwFound, scratch.walk.bRecord};
+  Found found{*index, scratch.walk.qwFound, scratch.walk.bRecord};
   const bool correction = sets.bCorrection && sets.wSegmentLength >= 3;
 
   if (kind == 0 && !correction) {
@@ -635,8 +642,9 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
     }
     w += (u32)__builtin_ctzll(bits);
     if (w >= words) continue;
-    u32 record = _LX5AWLdbGet24(scratch.walk.bRecord[w]);
-    const u32 length = _LX5AWLdbIndexLength(index, record);
+    const u32 found = _LX5AWLdbGet24(scratch.walk.bRecord[w]);
+    const u32 record = found & ((1u << kRecordBits) - 1);
+    const u32 length = found >> kRecordBits;
     reported = walk.bOutLength[length];
     // A match reported as long as it is and tested before its letters are read (only where
     // the first letter needs no test of its own).
