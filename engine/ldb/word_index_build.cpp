@@ -397,8 +397,9 @@ bool Builder::storeDirectory() {
   return true;
 }
 
-// Each word's list key, its records read in spelling order.
+// Each word's list key and free-character bit, its records read in spelling order.
 void Builder::storeWordKeys() {
+  static_assert(LX5AWWordKeyBuckets <= LdbKeyFreeBit, "the key leaves the free-character bit");
   u8 letters[LdbMaxStreams] = {};
   u32 at = 0;
   for (u32 i = 0; i < words; ++i) {
@@ -407,8 +408,12 @@ void Builder::storeWordKeys() {
     for (u32 p = from; p < l; ++p) letters[p] = index.bLetters[at + p - from];
     at += index.bStored[i];
     u32 h = l;
-    for (u32 p = 0; p < l; ++p) h = _LX5AWSelLstKeyStep(h, _LX5AWSelLstKeyUnit(table.wChars[letters[p]]));
-    index.wWordKey[order(i)] = (u16)_LX5AWSelLstKeyFinish(h);
+    u32 free = 0;
+    for (u32 p = 0; p < l; ++p) {
+      h = _LX5AWSelLstKeyStep(h, _LX5AWSelLstKeyUnit(table.wChars[letters[p]]));
+      if (_LX5AWLdbSetHas(table.bFreeMask, letters[p])) free = LdbKeyFreeBit;
+    }
+    index.wWordKey[order(i)] = (u16)(_LX5AWSelLstKeyFinish(h) | free);
   }
 }
 

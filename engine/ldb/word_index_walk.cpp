@@ -559,11 +559,16 @@ void recordLetters(const LdbWordIndex &index, u32 record, u8 *letters) {
   }
 }
 
-// The list key of the letters of a match as the hand-out writes them.
+// The list key of the letters of a match as the hand-out writes them, with the index's
+// free-character bit.
 u32 keyOf(const LdbCharTable &table, const u8 *letters, u32 count) {
   u32 h = count;
-  for (u32 i = 0; i < count; ++i) h = _LX5AWSelLstKeyStep(h, _LX5AWSelLstKeyUnit(table.wChars[letters[i]]));
-  return _LX5AWSelLstKeyFinish(h);
+  u32 free = 0;
+  for (u32 i = 0; i < count; ++i) {
+    h = _LX5AWSelLstKeyStep(h, _LX5AWSelLstKeyUnit(table.wChars[letters[i]]));
+    if (_LX5AWLdbSetHas(table.bFreeMask, letters[i])) free = LdbKeyFreeBit;
+  }
+  return _LX5AWSelLstKeyFinish(h) | free;
 }
 
 }  // namespace
