@@ -184,9 +184,11 @@ void clearEditCounts(SelLstWord &word) {
   word.bFlaggedMatchCount = 0;
 }
 
-// The spelling scorer's weight of an input position's letter, as the ceilings take it: its
-// weight there or the unweighted factor, whichever is higher.
-f32 spellWeight(u8 weight) { return weight > kUnweightedFactor ? (f32)weight : (f32)kUnweightedFactor; }
+// The spelling scorer's factor for the letter of weight `weight` at input position p: the
+// weight itself at the first counting positions, else the unweighted factor at most.
+f32 spellWeight(const LX5AWSearchSession &session, u16 p, u8 weight) {
+  return session.bWithinFirst15[p + 1] ? (f32)weight : (f32)kUnweightedFactor;
+}
 
 EarlyRefusal startEarlyRefusal(LX5AWHandle *handle, const HitSearch &search, u16 first,
                                u16 length, int compoundKind, bool spell) {
@@ -244,13 +246,13 @@ bool refusedEarly(LX5AWHandle *handle, EarlyRefusal &r, const SelLstWord &record
       return false;
     }
     clearEditCounts(ceiling);
-    // Each input position takes the letter at the same place of the word, weighted by its
-    // weight there or by the unweighted factor (10 at most).
+    // Each input position takes the letter at the same place of the word (no edits, nothing
+    // passed over), weighted as the scorer weights it.
     const LdbAllowedSets &sets = state->ldb.sets;
     const u8 *letters = state->ldb.output.bMatchIndices;
     f32 weight = 1.0f;
     for (u16 p = 0; p < length; ++p) {
-      weight = _LX5AWScoreTimes(weight, spellWeight(sets.bWeight[p][letters[p]]));
+      weight = _LX5AWScoreTimes(weight, spellWeight(state->session, p, sets.bWeight[p][letters[p]]));
     }
     weight /= r.normaliser;
     ceiling.fMatchScore = weight > 1.0f ? weight : 1.0f;
@@ -282,8 +284,7 @@ f32 highestPlainMatch(const LX5AWEngineState *state, u16 length) {
 }
 
 // The highest match score the spelling scorer gives a plain completion of the segment: the
-// highest weight of each position's set (the unweighted factor at least), over the
-// normaliser; never below 1.
+// factor of the highest weight of each position's set, over the normaliser; never below 1.
 f32 highestSpellMatch(const LX5AWEngineState *state, const EarlyRefusal &r, u16 length) {
   const LdbAllowedSets &sets = state->ldb.sets;
   const u16 chars = state->ldb.charTable.wCharCount;
@@ -295,7 +296,7 @@ f32 highestSpellMatch(const LX5AWEngineState *state, const EarlyRefusal &r, u16 
         highest = sets.bWeight[p][x];
       }
     }
-    product = _LX5AWScoreTimes(product, spellWeight(highest));
+    product = _LX5AWScoreTimes(product, spellWeight(state->session, p, highest));
   }
   product /= r.normaliser;
   return product > 1.0f ? product : 1.0f;

@@ -394,6 +394,64 @@ u32 firstSpellMatchAfter(LX5AWHandle *handle, u32 limit, const u8 *firstLetters)
   return found;
 }
 
+// The spelling scorer's first pass without edits, when no input position may be passed over
+// or is locked and doubled letters cost their edit: a word's first j letters reach the set
+// of input positions bit by bit (bit 0: none of them yet, which only characters the scorer
+// passes over keep), and the pass turns the word away at the first letter that leaves the
+// set empty, or at its end when the last position is not in the set.
+struct ReachScreen {
+  bool active;
+  int rows;
+  int counted;  // past so many letters the last position takes any letter (the completion)
+  uint64_t last;
+  uint64_t takenBy[LdbMaxChars];  // the positions a character's letter takes
+  bool passedOver[LdbMaxChars];
+  uint64_t reach[LdbMaxStreams + 1];  // by depth along the current prefix
+
+  // Whether the first pass comes down to the sets above for the current session.
+  bool prepare(const LX5AWEngineState *state, u16 segment) {
+    const LX5AWSearchSession &s = state->session;
+    const LdbAllowedSets &sets = state->ldb.sets;
+    const LdbCharTable &table = state->ldb.charTable;
+    active = false;
+    if (state->bAllowedEdits != 0 || segment == 0 || segment > 62 || s.bDoubleLetters ||
+        s.dwFirstPosition + segment > LX5MaxSymbs) {
+      return false;
+    }
+    for (int r = 1; r <= segment; ++r) {
+      if (s.bTraceKeyByte[r] == 0 || s.bPositionClass[r] == LX5AWPositionLocked) return false;
+    }
+    for (u16 unit : s.wLockedUnit) {
+      if (unit != 0) return false;
+    }
+    rows = segment;
+    counted = (int)s.dwInputLength;
+    last = 1ull << rows;
+    for (u16 x = 0; x < table.wCharCount && x < LdbMaxChars; ++x) {
+      uint64_t taken = 0;
+      for (int r = 1; r <= rows; ++r) {
+        if (_LX5AWLdbSetHas(sets.bPosition[r - 1], x) && sets.bWeight[r - 1][x] > 0) {
+          taken |= 1ull << r;
+        }
+      }
+      takenBy[x] = taken;
+      passedOver[x] = s.bFreeCharacters && _LX5AWLdbSetHas(table.bFreeMask, x);
+    }
+    reach[0] = 1;
+    active = true;
+    return true;
+  }
+  // The positions reached after letter p (0-based) of the prefix.
+  uint64_t enter(int p, u8 letter) {
+    const uint64_t before = reach[p];
+    uint64_t after = (before << 1) & takenBy[letter];
+    if (passedOver[letter]) after |= before;
+    if (p + 1 > counted) after |= before & last;
+    reach[p + 1] = after;
+    return after;
+  }
+};
+
 // The spelling walk: every word long enough whose first letter the table in use allows.
 struct SpellingWalk {
   LX5AWHandle *handle;
@@ -407,18 +465,33 @@ struct SpellingWalk {
   u16 segment;
   u16 units[LdbMaxStreams];
   u16 indices[LdbMaxStreams];
+  ReachScreen reach;
 
   bool takes(int length, u32 w) const {
     return length > minLengthStream && (w <= switchAfter ? earlyTakes : lateTakes);
   }
   // The letters so far turned away by the scorer's first pass, ruling out all words after.
   bool ruledOut(int count) {
+    if (reach.active) return reach.reach[count] == 0;
     u16 column = _LX5AWWordSpellScreenOnSets(handle, units, indices, (u16)count, segment);
     return column != 0 && column <= count;
   }
   void setLetter(int p, u8 letter) {
     indices[p] = letter;
     units[p] = table.wChars[letter];
+    if (reach.active) reach.enter(p, letter);
+  }
+  // The first pass over a whole word: 0 when it keeps the word, else the column (1-based)
+  // at which it turns it away, one past the word when only its end fails. (A word not taken
+  // was not screened, so its letters may fail before those the next word stores.)
+  u16 screen(int length) {
+    if (!reach.active) {
+      return _LX5AWWordSpellScreenOnSets(handle, units, indices, (u16)length, segment);
+    }
+    for (int p = 0; p < length; ++p) {
+      if (reach.reach[p + 1] == 0) return (u16)(p + 1);
+    }
+    return (reach.reach[length] & reach.last) != 0 ? 0 : (u16)(length + 1);
   }
 
   void addAll(u32 first, u32 last) {
@@ -446,7 +519,7 @@ struct SpellingWalk {
       u32 next = r + 1;
       u32 w = _LX5AWLdbIndexWord(index, r);
       if (takes(length, w)) {
-        u16 column = _LX5AWWordSpellScreenOnSets(handle, units, indices, (u16)length, segment);
+        u16 column = screen(length);
         if (column == 0) {
           found.add(w, r);
         } else if (column <= length) {
@@ -519,7 +592,9 @@ void markSpelling(LX5AWHandle *handle, const LdbWordIndex &index, Found &found, 
                     false,
                     sets.wSegmentLength,
                     {},
+                    {},
                     {}};
+  if (screened) walk.reach.prepare(state, sets.wSegmentLength);
   if (sets.bTraceFilter && !sets.bTableSwitched) {
     walk.switchAfter = firstSpellMatchAfter(handle, ldb.charTable.dwCommonWordLimit, early);
     late = sets.bFirstLetter[1][0];
