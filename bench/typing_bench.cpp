@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -23,6 +24,7 @@ namespace {
 
 const u8 kListSize = 16;
 const u8 kShownChoices = 3;
+const u32 kHostSearchFilter = 5;  // the correction search filter the hosts set
 
 struct Language {
   const char *code;
@@ -96,7 +98,7 @@ struct Host {
   std::vector<u8> learned;
   u32 language = 0;
 
-  bool Start(u32 id, bool withModel, bool niceLatency) {
+  bool Start(u32 id, bool withModel, bool niceLatency, u32 searchFilter) {
     language = 0x100 | id;
     learned.resize(LX5AWDLMGetDataSize());
     return LX5AWSysInit(&handle, state.get(), symb.get(), 1, kListSize, 0) == LX5_OK &&
@@ -105,6 +107,7 @@ struct Host {
            LX5AWLdbInit(&handle, LX5AWLdbReadData) == LX5_OK &&
            LX5AWLdbSetLanguage(&handle, language, 0) == LX5_OK &&
            (withModel || LX5AWClearContextBasedPrediction(&handle) == LX5_OK) &&
+           LX5AWSetSpellCorrectionSearchFilter(&handle, searchFilter) == LX5_OK &&
            (!niceLatency || LX5AWSetNiceLatency(&handle) == LX5_OK) &&
            LX5AWDLMInit(&handle, learned.data(), (u32)learned.size()) == LX5_OK &&
            LX5KDB_Init(kdb.get(), symb.get(), kv4bench::kKeyboardNumber, 0, 0, 0,
@@ -220,6 +223,7 @@ struct Options {
   bool withModel = true;
   bool fullOffer = false;
   bool niceLatency = false;
+  u32 searchFilter = kHostSearchFilter;
   std::FILE *dump = nullptr;
 };
 
@@ -265,7 +269,9 @@ std::vector<double> Times(const std::vector<KeyTime> &keys, bool cpu, size_t fro
 // Types the text; false when the engine, the database or the keyboard does not start.
 bool Type(const Language &language, const std::string &bytes, const Options &options, Run *run) {
   Host host;
-  if (!host.Start(language.id, options.withModel, options.niceLatency)) return false;
+  if (!host.Start(language.id, options.withModel, options.niceLatency, options.searchFilter)) {
+    return false;
+  }
   host.state->bNoEarlyRefusal = options.fullOffer ? 1 : 0;
   if (options.dump != nullptr) std::fprintf(options.dump, "language %s\n", language.code);
 
@@ -325,6 +331,7 @@ int main(int argc, char **argv) {
   // "--without-model" turns the context-based prediction off: the word counts alone rank.
   // "full": every database match offered to the list in full, none refused before.
   // "--nice-latency": the engine's low-latency setting on.
+  // "--search-filter N": the correction search filter N instead of the hosts' one.
   // "--dump FILE": every list written to FILE after its key press, for comparing builds.
   // "all" in place of the language: each language types its own sample, one line each.
   Options options;
@@ -337,6 +344,8 @@ int main(int argc, char **argv) {
       options.fullOffer = true;
     } else if (std::strcmp(argv[i], "--nice-latency") == 0) {
       options.niceLatency = true;
+    } else if (std::strcmp(argv[i], "--search-filter") == 0 && i + 1 < argc) {
+      options.searchFilter = (u32)std::strtoul(argv[++i], nullptr, 10);
     } else if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
       dumpPath = argv[++i];
     } else {
@@ -353,8 +362,8 @@ int main(int argc, char **argv) {
   const std::string sampleFolder = enSample.substr(0, enSample.rfind('/') + 1);
   if (languages.empty() || (every && args.size() > 1)) {
     std::fprintf(stderr,
-                 "usage: typing_bench [--without-model] [--nice-latency] [--dump FILE] [language"
-                 " code [UTF-8 text"
+                 "usage: typing_bench [--without-model] [--nice-latency] [--search-filter N]"
+                 " [--dump FILE] [language code [UTF-8 text"
                  " file] | all] [full]\n");
     return 2;
   }

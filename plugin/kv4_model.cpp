@@ -13,6 +13,10 @@ namespace {
 
 const u8 kForceReset = 1;
 const u8 kListSize = 16;
+// The correction search filter of the engine's low-latency setting: a corrected word begins
+// with a letter typed at one of the first two keys. It keeps the list build short, and the
+// lists type as well or better in every language (typing_bench).
+const u32 kSearchFilter = 5;
 const u32 kIntegratorValue = 0;
 
 }  // namespace
@@ -37,6 +41,8 @@ Kv4Model::Kv4Model(QObject *parent)
   if (status != LX5_OK) qWarning() << "Error setting Kv4 selection list mode: " << status;
   status = LX5AWSetWordCompletionPoint(&handle, 1);
   if (status != LX5_OK) qWarning() << "Error setting Kv4 word completion point: " << status;
+  status = LX5AWSetSpellCorrectionSearchFilter(&handle, kSearchFilter);
+  if (status != LX5_OK) qWarning() << "Error setting Kv4 correction search filter: " << status;
 }
 
 // The engine is not told: its records go with the object, and the learned data already sit
