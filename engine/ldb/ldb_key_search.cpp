@@ -424,6 +424,8 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
     if (!refused) {
       LX5STATUS kept = spell ? _LX5AWLdbSpellScore(handle, &record, first, length)
                              : _LX5AWLdbScoreHit(handle, &record, first, length);
+      // A match turned away leaves the list, and with it a refusal, as they were.
+      if (kept != LX5_OK) early.laterRefused = wasRefusing;
       const bool refusedScored =
           kept == LX5_OK && early.scored && refusedEarly(handle, early, record, length, true);
       if (kept == LX5_OK && !refusedScored) {
