@@ -1,10 +1,13 @@
 // Typing a text word by word on the QWERTY page with a built-in database, the list built
 // after every key and a word chosen once it is among the first three shown; prints the
-// keystroke savings and the time of a key press with its list build.
+// keystroke savings and the thread CPU and wall time of a key press with its list build, by
+// input length too, and can write every list built.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -21,6 +24,7 @@ namespace {
 
 const u8 kListSize = 16;
 const u8 kShownChoices = 3;
+const u32 kHostSearchFilter = 5;  // the correction search filter the hosts set
 
 struct Language {
   const char *code;
@@ -94,7 +98,7 @@ struct Host {
   std::vector<u8> learned;
   u32 language = 0;
 
-  bool Start(u32 id, bool withModel, bool withSubstitutions) {
+  bool Start(u32 id, bool withModel, bool withSubstitutions, bool niceLatency, u32 searchFilter) {
     language = 0x100 | id;
     learned.resize(LX5AWDLMGetDataSize());
     return LX5AWSysInit(&handle, state.get(), symb.get(), 1, kListSize, 0) == LX5_OK &&
@@ -103,6 +107,8 @@ struct Host {
            LX5AWLdbInit(&handle, LX5AWLdbReadData) == LX5_OK &&
            LX5AWLdbSetLanguage(&handle, language, 0) == LX5_OK &&
            (withModel || LX5AWClearContextBasedPrediction(&handle) == LX5_OK) &&
+           LX5AWSetSpellCorrectionSearchFilter(&handle, searchFilter) == LX5_OK &&
+           (!niceLatency || LX5AWSetNiceLatency(&handle) == LX5_OK) &&
            LX5AWDLMInit(&handle, learned.data(), (u32)learned.size()) == LX5_OK &&
            (!withSubstitutions || LX5AWASDBInit(&handle, nullptr, 0, nullptr) == LX5_OK) &&
            LX5KDB_Init(kdb.get(), symb.get(), kv4bench::kKeyboardNumber, 0, 0, 0,
@@ -152,81 +158,260 @@ double Percentile(const std::vector<double> &sorted, double fraction) {
   return sorted[std::min(index, sorted.size() - 1)];
 }
 
+// The processor time of this thread, so that other work on a shared machine does not count.
+double ThreadMicros() {
+  timespec t = {};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec * 1e6 + (double)t.tv_nsec / 1e3;
+}
+
+double WallMicros() {
+  return std::chrono::duration<double, std::micro>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void AppendUtf8(std::string &out, const u16 *units, u32 count) {
+  for (u32 i = 0; i < count; ++i) {
+    const u32 c = units[i];
+    if (c < 0x80) {
+      out += (char)c;
+    } else if (c < 0x800) {
+      out += (char)(0xC0 | (c >> 6));
+      out += (char)(0x80 | (c & 0x3F));
+    } else {
+      out += (char)(0xE0 | (c >> 12));
+      out += (char)(0x80 | ((c >> 6) & 0x3F));
+      out += (char)(0x80 | (c & 0x3F));
+    }
+  }
+}
+
+// Every entry of the list just built, in list order, with the fields that place it: two
+// runs that write the same lines built the same lists.
+void DumpList(std::FILE *dump, const Host &host, const std::u16string &typed) {
+  const LX5AWEngineState &state = *host.state;
+  const SelLstHeader &header = *state.pActiveHeader;
+  std::string line = "input ";
+  AppendUtf8(line, (const u16 *)typed.data(), (u32)typed.size());
+  char buffer[256];
+  std::snprintf(buffer, sizeof(buffer), " count %u default %u\n", (unsigned)header.dwCount,
+                (unsigned)state.dwDefaultIndex);
+  line += buffer;
+  for (u32 p = 0; p < header.dwCount; ++p) {
+    const SelLstWord &e = header.pEntries[header.pOrder[p]];
+    const LX5AWWordInfo &w = e.info;
+    line += "  ";
+    AppendUtf8(line, w.wUnits, std::min<u32>(w.wWordLen, LX5AWWordCapacity));
+    if (w.wSubstitutionLen != 0) {
+      line += " =";
+      AppendUtf8(line, w.wSubstitutionUnits, std::min<u32>(w.wSubstitutionLen, LX5AWWordCapacity));
+    }
+    std::snprintf(buffer, sizeof(buffer),
+                  " src %u/%u lang %u/%u completion %u edits %u/%u ldb %u class %u rank %d"
+                  " score %a base %a match %a\n",
+                  (unsigned)w.bPublicSource, (unsigned)e.bSourceCode, (unsigned)w.bWordLanguage,
+                  (unsigned)e.bLanguageSlot, (unsigned)w.wCompletionLen, (unsigned)e.bEditCount,
+                  (unsigned)e.bFreeMatchCount, (unsigned)e.dwLdbWordNumber,
+                  (unsigned)e.bRankClass, (int)e.iRankCounter, (double)e.fScore,
+                  (double)e.fBaseScore, (double)e.fMatchScore);
+    line += buffer;
+  }
+  std::fputs(line.c_str(), dump);
+}
+
+struct Options {
+  bool withModel = true;
+  bool withSubstitutions = true;
+  bool fullOffer = false;
+  bool niceLatency = false;
+  u32 searchFilter = kHostSearchFilter;
+  std::FILE *dump = nullptr;
+};
+
+// One key press with its list build: its input length and its time.
+struct KeyTime {
+  size_t length;
+  double cpuMicros;
+  double wallMicros;
+};
+
+struct Run {
+  size_t words = 0;
+  unsigned long long characters = 0;
+  unsigned long long keystrokes = 0;
+  u32 chosenWords = 0;
+  std::vector<KeyTime> keys;
+
+  double Savings() const {
+    return characters == 0 ? 0.0 : 100.0 * (1.0 - (double)keystrokes / (double)characters);
+  }
+};
+
+struct Figures {
+  double median, p99, worst;
+};
+
+Figures FiguresOf(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return {Percentile(times, 0.5), Percentile(times, 0.99), times.empty() ? 0.0 : times.back()};
+}
+
+std::vector<double> Times(const std::vector<KeyTime> &keys, bool cpu, size_t fromLength = 0,
+                          size_t toLength = ~(size_t)0) {
+  std::vector<double> times;
+  for (const KeyTime &k : keys) {
+    if (k.length >= fromLength && k.length <= toLength) {
+      times.push_back(cpu ? k.cpuMicros : k.wallMicros);
+    }
+  }
+  return times;
+}
+
+// Types the text; false when the engine, the database or the keyboard does not start.
+bool Type(const Language &language, const std::string &bytes, const Options &options, Run *run) {
+  Host host;
+  if (!host.Start(language.id, options.withModel, options.withSubstitutions, options.niceLatency,
+                  options.searchFilter)) {
+    return false;
+  }
+  host.state->bNoEarlyRefusal = options.fullOffer ? 1 : 0;
+  if (options.dump != nullptr) std::fprintf(options.dump, "language %s\n", language.code);
+
+  const std::u16string text = Utf16(bytes);
+  const std::vector<TextWord> words = Words(text, host.language);
+  run->words = words.size();
+  for (const TextWord &textWord : words) {
+    const std::u16string &word = textWord.units;
+    // As a host does, the engine is given the text before the cursor as its context.
+    (void)LX5AWFillContextBuffer(&host.handle, (const u16 *)text.data(), (u32)textWord.start);
+    run->characters += word.size() + 1;  // the word and its space
+    u8 chosen = 0;
+    for (size_t i = 0; i < word.size() && chosen == 0; ++i) {
+      const double cpuStart = ThreadMicros();
+      const double wallStart = WallMicros();
+      chosen = host.Press(word[i], word);
+      const double wallEnd = WallMicros();
+      const double cpuEnd = ThreadMicros();
+      run->keys.push_back({i + 1, cpuEnd - cpuStart, wallEnd - wallStart});
+      ++run->keystrokes;
+      if (options.dump != nullptr) DumpList(options.dump, host, word.substr(0, i + 1));
+    }
+    run->keystrokes += 1;  // the choice, or the space after a word typed out
+    if (chosen != 0) ++run->chosenWords;
+    host.Finish(word, chosen);
+  }
+  return true;
+}
+
+void PrintRun(const Language &language, const Options &options, const Run &run) {
+  std::printf("language %s%s, %zu words, %llu characters with spaces, %u words chosen\n",
+              language.code, options.withModel ? "" : " without the language model", run.words,
+              run.characters, run.chosenWords);
+  std::printf("keystrokes %llu, keystroke savings %.1f%%\n", run.keystrokes, run.Savings());
+  const Figures cpu = FiguresOf(Times(run.keys, true));
+  const Figures wall = FiguresOf(Times(run.keys, false));
+  std::printf("key press with list build (%zu presses), thread CPU: median %.0f us, 99th"
+              " percentile %.0f us, worst %.0f us\n",
+              run.keys.size(), cpu.median, cpu.p99, cpu.worst);
+  std::printf("  wall: median %.0f us, 99th percentile %.0f us, worst %.0f us\n", wall.median,
+              wall.p99, wall.worst);
+  std::printf("by letters typed   presses  CPU median    CPU p99  wall median\n");
+  const size_t kLastRow = 12;  // the last row takes every longer input too
+  for (size_t length = 1; length <= kLastRow; ++length) {
+    const size_t to = length == kLastRow ? ~(size_t)0 : length;
+    const Figures c = FiguresOf(Times(run.keys, true, length, to));
+    const std::vector<double> w = Times(run.keys, false, length, to);
+    if (w.empty()) continue;
+    std::printf("  %2zu%s %21zu %8.0f us %8.0f us %9.0f us\n", length,
+                length == kLastRow ? "+" : " ", w.size(), c.median, c.p99, FiguresOf(w).median);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   // "--without-model" turns the context-based prediction off: the word counts alone rank.
   // "full": every database match offered to the list in full, none refused before.
   // "--without-substitutions" leaves the database's auto-substitutions off.
-  bool withModel = true;
-  bool withSubstitutions = true;
-  bool fullOffer = false;
+  // "--nice-latency": the engine's low-latency setting on.
+  // "--search-filter N": the correction search filter N instead of the hosts' one.
+  // "--dump FILE": every list written to FILE after its key press, for comparing builds.
+  // "all" in place of the language: each language types its own sample, one line each.
+  Options options;
   std::vector<std::string> args;
+  const char *dumpPath = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--without-model") == 0) {
-      withModel = false;
+      options.withModel = false;
     } else if (std::strcmp(argv[i], "--without-substitutions") == 0) {
-      withSubstitutions = false;
+      options.withSubstitutions = false;
     } else if (std::strcmp(argv[i], "full") == 0) {
-      fullOffer = true;
+      options.fullOffer = true;
+    } else if (std::strcmp(argv[i], "--nice-latency") == 0) {
+      options.niceLatency = true;
+    } else if (std::strcmp(argv[i], "--search-filter") == 0 && i + 1 < argc) {
+      options.searchFilter = (u32)std::strtoul(argv[++i], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
+      dumpPath = argv[++i];
     } else {
       args.push_back(argv[i]);
     }
   }
   const std::string code = args.size() > 0 ? args[0] : "en";
-  const std::string path = args.size() > 1 ? args[1] : KV4_TYPING_SAMPLE;
-  u32 id = 0;
+  const bool every = code == "all";
+  std::vector<Language> languages;
   for (const Language &l : kLanguages) {
-    if (code == l.code) id = l.id;
+    if (every || code == l.code) languages.push_back(l);
   }
-  std::ifstream file(path, std::ios::binary);
-  if (id == 0 || !file) {
+  const std::string enSample = KV4_TYPING_SAMPLE;
+  const std::string sampleFolder = enSample.substr(0, enSample.rfind('/') + 1);
+  if (languages.empty() || (every && args.size() > 1)) {
     std::fprintf(stderr,
-                 "usage: typing_bench [--without-model] [--without-substitutions] [language code] "
-                 "[UTF-8 text file] [full]\n");
+                 "usage: typing_bench [--without-model] [--without-substitutions]"
+                 " [--nice-latency] [--search-filter N] [--dump FILE]"
+                 " [language code [UTF-8 text file] | all] [full]\n");
     return 2;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  Host host;
-  if (!host.Start(id, withModel, withSubstitutions)) {
-    std::fprintf(stderr, "the engine, the database or the keyboard does not start\n");
-    return 1;
-  }
-  host.state->bNoEarlyRefusal = fullOffer ? 1 : 0;
-
-  const std::u16string text = Utf16(bytes);
-  const std::vector<TextWord> words = Words(text, host.language);
-  std::vector<double> keyMicros;
-  unsigned long long characters = 0;
-  unsigned long long keystrokes = 0;
-  u32 chosenWords = 0;
-  for (const TextWord &textWord : words) {
-    const std::u16string &word = textWord.units;
-    // As a host does, the engine is given the text before the cursor as its context.
-    (void)LX5AWFillContextBuffer(&host.handle, (const u16 *)text.data(), (u32)textWord.start);
-    characters += word.size() + 1;  // the word and its space
-    u8 chosen = 0;
-    for (size_t i = 0; i < word.size() && chosen == 0; ++i) {
-      const auto start = std::chrono::steady_clock::now();
-      chosen = host.Press(word[i], word);
-      const auto end = std::chrono::steady_clock::now();
-      keyMicros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-      ++keystrokes;
+  if (dumpPath != nullptr) {
+    options.dump = std::fopen(dumpPath, "w");
+    if (options.dump == nullptr) {
+      std::fprintf(stderr, "cannot write %s\n", dumpPath);
+      return 2;
     }
-    keystrokes += 1;  // the choice, or the space after a word typed out
-    if (chosen != 0) ++chosenWords;
-    host.Finish(word, chosen);
   }
-
-  std::sort(keyMicros.begin(), keyMicros.end());
-  std::printf("language %s%s, %zu words, %llu characters with spaces, %u words chosen\n",
-              code.c_str(), withModel ? "" : " without the language model", words.size(),
-              characters, chosenWords);
-  std::printf("keystrokes %llu, keystroke savings %.1f%%\n", keystrokes,
-              characters == 0 ? 0.0 : 100.0 * (1.0 - (double)keystrokes / (double)characters));
-  std::printf("key press with list build: median %.0f us, 99th percentile %.0f us, worst %.0f us"
-              " (%zu presses)\n",
-              Percentile(keyMicros, 0.5), Percentile(keyMicros, 0.99),
-              keyMicros.empty() ? 0.0 : keyMicros.back(), keyMicros.size());
-  return 0;
+  if (every) {
+    std::printf("lang  savings  presses  CPU median  CPU p99  CPU worst  wall median\n");
+  }
+  int result = 0;
+  for (const Language &language : languages) {
+    const std::string path =
+        args.size() > 1 ? args[1]
+                        : sampleFolder + "typing_sample_" + std::string(language.code) + ".txt";
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+      std::fprintf(stderr, "cannot read %s\n", path.c_str());
+      result = 2;
+      break;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    Run run;
+    if (!Type(language, bytes, options, &run)) {
+      std::fprintf(stderr, "the engine, the database or the keyboard does not start\n");
+      result = 1;
+      break;
+    }
+    if (!every) {
+      PrintRun(language, options, run);
+      continue;
+    }
+    const Figures cpu = FiguresOf(Times(run.keys, true));
+    const Figures wall = FiguresOf(Times(run.keys, false));
+    std::printf("%-4s %7.1f%% %8zu %8.0f us %6.0f us %7.0f us %8.0f us\n", language.code,
+                run.Savings(), run.keys.size(), cpu.median, cpu.p99, cpu.worst, wall.median);
+    std::fflush(stdout);
+  }
+  if (options.dump != nullptr) std::fclose(options.dump);
+  return result;
 }

@@ -19,6 +19,10 @@
 namespace {
 
 const u8 kListSize = 16;
+// The correction search filter of the engine's low-latency setting: a corrected word begins
+// with a letter typed at one of the first two keys. It keeps the list build short, and the
+// lists type as well or better in every language (typing_bench).
+const u32 kSearchFilter = 5;
 const u8 kNoListIndex = 255;
 
 // Without learned data the engine still takes the word (history, context, language) and only
@@ -42,6 +46,10 @@ Kv4Server::Kv4Server()
   status = LX5AWSetWordCompletionPoint(&handle, 1);
   if (status != LX5_OK) {
     std::cout << "Error setting Kv4 word completion point: " << status << std::endl;
+  }
+  status = LX5AWSetSpellCorrectionSearchFilter(&handle, kSearchFilter);
+  if (status != LX5_OK) {
+    std::cout << "Error setting Kv4 correction search filter: " << status << std::endl;
   }
   // The built-in databases carry auto-substitutions ("occured" -> "occurred"); without a
   // user list of its own the engine offers them all.

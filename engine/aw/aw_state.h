@@ -317,6 +317,10 @@ struct LX5AWEngineState {
   // Set: every database match is scored and offered to the list in full, none refused
   // before (the lists are the same; tests and benchmarks compare).
   u8 bNoEarlyRefusal;
+  // The character hashes of the symbol buffer from this position on are empty, as far as
+  // this state's searches know (they alone fill them while no other engine shares the
+  // buffer).
+  u8 bCharHashesEmptyFrom;
 
   // 13. shared work area of the database search, the DLM word scan and trace statistics
   u8 workArea[65536];

@@ -13,6 +13,10 @@ namespace {
 
 const u32 kSmallPool = 64;
 const u32 kWholePool = 0;
+// Typed input takes half the pool where it would take all of it: its lists, the language
+// model's choice from the best entries among them, type as well in every language, and a
+// list that is full sooner refuses more words before it scores them.
+const u32 kTypedPool = 128;
 const u8 kTraceSearchFlags = 239;
 const u8 kShortSpellSearchFlags = 5;
 const u8 kCompoundSearchFlags = 21;
@@ -111,7 +115,8 @@ void layOutPool(LX5AWHandle *handle, const StepFacts &f) {
   const bool small = lastMultitap || (!f.trace && state->bNiceLatency) || plainModes;
   const u32 modeInForce = header->eListMode;
   const u32 modeAsked = header->eSettingsListMode;
-  _LX5AWSelLstSetupPool(handle, small ? kSmallPool : kWholePool, _LX5AWLdbIsHCInUse(handle));
+  const u32 whole = n != 0 && !f.trace ? kTypedPool : kWholePool;
+  _LX5AWSelLstSetupPool(handle, small ? kSmallPool : whole, _LX5AWLdbIsHCInUse(handle));
   state->pActiveHeader->eListMode = modeInForce;
   state->pActiveHeader->eSettingsListMode = modeAsked;
 }

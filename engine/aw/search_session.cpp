@@ -191,6 +191,24 @@ u16 _LX5AWSearchMaxWordLength(bool hcActive, u8 flags, u32 countedLength, u8 edi
   return (u16)(countedLength + edits);
 }
 
+namespace {
+
+// The lookups of the segment. While no other engine state shares the symbol buffer, only the
+// character hashes this state filled before need clearing: the rest are empty.
+void prepareLookup(LX5AWEngineState *state, u16 first, u16 length, u8 flags) {
+  LX5WordSymbInfo *info = state->pSymbInfo;
+  if (_LX5CheckWordSymbInfo(info) != LX5_OK) return;
+  bool alone = true;
+  for (void *module : info->moduleTable) alone = alone && (module == nullptr || module == state);
+  const u8 emptyFrom = alone ? state->bCharHashesEmptyFrom : (u8)LX5MaxSymbs;
+  _LX5PrepareSymbLookupFrom(info, first, length, flags, 0, emptyFrom);
+  const u32 end = (u32)first + length;
+  const u32 filled = end < info->symbCount ? end : info->symbCount;
+  state->bCharHashesEmptyFrom = (u8)(first < filled ? filled : 0);
+}
+
+}  // namespace
+
 LX5STATUS _LX5AWSearchSessionStart(LX5AWHandle *handle, u16 first, u16 length, u8 editAllowance,
                                    u8 flags) {
   LX5AWEngineState *state = handle->pState;
@@ -202,7 +220,7 @@ LX5STATUS _LX5AWSearchSessionStart(LX5AWHandle *handle, u16 first, u16 length, u
   _LX5AWNoteLastSymbolKind(handle, length == 0 ? 255 : (u8)(first + length - 1));
   info->lookupExcludeFlagged = length < 2 ? 1 : 0;
   info->lookupAltLimit = _LX5AWKeyLookupOption(handle, length);
-  _LX5PrepareSymbLookup(info, first, length, flags, 0);
+  prepareLookup(state, first, length, flags);
 
   LX5AWSearchSession &session = state->session;
   session.dwFirstPosition = first;

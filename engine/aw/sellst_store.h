@@ -47,6 +47,11 @@ SelLstTreeNode *_LX5AWSelLstTreeRemove(LX5AWEngineState *state, const SelLstWord
 // The case-blind key of a word: the same for every case form (in every language) of the
 // same units; and whether an entry of the active header's identity tree may have it.
 u32 _LX5AWSelLstWordKey(const u16 *units, u32 count);
+// The same key built unit by unit: started with the count, each unit as the key sees it
+// (_LX5AWSelLstKeyUnit) added in turn, then finished.
+inline u32 _LX5AWSelLstKeyStep(u32 h, u32 keyUnit) { return keyUnit + 65599u * h; }
+u32 _LX5AWSelLstKeyUnit(u16 unit);
+u32 _LX5AWSelLstKeyFinish(u32 h);
 bool _LX5AWSelLstMayHoldKey(const LX5AWEngineState *state, u32 key);
 void _LX5AWSelLstClearWordKeys(LX5AWEngineState *state);
 

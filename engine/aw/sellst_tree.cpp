@@ -4,6 +4,7 @@
 
 #include "aw/sellst_codes.h"
 #include "aw/sellst_store.h"
+#include "core/lx5_char_services.h"
 
 namespace {
 
@@ -150,15 +151,14 @@ SelLstTreeNode *_LX5AWSelLstTreeRemove(LX5AWEngineState *state, const SelLstWord
 
 namespace {
 
-// A unit as the word key sees it: ASCII letters without their case; every unit whose case
-// partner in some language may lie outside ASCII (i, k, s among them) as one mark.
+// A unit as the word key sees it: the lower case of its upper case, which every case form
+// a language gives the unit shares (the dotted and dotless i of Turkic languages, the
+// Kelvin sign and the long s among them), so that the key still tells apart the letters of
+// every script. The Chinese rules are the general ones plus the bopomofo pairs.
 u32 caseBlind(u16 unit) {
-  const u32 kOutsideAscii = 0x80;
-  u32 u = unit;
-  if (u >= 0x80) return kOutsideAscii;
-  if (u >= 'A' && u <= 'Z') u += 'a' - 'A';
-  if (u == 'i' || u == 'k' || u == 's') return kOutsideAscii;
-  return u;
+  const LX5LanguageId kEveryPair = 0xE0;
+  if (unit < 0x80) return unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit;
+  return _LX5_SymToLowerLocale(_LX5_SymToUpperLocale(unit, kEveryPair), kEveryPair);
 }
 
 u8 *wordKeyCounts(LX5AWEngineState *state) {
@@ -175,14 +175,20 @@ void countKey(LX5AWEngineState *state, const SelLstWord *entry, int change) {
 
 }  // namespace
 
-u32 _LX5AWSelLstWordKey(const u16 *units, u32 count) {
-  if (count > LX5AWWordCapacity) count = LX5AWWordCapacity;
-  u32 h = count;
-  for (u32 i = 0; i < count; ++i) h = caseBlind(units[i]) + 65599u * h;
+u32 _LX5AWSelLstKeyUnit(u16 unit) { return caseBlind(unit); }
+
+u32 _LX5AWSelLstKeyFinish(u32 h) {
   h ^= h >> 15;
   h *= 0x2C1B3C6Du;
   h ^= h >> 12;
   return h & (LX5AWWordKeyBuckets - 1);
+}
+
+u32 _LX5AWSelLstWordKey(const u16 *units, u32 count) {
+  if (count > LX5AWWordCapacity) count = LX5AWWordCapacity;
+  u32 h = count;
+  for (u32 i = 0; i < count; ++i) h = _LX5AWSelLstKeyStep(h, caseBlind(units[i]));
+  return _LX5AWSelLstKeyFinish(h);
 }
 
 bool _LX5AWSelLstMayHoldKey(const LX5AWEngineState *state, u32 key) {

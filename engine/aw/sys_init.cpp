@@ -45,6 +45,7 @@ LX5STATUS _LX5AWEngineStateInit(LX5AWEngineState *state, LX5WordSymbInfo *symbIn
   state->dwListSize = listSize;
   _LX5AWApplyDefaultSettings(state);
   state->bStemResetPending = 1;
+  state->bCharHashesEmptyFrom = LX5MaxSymbs;  // what the buffer held before is not known
   state->dwDlmIterSnapshot = 0xFFFFFFFFu;
   state->smartEdit.pText = nullptr;
 

@@ -391,24 +391,86 @@ void readCounts(const Matcher &mt, SelLstWord *word, int m) {
   word->bFlaggedMatchCount = s.bFlaggedTable[m][len];
 }
 
-void readScore(const Matcher &mt, SelLstWord *word, int m) {
+void writeScore(const Matcher &mt, SelLstWord *word, f32 weight, f32 extra) {
   const LX5AWSearchSession &s = *mt.s;
   f32 normaliser = s.fScoreNormaliser >= 1.0f ? s.fScoreNormaliser : 1.0f;
-  f32 score = s.fPathWeight[m][mt.len] / normaliser;
+  f32 score = weight / normaliser;
   word->fMatchScore = score != 0.0f ? score : 1.0f;
-  word->fMatchExtra = s.fPathExtra[m][mt.len];
+  word->fMatchExtra = extra;
+}
+
+void readScore(const Matcher &mt, SelLstWord *word, int m) {
+  writeScore(mt, word, mt.s->fPathWeight[m][mt.len], mt.s->fPathExtra[m][mt.len]);
+}
+
+// A word of the database without edits, when nothing may be passed over, no position is
+// locked and doubled letters cost their edit: its only alignment takes input position r
+// with its letter r and completes the input with the rest, so the tables are not needed.
+// False when the tables decide; else *valid tells whether the word fits, and the counts,
+// completion run, weight and extra sum are written.
+bool plainAlignment(const Matcher &mt, SelLstWord *word, bool *valid, int *run, f32 *weight,
+                    f32 *extra) {
+  const LX5AWSearchSession &s = *mt.s;
+  if (mt.sets == nullptr || mt.stemSuffix || mt.edits != 0 || s.bDoubleLetters ||
+      mt.rows < 1 || mt.counted > mt.rows || !passesFirstTests(mt)) {
+    return false;
+  }
+  for (int r = 1; r <= mt.rows; ++r) {
+    if (s.bTraceKeyByte[r] == kSkippableKeyByte || isLockedRow(mt, r)) return false;
+  }
+  for (int j = 1; j <= mt.len; ++j) {
+    if (isFreeUnit(mt, j)) return false;
+  }
+  *valid = false;
+  if (mt.len < mt.rows) return true;
+  int uncertain = 0;
+  int flagged = 0;
+  f32 product = 1.0f;
+  f32 sum = 0.0f;
+  for (int r = 1; r <= mt.rows; ++r) {
+    const Weight w = weightAt(mt, r, r);
+    if (w.weight == 0) return true;
+    const f32 q = (u32)r <= kWeightedColumns ? kUnweightedFactor : 1.0f;
+    product = _LX5AWScoreTimes(product, s.bWithinFirst15[r] ? (f32)w.weight : q);
+    sum += w.extra;
+    if (!w.certain) ++uncertain;
+    if (w.flag) ++flagged;
+  }
+  *valid = true;
+  word->bEditCount = 0;
+  word->bStrictEditCount = capped(uncertain);
+  word->bFreeMatchCount = 0;
+  word->bSubstitutionCount = 0;
+  word->bTranspositionCount = 0;
+  word->bInsertionCount = 0;
+  word->bDeletionCount = 0;
+  word->bFlaggedMatchCount = capped(flagged);
+  *run = mt.len - mt.rows;
+  *weight = product;
+  *extra = sum;
+  return true;
 }
 
 LX5STATUS spellMatch(const Matcher &mt, SelLstWord *word, u16 first) {
   LX5AWEngineState *state = mt.state;
   LX5AWSearchSession &s = *mt.s;
-  if (!passesFirstTests(mt) || !screen(mt)) return LX5_ERR_PHRASE_INVALID;
-  detail(mt);
   const int len = mt.len;
-  readCounts(mt, word, mt.rows);
+  bool valid = false;
+  int run = 0;
+  f32 pathWeight = 1.0f;
+  f32 pathExtra = 0.0f;
+  if (plainAlignment(mt, word, &valid, &run, &pathWeight, &pathExtra)) {
+    if (!valid) return LX5_ERR_PHRASE_INVALID;
+  } else {
+    if (!passesFirstTests(mt) || !screen(mt)) return LX5_ERR_PHRASE_INVALID;
+    detail(mt);
+    readCounts(mt, word, mt.rows);
+    run = s.bCompletionRun[len];
+    pathWeight = s.fPathWeight[mt.rows][len];
+    pathExtra = s.fPathExtra[mt.rows][len];
+  }
 
   // Completing a corrected or traced input counts its run as insertions while they fit.
-  int run = s.bCompletionRun[len];
   if (run > 0 && word->bEditCount + run <= mt.edits &&
       (word->bEditCount > 0 || state->bTraceInput)) {
     word->bEditCount = capped(word->bEditCount + run);
@@ -437,7 +499,7 @@ LX5STATUS spellMatch(const Matcher &mt, SelLstWord *word, u16 first) {
       ((word->bEditCount == 0 && limit >= len) || len == limit + word->bFreeMatchCount)) {
     word->info.wCompletionLen = LX5AWFreeUnitsNotCompletion;
   }
-  readScore(mt, word, mt.rows);
+  writeScore(mt, word, pathWeight, pathExtra);
   return LX5_OK;
 }
 

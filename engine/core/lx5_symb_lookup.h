@@ -36,11 +36,16 @@ bool _LX5SymbHasSpace(const LX5WordSymbInfo *info, u8 position);
 // its other case; bytes (may be null) are the word engine's per-position bytes.
 void _LX5PrepareLockedSymbs(LX5WordSymbInfo *info, const u8 *bytes, LX5LanguageId language);
 
-// Lookup modes and character hashes of positions first .. first + count - 1.
+// Lookup modes and character hashes of positions first .. first + count - 1 (the hashes of
+// the other positions cleared).
 void _LX5PrepareSymbLookup(LX5WordSymbInfo *info, u16 first, u16 count, u8 ignoreCertainty,
                            u8 ignoreLocking);
 void _LX5BuildSymbCharHashes(LX5WordSymbInfo *info, u16 first, u16 count, u8 ignoreCertainty,
                              u8 ignoreLocking);
+// The same for a caller that knows the hashes of positions emptyFrom and later to be empty
+// already: only those before are cleared.
+void _LX5PrepareSymbLookupFrom(LX5WordSymbInfo *info, u16 first, u16 count, u8 ignoreCertainty,
+                               u8 ignoreLocking, u8 emptyFrom);
 
 // The weight with which the position's symbol offers the character, 0 when it does not;
 // each output may be null. Positions of 64 and more answer 0.

@@ -62,11 +62,11 @@ void FillAlternatives(const LX5WordSymbInfo &info, const LX5Symb &symb, LX5SymbC
   }
 }
 
-}  // namespace
-
-void _LX5BuildSymbCharHashes(LX5WordSymbInfo *info, u16 first, u16 count, u8 ignoreCertainty,
-                             u8 ignoreLocking) {
-  memset(info->charHashes, 0, sizeof(info->charHashes));
+// Positions from emptyFrom on hold empty hashes already.
+void buildHashes(LX5WordSymbInfo *info, u16 first, u16 count, u8 ignoreCertainty,
+                 u8 ignoreLocking, u8 emptyFrom) {
+  const u32 cleared = emptyFrom < (u32)LX5MaxSymbs ? (u32)emptyFrom : (u32)LX5MaxSymbs;
+  memset(info->charHashes, 0, cleared * sizeof(info->charHashes[0]));
   if (info->symbCount == 0) return;
   // Only positions of the input have a symbol to describe.
   const u32 end = static_cast<u32>(first) + count;
@@ -87,10 +87,22 @@ void _LX5BuildSymbCharHashes(LX5WordSymbInfo *info, u16 first, u16 count, u8 ign
   }
 }
 
+}  // namespace
+
+void _LX5BuildSymbCharHashes(LX5WordSymbInfo *info, u16 first, u16 count, u8 ignoreCertainty,
+                             u8 ignoreLocking) {
+  buildHashes(info, first, count, ignoreCertainty, ignoreLocking, LX5MaxSymbs);
+}
+
 void _LX5PrepareSymbLookup(LX5WordSymbInfo *info, u16 first, u16 count, u8 ignoreCertainty,
                            u8 ignoreLocking) {
+  _LX5PrepareSymbLookupFrom(info, first, count, ignoreCertainty, ignoreLocking, LX5MaxSymbs);
+}
+
+void _LX5PrepareSymbLookupFrom(LX5WordSymbInfo *info, u16 first, u16 count, u8 ignoreCertainty,
+                               u8 ignoreLocking, u8 emptyFrom) {
   if (_LX5CheckWordSymbInfo(info) != LX5_OK) return;
-  _LX5BuildSymbCharHashes(info, first, count, ignoreCertainty, ignoreLocking);
+  buildHashes(info, first, count, ignoreCertainty, ignoreLocking, emptyFrom);
 }
 
 u8 _LX5GetSymbCharWeight(const LX5WordSymbInfo *info, u32 position, u16 character, u8 *aux,

@@ -100,6 +100,12 @@ void _LX5AWLdbNextSpellMatch(LX5AWHandle *handle);
 void _LX5AWLdbBindWordIndex(LX5AWHandle *handle, u8 refresh);
 bool _LX5AWLdbIndexStart(LX5AWHandle *handle, u8 kind, bool scored);
 void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle);
+// Asked by the hand-out while the walk's bRefusing is set, of word w with `count` letters
+// and list key `key` (with the index's free-character bit), their character indices in
+// `letters` when read (null when not: then the walk took the word only by an exact first
+// letter where one key asks for one): true when the key search counts it as refused unseen.
+bool _LX5AWLdbRefusedUndecoded(LX5AWHandle *handle, u32 w, u32 count, u32 key,
+                               const u8 *letters);
 
 // Allowed-character sets of the input segment.
 void _LX5AWLdbPrepareAllowedSets(LX5AWEngineState *state, u16 first, u16 length, u8 spell);

@@ -60,6 +60,8 @@ bool listHolds(LX5AWEngineState *state, u32 w) {
 u8 nextWordRank(LX5AWHandle *handle, u32 w) {
   LX5AWEngineState *state = handle->pState;
   LMSuccessorCursors &successors = state->ldb.successors;
+  // Below every cursor no cursor moves and none holds the word.
+  if (w < successors.dwFirstPending) return 0;
   u8 rank = 0;
   i32 highest = successors.iHighest < LdbSuccessorCursors - 1 ? successors.iHighest
                                                                : LdbSuccessorCursors - 1;
@@ -74,6 +76,12 @@ u8 nextWordRank(LX5AWHandle *handle, u32 w) {
   }
   // A word the list already holds ranks as such, whatever the model says.
   if (listHolds(state, w)) rank = kListWordOrder;
+  u32 pending = state->dwListWordCurrent;
+  for (i32 c = highest; c >= lowest; --c) {
+    const LMSuccessorCursor &cursor = successors.cursors[c];
+    if (cursor.bValid && cursor.dwCurrentId < pending) pending = cursor.dwCurrentId;
+  }
+  successors.dwFirstPending = pending;
   return rank;
 }
 
@@ -118,6 +126,9 @@ void addHit(LX5AWHandle *handle, const HitSearch &search, const SelLstWord &reco
             u16 length, int compoundKind) {
   SelLstWord hit = record;
   LX5AWWordInfo &info = hit.info;
+  // Past its letters the record holds what earlier matches left, and the hand-out does not
+  // write the ones it refuses: the entry keeps nothing of them.
+  for (u16 i = info.wWordLen; i < LX5AWWordCapacity; ++i) info.wUnits[i] = 0;
   if (search.lowerCasing) {
     for (u16 i = 0; i < info.wWordLen && i < LX5AWWordCapacity; ++i) {
       info.wUnits[i] = _LX5_SymToLowerLocale(info.wUnits[i], search.ldbNumber);
@@ -145,7 +156,10 @@ void addHit(LX5AWHandle *handle, const HitSearch &search, const SelLstWord &reco
 // as every later such hit the language model does not mark (the highest match score the
 // segment's keys can give, no non-exact or flagged letter, the shortest such completion,
 // this word's number) shows whether it refuses all of them; while it does, each one whose
-// key the list does not hold is counted as refused without being scored.
+// key the list does not hold is counted as refused without being scored. A spelling search
+// without edits scores every completion without a character it may pass over as such a
+// plain hit too, so the same holds there (its ceiling with the spelling scorer's highest
+// match score).
 struct EarlyRefusal {
   bool scored;    // matches once scored
   bool unscored;  // spelling matches before they are scored
@@ -158,6 +172,23 @@ struct EarlyRefusal {
   bool laterRefused;     // the later ones are refused, as above
   f32 highestMatch;      // the ceiling's match score, 0 until worked out
 };
+
+void clearEditCounts(SelLstWord &word) {
+  word.bEditCount = 0;
+  word.bStrictEditCount = 0;
+  word.bFreeMatchCount = 0;
+  word.bSubstitutionCount = 0;
+  word.bTranspositionCount = 0;
+  word.bInsertionCount = 0;
+  word.bDeletionCount = 0;
+  word.bFlaggedMatchCount = 0;
+}
+
+// The spelling scorer's factor for the letter of weight `weight` at input position p: the
+// weight itself at the first counting positions, else the unweighted factor at most.
+f32 spellWeight(const LX5AWSearchSession &session, u16 p, u8 weight) {
+  return session.bWithinFirst15[p + 1] ? (f32)weight : (f32)kUnweightedFactor;
+}
 
 EarlyRefusal startEarlyRefusal(LX5AWHandle *handle, const HitSearch &search, u16 first,
                                u16 length, int compoundKind, bool spell) {
@@ -191,6 +222,7 @@ EarlyRefusal startEarlyRefusal(LX5AWHandle *handle, const HitSearch &search, u16
   r.normaliser = session.fScoreNormaliser >= 1.0f ? session.fScoreNormaliser : 1.0f;
   r.noFreeUnits = session.bFreeCharacters != 0;
   r.unscored = true;
+  if (length + 1 >= state->wMinWordLength) r.plainFrom = (u16)(length + 1);
   return r;
 }
 
@@ -213,22 +245,14 @@ bool refusedEarly(LX5AWHandle *handle, EarlyRefusal &r, const SelLstWord &record
         (r.noFreeUnits && hasFreeUnit(info))) {
       return false;
     }
-    ceiling.bEditCount = 0;
-    ceiling.bStrictEditCount = 0;
-    ceiling.bFreeMatchCount = 0;
-    ceiling.bSubstitutionCount = 0;
-    ceiling.bTranspositionCount = 0;
-    ceiling.bInsertionCount = 0;
-    ceiling.bDeletionCount = 0;
-    ceiling.bFlaggedMatchCount = 0;
-    // Each input position takes the letter at the same place of the word, weighted by its
-    // weight there or by the unweighted factor (10 at most).
+    clearEditCounts(ceiling);
+    // Each input position takes the letter at the same place of the word (no edits, nothing
+    // passed over), weighted as the scorer weights it.
     const LdbAllowedSets &sets = state->ldb.sets;
     const u8 *letters = state->ldb.output.bMatchIndices;
     f32 weight = 1.0f;
     for (u16 p = 0; p < length; ++p) {
-      const u8 w = sets.bWeight[p][letters[p]];
-      weight = _LX5AWScoreTimes(weight, w > kUnweightedFactor ? (f32)w : (f32)kUnweightedFactor);
+      weight = _LX5AWScoreTimes(weight, spellWeight(state->session, p, sets.bWeight[p][letters[p]]));
     }
     weight /= r.normaliser;
     ceiling.fMatchScore = weight > 1.0f ? weight : 1.0f;
@@ -259,17 +283,43 @@ f32 highestPlainMatch(const LX5AWEngineState *state, u16 length) {
   return score > 1.0f ? score : 1.0f;
 }
 
+// The highest match score the spelling scorer gives a plain completion of the segment: the
+// factor of the highest weight of each position's set, over the normaliser; never below 1.
+f32 highestSpellMatch(const LX5AWEngineState *state, const EarlyRefusal &r, u16 length) {
+  const LdbAllowedSets &sets = state->ldb.sets;
+  const u16 chars = state->ldb.charTable.wCharCount;
+  f32 product = 1.0f;
+  for (u16 p = 0; p < length; ++p) {
+    u8 highest = 0;
+    for (u16 x = 0; x < chars; ++x) {
+      if (_LX5AWLdbSetHas(sets.bPosition[p], x) && sets.bWeight[p][x] > highest) {
+        highest = sets.bWeight[p][x];
+      }
+    }
+    product = _LX5AWScoreTimes(product, spellWeight(state->session, p, highest));
+  }
+  product /= r.normaliser;
+  return product > 1.0f ? product : 1.0f;
+}
+
 // After the list refused the current plain hit: whether it refuses every later completion
 // the language model does not mark (see EarlyRefusal).
 bool laterCompletionsRefused(LX5AWHandle *handle, EarlyRefusal &r, const SelLstWord &record,
-                             u16 length) {
+                             u16 length, bool spell) {
   LX5AWEngineState *state = handle->pState;
-  if (r.highestMatch == 0.0f) r.highestMatch = highestPlainMatch(state, length);
+  if (r.highestMatch == 0.0f) {
+    r.highestMatch = spell ? highestSpellMatch(state, r, length) : highestPlainMatch(state, length);
+  }
   const u32 w = state->ldb.output.dwWordNumber;
   SelLstWord ceiling = record;
   ceiling.fMatchScore = r.highestMatch;
   ceiling.bStrictEditCount = 0;
   ceiling.bFlaggedMatchCount = 0;
+  if (spell) {
+    // The record may hold the counts of a match before it: the refused match went unscored.
+    clearEditCounts(ceiling);
+    ceiling.fMatchExtra = 0.0f;
+  }
   ceiling.info.wWordLen = r.plainFrom;
   ceiling.info.wCompletionLen = (u16)(r.plainFrom - length);
   ceiling.dwLdbWordNumber = w + 1;
@@ -285,18 +335,37 @@ bool laterCompletionsRefused(LX5AWHandle *handle, EarlyRefusal &r, const SelLstW
 // A later match that the refusal of every later plain hit covers: one long enough to be a
 // plain hit, within the completion limit, that the tap matcher keeps (one key takes a longer
 // word only by its exact letter), unmarked by the language model, whose key the list does
-// not hold.
-bool coveredByLaterRefusal(LX5AWHandle *handle, const EarlyRefusal &r, const SelLstWord &record,
-                           u16 length) {
+// not hold. The match is word w of `letters` letters, its first the character index
+// `first` (none: the walk took it only with an exact first letter); keyOf() gives its word
+// key.
+template <typename KeyOf>
+bool coveredByLaterRefusal(LX5AWHandle *handle, u16 plainFrom, u16 length, u32 w, u32 letters,
+                           const u8 *first, KeyOf keyOf) {
   LX5AWEngineState *state = handle->pState;
-  const LdbReaderState &ldb = state->ldb;
-  const u16 letters = record.info.wWordLen;
-  if (letters < r.plainFrom || letters > state->wCompletionLimit) return false;
-  if (length == 1 && !_LX5AWLdbSetHas(ldb.sets.bExact[0], ldb.output.bMatchIndices[0])) {
+  if (letters < plainFrom || letters > state->wCompletionLimit) return false;
+  if (length == 1 && first != nullptr && !_LX5AWLdbSetHas(state->ldb.sets.bExact[0], *first)) {
     return false;
   }
-  if (nextWordRank(handle, ldb.output.dwWordNumber) != 0) return false;
-  return !_LX5AWSelLstMayHoldKey(state, _LX5AWSelLstWordKey(record.info.wUnits, letters));
+  if (nextWordRank(handle, w) != 0) return false;
+  return !_LX5AWSelLstMayHoldKey(state, keyOf());
+}
+
+// In a spelling search, a word with a character it may pass over is never covered.
+bool passesOverNothing(const LdbReaderState &ldb, u16 count) {
+  for (u16 i = 0; i < count && i < LdbMaxStreams; ++i) {
+    if (_LX5AWLdbSetHas(ldb.charTable.bFreeMask, ldb.output.bMatchIndices[i])) return false;
+  }
+  return true;
+}
+
+// While the walk is over the word index, its hand-out asks before it writes a match's
+// letters (_LX5AWLdbRefusedUndecoded); the stream walk's matches are asked once written.
+void handOutRefusing(LX5AWEngineState *state, const EarlyRefusal &r, u16 length, bool spell) {
+  LdbIndexWalk &walk = state->ldb.wordIndex.walk;
+  walk.bRefusing = walk.bActive && r.laterRefused ? 1 : 0;
+  walk.bRefusedFrom = (u8)r.plainFrom;
+  walk.bRefusingKeys = (u8)length;
+  walk.bRefusingSpelling = spell ? 1 : 0;
 }
 
 typedef LX5STATUS (*SetMatcher)(LX5AWHandle *handle, SelLstWord *word, const u16 *indices,
@@ -333,18 +402,30 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
   _LX5AWLdbStartStreamSearch(handle, record.info.wUnits, &record.info.wWordLen,
                              LX5AWWordCapacity, (u8)((spell ? 1 : 0) | LdbWalkScored));
   EarlyRefusal early = startEarlyRefusal(handle, search, first, length, compoundKind, spell);
-  while (!state->ldb.output.bEnd) {
+  const LdbReaderState &ldb = state->ldb;
+  bool askedInHandOut = false;  // the current match is one the hand-out did not refuse
+  while (!ldb.output.bEnd) {
     record.bSourceCode = search.sourceCode;
-    if (early.laterRefused && coveredByLaterRefusal(handle, early, record, length)) {
+    const u16 letters = record.info.wWordLen;
+    if (early.laterRefused && !askedInHandOut &&
+        (!spell || passesOverNothing(ldb, letters)) &&
+        coveredByLaterRefusal(handle, early.plainFrom, length, ldb.output.dwWordNumber, letters,
+                              &ldb.output.bMatchIndices[0],
+                              [&] { return _LX5AWSelLstWordKey(record.info.wUnits, letters); })) {
       _LX5AWSelLstCountRefusedWord(state);
       _LX5AWLdbNextMatch(handle);
       continue;
     }
+    // A word the refusal does not cover leaves it standing when the list refuses it as well:
+    // the list stays as it was.
+    const bool wasRefusing = early.laterRefused;
     early.laterRefused = false;
     const bool refused = early.unscored && refusedEarly(handle, early, record, length, false);
     if (!refused) {
       LX5STATUS kept = spell ? _LX5AWLdbSpellScore(handle, &record, first, length)
                              : _LX5AWLdbScoreHit(handle, &record, first, length);
+      // A match turned away leaves the list, and with it a refusal, as they were.
+      if (kept != LX5_OK) early.laterRefused = wasRefusing;
       const bool refusedScored =
           kept == LX5_OK && early.scored && refusedEarly(handle, early, record, length, true);
       if (kept == LX5_OK && !refusedScored) {
@@ -352,15 +433,22 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
         if (record.info.wWordLen >= length) early.caseApplied = true;
       }
       if (refusedScored && early.plainFrom != 0) {
-        early.laterRefused = laterCompletionsRefused(handle, early, record, length);
+        early.laterRefused =
+            wasRefusing || laterCompletionsRefused(handle, early, record, length, spell);
       }
+    } else if (early.plainFrom != 0) {
+      early.laterRefused =
+          wasRefusing || laterCompletionsRefused(handle, early, record, length, spell);
     }
+    handOutRefusing(state, early, length, spell);
+    askedInHandOut = state->ldb.wordIndex.walk.bRefusing != 0;
     if (spell) {
       _LX5AWLdbNextSpellMatch(handle);
     } else {
       _LX5AWLdbNextMatch(handle);
     }
   }
+  state->ldb.wordIndex.walk.bRefusing = 0;
   _LX5AWSearchSessionEnd(handle);
 }
 
@@ -382,6 +470,19 @@ void _LX5AWLdbTapSearch(LX5AWHandle *handle, u16 first, u16 length, int compound
 void _LX5AWLdbSpellSearch(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
                           u8 correction) {
   searchSegment(handle, first, length, compoundKind, correction, true);
+}
+
+bool _LX5AWLdbRefusedUndecoded(LX5AWHandle *handle, u32 w, u32 count, u32 key,
+                               const u8 *letters) {
+  LX5AWEngineState *state = handle->pState;
+  const LdbIndexWalk &walk = state->ldb.wordIndex.walk;
+  if (walk.bRefusingSpelling && (key & LdbKeyFreeBit) != 0) return false;
+  if (!coveredByLaterRefusal(handle, walk.bRefusedFrom, walk.bRefusingKeys, w, count, letters,
+                             [key] { return key & (LdbKeyFreeBit - 1); })) {
+    return false;
+  }
+  _LX5AWSelLstCountRefusedWord(state);
+  return true;
 }
 
 void _LX5AWLdbMarkLMHit(LX5AWHandle *handle, SelLstWord *word) {

@@ -12,6 +12,7 @@ const u8 kMaxAdded = 255;
 void resetSuccessors(LMSuccessorCursors &successors) {
   successors.iHighest = -2147483647 - 1;
   successors.iLowest = 2147483647;
+  successors.dwFirstPending = 0;
   for (LMSuccessorCursor &cursor : successors.cursors) cursor.bValid = 0;
 }
 

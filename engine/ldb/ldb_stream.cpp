@@ -349,6 +349,7 @@ void _LX5AWLdbStartStreamSearch(LX5AWHandle *handle, u16 *letters, u16 *length, 
   kind = (u8)(kind & ~LdbWalkScored);
 
   ldb.wordIndex.walk.bActive = 0;
+  ldb.wordIndex.walk.bRefusing = 0;
   out.pLetters = letters;
   out.pLength = length;
   out.wCapacity = capacity;

@@ -33,6 +33,7 @@ enum {
   LdbIndexKeys = LdbMaxChars + 1,  // key 0 ends a word, key k + 1 is character index k
   LdbIndexSlots = 2,
   LdbIndexOpenGroups = 16384,  // groups of a build's sort listed for its next level
+  LdbKeyFreeBit = 0x8000,
 };
 
 // The decoded character table of the active image.
@@ -149,6 +150,11 @@ struct LdbWordIndex {
   u32 dwTripleLetters[LdbIndexMaxTriples + 1];  // first stored letter of a triple's records
   u32 dwBlockStart[LdbIndexMaxWords / LdbIndexBlock + 1];  // first stored letter of a block
   u8 bWordNumber[LdbIndexMaxWords][3];                     // low byte first
+  // By word number: the selection list's case-blind key of the spelling (the low bits), so
+  // that a match can be tested against the list before it is decoded, and LdbKeyFreeBit
+  // when the spelling holds a character that is not a letter (one a spelling search may
+  // pass over).
+  u16 wWordKey[LdbIndexMaxWords];
   u8 bStored[LdbIndexMaxWords];                            // letters the record stores
   u8 bShared[LdbIndexMaxWords];
   u8 bLetters[LdbIndexMaxLetters + LdbMaxStreams];  // character indices, then spare bytes
@@ -174,6 +180,15 @@ struct LdbIndexWalk {
   // By word length: the length reported and the letters written (the terminator included).
   u8 bOutLength[LdbMaxStreams + 1];
   u8 bWritten[LdbMaxStreams + 1];
+  // Set by the key search while its full list refuses every later match of a kind: the
+  // hand-out then asks _LX5AWLdbRefusedUndecoded of each match before it writes its letters.
+  // The refusal covers words of bRefusedFrom letters and more, of a segment of
+  // bRefusingKeys keys; in a spelling search only those without a character that is not a
+  // letter.
+  u8 bRefusing;
+  u8 bRefusedFrom;
+  u8 bRefusingKeys;
+  u8 bRefusingSpelling;
 };
 
 // The word indexes of the images activated last, and the walk over the active image's.
@@ -256,6 +271,9 @@ struct LMSuccessorCursors {
   LMSuccessorCursor cursors[LdbSuccessorCursors];  // cursor i: contexts of i + 1 words
   i32 iHighest;
   i32 iLowest;
+  // Neither a cursor nor the walk over the list's word numbers stands below this word
+  // number, so no word below it is marked (0 until worked out again).
+  u32 dwFirstPending;
 };
 
 // Everything the reader keeps about the active image.

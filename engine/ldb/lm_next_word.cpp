@@ -70,6 +70,7 @@ void _LX5AWLdbLMCollectSuccessors(LX5AWHandle *handle, u32 k, LMOrderTable &tabl
   cursor.dwFirstIndex = first;
   if (cursors.iHighest < (i32)(k - 1)) cursors.iHighest = (i32)(k - 1);
   if (cursors.iLowest > (i32)(k - 1)) cursors.iLowest = (i32)(k - 1);
+  cursors.dwFirstPending = 0;
 }
 
 void _LX5AWLdbPredictNextWords(LX5AWHandle *handle, u32 ldbNumber, u8 mode) {

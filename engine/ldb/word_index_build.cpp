@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "aw/aw_internal.h"
+#include "aw/sellst_store.h"
 #include "ldb/word_index.h"
 
 namespace {
@@ -90,6 +91,7 @@ struct Builder {
   bool sortLevel(u8 d);
   bool storeLetters();
   bool storeDirectory();
+  void storeWordKeys();
 };
 
 // Decodes stream s into the column record by record. The walks read streams with the jump
@@ -395,6 +397,26 @@ bool Builder::storeDirectory() {
   return true;
 }
 
+// Each word's list key and free-character bit, its records read in spelling order.
+void Builder::storeWordKeys() {
+  static_assert(LX5AWWordKeyBuckets <= LdbKeyFreeBit, "the key leaves the free-character bit");
+  u8 letters[LdbMaxStreams] = {};
+  u32 at = 0;
+  for (u32 i = 0; i < words; ++i) {
+    const u32 from = _LX5AWLdbIndexStoredFrom(index, i);
+    const u32 l = _LX5AWLdbIndexLength(index, i);
+    for (u32 p = from; p < l; ++p) letters[p] = index.bLetters[at + p - from];
+    at += index.bStored[i];
+    u32 h = l;
+    u32 free = 0;
+    for (u32 p = 0; p < l; ++p) {
+      h = _LX5AWSelLstKeyStep(h, _LX5AWSelLstKeyUnit(table.wChars[letters[p]]));
+      if (_LX5AWLdbSetHas(table.bFreeMask, letters[p])) free = LdbKeyFreeBit;
+    }
+    index.wWordKey[order(i)] = (u16)(_LX5AWSelLstKeyFinish(h) | free);
+  }
+}
+
 bool buildIndex(LX5AWHandle *handle, LdbWordIndex &index) {
   LX5AWEngineState *state = handle->pState;
   const LdbCharTable &table = state->ldb.charTable;
@@ -429,7 +451,9 @@ bool buildIndex(LX5AWHandle *handle, LdbWordIndex &index) {
     if (index.bShared[i] == kUnknown) index.bShared[i] = l;  // the same spelling again
     index.bStored[i] = (u8)(l - _LX5AWLdbIndexStoredFrom(index, i));
   }
-  return b.storeLetters() && b.storeDirectory();
+  if (!b.storeLetters() || !b.storeDirectory()) return false;
+  b.storeWordKeys();
+  return true;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "aw/aw_internal.h"
+#include "aw/sellst_store.h"
 #include "ldb/word_index.h"
 
 namespace {
@@ -18,12 +19,19 @@ const u8 kOutsidePosition = 0x80;
 const uint64_t kLaneHighBits = 0x8080808080808080ull;
 const uint64_t kGatherLanes = 0x0102040810204080ull;
 
+// A found word's record and length, kept by its word number so that the hand-out, going
+// through the words in number order, reads nothing else of a word it refuses.
+const u32 kRecordBits = 18;
+static_assert(LdbIndexMaxWords <= (1u << kRecordBits) && LdbMaxStreams < (1u << (24 - kRecordBits)),
+              "a record and its length share three bytes");
+
 struct Found {
+  const LdbWordIndex &index;
   uint64_t *bits;
   u8 (*records)[3];
   void add(u32 w, u32 record) {
     bits[w >> 6] |= 1ull << (w & 63);
-    _LX5AWLdbPut24(records[w], record);
+    _LX5AWLdbPut24(records[w], record | _LX5AWLdbIndexLength(index, record) << kRecordBits);
   }
 };
 
@@ -386,6 +394,64 @@ u32 firstSpellMatchAfter(LX5AWHandle *handle, u32 limit, const u8 *firstLetters)
   return found;
 }
 
+// The spelling scorer's first pass without edits, when no input position may be passed over
+// or is locked and doubled letters cost their edit: a word's first j letters reach the set
+// of input positions bit by bit (bit 0: none of them yet, which only characters the scorer
+// passes over keep), and the pass turns the word away at the first letter that leaves the
+// set empty, or at its end when the last position is not in the set.
+struct ReachScreen {
+  bool active;
+  int rows;
+  int counted;  // past so many letters the last position takes any letter (the completion)
+  uint64_t last;
+  uint64_t takenBy[LdbMaxChars];  // the positions a character's letter takes
+  bool passedOver[LdbMaxChars];
+  uint64_t reach[LdbMaxStreams + 1];  // by depth along the current prefix
+
+  // Whether the first pass comes down to the sets above for the current session.
+  bool prepare(const LX5AWEngineState *state, u16 segment) {
+    const LX5AWSearchSession &s = state->session;
+    const LdbAllowedSets &sets = state->ldb.sets;
+    const LdbCharTable &table = state->ldb.charTable;
+    active = false;
+    if (state->bAllowedEdits != 0 || segment == 0 || segment > 62 || s.bDoubleLetters ||
+        s.dwFirstPosition + segment > LX5MaxSymbs) {
+      return false;
+    }
+    for (int r = 1; r <= segment; ++r) {
+      if (s.bTraceKeyByte[r] == 0 || s.bPositionClass[r] == LX5AWPositionLocked) return false;
+    }
+    for (u16 unit : s.wLockedUnit) {
+      if (unit != 0) return false;
+    }
+    rows = segment;
+    counted = (int)s.dwInputLength;
+    last = 1ull << rows;
+    for (u16 x = 0; x < table.wCharCount && x < LdbMaxChars; ++x) {
+      uint64_t taken = 0;
+      for (int r = 1; r <= rows; ++r) {
+        if (_LX5AWLdbSetHas(sets.bPosition[r - 1], x) && sets.bWeight[r - 1][x] > 0) {
+          taken |= 1ull << r;
+        }
+      }
+      takenBy[x] = taken;
+      passedOver[x] = s.bFreeCharacters && _LX5AWLdbSetHas(table.bFreeMask, x);
+    }
+    reach[0] = 1;
+    active = true;
+    return true;
+  }
+  // The positions reached after letter p (0-based) of the prefix.
+  uint64_t enter(int p, u8 letter) {
+    const uint64_t before = reach[p];
+    uint64_t after = (before << 1) & takenBy[letter];
+    if (passedOver[letter]) after |= before;
+    if (p + 1 > counted) after |= before & last;
+    reach[p + 1] = after;
+    return after;
+  }
+};
+
 // The spelling walk: every word long enough whose first letter the table in use allows.
 struct SpellingWalk {
   LX5AWHandle *handle;
@@ -399,18 +465,33 @@ struct SpellingWalk {
   u16 segment;
   u16 units[LdbMaxStreams];
   u16 indices[LdbMaxStreams];
+  ReachScreen reach;
 
   bool takes(int length, u32 w) const {
     return length > minLengthStream && (w <= switchAfter ? earlyTakes : lateTakes);
   }
   // The letters so far turned away by the scorer's first pass, ruling out all words after.
   bool ruledOut(int count) {
+    if (reach.active) return reach.reach[count] == 0;
     u16 column = _LX5AWWordSpellScreenOnSets(handle, units, indices, (u16)count, segment);
     return column != 0 && column <= count;
   }
   void setLetter(int p, u8 letter) {
     indices[p] = letter;
     units[p] = table.wChars[letter];
+    if (reach.active) reach.enter(p, letter);
+  }
+  // The first pass over a whole word: 0 when it keeps the word, else the column (1-based)
+  // at which it turns it away, one past the word when only its end fails. (A word not taken
+  // was not screened, so its letters may fail before those the next word stores.)
+  u16 screen(int length) {
+    if (!reach.active) {
+      return _LX5AWWordSpellScreenOnSets(handle, units, indices, (u16)length, segment);
+    }
+    for (int p = 0; p < length; ++p) {
+      if (reach.reach[p + 1] == 0) return (u16)(p + 1);
+    }
+    return (reach.reach[length] & reach.last) != 0 ? 0 : (u16)(length + 1);
   }
 
   void addAll(u32 first, u32 last) {
@@ -438,7 +519,7 @@ struct SpellingWalk {
       u32 next = r + 1;
       u32 w = _LX5AWLdbIndexWord(index, r);
       if (takes(length, w)) {
-        u16 column = _LX5AWWordSpellScreenOnSets(handle, units, indices, (u16)length, segment);
+        u16 column = screen(length);
         if (column == 0) {
           found.add(w, r);
         } else if (column <= length) {
@@ -511,7 +592,9 @@ void markSpelling(LX5AWHandle *handle, const LdbWordIndex &index, Found &found, 
                     false,
                     sets.wSegmentLength,
                     {},
+                    {},
                     {}};
+  if (screened) walk.reach.prepare(state, sets.wSegmentLength);
   if (sets.bTraceFilter && !sets.bTableSwitched) {
     walk.switchAfter = firstSpellMatchAfter(handle, ldb.charTable.dwCommonWordLimit, early);
     late = sets.bFirstLetter[1][0];
@@ -551,6 +634,18 @@ void recordLetters(const LdbWordIndex &index, u32 record, u8 *letters) {
   }
 }
 
+// The list key of the letters of a match as the hand-out writes them, with the index's
+// free-character bit.
+u32 keyOf(const LdbCharTable &table, const u8 *letters, u32 count) {
+  u32 h = count;
+  u32 free = 0;
+  for (u32 i = 0; i < count; ++i) {
+    h = _LX5AWSelLstKeyStep(h, _LX5AWSelLstKeyUnit(table.wChars[letters[i]]));
+    if (_LX5AWLdbSetHas(table.bFreeMask, letters[i])) free = LdbKeyFreeBit;
+  }
+  return _LX5AWSelLstKeyFinish(h) | free;
+}
+
 }  // namespace
 
 bool _LX5AWLdbIndexStart(LX5AWHandle *handle, u8 kind, bool scored) {
@@ -564,7 +659,7 @@ bool _LX5AWLdbIndexStart(LX5AWHandle *handle, u8 kind, bool scored) {
   const LdbAllowedSets &sets = ldb.sets;
   const int tested = ldb.walk.bTestedStreams;
   LdbIndexScratch &scratch = ldb.wordIndex.scratch;
-  Found found{scratch.walk.qwFound, scratch.walk.bRecord};
+  Found found{*index, scratch.walk.qwFound, scratch.walk.bRecord};
   const bool correction = sets.bCorrection && sets.wSegmentLength >= 3;
 
   if (kind == 0 && !correction) {
@@ -610,9 +705,11 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
   const LdbCharTable &table = ldb.charTable;
   const LdbIndexScratch &scratch = ldb.wordIndex.scratch;
   const u32 words = index.dwWordCount;
+  const u8 terminator = (u8)table.wTerminatorIndex;
   u8 letters[2 * LdbMaxStreams];
   u32 w = out.dwWordNumber + 1;
-  u32 length = 0;
+  u32 reported = 0;
+  u32 written = 0;
   for (;;) {
     if (w >= words) {
       out.bEnd = 1;
@@ -625,20 +722,32 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
     }
     w += (u32)__builtin_ctzll(bits);
     if (w >= words) continue;
-    u32 record = _LX5AWLdbGet24(scratch.walk.bRecord[w]);
+    const u32 found = _LX5AWLdbGet24(scratch.walk.bRecord[w]);
+    const u32 record = found & ((1u << kRecordBits) - 1);
+    const u32 length = found >> kRecordBits;
+    reported = walk.bOutLength[length];
+    // A match reported as long as it is and tested before its letters are read (only where
+    // the first letter needs no test of its own).
+    const bool undecoded = walk.bRefusing && !walk.bCheckFirst && reported == length;
+    if (undecoded && _LX5AWLdbRefusedUndecoded(handle, w, length, index.wWordKey[w], nullptr)) {
+      ++w;
+      continue;
+    }
     recordLetters(index, record, letters);
-    length = _LX5AWLdbIndexLength(index, record);
     // A letter the walk dropped from the first position since it started.
     if (walk.bCheckFirst && !_LX5AWLdbSetHas(ldb.sets.bPosition[0], letters[0])) {
       ++w;
       continue;
     }
+    written = walk.bWritten[length];
+    for (u32 s = length; s < reported || s < written; ++s) letters[s] = terminator;
+    if (walk.bRefusing && !undecoded &&
+        _LX5AWLdbRefusedUndecoded(handle, w, reported, keyOf(table, letters, reported), letters)) {
+      ++w;
+      continue;
+    }
     break;
   }
-  const u32 reported = walk.bOutLength[length];
-  const u32 written = walk.bWritten[length];
-  const u8 terminator = (u8)table.wTerminatorIndex;
-  for (u32 s = length; s < reported || s < written; ++s) letters[s] = terminator;
   if (out.pLetters != nullptr) {
     for (u32 s = 0; s < written && s < out.wCapacity; ++s)
       out.pLetters[s] = table.wChars[letters[s]];

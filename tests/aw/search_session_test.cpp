@@ -2,6 +2,9 @@
 // inputs, the per-position facts and the first row and column of the edit tables.
 #include <math.h>
 
+#include <memory>
+
+#include "core/lx5_symb_lookup.h"
 #include "search_fixture.h"
 
 namespace {
@@ -158,6 +161,39 @@ TEST_F(SearchSessionTest, StartNotesTheLastSymbolAndSetsTheLookupOptions) {
   EXPECT_EQ(info()->lookupAltLimit, 2);
   ASSERT_EQ(_LX5AWSearchSessionStart(h(), 0, 0, 1, 0), LX5_OK);
   EXPECT_EQ(st()->bLastSymbolNonLetter, 0);
+}
+
+// The character hashes describe the segment of the last session start alone: nothing of an
+// earlier segment, a longer input before, or a search of another engine state on the same
+// symbols stays behind.
+TEST_F(SearchSessionTest, CharacterHashesHoldTheLastSegmentAlone) {
+  const std::u16string typed = u"abcde";
+  Type(typed);
+  // Position p holds its letter exactly for p in [from, to).
+  auto expectHeld = [&](u32 from, u32 to) {
+    for (u32 p = 0; p < typed.size(); ++p) {
+      const u8 w = _LX5GetSymbCharWeight(info(), p, typed[p], nullptr, nullptr, nullptr);
+      EXPECT_EQ(w != 0, p >= from && p < to) << "position " << p;
+    }
+  };
+  Start(0, 0);
+  expectHeld(0, 5);
+  ASSERT_EQ(_LX5AWSearchSessionStart(h(), 3, 2, 0, 0), LX5_OK);
+  expectHeld(3, 5);
+  info()->symbCount = 2;
+  Start(0, 0);
+  expectHeld(0, 2);
+
+  LX5AWHandle otherHandle = {};
+  auto otherState = std::make_unique<LX5AWEngineState>();
+  ASSERT_EQ(LX5AWSysInit(&otherHandle, otherState.get(), info(), 1, 16, 0), LX5_OK);
+  info()->symbCount = 5;
+  ASSERT_EQ(_LX5AWSearchSessionStart(&otherHandle, 0, 5, 0, 0), LX5_OK);
+  expectHeld(0, 5);
+  info()->symbCount = 2;
+  Start(0, 0);
+  expectHeld(0, 2);
+  info()->moduleTable[1] = nullptr;  // the other state goes before the symbols
 }
 
 TEST_F(SearchSessionTest, EndClosesTheSessionAndKeepsItsBounds) {

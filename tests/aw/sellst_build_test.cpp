@@ -48,9 +48,12 @@ TEST_F(BuildTest, ListModesAndPoolLayouts) {
     u32 asked;
     u32 inForce;
     u32 capacity;
+    bool traced = false;
   } cases[] = {
-      {"ambiguous keys", [](LX5AWHandle *) {}, {u"hg", u"ei"}, 3, 3, 256},
-      {"one ambiguous key", [](LX5AWHandle *) {}, {u"hg"}, 3, 1, 256},
+      // Typed input takes half the pool where traced input and the empty one take all.
+      {"ambiguous keys", [](LX5AWHandle *) {}, {u"hg", u"ei"}, 3, 3, 128},
+      {"one ambiguous key", [](LX5AWHandle *) {}, {u"hg"}, 3, 1, 128},
+      {"traced keys", [](LX5AWHandle *) {}, {u"hg", u"ei"}, 3, 3, 256, true},
       {"no input", [](LX5AWHandle *) {}, {}, 1, 3, 256},
       {"unambiguous keys", [](LX5AWHandle *) {}, {u"h", u"e"}, 1, 1, 64},
       {"list mode setting 0", [](LX5AWHandle *hd) { LX5AWSetSelectionListMode(hd, 0); },
@@ -74,6 +77,7 @@ TEST_F(BuildTest, ListModesAndPoolLayouts) {
       ASSERT_EQ(LX5AddCustomSymbolSet(fresh.symb.get(), (const u16 *)k.data(), weights.data(),
                                       (u32)k.size(), 0, 0, 255),
                 LX5_OK);
+      if (c.traced) fresh.symb->symbs[fresh.symb->symbCount - 1].traceId = 1;
     }
     u8 count = 0, def = 0;
     u16 gdb = 0;

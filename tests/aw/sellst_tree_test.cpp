@@ -195,6 +195,25 @@ TEST(WordKey, EveryCaseFormOfAUnitKeepsItsKey) {
   }
 }
 
+// Words that differ in a letter, not only in its case, get different keys in every script
+// the built-in databases hold, so that the list's refusal of words it cannot hold works there.
+TEST(WordKey, WordsOfOtherLettersGetOtherKeys) {
+  const std::u16string pairs[][2] = {
+      {u"\u0434\u043e\u043c", u"\u0434\u044b\u043c"},  // Cyrillic
+      {u"\u0434\u043e\u043c", u"\u0414\u041e\u0421"},
+      {u"\u00e4ra", u"\u00f6ra"},                          // Latin-1
+      {u"s\u0131k", u"\u015f\u0131k"},                      // Latin Extended-A
+      {u"\u017cal", u"\u017aal"},
+      {u"is", u"it"},
+      {u"kit", u"sit"},
+  };
+  for (const auto &pair : pairs) {
+    EXPECT_NE(_LX5AWSelLstWordKey((const u16 *)pair[0].data(), (u32)pair[0].size()),
+              _LX5AWSelLstWordKey((const u16 *)pair[1].data(), (u32)pair[1].size()))
+        << "pair " << (&pair - pairs);
+  }
+}
+
 TEST_F(TreeTest, WordKeysCountTheIdentityTree) {
   const u16 units[] = {u'W', u'o', u'r', u'd'};
   const u32 key = _LX5AWSelLstWordKey(units, 4);

@@ -127,6 +127,7 @@ TEST_F(KeySearchTest, TheBuiltListAndTheModelMarkTheirWords) {
   successors.iLowest = 0;
   successors.cursors[0] = {1, 0.0f, 0, 3, nullptr, 1, 0};
   successors.cursors[1] = {1, 0.0f, 0, 2, nullptr, 1, 0};
+  successors.dwFirstPending = 0;  // as setting up the cursors leaves it
   st()->dwListWordPosition = 0;
   st()->dwListWordCurrent = 4;
   SelLstWord word = Word(u"and");

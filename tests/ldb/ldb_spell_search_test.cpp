@@ -113,3 +113,39 @@ TEST_F(SpellSearchTest, RowsKeptFromTheWordBeforeScoreLikeAFullComputation) {
     EXPECT_TRUE(FiguresOf(*Find(found[i])) == together[i]);
   }
 }
+
+// Without edits the scorer aligns a word that needs nothing passed over position by
+// position; it must score every word as its full tables score it.
+TEST_F(SpellSearchTest, WordsWithoutEditsScoreAsTheFullTablesScoreThem) {
+  const Words words = {u"the",  u"then", u"rge",  u"thereof", u"thy",
+                       u"th",   u"t'he", u"rgw",  u"tie",     u"theme"};
+  Load(words);
+  Keys({u"tr", u"hg", u"ew"});
+  info()->symbs[1].alts[1].flag = 1;  // g: a flagged alternative
+  u32 kept = 0;
+  for (u8 flags : {kSpell, (u8)(kSpell | LX5AWSearchFreeCharacters)}) {
+    SCOPED_TRACE(flags);
+    ASSERT_EQ(_LX5AWSearchSessionStart(h(), 0, 3, 0, flags), LX5_OK);
+    ASSERT_EQ(st()->bAllowedEdits, 0);
+    _LX5AWLdbPrepareAllowedSets(st(), 0, 3, 1);
+    for (const std::u16string &text : words) {
+      SCOPED_TRACE(std::string(text.begin(), text.end()));
+      u16 indices[LdbMaxStreams] = {};
+      for (size_t i = 0; i < text.size(); ++i) indices[i] = _LX5AWLdbCharIndex(st(), text[i]);
+      SelLstWord tables = Word(text);
+      SelLstWord direct = Word(text);
+      const LX5STATUS a = _LX5AWWordSpellMatch(h(), &tables, 0, 3);
+      const LX5STATUS b = _LX5AWWordSpellMatchOnSets(h(), &direct, indices, 0, 3);
+      ASSERT_EQ(a, b);
+      if (a != LX5_OK) continue;
+      ++kept;
+      tables.fMatchScoreRaw = tables.fMatchScore;
+      direct.fMatchScoreRaw = direct.fMatchScore;
+      EXPECT_TRUE(FiguresOf(tables) == FiguresOf(direct));
+      EXPECT_EQ(tables.bFlaggedMatchCount, direct.bFlaggedMatchCount);
+      EXPECT_EQ(tables.bTranspositionCount, direct.bTranspositionCount);
+    }
+    _LX5AWSearchSessionEnd(h());
+  }
+  EXPECT_GT(kept, 6u);
+}

@@ -211,6 +211,39 @@ TEST_F(WordIndexTest, LookupsMatchTheStreams) {
   EXPECT_EQ(walks.indexed, walks.runs);
 }
 
+// The hand-out tests a match against the list by the key the index keeps for its word, so
+// that key must be the list's key of the word's own spelling, for every word, and its mark
+// must say whether the spelling holds a character that is not a letter (the apostrophe).
+TEST_F(WordIndexTest, EveryWordKeepsTheListKeyOfItsSpelling) {
+  std::mt19937 rng(17);
+  LoadWords(RandomWords(rng, 1500, 12), 16);
+  ASSERT_TRUE(Indexed());
+  const LdbWordIndex &index = st()->ldb.wordIndex.slot[st()->ldb.wordIndex.bActive - 1];
+  LdbAllowedSets &sets = st()->ldb.sets;
+  sets.wSegmentLength = 0;
+  sets.bPrepared = 0;
+  sets.bCorrection = 0;
+  st()->wMinWordLength = 0;
+  st()->ldb.wordIndex.bStreamWalkOnly = 1;
+  u16 letters[LdbMaxSegment] = {};
+  u16 length = 0;
+  u32 words = 0;
+  _LX5AWLdbStartStreamSearch(h(), letters, &length, LdbMaxSegment, 0);
+  u32 marked = 0;
+  for (; !st()->ldb.output.bEnd; _LX5AWLdbNextMatch(h()), ++words) {
+    const u32 w = st()->ldb.output.dwWordNumber;
+    const std::u16string spelling((const char16_t *)letters, length);
+    const bool apostrophe = spelling.find(u'\'') != std::u16string::npos;
+    ASSERT_EQ(index.wWordKey[w] & (LdbKeyFreeBit - 1), _LX5AWSelLstWordKey(letters, length))
+        << "word " << w;
+    ASSERT_EQ((index.wWordKey[w] & LdbKeyFreeBit) != 0, apostrophe) << "word " << w;
+    if (apostrophe) ++marked;
+  }
+  st()->ldb.wordIndex.bStreamWalkOnly = 0;
+  EXPECT_EQ(words, index.dwWordCount);
+  EXPECT_GT(marked, 0u);
+}
+
 TEST_F(WordIndexTest, TwoLanguagesKeepTheirIndexesAndAThirdReplacesTheOlder) {
   std::mt19937 rng(5);
   engine_.AddLanguage(7, RandomWords(rng, 300, 8));
