@@ -48,15 +48,19 @@ i32 bandedStrokeAlignment(const u8 *prototypeStroke, const u8 *inputStroke, i32 
     return HwrStrokeRefused;
   }
   *done = 1;
-  u8 v[kStrokeCodes + 1];
-  for (i32 j = 1; j <= m; ++j) {
-    v[j] = rotate && angle != 0 ? rotatePointCode(prototypeStroke[j], angle, centre)
-                                : prototypeStroke[j];
+  // The prototype's codes, turned when asked: v[1] .. v[m].
+  u8 turned[kStrokeCodes + 1];
+  const u8 *v = prototypeStroke;
+  if (rotate && angle != 0) {
+    for (i32 j = 1; j <= m; ++j) turned[j] = rotatePointCode(prototypeStroke[j], angle, centre);
+    v = turned;
   }
   const u8 *u = inputStroke + 1 + from;
 
   // Cell k of row j stands for input code i = k + j - 1 - h; cells never written hold 9999.
-  u32 row[kMaxBand], next[kMaxBand];
+  // Two rows take turns: the one just filled becomes the previous one.
+  u32 rows[2][kMaxBand];
+  u32 *row = rows[0], *next = rows[1];
   for (i32 k = 0; k < band; ++k) row[k] = HwrNoMatchScore;
   if (start >= 0) {
     // Code start is already matched with the previous prototype code, which may absorb a
@@ -67,21 +71,26 @@ i32 bandedStrokeAlignment(const u8 *prototypeStroke, const u8 *inputStroke, i32 
   }
   for (i32 j = 1; j <= m; ++j) {
     for (i32 k = 0; k < band; ++k) next[k] = HwrNoMatchScore;
-    const i32 first = j - 1 - h > 0 ? j - 1 - h : 0;
-    const i32 end = length < h + j ? length : h + j;
+    i32 first = j - 1 - h > 0 ? j - 1 - h : 0;
+    i32 end = length < h + j ? length : h + j;
+    // Cells past the band are never written: the row stops at the band's last cell.
+    if (end > band + j - 1 - h) end = band + j - 1 - h;
+    // u[i] - offset - v[j] as a table index.
+    const u32 base = (u32)0 - (u32)offset - v[j];
+    if (j == 1 && first == 0 && first < end) {
+      next[h] = gridDistanceAt(u[0] + base);  // the first codes pair up
+      first = 1;
+    }
     for (i32 i = first; i < end; ++i) {
       const i32 k = i - j + 1 + h;
-      if (k >= band) break;
-      if (j == 1 && i == 0) {
-        next[k] = CodeCost(u[0], offset, v[1]);
-        continue;
-      }
       u32 best = row[k];
       if (k > 0) best = Smaller(best, next[k - 1]);
       if (k < band - 1) best = Smaller(best, row[k + 1]);
-      next[k] = best + CodeCost(u[i], offset, v[j]);
+      next[k] = best + gridDistanceAt(u[i] + base);
     }
-    for (i32 k = 0; k < band; ++k) row[k] = next[k];
+    u32 *filled = next;
+    next = row;
+    row = filled;
   }
 
   // The best alignment of the whole prototype stroke with a beginning of the input.
