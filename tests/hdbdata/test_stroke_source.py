@@ -60,11 +60,12 @@ class Priors(unittest.TestCase):
         classes = stroke_source.prior_classes(weights)
         self.assertEqual(classes[chr(0x4E00 + 1)], 15)
         self.assertEqual(classes[chr(0x4E00 + full)], 15)
-        self.assertEqual(classes[chr(0x4E00 + (full + least) // 2)],
-                         round((15 + stroke_source.LEAST_PRIOR) / 2))
         self.assertEqual(classes[chr(0x4E00 + least)], stroke_source.LEAST_PRIOR)
         self.assertEqual(classes[chr(0x4E00 + least + 100)], stroke_source.LEAST_PRIOR)
-        self.assertTrue(all(stroke_source.LEAST_PRIOR <= c <= 15 for c in classes.values()))
+        # In between, the lighter never of a more favoured class than the heavier.
+        by_rank = [classes[chr(0x4E00 + r)] for r in range(1, least + 500)]
+        self.assertEqual(by_rank, sorted(by_rank, reverse=True))
+        self.assertTrue(all(stroke_source.LEAST_PRIOR <= c <= 15 for c in by_rank))
         # Fewer characters than the first rank: all are among the most frequent.
         few = stroke_source.prior_classes({"一": 5, "丁": 3, "七": 1})
         self.assertEqual(set(few.values()), {15})

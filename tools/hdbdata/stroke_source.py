@@ -58,12 +58,12 @@ UNIHAN_FIELDS = {"kGB0", "kBigFive", "kHKSCS", "kHKGlyph"}
 
 # Prior classes by weight: characters as heavy as the one of this rank or heavier are of the
 # most favoured class 15; the classes fall with the weight down to LEAST_PRIOR at the second
-# rank. The recognition scores of the rarest characters grow by (15 - class) / 150, 1.3 %:
+# rank. The recognition scores of the rarest characters grow by (15 - class) / 150, 0.7 %:
 # enough to rank the frequent of two characters written alike first, not to hide a rare
 # character written well.
 PRIOR_FULL_RANK = 1000
 PRIOR_LEAST_RANK = 6000
-LEAST_PRIOR = 13
+LEAST_PRIOR = 14
 
 
 def read_unihan(folder, files=UNIHAN_FILES, wanted=UNIHAN_FIELDS):
