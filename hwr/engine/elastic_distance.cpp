@@ -182,10 +182,22 @@ struct Band {
     memcpy(old, cells, sizeof(old));
     const i32 first = shift - j > 0 ? shift - j : 0;
     const i32 last = n - 1 - j + shift < kCells - 1 ? n - 1 - j + shift : kCells - 1;
-    for (i32 k = 0; k < first && k < kCells; ++k) cells[k] = HwrNoMatchScore;
     // input[i] - offset - code for i = j + k - shift, as a table index.
     const u8 *row = input + (j - shift);
     const u32 base = (u32)0 - (u32)offset - code;
+    if (!kPenalties && first == 0 && last == kCells - 1) {
+      // The rows between the ends: every cell inside the input, written out.
+      u32 c = Smaller(old[0], old[1]) + gridDistanceAt(row[0] + base);
+      cells[0] = c;
+      for (i32 k = 1; k < kCells - 1; ++k) {
+        c = Smaller(Smaller(old[k + 1], c), old[k]) + gridDistanceAt(row[k] + base);
+        cells[k] = c;
+      }
+      // The last cell has no cell beyond it in the row before: 9999 stands for it.
+      cells[kCells - 1] = Smaller(Smaller(HwrNoMatchScore, c), old[kCells - 1]) + gridDistanceAt(row[kCells - 1] + base);
+      return;
+    }
+    for (i32 k = 0; k < first && k < kCells; ++k) cells[k] = HwrNoMatchScore;
     for (i32 k = first; k <= last; ++k) {
       u32 diagonal = old[k];
       u32 best = k < kCells - 1 ? old[k + 1] : HwrNoMatchScore;  // the prototype moves on

@@ -121,9 +121,11 @@ u8 directionCode(u8 from, u8 to);
 u32 elasticShapeDistance(VarnekShapeRecord *input, const VarnekShapeRecord *prototype, i32 offset,
                          u32 bound, bool directions, bool strokePenalties, bool rotate,
                          VarnekRecognizerState *state);
-// Stroke by stroke in writing order.
+// Stroke by stroke in writing order. With a bound, a sum that reaches it stops there and
+// answers 9999: the caller has no use for it.
 u32 matchStrokesInOrder(const VarnekShapeRecord *input, const VarnekShapeRecord *prototype,
-                        i32 offset, bool rotate, const VarnekBoundDatabase *db);
+                        i32 offset, bool rotate, const VarnekBoundDatabase *db,
+                        u32 bound = HwrNoMatchScore);
 // Strokes in any order, one input stroke covering one or more consecutive prototype strokes;
 // order receives the 1-based input stroke of each prototype stroke.
 u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,

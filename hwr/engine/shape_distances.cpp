@@ -120,7 +120,8 @@ u32 scorePrototype(VarnekShapeRecord *input, VarnekShapeRecord *prototype, u32 l
   const i32 offset = meanOffsetCode(input, prototype);
   u32 e;
   if (N < 2 || M < N || !IsChineseCharacter(c) || !MatchedInAnyOrder(c, M)) {
-    if (raw) return Smaller(matchStrokesInOrder(input, prototype, offset, false, db), HwrNoMatchScore);
+    // A score of the limit or more changes nothing in the list: the sums stop there.
+    if (raw) return Smaller(matchStrokesInOrder(input, prototype, offset, false, db, limit), HwrNoMatchScore);
     if (N > M + 2) return HwrNoMatchScore;
     const u32 p = PointPenalty(n, m) + (M < N ? kStrokePenalty : 0);
     // Every distance below adds p: such a prototype cannot enter the list.
@@ -129,16 +130,18 @@ u32 scorePrototype(VarnekShapeRecord *input, VarnekShapeRecord *prototype, u32 l
     if (IsChineseCharacter(c) || IsHangulSyllable(c) || N > kManyStrokes)
       e = elasticShapeDistance(input, prototype, offset, limit - p, false, false, false, state) + p;
     if (M == N) {
+      // The stroke routes count only below the distance and the limit.
+      const u32 below = Smaller(e, limit);
       u32 g = HwrNoMatchScore;
       if (N >= kPairedStrokesFrom && N <= kPairedStrokesTo) {
-        if (limit > kStrokePenalty + p) {
-          const u32 bound = limit - kStrokePenalty - p;
+        if (below > kStrokePenalty + p) {
+          const u32 bound = below - kStrokePenalty - p;
           g = p + kStrokePenalty +
               Smaller(shapeAlignmentCost(input, N, prototype, M, offset, bound, db),
                       shapeAlignmentCost(prototype, M, input, N, -offset, bound, db));
         }
-      } else {
-        g = matchStrokesInOrder(input, prototype, offset, false, db) + p;
+      } else if (below > p) {
+        g = matchStrokesInOrder(input, prototype, offset, false, db, below - p) + p;
       }
       e = Smaller(e, g);
     }

@@ -33,6 +33,15 @@ u32 WarpStrokes(const u8 *a, const u8 *b, i32 offset) {
   return row[nb];
 }
 
+// What every warp of the two strokes costs at least: their first codes and their last
+// codes paired (one pair for two one-code strokes); 0 for strokes a warp refuses.
+u32 WarpFloor(const u8 *a, const u8 *b, i32 offset) {
+  const i32 na = a[0], nb = b[0];
+  if (na > kStrokeCodes || nb > kStrokeCodes || na == 0 || nb == 0) return 0;
+  const u32 first = CodeCost(a[1], offset, b[1]);
+  return na == 1 && nb == 1 ? first : first + CodeCost(a[na], offset, b[nb]);
+}
+
 }  // namespace
 
 i32 bandedStrokeAlignment(const u8 *prototypeStroke, const u8 *inputStroke, i32 offset,
@@ -127,6 +136,9 @@ u32 shapeAlignmentCost(const VarnekShapeRecord *a, i32 strokesA, const VarnekSha
     u32 best = 0;
     for (i32 q = 0; q < count; ++q) {
       if (taken[q]) continue;
+      // A warp pairs the first codes and the last: a stroke whose two pairs alone cost as
+      // much as the best so far cannot be the cheaper one.
+      if (chosen >= 0 && WarpFloor(reader.stroke, strokes[q], offset) >= best) continue;
       const u32 cost = WarpStrokes(reader.stroke, strokes[q], offset);
       if (chosen < 0 || cost < best) {
         chosen = q;

@@ -58,7 +58,7 @@ void Keep(StrokeHypothesis *kept, i32 *count, const StrokeHypothesis &h) {
 }  // namespace
 
 u32 matchStrokesInOrder(const VarnekShapeRecord *input, const VarnekShapeRecord *prototype,
-                        i32 offset, bool rotate, const VarnekBoundDatabase *db) {
+                        i32 offset, bool rotate, const VarnekBoundDatabase *db, u32 bound) {
   if (input->strokeCount != prototype->strokeCount) return HwrNoMatchScore;
   i32 angle;
   u8 centre;
@@ -74,6 +74,7 @@ u32 matchStrokesInOrder(const VarnekShapeRecord *input, const VarnekShapeRecord 
     i32 done = 0;
     sum += FullCost(bandedStrokeAlignment(proto.stroke, in.stroke, offset, &prefixCost, &prefixEnd, 0,
                                           -1, &done, kWholeStrokeBand, rotate, angle, centre));
+    if (bound < HwrNoMatchScore && sum >= bound) return HwrNoMatchScore;
   }
   return sum;
 }
