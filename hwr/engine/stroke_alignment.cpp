@@ -42,11 +42,13 @@ u32 WarpFloor(const u8 *a, const u8 *b, i32 offset) {
   return na == 1 && nb == 1 ? first : first + CodeCost(a[na], offset, b[nb]);
 }
 
-}  // namespace
-
-i32 bandedStrokeAlignment(const u8 *prototypeStroke, const u8 *inputStroke, i32 offset,
-                          u32 *prefixCost, u8 *prefixEnd, u8 previousCode, i32 start, i32 *done,
-                          i32 band, bool rotate, i32 angle, u8 centre) {
+// The alignment in a band of a width the compiler knows (the two widths the matchers use)
+// or of any other width.
+template <i32 kBand>
+i32 AlignInBand(const u8 *prototypeStroke, const u8 *inputStroke, i32 offset, u32 *prefixCost,
+                u8 *prefixEnd, u8 previousCode, i32 start, i32 *done, i32 anyBand, bool rotate,
+                i32 angle, u8 centre) {
+  const i32 band = kBand > 0 ? kBand : anyBand;
   const i32 m = prototypeStroke[0];
   const i32 h = band / 2;
   const i32 from = start > 0 ? start : 0;
@@ -115,6 +117,22 @@ i32 bandedStrokeAlignment(const u8 *prototypeStroke, const u8 *inputStroke, i32 
   }
   *prefixEnd = (u8)(from + endAt);
   return length - m < h ? (i32)row[length - m + h] : (i32)HwrNoMatchScore;
+}
+
+
+}  // namespace
+
+i32 bandedStrokeAlignment(const u8 *prototypeStroke, const u8 *inputStroke, i32 offset,
+                          u32 *prefixCost, u8 *prefixEnd, u8 previousCode, i32 start, i32 *done,
+                          i32 band, bool rotate, i32 angle, u8 centre) {
+  if (band == 9)
+    return AlignInBand<9>(prototypeStroke, inputStroke, offset, prefixCost, prefixEnd, previousCode, start, done,
+                          band, rotate, angle, centre);
+  if (band == kMaxBand)
+    return AlignInBand<kMaxBand>(prototypeStroke, inputStroke, offset, prefixCost, prefixEnd, previousCode, start,
+                                 done, band, rotate, angle, centre);
+  return AlignInBand<0>(prototypeStroke, inputStroke, offset, prefixCost, prefixEnd, previousCode, start, done,
+                        band, rotate, angle, centre);
 }
 
 u32 shapeAlignmentCost(const VarnekShapeRecord *a, i32 strokesA, const VarnekShapeRecord *b,

@@ -96,7 +96,9 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
   u8 centre;
   PrototypeTurn(prototype, &angle, &centre);
 
-  StrokeHypothesis kept[kKeptHypotheses], next[kKeptHypotheses];
+  // The kept hypotheses and those of the next step take turns.
+  StrokeHypothesis hypotheses[2][kKeptHypotheses];
+  StrokeHypothesis *kept = hypotheses[0], *next = hypotheses[1];
   memset(&kept[0], 0, sizeof(kept[0]));
   kept[0].freeStrokes = n - 1;
   i32 keptCount = 1;
@@ -110,7 +112,8 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
     i32 wholeCost[kMaxInputStrokes + 1];
     u32 wholePrefix[kMaxInputStrokes + 1];
     u8 wholeEnd[kMaxInputStrokes + 1];
-    bool aligned[kMaxInputStrokes + 1] = {};
+    bool aligned[kMaxInputStrokes + 1];
+    for (i32 u = 1; u <= n; ++u) aligned[u] = false;
     i32 nextCount = 0;
     for (i32 u = 1; u <= n; ++u) {
       for (i32 hi = 0; hi < keptCount; ++hi) {
@@ -170,7 +173,9 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
       }
     }
     if (nextCount == 0) return HwrNoMatchScore;
-    for (i32 i = 0; i < nextCount; ++i) kept[i] = next[i];
+    StrokeHypothesis *made = next;
+    next = kept;
+    kept = made;
     keptCount = nextCount;
   }
   memcpy(order, kept[0].inputOf, (size_t)prototypeStrokes);
