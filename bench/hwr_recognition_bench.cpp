@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
-#include <time.h>
 #include <vector>
 
-#include "hwr_input_modes.h"
-#include "ink_session.h"
+#include "hwr_bench_session.h"
 #include "stroke_source.h"
 
 namespace {
@@ -40,13 +36,6 @@ struct Tally {
   }
 };
 
-// The thread's processor time: on a shared machine, what the recognition itself took.
-double CpuMilliseconds() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
-}
-
 const size_t kNotFound = (size_t)-1;
 
 bool IsHan(uint16_t c) { return c >= 0x3400 && c <= 0x9FFF; }
@@ -67,19 +56,13 @@ int main(int argc, char **argv) {
   }
   const HwrInputMode *mode = findHwrInputMode(modeName);
   if (mode == nullptr || sourcePath.empty() || argc % 2 == 0) return fprintf(stderr, "%s\n", kUsage), 1;
-  if (databasePath.empty()) databasePath = hwrDatabasePath(*mode);
-
   kv4hdb::StrokeSource source;
-  const std::string error = kv4hdb::ReadStrokeSource(sourcePath, &source);
+  std::string error = kv4hdb::ReadStrokeSource(sourcePath, &source);
   if (!error.empty()) return fprintf(stderr, "%s\n", error.c_str()), 1;
-  std::ifstream in(databasePath, std::ios::binary);
-  const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (image.empty()) return fprintf(stderr, "cannot read %s\n", databasePath.c_str()), 1;
-
-  VarnekSessionSettings selection = {};
-  selectHwrInputMode(*mode, &selection);
-  kv4hdb::InkSession session(image.data(), (uint32_t)image.size(), selection.selection);
-  if (session.status() != VARNEK_OK) return fprintf(stderr, "session start: %d\n", session.status()), 1;
+  HwrBenchSession bench;
+  error = OpenHwrBenchSession(*mode, databasePath, &bench);
+  if (!error.empty()) return fprintf(stderr, "%s\n", error.c_str()), 1;
+  kv4hdb::InkSession &session = *bench.session;
 
   // One writing of each character: its first glyph in the source.
   std::map<uint16_t, const kv4hdb::SourceGlyph *> glyphs;
@@ -112,7 +95,7 @@ int main(int argc, char **argv) {
   std::sort(times.begin(), times.end());
   const double median = times.empty() ? 0.0 : times[times.size() / 2];
   printf("%s: %s, %zu bytes; %zu characters, every %ld written %ld times\n", mode->name,
-         databasePath.c_str(), image.size(), glyphs.size(), every, writings);
+         bench.path.c_str(), bench.image.size(), glyphs.size(), every, writings);
   han.Print("Chinese characters");
   other.Print("letters, digits, marks");
   Tally all = han;

@@ -17,20 +17,11 @@ constexpr u8 GridDistance(i32 index) {
   return (u8)(squared > 255 ? 255 : squared);
 }
 
-struct GridDistanceTable {
-  u8 entries[512];
-};
-
-constexpr GridDistanceTable MakeGridDistanceTable() {
-  GridDistanceTable table = {};
+constexpr HwrGridDistanceTable MakeGridDistanceTable() {
+  HwrGridDistanceTable table = {};
   for (i32 i = 0; i < 512; ++i) table.entries[i] = GridDistance(i);
   return table;
 }
-
-constexpr GridDistanceTable kGridDistance = MakeGridDistanceTable();
-static_assert(kGridDistance.entries[9] == 50 && kGridDistance.entries[15] == 2 &&
-                  kGridDistance.entries[8] == 64 && kGridDistance.entries[16] == 1,
-              "the grid distance table reads differences as rows and columns");
 
 // Moves the reader onto a stroke: past the ends of components and of empty alternatives,
 // into components met on the way. The reader's checks make every reference land inside the
@@ -78,9 +69,10 @@ const u8 *componentRecord(const u8 *reference, const VarnekBoundDatabase *db, co
   return record != 0 ? db->image + record : nullptr;
 }
 
-u8 squaredGridDistance(u8 a, u8 b) { return kGridDistance.entries[((u32)a - b) & 0x1FF]; }
-
-u8 gridDistanceAt(u32 difference) { return kGridDistance.entries[difference & 0x1FF]; }
+extern const HwrGridDistanceTable kGridDistance = MakeGridDistanceTable();
+static_assert(MakeGridDistanceTable().entries[9] == 50 && MakeGridDistanceTable().entries[15] == 2 &&
+                  MakeGridDistanceTable().entries[8] == 64 && MakeGridDistanceTable().entries[16] == 1,
+              "the grid distance table reads differences as rows and columns");
 
 void beginShapeReader(const u8 *shape, VarnekShapeReader *reader, const VarnekBoundDatabase *db) {
   reader->resume = nullptr;
@@ -114,6 +106,26 @@ void measureShape(VarnekShapeRecord *shape, const VarnekBoundDatabase *db) {
   shape->sumX = 0;
   shape->sumY = 0;
   shape->layoutTag = 0;
+  if (shape->shape == nullptr) return;
+  // Most shapes hold plain strokes alone: walked directly, without the reader.
+  i32 strokes = 0, points = 0, sumX = 0, sumY = 0;
+  const u8 *at = shape->shape + 1, *end = shape->shape + shape->shape[0];
+  for (; at < end && *at < HdbFirstComponentCode; at += 1 + *at) {
+    const i32 count = *at;
+    ++strokes;
+    points += count;
+    for (i32 i = 1; i <= count; ++i) {
+      sumX += pointCodeX(at[i]);
+      sumY += pointCodeY(at[i]);
+    }
+  }
+  if (at >= end) {
+    shape->strokeCount = strokes;
+    shape->pointCount = points;
+    shape->sumX = sumX;
+    shape->sumY = sumY;
+    return;
+  }
   VarnekShapeReader reader;
   for (beginShapeReader(shape->shape, &reader, db); reader.stroke != nullptr;
        nextShapeStroke(&reader, db)) {

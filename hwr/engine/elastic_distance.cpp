@@ -174,34 +174,92 @@ struct Band {
     }
   }
 
+  // Cells outside the input hold 9999; the others take the cheapest way in. Without stroke
+  // penalties (the first pass over a cluster) the row needs no look at the strokes.
+  template <bool kPenalties>
   void NextRow(i32 j, u8 code, bool prototypeStart, u32 *cells) const {
     u32 old[kCells];
     memcpy(old, cells, sizeof(old));
-    for (i32 k = 0; k < kCells; ++k) {
-      const i32 i = j + k - shift;
-      if (i < 0 || i >= n) {
-        cells[k] = HwrNoMatchScore;
-        continue;
+    const i32 first = shift - j > 0 ? shift - j : 0;
+    const i32 last = n - 1 - j + shift < kCells - 1 ? n - 1 - j + shift : kCells - 1;
+    // input[i] - offset - code for i = j + k - shift, as a table index.
+    const u8 *row = input + (j - shift);
+    const u32 base = (u32)0 - (u32)offset - code;
+    if (!kPenalties && first == 0 && last == kCells - 1) {
+      // The rows between the ends: every cell inside the input, written out.
+      u32 c = Smaller(old[0], old[1]) + gridDistanceAt(row[0] + base);
+      cells[0] = c;
+      for (i32 k = 1; k < kCells - 1; ++k) {
+        c = Smaller(Smaller(old[k + 1], c), old[k]) + gridDistanceAt(row[k] + base);
+        cells[k] = c;
       }
+      // The last cell has no cell beyond it in the row before: 9999 stands for it.
+      cells[kCells - 1] = Smaller(Smaller(HwrNoMatchScore, c), old[kCells - 1]) + gridDistanceAt(row[kCells - 1] + base);
+      return;
+    }
+    for (i32 k = 0; k < first && k < kCells; ++k) cells[k] = HwrNoMatchScore;
+    for (i32 k = first; k <= last; ++k) {
       u32 diagonal = old[k];
       u32 best = k < kCells - 1 ? old[k + 1] : HwrNoMatchScore;  // the prototype moves on
       if (k > 0) {
         u32 across = cells[k - 1];  // the input moves on
-        if (penalties && i > 0 && inputStarts[i] != 0) {
-          if (gridDistanceAt((u32)input[i] - input[i - 1]) >= kNearPoints) across += kStrokeStartPenalty;
-          if (!prototypeStart) diagonal += kStrokeStartPenalty;
+        if (kPenalties) {
+          const i32 i = j + k - shift;
+          if (i > 0 && inputStarts[i] != 0) {
+            if (gridDistanceAt((u32)input[i] - input[i - 1]) >= kNearPoints) across += kStrokeStartPenalty;
+            if (!prototypeStart) diagonal += kStrokeStartPenalty;
+          }
         }
         best = Smaller(best, across);
       }
-      cells[k] = Smaller(best, diagonal) + Cost(i, code);
+      cells[k] = Smaller(best, diagonal) + gridDistanceAt(row[k] + base);
     }
+    for (i32 k = last + 1 > first ? last + 1 : first; k < kCells; ++k) cells[k] = HwrNoMatchScore;
   }
 
   void Step(i32 j, const u8 *codes, const u8 *starts, u32 *cells) const {
     if (j == 0) FirstRow(codes[0], cells);
-    else NextRow(j, codes[j], starts[j] != 0, cells);
+    else if (penalties) NextRow<true>(j, codes[j], starts[j] != 0, cells);
+    else NextRow<false>(j, codes[j], starts[j] != 0, cells);
   }
 };
+
+// True for a shape of plain strokes alone, no component among them.
+bool PlainStrokes(const u8 *shape) {
+  for (const u8 *at = shape + 1, *end = shape + shape[0]; at < end; at += 1 + *at) {
+    if (*at >= HdbFirstComponentCode) return false;
+  }
+  return true;
+}
+
+// The distance of a prototype of plain strokes without stroke penalties, its m codes read
+// straight from its strokes as the alignment reaches them instead of laid out first: the
+// same band, rows and pruning as below.
+u32 PlainDistance(const u8 *input, i32 n, const u8 *shape, i32 m, i32 offset, u32 bound) {
+  const i32 d = n - m;
+  const Band band = {input, nullptr, n, kCentreCell - d / 2, offset, false};
+  const u8 *stroke = shape + 1;
+  i32 left = 0;  // codes of the stroke at stroke still to come
+  u32 cells[kCells];
+  for (i32 j = 0; j < m; ++j) {
+    while (left == 0) {
+      left = *stroke;
+      ++stroke;
+    }
+    const u8 code = *stroke++;
+    --left;
+    if (j == 0) {
+      band.FirstRow(code, cells);
+      continue;
+    }
+    band.NextRow<false>(j, code, false, cells);
+    if (j <= kPruneFrom) continue;
+    u32 least = cells[0];
+    for (i32 k = 1; k < kCells; ++k) least = Smaller(least, cells[k]);
+    if ((uint64_t)(bound * (u32)(m + j + 1)) < (uint64_t)least * (uint64_t)(2 * m)) return HwrNoMatchScore;
+  }
+  return cells[band.shift + d];
+}
 
 }  // namespace
 
@@ -247,8 +305,10 @@ u32 elasticShapeDistance(VarnekShapeRecord *input, const VarnekShapeRecord *prot
     LayOutInput(input, buffer);
     input->layoutTag = (u8)m;
   }
-  LayOutPrototype(prototype, m, &state->db, buffer);
   const i32 angle = angleDifference(prototype->derotationMean, prototype->rotation);
+  if (!directions && !strokePenalties && !(rotate && angle != 0) && PlainStrokes(prototype->shape))
+    return PlainDistance(buffer->scoring.inputCodes, n, prototype->shape, m, offset, bound);
+  LayOutPrototype(prototype, m, &state->db, buffer);
   if (rotate && angle != 0) {
     const i32 cx = prototype->sumX / m, cy = prototype->sumY / m;
     RotatePrototype(buffer, m, angle, (u8)((cx < 15 ? cx : 15) | (cy < 15 ? cy : 15) << 4));
@@ -275,7 +335,9 @@ u32 elasticShapeDistance(VarnekShapeRecord *input, const VarnekShapeRecord *prot
         if (j <= kPruneFrom) continue;
         u32 least = cells[0];
         for (i32 k = 1; k < kCells; ++k) least = Smaller(least, cells[k]);
-        if (least > bound * (u32)(m + j + 1) / (u32)m / 2) return HwrNoMatchScore;
+        // least > bound (m + j + 1) / m / 2, the divisions truncating (unsigned 32 bits),
+        // holds exactly when bound (m + j + 1) < least 2m: the test without dividing.
+        if ((uint64_t)(bound * (u32)(m + j + 1)) < (uint64_t)least * (uint64_t)(2 * m)) return HwrNoMatchScore;
       }
     } else {
       // Each alternative from the cells before the component; then the best of them.

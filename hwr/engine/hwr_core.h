@@ -48,9 +48,14 @@ const u8 *componentRecord(const u8 *reference, const VarnekBoundDatabase *db, co
 inline i32 pointCodeX(u8 code) { return code & 15; }
 inline i32 pointCodeY(u8 code) { return code >> 4; }
 
-// The squared grid distance of two point codes, and the table entry of a 9-bit difference.
-u8 squaredGridDistance(u8 a, u8 b);
-u8 gridDistanceAt(u32 difference);
+// The squared grid distance of two point codes, and the table entry of a 9-bit difference:
+// inline, as the distances look entries up for every pair of points they compare.
+typedef struct HwrGridDistanceTable {
+  u8 entries[512];
+} HwrGridDistanceTable;
+extern const HwrGridDistanceTable kGridDistance;
+inline u8 squaredGridDistance(u8 a, u8 b) { return kGridDistance.entries[((u32)a - b) & 0x1FF]; }
+inline u8 gridDistanceAt(u32 difference) { return kGridDistance.entries[difference & 0x1FF]; }
 
 // Stroke and point counts and the sums of the x and y nibbles of a shape; layoutTag = 0.
 void measureShape(VarnekShapeRecord *shape, const VarnekBoundDatabase *db);
@@ -116,9 +121,11 @@ u8 directionCode(u8 from, u8 to);
 u32 elasticShapeDistance(VarnekShapeRecord *input, const VarnekShapeRecord *prototype, i32 offset,
                          u32 bound, bool directions, bool strokePenalties, bool rotate,
                          VarnekRecognizerState *state);
-// Stroke by stroke in writing order.
+// Stroke by stroke in writing order. With a bound, a sum that reaches it stops there and
+// answers 9999: the caller has no use for it.
 u32 matchStrokesInOrder(const VarnekShapeRecord *input, const VarnekShapeRecord *prototype,
-                        i32 offset, bool rotate, const VarnekBoundDatabase *db);
+                        i32 offset, bool rotate, const VarnekBoundDatabase *db,
+                        u32 bound = HwrNoMatchScore);
 // Strokes in any order, one input stroke covering one or more consecutive prototype strokes;
 // order receives the 1-based input stroke of each prototype stroke.
 u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,

@@ -17,6 +17,9 @@ void Place(u16 character, i32 position, VarnekRecognizerState *state) {
 
 // Words written with the speech radical 讠 and with the water radical 氵 differ in the
 // second and third strokes: the dot and hook of 讠 against the two dots and rising stroke.
+// A second stroke of two points above a third that starts lower is 氵's: a top 讠 gives
+// way to its 氵 partner; a top 氵 gives way to its 讠 partner only when that second
+// stroke runs down more than three rows, as 讠's hook drawn as one line does, not a dot.
 void ApplyRadicalRule(const VarnekShapeRecord *shape, VarnekRecognizerState *state) {
   if (shape->strokeCount <= 3) return;
   const u16 top = Top(state);
@@ -46,7 +49,7 @@ void ApplyRadicalRule(const VarnekShapeRecord *shape, VarnekRecognizerState *sta
     if (pointCodeY(strokeCode(s2, 1)) < pointCodeY(strokeCode(s[2], 1))) {
       if (speechOnTop && pointCodeX(strokeCode(s[3], 1)) >= 6) {
         promoteCandidate(pair->second, state);
-      } else if (!speechOnTop && pointCodeY(strokeCode(s2, s2[0])) - pointCodeY(strokeCode(s2, 1)) <= 3) {
+      } else if (!speechOnTop && pointCodeY(strokeCode(s2, s2[0])) - pointCodeY(strokeCode(s2, 1)) > 3) {
         promoteCandidate(pair->first, state);
       }
     }

@@ -75,8 +75,10 @@ u32 RescoreDistance(VarnekShapeRecord *input, VarnekShapeRecord *prototype, bool
 }
 
 // How far the ink's place and size in the box lie from what the prototype's size class
-// expects; 0 without a box, for ink outside it, and for user allographs.
-uint64_t PositionTerm(const VarnekShapeRecord *prototype, const VarnekBox &box, const VarnekBox &ink) {
+// expects; 0 without a box, for ink outside it, and for user allographs. The size counts
+// unless sizeCounts is false: for a small mark written small, whose size says nothing.
+uint64_t PositionTerm(const VarnekShapeRecord *prototype, const VarnekBox &box, const VarnekBox &ink,
+                      bool sizeCounts) {
   const i32 H = box.height;
   if (H == 0 || prototype->prototypeIndex >= HwrPrototypeIndexLimit) return 0;
   if (ink.x < box.x || ink.y < box.y || ink.x + ink.width > box.x + box.width ||
@@ -88,7 +90,7 @@ uint64_t PositionTerm(const VarnekShapeRecord *prototype, const VarnekBox &box, 
   if (!classExtent(prototype->boxClass, (u32)B, (2 * ink.y + ink.height) / 2, &top, &height)) return 0;
   const int64_t shift = (int64_t)(top - (box.y + H / 10)) * 32 / B;
   uint64_t o = (uint64_t)(shift * shift);
-  if ((prototype->styleFlags & HwrSmallMark) == 0) {
+  if (sizeCounts) {
     const int64_t size = ink.width > 3 * ink.height ? ink.width : ink.height;
     o += (uint64_t)((size - height) * (size - height) * 64 / ((int64_t)B * B)) * 2;
   }
@@ -118,7 +120,8 @@ u32 scorePrototype(VarnekShapeRecord *input, VarnekShapeRecord *prototype, u32 l
   const i32 offset = meanOffsetCode(input, prototype);
   u32 e;
   if (N < 2 || M < N || !IsChineseCharacter(c) || !MatchedInAnyOrder(c, M)) {
-    if (raw) return Smaller(matchStrokesInOrder(input, prototype, offset, false, db), HwrNoMatchScore);
+    // A score of the limit or more changes nothing in the list: the sums stop there.
+    if (raw) return Smaller(matchStrokesInOrder(input, prototype, offset, false, db, limit), HwrNoMatchScore);
     if (N > M + 2) return HwrNoMatchScore;
     const u32 p = PointPenalty(n, m) + (M < N ? kStrokePenalty : 0);
     // Every distance below adds p: such a prototype cannot enter the list.
@@ -127,16 +130,18 @@ u32 scorePrototype(VarnekShapeRecord *input, VarnekShapeRecord *prototype, u32 l
     if (IsChineseCharacter(c) || IsHangulSyllable(c) || N > kManyStrokes)
       e = elasticShapeDistance(input, prototype, offset, limit - p, false, false, false, state) + p;
     if (M == N) {
+      // The stroke routes count only below the distance and the limit.
+      const u32 below = Smaller(e, limit);
       u32 g = HwrNoMatchScore;
       if (N >= kPairedStrokesFrom && N <= kPairedStrokesTo) {
-        if (limit > kStrokePenalty + p) {
-          const u32 bound = limit - kStrokePenalty - p;
+        if (below > kStrokePenalty + p) {
+          const u32 bound = below - kStrokePenalty - p;
           g = p + kStrokePenalty +
               Smaller(shapeAlignmentCost(input, N, prototype, M, offset, bound, db),
                       shapeAlignmentCost(prototype, M, input, N, -offset, bound, db));
         }
-      } else {
-        g = matchStrokesInOrder(input, prototype, offset, false, db) + p;
+      } else if (below > p) {
+        g = matchStrokesInOrder(input, prototype, offset, false, db, below - p) + p;
       }
       e = Smaller(e, g);
     }
@@ -162,12 +167,16 @@ u32 rescoreCandidate(VarnekShapeRecord *input, VarnekShapeRecord *prototype,
   const bool rotate = state->rotationLimit > 0;
 
   u32 g = Smaller(RescoreDistance(input, prototype, rotate, box, state), HwrNoMatchScore);
+  // A small mark written small matches on a tenth of its distance and whatever its size;
+  // written large (a line across the box) it is judged by its size like any character.
+  bool smallMarkWrittenSmall = false;
   if ((prototype->styleFlags & HwrSmallMark) != 0) {
     const i32 inkWidth = input->inkMaxX - input->inkMinX, inkHeight = input->inkMaxY - input->inkMinY;
     const i32 extent = inkWidth > inkHeight ? inkWidth : inkHeight;
-    if (extent <= work->minInkHeight || 45 * extent / 4 < box.height) g /= 10;
+    smallMarkWrittenSmall = extent <= work->minInkHeight || 45 * extent / 4 < box.height;
+    if (smallMarkWrittenSmall) g /= 10;
   }
-  const uint64_t o = PositionTerm(prototype, box, work->inkBoxes[symbol]);
+  const uint64_t o = PositionTerm(prototype, box, work->inkBoxes[symbol], !smallMarkWrittenSmall);
   if (input->pointCount < 1) return HwrNoMatchScore;
   uint64_t score = (g + o) * 100 / (uint64_t)input->pointCount;
   if (state->rotationLimit >= 1) {

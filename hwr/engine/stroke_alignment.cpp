@@ -33,11 +33,22 @@ u32 WarpStrokes(const u8 *a, const u8 *b, i32 offset) {
   return row[nb];
 }
 
-}  // namespace
+// What every warp of the two strokes costs at least: their first codes and their last
+// codes paired (one pair for two one-code strokes); 0 for strokes a warp refuses.
+u32 WarpFloor(const u8 *a, const u8 *b, i32 offset) {
+  const i32 na = a[0], nb = b[0];
+  if (na > kStrokeCodes || nb > kStrokeCodes || na == 0 || nb == 0) return 0;
+  const u32 first = CodeCost(a[1], offset, b[1]);
+  return na == 1 && nb == 1 ? first : first + CodeCost(a[na], offset, b[nb]);
+}
 
-i32 bandedStrokeAlignment(const u8 *prototypeStroke, const u8 *inputStroke, i32 offset,
-                          u32 *prefixCost, u8 *prefixEnd, u8 previousCode, i32 start, i32 *done,
-                          i32 band, bool rotate, i32 angle, u8 centre) {
+// The alignment in a band of a width the compiler knows (the two widths the matchers use)
+// or of any other width.
+template <i32 kBand>
+i32 AlignInBand(const u8 *prototypeStroke, const u8 *inputStroke, i32 offset, u32 *prefixCost,
+                u8 *prefixEnd, u8 previousCode, i32 start, i32 *done, i32 anyBand, bool rotate,
+                i32 angle, u8 centre) {
+  const i32 band = kBand > 0 ? kBand : anyBand;
   const i32 m = prototypeStroke[0];
   const i32 h = band / 2;
   const i32 from = start > 0 ? start : 0;
@@ -48,15 +59,19 @@ i32 bandedStrokeAlignment(const u8 *prototypeStroke, const u8 *inputStroke, i32 
     return HwrStrokeRefused;
   }
   *done = 1;
-  u8 v[kStrokeCodes + 1];
-  for (i32 j = 1; j <= m; ++j) {
-    v[j] = rotate && angle != 0 ? rotatePointCode(prototypeStroke[j], angle, centre)
-                                : prototypeStroke[j];
+  // The prototype's codes, turned when asked: v[1] .. v[m].
+  u8 turned[kStrokeCodes + 1];
+  const u8 *v = prototypeStroke;
+  if (rotate && angle != 0) {
+    for (i32 j = 1; j <= m; ++j) turned[j] = rotatePointCode(prototypeStroke[j], angle, centre);
+    v = turned;
   }
   const u8 *u = inputStroke + 1 + from;
 
   // Cell k of row j stands for input code i = k + j - 1 - h; cells never written hold 9999.
-  u32 row[kMaxBand], next[kMaxBand];
+  // Two rows take turns: the one just filled becomes the previous one.
+  u32 rows[2][kMaxBand];
+  u32 *row = rows[0], *next = rows[1];
   for (i32 k = 0; k < band; ++k) row[k] = HwrNoMatchScore;
   if (start >= 0) {
     // Code start is already matched with the previous prototype code, which may absorb a
@@ -67,21 +82,26 @@ i32 bandedStrokeAlignment(const u8 *prototypeStroke, const u8 *inputStroke, i32 
   }
   for (i32 j = 1; j <= m; ++j) {
     for (i32 k = 0; k < band; ++k) next[k] = HwrNoMatchScore;
-    const i32 first = j - 1 - h > 0 ? j - 1 - h : 0;
-    const i32 end = length < h + j ? length : h + j;
+    i32 first = j - 1 - h > 0 ? j - 1 - h : 0;
+    i32 end = length < h + j ? length : h + j;
+    // Cells past the band are never written: the row stops at the band's last cell.
+    if (end > band + j - 1 - h) end = band + j - 1 - h;
+    // u[i] - offset - v[j] as a table index.
+    const u32 base = (u32)0 - (u32)offset - v[j];
+    if (j == 1 && first == 0 && first < end) {
+      next[h] = gridDistanceAt(u[0] + base);  // the first codes pair up
+      first = 1;
+    }
     for (i32 i = first; i < end; ++i) {
       const i32 k = i - j + 1 + h;
-      if (k >= band) break;
-      if (j == 1 && i == 0) {
-        next[k] = CodeCost(u[0], offset, v[1]);
-        continue;
-      }
       u32 best = row[k];
       if (k > 0) best = Smaller(best, next[k - 1]);
       if (k < band - 1) best = Smaller(best, row[k + 1]);
-      next[k] = best + CodeCost(u[i], offset, v[j]);
+      next[k] = best + gridDistanceAt(u[i] + base);
     }
-    for (i32 k = 0; k < band; ++k) row[k] = next[k];
+    u32 *filled = next;
+    next = row;
+    row = filled;
   }
 
   // The best alignment of the whole prototype stroke with a beginning of the input.
@@ -97,6 +117,22 @@ i32 bandedStrokeAlignment(const u8 *prototypeStroke, const u8 *inputStroke, i32 
   }
   *prefixEnd = (u8)(from + endAt);
   return length - m < h ? (i32)row[length - m + h] : (i32)HwrNoMatchScore;
+}
+
+
+}  // namespace
+
+i32 bandedStrokeAlignment(const u8 *prototypeStroke, const u8 *inputStroke, i32 offset,
+                          u32 *prefixCost, u8 *prefixEnd, u8 previousCode, i32 start, i32 *done,
+                          i32 band, bool rotate, i32 angle, u8 centre) {
+  if (band == 9)
+    return AlignInBand<9>(prototypeStroke, inputStroke, offset, prefixCost, prefixEnd, previousCode, start, done,
+                          band, rotate, angle, centre);
+  if (band == kMaxBand)
+    return AlignInBand<kMaxBand>(prototypeStroke, inputStroke, offset, prefixCost, prefixEnd, previousCode, start,
+                                 done, band, rotate, angle, centre);
+  return AlignInBand<0>(prototypeStroke, inputStroke, offset, prefixCost, prefixEnd, previousCode, start, done,
+                        band, rotate, angle, centre);
 }
 
 u32 shapeAlignmentCost(const VarnekShapeRecord *a, i32 strokesA, const VarnekShapeRecord *b,
@@ -118,6 +154,9 @@ u32 shapeAlignmentCost(const VarnekShapeRecord *a, i32 strokesA, const VarnekSha
     u32 best = 0;
     for (i32 q = 0; q < count; ++q) {
       if (taken[q]) continue;
+      // A warp pairs the first codes and the last: a stroke whose two pairs alone cost as
+      // much as the best so far cannot be the cheaper one.
+      if (chosen >= 0 && WarpFloor(reader.stroke, strokes[q], offset) >= best) continue;
       const u32 cost = WarpStrokes(reader.stroke, strokes[q], offset);
       if (chosen < 0 || cost < best) {
         chosen = q;

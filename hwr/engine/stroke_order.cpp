@@ -58,7 +58,7 @@ void Keep(StrokeHypothesis *kept, i32 *count, const StrokeHypothesis &h) {
 }  // namespace
 
 u32 matchStrokesInOrder(const VarnekShapeRecord *input, const VarnekShapeRecord *prototype,
-                        i32 offset, bool rotate, const VarnekBoundDatabase *db) {
+                        i32 offset, bool rotate, const VarnekBoundDatabase *db, u32 bound) {
   if (input->strokeCount != prototype->strokeCount) return HwrNoMatchScore;
   i32 angle;
   u8 centre;
@@ -74,6 +74,7 @@ u32 matchStrokesInOrder(const VarnekShapeRecord *input, const VarnekShapeRecord 
     i32 done = 0;
     sum += FullCost(bandedStrokeAlignment(proto.stroke, in.stroke, offset, &prefixCost, &prefixEnd, 0,
                                           -1, &done, kWholeStrokeBand, rotate, angle, centre));
+    if (bound < HwrNoMatchScore && sum >= bound) return HwrNoMatchScore;
   }
   return sum;
 }
@@ -95,7 +96,9 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
   u8 centre;
   PrototypeTurn(prototype, &angle, &centre);
 
-  StrokeHypothesis kept[kKeptHypotheses], next[kKeptHypotheses];
+  // The kept hypotheses and those of the next step take turns.
+  StrokeHypothesis hypotheses[2][kKeptHypotheses];
+  StrokeHypothesis *kept = hypotheses[0], *next = hypotheses[1];
   memset(&kept[0], 0, sizeof(kept[0]));
   kept[0].freeStrokes = n - 1;
   i32 keptCount = 1;
@@ -109,16 +112,19 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
     i32 wholeCost[kMaxInputStrokes + 1];
     u32 wholePrefix[kMaxInputStrokes + 1];
     u8 wholeEnd[kMaxInputStrokes + 1];
-    bool aligned[kMaxInputStrokes + 1] = {};
+    bool aligned[kMaxInputStrokes + 1];
+    for (i32 u = 1; u <= n; ++u) aligned[u] = false;
     i32 nextCount = 0;
     for (i32 u = 1; u <= n; ++u) {
       for (i32 hi = 0; hi < keptCount; ++hi) {
         const StrokeHypothesis &h = kept[hi];
         if (Used(h, u)) continue;
         const i32 previous = j > 1 ? h.inputOf[j - 2] : 0;
-        StrokeHypothesis e = h;
         const i32 inputLength = strokes[u][0];
-        if (j == 1 || u != previous) {
+        const bool newStroke = j == 1 || u != previous;
+        i32 total, prefixSum;
+        u8 alignedLength, strokeLengthSum, endPosition;
+        if (newStroke) {
           if (h.freeStrokes < 0) continue;
           if (!aligned[u]) {
             i32 done = 0;
@@ -126,15 +132,11 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
                                                  h.lastCode, -1, &done, kAnyOrderBand, rotate, angle, centre);
             aligned[u] = true;
           }
-          e.total = h.total + (i32)FullCost(wholeCost[u]);
-          e.prefixSum = h.total + (i32)wholePrefix[u];
-          e.alignedLength = (u8)(length + wholeEnd[u] + h.strokeLengthSum + 1);
-          e.strokeLengthSum = (u8)(h.strokeLengthSum + length + inputLength);
-          e.endPosition = wholeEnd[u];
-          if (j > 1) {
-            MarkUsed(&e, previous);
-            e.freeStrokes = h.freeStrokes - 1;
-          }
+          total = h.total + (i32)FullCost(wholeCost[u]);
+          prefixSum = h.total + (i32)wholePrefix[u];
+          alignedLength = (u8)(length + wholeEnd[u] + h.strokeLengthSum + 1);
+          strokeLengthSum = (u8)(h.strokeLengthSum + length + inputLength);
+          endPosition = wholeEnd[u];
         } else {
           if (prototypeStrokes - j < h.freeStrokes) continue;
           u32 prefixCost;
@@ -143,21 +145,37 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
           const i32 cost = bandedStrokeAlignment(stroke, strokes[u], offset, &prefixCost, &prefixEnd,
                                                  h.lastCode, h.endPosition, &done, kAnyOrderBand,
                                                  rotate, angle, centre);
-          e.total = h.prefixSum + (i32)FullCost(cost);
-          e.prefixSum = h.prefixSum + (i32)prefixCost;
-          e.alignedLength = (u8)(h.alignedLength + prefixEnd + length - h.endPosition);
-          e.strokeLengthSum = (u8)(h.alignedLength + length + inputLength - h.endPosition - 1);
-          e.endPosition = prefixEnd;
+          total = h.prefixSum + (i32)FullCost(cost);
+          prefixSum = h.prefixSum + (i32)prefixCost;
+          alignedLength = (u8)(h.alignedLength + prefixEnd + length - h.endPosition);
+          strokeLengthSum = (u8)(h.alignedLength + length + inputLength - h.endPosition - 1);
+          endPosition = prefixEnd;
+        }
+        const u32 sortKey = j == prototypeStrokes ? (u32)total
+                            : alignedLength == 0  ? 0xFFFFFFFFu
+                                                  : (u32)prefixSum * 100 / alignedLength;
+        // A hypothesis that would not enter the three kept ones is never made.
+        if (nextCount == kKeptHypotheses && next[kKeptHypotheses - 1].sortKey <= sortKey) continue;
+        StrokeHypothesis e = h;
+        e.total = total;
+        e.prefixSum = prefixSum;
+        e.alignedLength = alignedLength;
+        e.strokeLengthSum = strokeLengthSum;
+        e.endPosition = endPosition;
+        if (newStroke && j > 1) {
+          MarkUsed(&e, previous);
+          e.freeStrokes = h.freeStrokes - 1;
         }
         e.inputOf[j - 1] = (u8)u;
         e.lastCode = length > 0 ? stroke[length] : 0;
-        if (j == prototypeStrokes) e.sortKey = (u32)e.total;
-        else e.sortKey = e.alignedLength == 0 ? 0xFFFFFFFFu : (u32)e.prefixSum * 100 / e.alignedLength;
+        e.sortKey = sortKey;
         Keep(next, &nextCount, e);
       }
     }
     if (nextCount == 0) return HwrNoMatchScore;
-    for (i32 i = 0; i < nextCount; ++i) kept[i] = next[i];
+    StrokeHypothesis *made = next;
+    next = kept;
+    kept = made;
     keptCount = nextCount;
   }
   memcpy(order, kept[0].inputOf, (size_t)prototypeStrokes);

@@ -1,5 +1,5 @@
-// The handwriting input modes' constant tables and the database folder with its
-// environment override.
+// The handwriting input modes' constant tables, the database folder with its environment
+// override and the hosts' recognition settings.
 #include "hwr_input_modes.h"
 
 #include <cstdlib>
@@ -24,6 +24,8 @@ const HwrInputMode kModes[] = {
 };
 
 }  // namespace
+
+const VarnekRecognitionSettings kHwrRecognitionSettings = {3, 0, nullptr, 0};
 
 const char kHwrDatabaseFolder[] = "/usr/share/maliit/plugins/com/mervo/hdb";
 const char kHwrDatabaseFolderVariable[] = "KV4_HDB_DIR";

@@ -1,5 +1,5 @@
 // What both handwriting hosts share: the two input modes with their hdb files, category
-// and language ids, and the folder the files are read from.
+// and language ids, the folder the files are read from and the recognition settings.
 #ifndef KV4_HWR_INPUT_MODES_H
 #define KV4_HWR_INPUT_MODES_H
 
@@ -31,5 +31,10 @@ std::string hwrDatabasePath(const HwrInputMode &mode);
 
 // The mode's category and language ids in a session's settings.
 void selectHwrInputMode(const HwrInputMode &mode, VarnekSessionSettings *settings);
+
+// The recognition settings of every recognition of both hosts: no dictionary and no start
+// string, and the characters' prior classes weighing in (boost level 3), so that of two
+// characters written alike the more frequent comes first.
+extern const VarnekRecognitionSettings kHwrRecognitionSettings;
 
 #endif

@@ -180,7 +180,7 @@ HwrArcResult HwrSessionHost::addArc(const i32 *values, size_t count) {
 u16 HwrSessionHost::recognize() {
   u16 count = 0;
   const int status = varnekCJKRecognize(session(), candidates_, kCandidateSlots, &count, kTextUnits,
-                                        &recognitionSettings_, nullptr);
+                                        &kHwrRecognitionSettings, nullptr);
   if (status != VARNEK_OK) {
     log_->engineFailure("Stylora: varnekCJKRecognize failed with error code ", status);
     return 0;

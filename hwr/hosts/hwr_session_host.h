@@ -79,7 +79,6 @@ class HwrSessionHost {
   std::unique_ptr<uint64_t[]> session_;  // varnekCJKGetSessionSize() bytes, once allocated
   VarnekSessionSettings settings_ = {};
   VarnekCandidate candidates_[kCandidateSlots];
-  VarnekRecognitionSettings recognitionSettings_ = {};
   VarnekBox writingBox_ = {0, 0, 300, 480};
   i32 arcId_ = 0;
   u16 texts_[kCandidateSlots][kTextUnits];

@@ -15,12 +15,11 @@ import stroke_source  # noqa: E402
 
 UNIHAN = {
     "kGB0": {"一": "5027", "乂": "5640", "丁": "2201"},
-    "kTGH": {"一": "2013:0001", "丁": "2013:4000"},
     "kHKGlyph": {"國": "0001"},
     "kBigFive": {"國": "B0EA", "丟": "A5E1", "乂": "C94B"},
     "kHKSCS": {"㐵": "8DFE", "𠀋": "9EAA"},
-    "kFrequency": {"國": "1"},
 }
+PRIORS = {"一": 15, "丁": 14, "國": 15, "丟": 13}
 
 
 def write(folder, name, text):
@@ -32,18 +31,45 @@ def write(folder, name, text):
 
 class CharacterSets(unittest.TestCase):
     def test_simplified_levels_and_priors(self):
-        chars = dict((c, (cat, prior)) for c, cat, prior in stroke_source.simplified_characters(UNIHAN))
-        self.assertEqual(chars["一"], (6001, 15))  # level 1, the common table's first 3,500
-        self.assertEqual(chars["丁"], (6001, 12))  # the common table's second part
-        self.assertEqual(chars["乂"], (6003, 6))   # level 2, not in the common table
+        chars = dict((c, (cat, prior)) for c, cat, prior in stroke_source.simplified_characters(UNIHAN, PRIORS))
+        self.assertEqual(chars["一"], (6001, 15))  # level 1
+        self.assertEqual(chars["丁"], (6001, 14))
+        self.assertEqual(chars["乂"], (6003, stroke_source.LEAST_PRIOR))  # level 2, without a weight
 
     def test_traditional_sets_and_priors(self):
-        chars = dict((c, (cat, prior)) for c, cat, prior in stroke_source.traditional_characters(UNIHAN))
-        self.assertEqual(chars["國"], (6004, 15))  # the Hong Kong set, the most frequent
-        self.assertEqual(chars["丟"], (6005, 8))   # Big5's first level
-        self.assertEqual(chars["乂"], (6005, 6))   # Big5's second level
-        self.assertEqual(chars["㐵"], (6022, 6))   # HKSCS alone
+        chars = dict((c, (cat, prior)) for c, cat, prior in stroke_source.traditional_characters(UNIHAN, PRIORS))
+        self.assertEqual(chars["國"], (6004, 15))  # the Hong Kong set
+        self.assertEqual(chars["丟"], (6005, 13))  # the rest of Big5
+        self.assertEqual(chars["乂"], (6005, stroke_source.LEAST_PRIOR))
+        self.assertEqual(chars["㐵"], (6022, stroke_source.LEAST_PRIOR))  # HKSCS alone
         self.assertNotIn("𠀋", chars)              # beyond 16 bits
+
+
+class Priors(unittest.TestCase):
+    def test_weights_are_each_characters_heaviest_reading(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = write(folder, "225.readings",
+                         "一\tyi\t-\t1/124\t196\n丁\tding\t-\t1\t137\n丁\tzheng\t-\t1\t23\n"
+                         "# not a reading\n一二\tyi er\t-\t1\t9\n")
+            self.assertEqual(stroke_source.read_weights(path), {"一": 196, "丁": 137})
+
+    def test_classes_fall_with_the_weight_between_the_two_ranks(self):
+        full, least = stroke_source.PRIOR_FULL_RANK, stroke_source.PRIOR_LEAST_RANK
+        # Weights falling by one from 10,000 by rank: rank r weighs 10,001 - r.
+        weights = {chr(0x4E00 + r): 10001 - r for r in range(1, least + 500)}
+        classes = stroke_source.prior_classes(weights)
+        self.assertEqual(classes[chr(0x4E00 + 1)], 15)
+        self.assertEqual(classes[chr(0x4E00 + full)], 15)
+        self.assertEqual(classes[chr(0x4E00 + least)], stroke_source.LEAST_PRIOR)
+        self.assertEqual(classes[chr(0x4E00 + least + 100)], stroke_source.LEAST_PRIOR)
+        # In between, the lighter never of a more favoured class than the heavier.
+        by_rank = [classes[chr(0x4E00 + r)] for r in range(1, least + 500)]
+        self.assertEqual(by_rank, sorted(by_rank, reverse=True))
+        self.assertTrue(all(stroke_source.LEAST_PRIOR <= c <= 15 for c in by_rank))
+        # Fewer characters than the first rank: all are among the most frequent.
+        few = stroke_source.prior_classes({"一": 5, "丁": 3, "七": 1})
+        self.assertEqual(set(few.values()), {15})
+        self.assertEqual(stroke_source.prior_classes({}), {})
 
     def test_glyph_categories(self):
         self.assertEqual([stroke_source.glyph_category(c) for c in "7aZ?。"],

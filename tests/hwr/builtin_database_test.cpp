@@ -171,7 +171,7 @@ TEST(InkWriting, SeedZeroWritesThePathsAndOtherSeedsDeformThemTheSameEachTime) {
   EXPECT_TRUE(moved);
 }
 
-TEST(BuiltinDatabase, HoldsThePlaceholderAndSeveralCodedWritingsOfEachGlyph) {
+TEST(BuiltinDatabase, HoldsThePlaceholderAndTheCodedWritingsOfEachGlyph) {
   Made made(TenCharacters());
   ASSERT_EQ(made.error, "");
   const kv4hdb::Database &db = made.db;
@@ -181,7 +181,16 @@ TEST(BuiltinDatabase, HoldsThePlaceholderAndSeveralCodedWritingsOfEachGlyph) {
   EXPECT_EQ(made.report.glyphs, 12u);
   EXPECT_EQ(made.report.prototypes, db.prototypes.size());
   EXPECT_EQ(made.report.refused, 0u);
-  EXPECT_EQ(db.prototypes.size() - 1 + made.report.repeated, 12u * 6);
+  // One writing of each glyph, six of each of one or two strokes (一 二 十 人 l o), whose
+  // writings code point by point or simplified; and as many of each as asked for.
+  EXPECT_EQ(db.prototypes.size() - 1 + made.report.repeated, 6u * 1 + 6u * 6);
+  EXPECT_EQ(db.sparse.type, 1);
+  kv4hdb::BuiltinOptions more;
+  more.variants = 3;
+  more.fewStrokeVariants = 2;
+  Made three(TenCharacters(), more);
+  ASSERT_EQ(three.error, "");
+  EXPECT_EQ(three.db.prototypes.size() - 1 + three.report.repeated, 12u * 3);
   EXPECT_EQ(db.trad2simp, TenCharacters().trad2simp);
   EXPECT_EQ(db.versionText, "ten characters");
   EXPECT_EQ(db.copyright, "ten characters' terms");
@@ -228,6 +237,7 @@ TEST(BuiltinDatabase, HoldsThePlaceholderAndSeveralCodedWritingsOfEachGlyph) {
 
 TEST(BuiltinDatabase, SplitTreesPutEveryWritingInALeafOfItsStyle) {
   kv4hdb::BuiltinOptions options;
+  options.variants = 6;
   options.trees.leafSize = 12;
   Made made(TenCharacters(), options);
   ASSERT_EQ(made.error, "");
@@ -263,18 +273,25 @@ TEST(BuiltinDatabase, SplitTreesPutEveryWritingInALeafOfItsStyle) {
   EXPECT_EQ(placed.size(), db.prototypes.size() - 1);
   EXPECT_EQ(placed.count(0), 0u);
 
-  // Too few to split: one cluster.
-  options.trees.leafSize = 10000;
-  Made whole(TenCharacters(), options);
-  EXPECT_EQ(whole.db.sparse.type, 1);
-  EXPECT_EQ(whole.db.sparse.clusters.size(), 1u);
+  // Too few to split, or no splits asked for: one cluster.
+  for (size_t leafSize : {10000, 0}) {
+    options.trees.leafSize = leafSize;
+    Made whole(TenCharacters(), options);
+    EXPECT_EQ(whole.db.sparse.type, 1);
+    EXPECT_EQ(whole.db.sparse.clusters.size(), 1u);
+  }
 }
 
 TEST(BuiltinDatabase, WritingsItWasNotMadeOfAreRecognisedFirstWithAndWithoutSplitTrees) {
+  // One prior class for all, as the hosts recognise with the prior classes: the shapes alone
+  // rank the characters.
+  StrokeSource source = TenCharacters();
+  for (SourceGlyph &glyph : source.glyphs) glyph.prior = 15;
   for (size_t leafSize : {24, 10000}) {
     kv4hdb::BuiltinOptions options;
+    options.variants = 6;
     options.trees.leafSize = leafSize;
-    Made made(TenCharacters(), options);
+    Made made(source, options);
     ASSERT_EQ(made.error, "");
     EXPECT_EQ(made.db.sparse.type, leafSize < 10000 ? 2 : 1);
     ExactImage image(made.bytes);
@@ -298,6 +315,7 @@ TEST(BuiltinDatabase, WritingsItWasNotMadeOfAreRecognisedFirstWithAndWithoutSpli
 
 TEST(BuiltinDatabase, GivenFeaturesGiveTheImageTheirMeasuringWould) {
   kv4hdb::BuiltinOptions options;
+  options.variants = 6;
   options.trees.leafSize = 12;
   Made made(TenCharacters(), options);
   ASSERT_EQ(made.error, "");

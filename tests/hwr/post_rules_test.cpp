@@ -211,11 +211,20 @@ TEST(PostRules, BracketsAndTraditionalVariants) {
 
 TEST(PostRules, TheRadicalRuleTellsTheSpeechFromTheWaterRadical) {
   Rules r('S', u"话活");
-  // 讠: a dot, then a short stroke above the third stroke's start; S4 starts at the right.
-  const Strokes speech = {{0x22, 0x33}, {0x42, 0x45}, {0x82, 0xB3}, {0x37, 0x3E}};
-  EXPECT_EQ(r.Post(speech, u"话活a"), u"活话a");
-  // The same ink with 活 on top: its S2 drops only three rows, so 话 comes up.
-  EXPECT_EQ(r.Post(speech, u"活话a"), u"话活a");
+  // 氵: two dots above the third stroke's start, the fourth stroke starting at the right.
+  const Strokes water = {{0x22, 0x33}, {0x42, 0x45}, {0x82, 0xB3}, {0x37, 0x3E}};
+  // 讠's hook drawn as one line: a second stroke of two points that runs down four rows.
+  const Strokes speech = {{0x22, 0x33}, {0x42, 0x83}, {0x92, 0xB3}, {0x37, 0x3E}};
+  const struct {
+    const Strokes *ink;
+    const char16_t *list, *expected;
+  } cases[] = {
+      {&water, u"话活a", u"活话a"},   // 讠 on top gives way to its 氵 partner
+      {&water, u"活话a", u"活话a"},   // and 氵 on top stays
+      {&speech, u"活话a", u"话活a"},  // 氵 on top gives way to 讠 for the long second stroke
+  };
+  for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    EXPECT_EQ(r.Post(*cases[i].ink, cases[i].list), cases[i].expected) << "case " << i;
   // A first stroke of four codes keeps the list.
   const Strokes long1 = {{0x22, 0x33, 0x44, 0x55}, {0x42, 0x45}, {0x82, 0xB3}, {0x37, 0x3E}};
   EXPECT_EQ(r.Post(long1, u"话活a"), u"话活a");

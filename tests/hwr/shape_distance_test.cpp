@@ -216,7 +216,7 @@ TEST_F(Distances, TheSecondPassAddsThePositionAndSizeInTheBox) {
   } cases[] = {
       {0, 0, 1, 2304 * 100 / 4},            // 48 away, size as expected: 48^2
       {2, 0, 1, (2304 + 32) * 100 / 4},     // 10 high expected: + (10^2 * 64 / 20^2) * 2
-      {2, 0x20, 1, 2304 * 100 / 4},         // a small mark has no size term
+      {2, 0x20, 1, 2304 * 100 / 4},         // a small mark written small has no size term
       {7, 0, 1, 0},                         // a class without an extent
       {0, 0, HwrPrototypeIndexLimit + 2, 0},  // a user allograph
   };
@@ -226,6 +226,14 @@ TEST_F(Distances, TheSecondPassAddsThePositionAndSizeInTheBox) {
     bar.record.prototypeIndex = c.prototypeIndex;
     EXPECT_EQ(rescoreCandidate(&input.record, &bar.record, s), c.score) << c.boxClass;
   }
+  // Written large (the input's ink half the box across), a small mark has the size term of
+  // any character: a long line is no small mark.
+  input.record.inkMinX = 20, input.record.inkMaxX = 70;
+  bar.record.boxClass = 2;
+  bar.record.styleFlags = 0x20;
+  bar.record.prototypeIndex = 1;
+  EXPECT_EQ(rescoreCandidate(&input.record, &bar.record, s), (2304 + 32) * 100 / 4u);
+  input.record.inkMinX = input.record.inkMaxX = 0;
   bar.record.boxClass = 0;
   bar.record.styleFlags = 0;
   bar.record.prototypeIndex = 1;

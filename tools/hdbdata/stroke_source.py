@@ -7,8 +7,8 @@
   "traditional" the Hong Kong set (kHKGlyph), then the rest of Big5 (kBigFive) and of the
   HKSCS (kHKSCS), each as far as stroke data covers it;
 - their median stroke paths, in stroke order, from hanzi-writer-data;
-- prior classes from the character frequencies of Unihan (kTGH levels for simplified
-  characters, kFrequency for traditional ones);
+- prior classes from the character weights of the mode's Chinese database (the weights of
+  its readings, from the frequencies of the characters in running text);
 - Latin letters, digits and punctuation from glyphs.txt;
 - the simplified/traditional maps of OpenCC (its character tables as text).
 
@@ -54,7 +54,16 @@ COPYRIGHT = ("Strokes from hanzi-writer-data (Make Me A Hanzi, from fonts of Arp
 HANZI_TOP = 900
 
 UNIHAN_FILES = ("OtherMappings", "DictionaryLikeData", "IRGSources")
-UNIHAN_FIELDS = {"kGB0", "kBigFive", "kHKSCS", "kHKGlyph", "kFrequency", "kTGH"}
+UNIHAN_FIELDS = {"kGB0", "kBigFive", "kHKSCS", "kHKGlyph"}
+
+# Prior classes by weight: characters as heavy as the one of this rank or heavier are of the
+# most favoured class 15; the classes fall with the weight down to LEAST_PRIOR at the second
+# rank. The recognition scores of the rarest characters grow by (15 - class) / 150, 0.7 %:
+# enough to rank the frequent of two characters written alike first, not to hide a rare
+# character written well.
+PRIOR_FULL_RANK = 1000
+PRIOR_LEAST_RANK = 6000
+LEAST_PRIOR = 14
 
 
 def read_unihan(folder, files=UNIHAN_FILES, wanted=UNIHAN_FIELDS):
@@ -120,23 +129,51 @@ def gb_level(value):
     return 1 if int(value[:2]) <= 55 else 2
 
 
-def simplified_characters(unihan):
-    """[(character, category, prior)] of GB2312."""
+def read_weights(path):
+    """{character: weight} from a Chinese database's readings (character, reading, ...,
+    frequency byte a line): the weight of each character's heaviest reading."""
+    weights = {}
+    with open(path, encoding="utf-8") as lines:
+        for line in lines:
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) < 5 or len(fields[0]) != 1:
+                continue
+            weights[fields[0]] = max(weights.get(fields[0], 0), int(fields[-1]))
+    return weights
+
+
+def prior_classes(weights):
+    """{character: prior class LEAST_PRIOR..15}: 15 for the characters as heavy as the one of
+    rank PRIOR_FULL_RANK (all of them when there are fewer), LEAST_PRIOR for those as light as
+    the one of rank PRIOR_LEAST_RANK (the lightest when there are fewer), in between in
+    proportion to the weight."""
+    ranked = sorted(weights.values(), reverse=True)
+    if not ranked:
+        return {}
+    full = ranked[min(PRIOR_FULL_RANK, len(ranked)) - 1]
+    least = ranked[min(PRIOR_LEAST_RANK, len(ranked)) - 1]
+    out = {}
+    for ch, w in weights.items():
+        if w >= full:
+            out[ch] = 15
+        elif w <= least:
+            out[ch] = LEAST_PRIOR
+        else:
+            out[ch] = LEAST_PRIOR + int(round((15 - LEAST_PRIOR) * (w - least) / (full - least)))
+    return out
+
+
+def simplified_characters(unihan, priors):
+    """[(character, category, prior)] of GB2312; characters without a weight are of the
+    least favoured class."""
     out = []
     for ch, value in unihan["kGB0"].items():
-        level = gb_level(value)
-        tgh = unihan["kTGH"].get(ch)
-        if tgh is not None:
-            # The 2013 table's first 3,500 characters are the common ones, then 3,000 more.
-            index = int(tgh.split(":")[1])
-            prior = 15 if index <= 3500 else 12 if index <= 6500 else 9
-        else:
-            prior = 10 if level == 1 else 6
-        out.append((ch, CAT_GB_LEVEL1 if level == 1 else CAT_GB_LEVEL2, prior))
+        category = CAT_GB_LEVEL1 if gb_level(value) == 1 else CAT_GB_LEVEL2
+        out.append((ch, category, priors.get(ch, LEAST_PRIOR)))
     return sorted(out)
 
 
-def traditional_characters(unihan):
+def traditional_characters(unihan, priors):
     """[(character, category, prior)] of the Hong Kong set, Big5 and the HKSCS."""
     out = []
     chars = set(unihan["kHKGlyph"]) | set(unihan["kBigFive"]) | set(unihan["kHKSCS"])
@@ -149,16 +186,7 @@ def traditional_characters(unihan):
             category = CAT_BIG5_OTHER
         else:
             category = CAT_HKSCS
-        frequency = unihan["kFrequency"].get(ch)
-        if frequency is not None:
-            prior = 16 - int(frequency)  # kFrequency 1 is the most frequent
-        elif category == CAT_HK_COMMON:
-            prior = 10
-        elif category == CAT_BIG5_OTHER and unihan["kBigFive"][ch] < "C940":
-            prior = 8  # Big5's first level, the frequent characters
-        else:
-            prior = 6
-        out.append((ch, category, prior))
+        out.append((ch, category, priors.get(ch, LEAST_PRIOR)))
     return sorted(out)
 
 
@@ -214,6 +242,8 @@ def main():
     parser.add_argument("--opencc", required=True, help="folder of OpenCC's tables as text")
     parser.add_argument("--hanzi", required=True, help="the hanzi-writer-data package folder")
     parser.add_argument("--glyphs", required=True)
+    parser.add_argument("--readings", required=True,
+                        help="the readings of the mode's Chinese database, whose weights give the priors")
     parser.add_argument("--output", required=True)
     args = parser.parse_args()
 
@@ -221,7 +251,8 @@ def main():
     with open(os.path.join(args.hanzi, "package.json"), encoding="utf-8") as f:
         hanzi_version = json.load(f)["version"]
     simplified = args.mode == "simplified"
-    characters = simplified_characters(unihan) if simplified else traditional_characters(unihan)
+    priors = prior_classes(read_weights(args.readings))
+    characters = (simplified_characters if simplified else traditional_characters)(unihan, priors)
 
     lines = ["kind %s" % ("S" if simplified else "H"),
              "version-text kv4 %s: hanzi-writer-data %s, Unihan %s, OpenCC tables" %

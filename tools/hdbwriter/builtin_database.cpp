@@ -14,6 +14,7 @@ namespace kv4hdb {
 namespace {
 
 const uint8_t kDegreesByte = 255;  // DEROTATION_MEAN holds angle * 255 / 360
+const size_t kFewStrokes = 2;      // glyphs of at most this many strokes code in either style
 
 struct Writing {
   bool coded = false;
@@ -26,10 +27,12 @@ struct Writing {
 // Every writing of every glyph, coded on worker threads taking glyphs in turn.
 std::vector<std::vector<Writing>> CodeWritings(const StrokeSource &source, const BuiltinOptions &options,
                                                uint32_t mask) {
-  std::vector<std::vector<Writing>> out(source.glyphs.size(), std::vector<Writing>(options.variants));
+  std::vector<std::vector<Writing>> out(source.glyphs.size());
   ParallelFor(source.glyphs.size(), options.threads, [&](size_t g, unsigned) {
     const SourceGlyph &glyph = source.glyphs[g];
-    for (uint32_t v = 0; v < options.variants; ++v) {
+    out[g].resize(glyph.strokes.size() <= kFewStrokes ? std::max(options.variants, options.fewStrokeVariants)
+                                                      : options.variants);
+    for (uint32_t v = 0; v < out[g].size(); ++v) {
       Writing &w = out[g][v];
       const uint64_t seed = v == 0 ? 0 : WritingSeed(glyph.character, (uint32_t)(g * 64 + v), kVariantSalt);
       const Ink ink = WriteStrokes(glyph.strokes, VariantDeformations(), seed, options.box);

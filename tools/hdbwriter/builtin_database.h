@@ -18,7 +18,10 @@ namespace kv4hdb {
 constexpr uint64_t kVariantSalt = 0x6B76346864623031ull;
 
 struct BuiltinOptions {
-  uint32_t variants = 6;  // writings of each glyph, the first one as drawn
+  uint32_t variants = 1;  // writings of each glyph, the first one as drawn
+  // Writings of each glyph of one or two strokes, which the coder codes point by point or
+  // simplified as the writing goes: each style of it needs prototypes of its own.
+  uint32_t fewStrokeVariants = 6;
   unsigned threads = 0;   // 0: one per processor
   WritingBox box;
   TreeOptions trees;

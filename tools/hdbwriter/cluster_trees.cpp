@@ -79,7 +79,7 @@ class TreeMaker {
     std::vector<size_t> all(characters_.size());
     for (size_t c = 0; c < all.size(); ++c) all[c] = c;
     tree_->type = 2;
-    if (prototypes.size() > options_.leafSize) Place(Split(all, 0).get(), -1);
+    if (options_.leafSize > 0 && prototypes.size() > options_.leafSize) Place(Split(all, 0).get(), -1);
     // The descent of a linked tree scores nothing unless it reaches a leaf below the root:
     // a tree that was not split is one cluster.
     if (tree_->clusters.size() <= 1) {

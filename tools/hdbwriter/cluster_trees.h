@@ -12,7 +12,10 @@
 namespace kv4hdb {
 
 struct TreeOptions {
-  size_t leafSize = 1500;  // a node of at most this many prototypes is not split
+  // A node of more prototypes than this is split; 0 leaves each tree one cluster. Splits
+  // measured from the database's own writings send writings of other hands astray, so the
+  // built-in databases are not split.
+  size_t leafSize = 0;
   // A character whose mean feature value lies within this many of its writings' spreads of
   // a node's split value goes to both children.
   double keepWithin = 4.0;

@@ -15,11 +15,12 @@ namespace {
 
 const char kUsage[] =
     "usage: kv4-hdb-data --source <name.strokes> --output <file.hdb>\n"
-    "         [--variants N] [--threads N] [--leaf-size N] [--keep-within X]\n"
-    "         [--largest-child X] [--depth N]\n"
-    "  --variants       writings of each glyph, the first as drawn (default 6)\n"
+    "         [--variants N] [--few-stroke-variants N] [--threads N] [--leaf-size N]\n"
+    "         [--keep-within X] [--largest-child X] [--depth N]\n"
+    "  --variants       writings of each glyph, the first as drawn (default 1)\n"
+    "  --few-stroke-variants  writings of each glyph of one or two strokes (default 6)\n"
     "  --threads        worker threads (default: one per processor)\n"
-    "  --leaf-size      a tree node of at most this many prototypes is not split (1500)\n"
+    "  --leaf-size      a tree node of more prototypes is split (default 0: one cluster)\n"
     "  --keep-within    characters this many spreads near a split go to both children (4)\n"
     "  --largest-child  a split whose larger child keeps more of its node is not made (0.8)\n"
     "  --depth          the deepest split (12)";
@@ -69,9 +70,11 @@ int main(int argc, char **argv) {
       output = value;
     } else if (arg == "--variants" && Number(value, 1, 64, &v)) {
       options.variants = (uint32_t)v;
+    } else if (arg == "--few-stroke-variants" && Number(value, 1, 64, &v)) {
+      options.fewStrokeVariants = (uint32_t)v;
     } else if (arg == "--threads" && Number(value, 0, 1024, &v)) {
       options.threads = (unsigned)v;
-    } else if (arg == "--leaf-size" && Number(value, 1, 1e9, &v)) {
+    } else if (arg == "--leaf-size" && Number(value, 0, 1e9, &v)) {
       options.trees.leafSize = (size_t)v;
     } else if (arg == "--keep-within" && Number(value, 0, 100, &v)) {
       options.trees.keepWithin = v;

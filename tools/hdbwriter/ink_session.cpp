@@ -2,6 +2,8 @@
 // recognise, read the results and end the page.
 #include "ink_session.h"
 
+#include "hwr_input_modes.h"
+
 namespace kv4hdb {
 
 InkSession::InkSession(const uint8_t *image, uint32_t size, const VarnekCategorySelection &selection,
@@ -23,7 +25,23 @@ InkSession::~InkSession() {
   if (status_ == VARNEK_OK) varnekCJKEndSession(reinterpret_cast<VarnekSession *>(block_.get()));
 }
 
-int InkSession::Recognise(const Ink &ink, std::vector<std::u16string> *candidates) {
+int InkSession::RecognisePage(std::vector<std::u16string> *candidates) {
+  for (int i = 0; i < kResults; ++i) {
+    slots_[(size_t)i] = {};
+    slots_[(size_t)i].text = &texts_[(size_t)i * kUnits];
+  }
+  u16 count = 0;
+  VarnekSession *session = reinterpret_cast<VarnekSession *>(block_.get());
+  const int status = varnekCJKRecognize(session, slots_.data(), kResults, &count, kUnits, &kHwrRecognitionSettings, nullptr);
+  candidates->clear();
+  for (u16 i = 0; i < count; ++i) {
+    const char16_t *text = reinterpret_cast<const char16_t *>(slots_[i].text);
+    candidates->emplace_back(text, slots_[i].length);
+  }
+  return status;
+}
+
+int InkSession::Recognise(const Ink &ink, std::vector<std::u16string> *candidates, bool afterEveryStroke) {
   candidates->clear();
   if (status_ != VARNEK_OK) return status_;
   VarnekSession *session = reinterpret_cast<VarnekSession *>(block_.get());
@@ -37,20 +55,9 @@ int InkSession::Recognise(const Ink &ink, std::vector<std::u16string> *candidate
     }
     if (status != VARNEK_OK || (status = varnekCJKCommitArc(session, arc)) != VARNEK_OK) break;
     ++arc;
+    if (afterEveryStroke && arc < (i32)ink.size() && (status = RecognisePage(candidates)) != VARNEK_OK) break;
   }
-  if (status == VARNEK_OK) {
-    static const VarnekRecognitionSettings kPlain = {};
-    for (int i = 0; i < kResults; ++i) {
-      slots_[(size_t)i] = {};
-      slots_[(size_t)i].text = &texts_[(size_t)i * kUnits];
-    }
-    u16 count = 0;
-    status = varnekCJKRecognize(session, slots_.data(), kResults, &count, kUnits, &kPlain, nullptr);
-    for (u16 i = 0; i < count; ++i) {
-      const char16_t *text = reinterpret_cast<const char16_t *>(slots_[i].text);
-      candidates->emplace_back(text, slots_[i].length);
-    }
-  }
+  if (status == VARNEK_OK) status = RecognisePage(candidates);
   const int ended = varnekCJKEndArcAddition(session);
   return status != VARNEK_OK ? status : ended;
 }

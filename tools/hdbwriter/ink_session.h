@@ -1,5 +1,6 @@
 // Recognising ink as the hosts do: one session over a database image with the hosts'
-// boxed settings, a page per character, one arc per stroke and 50 results of 141 units.
+// boxed and recognition settings, a page per character, one arc per stroke and 50 results
+// of 141 units.
 #ifndef KV4_TOOLS_INK_SESSION_H
 #define KV4_TOOLS_INK_SESSION_H
 
@@ -25,8 +26,10 @@ class InkSession {
 
   // The status of the session's start.
   int status() const { return status_; }
-  // Writes the ink on a fresh page and recognises it: the candidates, best first.
-  int Recognise(const Ink &ink, std::vector<std::u16string> *candidates);
+  // Writes the ink on a fresh page and recognises it: the candidates, best first. With
+  // afterEveryStroke the page is recognised after each committed arc, as the hosts do, and
+  // the candidates are those of the last stroke.
+  int Recognise(const Ink &ink, std::vector<std::u16string> *candidates, bool afterEveryStroke = false);
 
  private:
   std::unique_ptr<uint64_t[]> block_;
@@ -35,6 +38,8 @@ class InkSession {
   std::vector<VarnekCandidate> slots_;
   std::vector<u16> texts_;
   int status_ = 0;
+
+  int RecognisePage(std::vector<std::u16string> *candidates);
 };
 
 }  // namespace kv4hdb
