@@ -4,6 +4,7 @@
 
 #include "kv4_model.h"
 #include "selection_list_calls.h"
+#include "typed_capital.h"
 #include "userdata/lx5_userdata.h"
 #include "utf16_units.h"
 
@@ -87,6 +88,7 @@ void Kv4Model::processSymbol(const QString &symbol, bool forceExplicitAdd) {
       qWarning() << "kv4: Illegal shift state";
       mode = NoShift;
     }
+    if (mode == NoShift && IsUnshiftedCapital(&symbols, unit)) mode = ShiftLatched;
     status = LX5AddExplicitSymb(&symbols, unit, 0, (u32)mode, kNoLockIndex);
     if (status != LX5_OK) {
       qWarning() << "Error with explicit symbol" << status;
@@ -94,7 +96,12 @@ void Kv4Model::processSymbol(const QString &symbol, bool forceExplicitAdd) {
     }
   } else {
     u16 functionKey = 0;
+    // A one-shot shift for the capital: the key press uses it up, and a refused one must
+    // not leave it to the next key.
+    const bool shiftForCapital = IsUnshiftedCapital(&symbols, unit);
+    if (shiftForCapital) (void)LX5SetShift(&symbols);
     status = LX5KDB_ProcessKeyBySymbol(&kdb, unit, 0, kNoListIndex, &functionKey, 0);
+    if (shiftForCapital && (symbols.flags & LX5SymbFlagShift) != 0) (void)LX5SetUnShift(&symbols);
     if (status != LX5_OK) {
       qWarning() << "Error with key input" << status;
       return;

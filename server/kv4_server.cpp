@@ -13,6 +13,7 @@
 #include "ldb/lx5_ldb.h"
 #include "lx5_ldb_data.h"
 #include "text_convert.h"
+#include "typed_capital.h"
 
 namespace {
 
@@ -81,11 +82,17 @@ int Kv4Server::processSymbol(const std::string &symbol, bool forceExplicitAdd) {
     } else {
       std::cout << "kv4: Illegal shift state" << std::endl;
     }
+    if (shiftMode == 0 && IsUnshiftedCapital(&symbols, unit)) shiftMode = 1;
     status = LX5AddExplicitSymb(&symbols, unit, 0, shiftMode, kNoListIndex);
     if (status != LX5_OK) std::cout << "Error with explicit symbol: " << status << std::endl;
   } else {
     u16 functionKey = 0;
+    // A one-shot shift for the capital: the key press uses it up, and a refused one must
+    // not leave it to the next key.
+    const bool shiftForCapital = IsUnshiftedCapital(&symbols, unit);
+    if (shiftForCapital) (void)LX5SetShift(&symbols);
     status = LX5KDB_ProcessKeyBySymbol(&kdb, unit, 0, kNoListIndex, &functionKey, 0);
+    if (shiftForCapital && (symbols.flags & LX5SymbFlagShift) != 0) (void)LX5SetUnShift(&symbols);
     if (status != LX5_OK) std::cout << "Error with key input: " << status << std::endl;
   }
   return status;

@@ -58,11 +58,15 @@ bool _LX5AWSelLstTopHasGdbPair(LX5AWEngineState *state) {
   return false;
 }
 
+// A short word that does not spell the typed keys (code 53) ranks as a word and is cut as
+// one: protected, two-letter neighbour-key strings ("Tb", "Rh" for t-h) would fill the
+// whole list and push every completion out.
 bool _LX5AWSelLstIsTrimProtected(LX5AWHandle *handle, const SelLstWord *entry) {
   const LX5AWEngineState *state = handle->pState;
   const SelLstHeader *header = state->pActiveHeader;
   const u8 code = entry->bSourceCode;
-  if (_LX5AWSourceIsSpecial(code) || _LX5AWSourceBase(code) == LX5AWSrcReselected ||
+  const bool special = _LX5AWSourceIsSpecial(code) && code != LX5AWSrcShortTyped;
+  if (special || _LX5AWSourceBase(code) == LX5AWSrcReselected ||
       (code & LX5AWSourceExactFlag) != 0) {
     return true;
   }

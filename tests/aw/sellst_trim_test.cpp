@@ -31,6 +31,27 @@ TEST_F(TrimTest, TheCutKeepsPositionZeroAndTheProtectedEntriesFirst) {
   for (u32 p = 1; p < 16; ++p) EXPECT_EQ(Text(*At(p)), Name(2 * (int)p - 1)) << p;
 }
 
+// Short words that do not spell the typed keys (code 53) are cut in list order like any
+// word; protected, twenty of them behind ten completions would be all the list kept.
+TEST_F(TrimTest, ShortWordsNotSpellingTheKeysAreCutInListOrder) {
+  const struct {
+    u8 code;
+    int firstKept;
+  } cases[] = {{LX5AWSrcShortTyped, 1}, {LX5AWSrcReselected, 11}};
+  for (const auto &c : cases) {
+    std::vector<SelLstWord> list;
+    for (int i = 0; i < 40; ++i) {
+      list.push_back(i >= 11 && i <= 30 ? Entry(Name(i), c.code) : Entry(Name(i)));
+    }
+    Fill(list);
+    _LX5AWSelLstTrim(h());
+    ASSERT_EQ(header()->dwCount, 16u) << (int)c.code;
+    for (u32 p = 1; p < 16; ++p) {
+      EXPECT_EQ(Text(*At(p)), Name(c.firstKept + (int)p - 1)) << (int)c.code << " " << p;
+    }
+  }
+}
+
 TEST_F(TrimTest, AnExactInputBeyondTheCutTakesTheLastKeptPlace) {
   std::vector<SelLstWord> list;
   for (int i = 0; i < 40; ++i) list.push_back(i >= 1 && i <= 20 ? Protected(Name(i)) : Entry(Name(i)));

@@ -187,6 +187,14 @@ class EnglishTest(unittest.TestCase):
             self.assertNotIn(fragment, out)
 
 
+    def test_abbreviations_take_their_capitals(self):
+        counts = {"Tv": 50, "TV": 5, "Cd": 7, "Fbi": 3, "Tom": 4, "Usa": 2}
+        vocab = {"TV", "Cd", "CD", "FBI", "Tom", "USA", "usa"}
+        # "Cd" and "Tom" are spellings of their own; "usa" is a word the list knows.
+        self.assertEqual(english.restore_abbreviations(counts, vocab),
+                         {"TV": 55, "Cd": 7, "FBI": 3, "Tom": 4, "Usa": 2})
+
+
 class CombineTest(unittest.TestCase):
     def test_one_scale_for_spoken_only_words(self):
         # The shared words are twice as frequent in the spoken list (per billion) as in the
@@ -357,6 +365,32 @@ class AssembleTest(unittest.TestCase):
         # Shorter and lower-case forms first among equal guesses.
         self.assertEqual(build_list.listed_order(["Abcde", "abcdef", "abcde"], {"x": 5}),
                          ["abcde", "abcdef", "Abcde"])
+
+    def test_rare_short_forms(self):
+        peaks = build_list.prefix_peaks(
+            {"help": 600000, "never": 900000, "time": 1500000, "Helen": 9000000}, "en")
+        self.assertEqual(peaks["hel"], 600000)
+        cases = [
+            # word, count, language, in a word list, dropped
+            ("Hel", 655, "en", False, True),      # below the floor of an unlisted form
+            ("Hel", 655, "en", True, True),       # 1/900 of "help"
+            ("GI", 78, "en", True, True),         # below the floor of a listed form
+            ("Ne", 5000, "en", True, True),       # 1/180 of "never"
+            ("Tim", 36954, "en", True, False),    # a name that "time" does not bury
+            ("Mr", 600, "en", True, False),       # no lower-case word begins with it
+            ("hel", 5, "en", True, False),        # lower case
+            ("Helio", 5, "en", True, False),      # longer than a short form
+            ("Bus", 5, "de", True, False),        # a German noun
+            ("UN", 5, "de", True, True),
+        ]
+        for word, count, language, listed, dropped in cases:
+            vocabulary = {word} if listed else set()
+            self.assertEqual(build_list.rare_short_form(word, count, language, vocabulary,
+                                                        peaks), dropped, word)
+        rows, stats = build_list.assemble(
+            "en", [{"help": 600000, "Hel": 50, "Mr": 900}], None, ["help", "Mr", "AMD", "and"])
+        self.assertEqual([w for w, _ in rows], ["help", "Mr", "and"])
+        self.assertEqual(stats["dropped"][build_list.RARE_SHORT_FORM], 2)
 
     def test_ranks_become_counts_with_a_flat_head(self):
         counts = npm_lists.rank_counts({"я": 1, "в": 4, "z": 10000})

@@ -35,7 +35,18 @@ SHARED_TOP = 2000
 # ("whiled" beside "while"), so past that the more frequent the stem, the less likely the
 # word.
 STEM_SHARE = 20
+# Short capitalised and all-capital forms ("Sta", "GI", "Ne") come mostly from abbreviations,
+# element symbols, headings and subtitle noise. Typed on their letters in lower case, the
+# list shows such a spelling first, ahead of the common words it begins ("start", "give",
+# "never"), so a form must stand on its count: at least SHORT_FORM_FLOOR per billion words
+# (SHORT_UNLISTED_FLOOR when no word list has it), and at least 1/SHORT_FORM_RATIO of the
+# commonest lower-case word that begins with its letters.
+SHORT_FORM_LETTERS = 3
+SHORT_FORM_FLOOR = 100
+SHORT_UNLISTED_FLOOR = 1000
+SHORT_FORM_RATIO = 100
 ONE_SOURCE = "counted by one source only and not in the word list"
+RARE_SHORT_FORM = "short capitalised or all-capital form, rarely counted"
 FOREIGN_WORD = "English word quoted in the language"
 
 
@@ -201,6 +212,33 @@ def drop_quoted_english(counts, english, drops):
     return out
 
 
+def prefix_peaks(counts, language):
+    """{prefix: the highest count of a longer lower-case word that begins with it} for the
+    prefixes of up to SHORT_FORM_LETTERS letters."""
+    peaks = {}
+    for word, count in counts.items():
+        if word != clean.lower(word, language):
+            continue
+        for k in range(1, min(SHORT_FORM_LETTERS, len(word) - 1) + 1):
+            prefix = word[:k]
+            if count > peaks.get(prefix, 0):
+                peaks[prefix] = count
+    return peaks
+
+
+def rare_short_form(word, count, language, vocabulary, peaks):
+    """True for a short form with a capital that its count does not carry (see
+    SHORT_FORM_FLOOR). German capitalises its nouns, so there only all-capital forms are
+    held to the floors."""
+    if len(word) > SHORT_FORM_LETTERS or word == clean.lower(word, language):
+        return False
+    if language == "de" and not clean.is_all_caps(word, language):
+        return False
+    floor = SHORT_FORM_FLOOR if word in vocabulary else SHORT_UNLISTED_FLOOR
+    return (count < floor
+            or count * SHORT_FORM_RATIO < peaks.get(clean.lower(word, language), 0))
+
+
 def split_elisions(counts, elisions, vocabulary):
     """Counts of tokens that hold an elided word ("l'entreprise", "qu'il") go to the elided
     word and to the rest, as the engine reads them; a token the word list knows whole
@@ -326,7 +364,9 @@ def assemble(language, count_sources, rank_order, vocabulary, max_words=MAX_WORD
             written[w] = written.get(w, 0) + c
     spoken = {}
     if subtlex is not None:
-        spoken = clean_counts(en_rules.repair_contractions(subtlex, vocab_set), check, drops)
+        spoken = en_rules.restore_abbreviations(
+            en_rules.repair_contractions(subtlex, vocab_set), vocab_set)
+        spoken = clean_counts(spoken, check, drops)
     elif rank_order:
         spoken = split_elisions(npm_lists.rank_counts(rank_order), elisions, vocab_set)
         ranked = clean_counts(spoken, check, drops)
@@ -339,6 +379,12 @@ def assemble(language, count_sources, rank_order, vocabulary, max_words=MAX_WORD
     counted = combine(written, spoken,
                       None if language in BASE_FORM_LISTS else vocab_set, drops)
 
+    peaks = prefix_peaks(counted, language)
+    for w in [w for w, c in counted.items()
+              if rare_short_form(w, c, language, vocab_set, peaks)]:
+        drops.add(RARE_SHORT_FORM, w)
+        del counted[w]
+
     # A listed spelling that differs from a counted word only in case adds nothing.
     counted_lower = {clean.lower(w, language) for w in counted}
     listed = []
@@ -347,6 +393,8 @@ def assemble(language, count_sources, rank_order, vocabulary, max_words=MAX_WORD
             continue
         if clean.lower(w, language) in counted_lower:
             drops.add(clean.CASE_VARIANT, w)
+        elif rare_short_form(w, LISTED_COUNT, language, vocab_set, peaks):
+            drops.add(RARE_SHORT_FORM, w)
         else:
             listed.append(w)
     weights = dict(counted)

@@ -1,5 +1,5 @@
-# English-only repair of SUBTLEXus: its tokeniser split contractions ("don't" became "don"
-# and "t"); this puts them back together.
+# English-only repairs of SUBTLEXus: its tokeniser split contractions ("don't" became "don"
+# and "t"), and it spells abbreviations capitalised ("Tv", "Fbi"); these put both right.
 
 NEGATED_STEMS = ("don", "doesn", "didn", "isn", "aren", "wasn", "weren", "haven", "hasn",
                  "hadn", "wouldn", "couldn", "shouldn", "mustn", "needn", "ain", "shan")
@@ -55,3 +55,17 @@ def _share(out, total, weights):
         if n > 0:
             out[word] = out.get(word, 0) + n
 
+
+
+def restore_abbreviations(counts, vocabulary):
+    """SUBTLEX capitalises abbreviations ("Tv", "Usa", "Fbi"): a capitalised spelling that
+    the word list knows only in capitals ("TV") takes that spelling, so that the word is
+    counted once and shown as it is written. counts: {word: count}; returns new counts."""
+    out = {}
+    for word, count in counts.items():
+        if (len(word) > 1 and word[0].isupper() and word[1:].islower()
+                and word not in vocabulary and word.lower() not in vocabulary
+                and word.upper() in vocabulary):
+            word = word.upper()
+        out[word] = out.get(word, 0) + count
+    return out
