@@ -78,6 +78,15 @@ struct TapHost : kv4bench::TypingHost {
     return true;
   }
 
+  // The taps of the input, " x,y" each in screen units.
+  std::string TapText() const {
+    std::string text;
+    for (u32 i = 0; i < symb->symbCount; ++i) {
+      text += " " + std::to_string(symb->symbs[i].tapX) + "," + std::to_string(symb->symbs[i].tapY);
+    }
+    return text;
+  }
+
   // The letters of the keys under the taps: each symbol's first alternative.
   std::u16string NearestKeys() const {
     std::u16string letters;
@@ -90,8 +99,8 @@ struct TapHost : kv4bench::TypingHost {
 // key widths on each axis. Counters of the tally (bench_accuracy.h), the timed work being a
 // tap with its list build; default: the share of words the build chose as its default word;
 // keys: the share whose taps all lie nearest to the word's own keys. The first `misses`
-// words not listed first are printed with the keys under the taps and the list's first
-// words.
+// words not listed first are printed with the keys under the taps, the taps and the list's
+// first words.
 void TapTyping(benchmark::State &bench, const std::vector<std::u16string> &words, double noise,
                int misses) {
   TapHost host;
@@ -116,9 +125,9 @@ void TapTyping(benchmark::State &bench, const std::vector<std::u16string> &words
         if (host.NearestKeys() == word) ++keys;
         if (place != 1 && misses > 0) {
           --misses;
-          std::printf("%s (keys %s, place %u): %s\n", kv4bench::Narrow(word).c_str(),
+          std::printf("%s (keys %s, place %u, taps%s): %s\n", kv4bench::Narrow(word).c_str(),
                       kv4bench::Narrow(host.NearestKeys()).c_str(), place,
-                      kv4bench::ListText(&host.handle, count, 6).c_str());
+                      host.TapText().c_str(), kv4bench::ListText(&host.handle, count, 6).c_str());
         }
       }
     }
