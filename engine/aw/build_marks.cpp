@@ -61,6 +61,21 @@ u8 publicSource(const SelLstWord &entry, bool *wordSource) {
   }
 }
 
+// Whether the word needs its case ignored to spell the keys (a capital where the key was
+// pressed without shift) and another entry outscores it: a rare "GP" or "Jer" that an
+// unsteady finger spells on the way to "go" or "her" does not stand above them.
+bool outscoredWithUntypedCapital(LX5AWHandle *handle, const SelLstWord &word) {
+  if (!_LX5AWWordHasUntypedCapital(handle, &word)) return false;
+  const SelLstHeader *header = handle->pState->pActiveHeader;
+  for (u32 i = 0; i < header->dwCount; ++i) {
+    const SelLstWord &other = header->pEntries[i];
+    if ((other.bSourceCode & LX5AWSourceExactFlag) == 0 && other.fScore > word.fScore) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool isRegular(u8 code) {
   const u8 base = _LX5AWSourceBase(code);
   return (base >= 1 && base <= 17) || base == LX5AWSrcGdb || base == LX5AWSrcShortTyped;
@@ -104,7 +119,7 @@ void _LX5AWSelLstMarkExactAndBest(LX5AWHandle *handle) {
         _LX5AWSelLstCompareWords(state, exact, best, LX5AWCompareExactChoice) >= 0;
     exact->bSourceCode = (u8)(exact->bSourceCode | LX5AWSourceExactFlag);
   }
-  if (someNotTyped && best != nullptr) {
+  if (someNotTyped && best != nullptr && !outscoredWithUntypedCapital(handle, *best)) {
     best->bSourceCode = (u8)(best->bSourceCode | LX5AWSourceBestFlag);
   }
 }

@@ -9,6 +9,7 @@
 namespace {
 
 const u16 kApostrophe = 39;
+const u32 kUnshifted = 0;
 
 // Symbols of these input modes carry no certain alternative: any unit passes them.
 bool modeAcceptsAnyUnit(u32 inputMode) {
@@ -73,6 +74,24 @@ void _LX5AWSelLstCompletionAsEdits(LX5AWHandle *handle, SelLstHeader *header, u3
   entry->bInsertionCount = (u8)(entry->bInsertionCount + completion);
   entry->info.bNoCompletion = 1;
   entry->info.wCompletionLen = 0;
+}
+
+bool _LX5AWWordHasUntypedCapital(LX5AWHandle *handle, const SelLstWord *word) {
+  const LX5AWEngineState *state = handle->pState;
+  const LX5WordSymbInfo *info = state->pSymbInfo;
+  const u32 language = word->bLanguageSlot == 2 ? state->dwSecondaryLdb : state->dwPrimaryLdb;
+  // The units and the symbols are walked as the exact typing test walks them: an apostrophe
+  // the keys did not type takes no symbol.
+  u32 s = 0;
+  for (u32 i = 0; i < word->info.wWordLen && s < info->symbCount; ++i) {
+    const LX5Symb &symb = info->symbs[s];
+    const u16 unit = word->info.wUnits[i];
+    if (unit == kApostrophe && symb.alts[0].lower[0] != kApostrophe) continue;
+    ++s;
+    if (modeAcceptsAnyUnit(symb.inputMode) || symb.shiftState != kUnshifted) continue;
+    if (_LX5_SymIsUpperLocale(unit, language)) return true;
+  }
+  return false;
 }
 
 bool _LX5AWInputIsAllSingle(LX5AWHandle *handle) {

@@ -102,6 +102,9 @@ f32 _LX5AWFiniteScore(f32 score);
 bool _LX5AWSelLstModeIs3or4(const LX5AWEngineState *state);
 void _LX5AWSelLstCompletionAsEdits(LX5AWHandle *handle, SelLstHeader *header, u32 position);
 bool _LX5AWWordIsTypedExactly(LX5AWHandle *handle, const SelLstWord *word, u8 allowOtherLanguage);
+// Whether the word has a capital where its key was pressed without shift or caps lock (the
+// exact typing test ignores case).
+bool _LX5AWWordHasUntypedCapital(LX5AWHandle *handle, const SelLstWord *word);
 bool _LX5AWInputIsAllSingle(LX5AWHandle *handle);
 
 #endif

@@ -1,5 +1,5 @@
-// Trace path filtering: the host's raw samples become a simplified polyline in layout units
-// (straight runs reduced to their ends, hooks at the ends cut, small wiggles smoothed).
+// Trace path filtering: the host's samples, their touch noise taken out, become a simplified
+// polyline in layout units (straight runs reduced to their ends, hooks cut, wiggles smoothed).
 #include <math.h>
 #include <string.h>
 
@@ -11,8 +11,11 @@ namespace {
 
 const u32 kMinCapacity = 10;
 const f64 kLineTolerance = 0.7;
-// Squared displacement from which an end point stays where it is: (0.7 x 1.1)^2.
-const f64 kProjectionLimit = 0.5929;
+// A noisy path's samples scatter round the finger's line: a run stays straight while its
+// samples lie within this many noise widths of its line (never less than the tolerance
+// above), and an end point moves onto the line from at most 1.1 times that distance.
+const f64 kTolerancePerNoise = 2.5;
+const f64 kProjectionShare = 1.1;
 const f32 kWiggleCostLimit = 20.0f;
 
 struct Vec {
@@ -33,42 +36,88 @@ struct Area {
   }
 };
 
-// Least-squares sums of a run's points and the line y = a + b x they give.
+// Least-squares sums of a run's points and the line they give: y = a + b x, or, for the
+// samples of a noisy path, the line that lies nearest to them (the principal axis of the
+// points), since noise on x misleads y = a + b x wherever the stroke runs steeply.
 struct LineFit {
-  f64 count = 0, sx = 0, sy = 0, sxy = 0, sxx = 0;
+  bool orthogonal = false;
+  f64 count = 0, sx = 0, sy = 0, sxy = 0, sxx = 0, syy = 0;
   void Add(Vec p) {
     count += 1;
     sx += p.x;
     sy += p.y;
     sxy += p.x * p.y;
     sxx += p.x * p.x;
+    syy += p.y * p.y;
   }
   f64 Det() const { return count * sxx - sx * sx; }
   f64 Slope() const { return (count * sxy - sx * sy) / Det(); }
   f64 Intercept() const { return (sy * sxx - sx * sxy) / Det(); }
+
+  // The principal axis: the centroid and the unit direction of the largest spread; false
+  // when the points do not spread.
+  bool Axis(Vec *centre, Vec *direction) const {
+    if (count < 2.0) return false;
+    *centre = {sx / count, sy / count};
+    const f64 a = sxx / count - centre->x * centre->x;
+    const f64 c = syy / count - centre->y * centre->y;
+    const f64 b = sxy / count - centre->x * centre->y;
+    const f64 half = (a - c) / 2.0;
+    const f64 largest = (a + c) / 2.0 + _LX5_SqrtD(half * half + b * b);
+    Vec v = a >= c ? Vec{largest - c, b} : Vec{b, largest - a};
+    const f64 length = _LX5_SqrtD(v.x * v.x + v.y * v.y);
+    if (length == 0.0) return false;
+    *direction = {v.x / length, v.y / length};
+    return true;
+  }
+
+  // Whether the run's points give a line to test them against.
+  bool Defined() const {
+    Vec centre, direction;
+    return orthogonal ? Axis(&centre, &direction) : Det() != 0.0;
+  }
+
+  f64 Distance(Vec p) const {
+    if (orthogonal) {
+      Vec centre, direction;
+      if (!Axis(&centre, &direction)) return 0.0;
+      return fabs((p.x - centre.x) * direction.y - (p.y - centre.y) * direction.x);
+    }
+    const f64 a = Intercept(), b = Slope();
+    return fabs(b * p.x - p.y + a) / _LX5_SqrtD(b * b + 1.0);
+  }
+
+  // The point's foot on the line; false where the line leaves the point where it is (no
+  // line, or y = a + b x without slope).
+  bool Foot(Vec p, Vec *foot) const {
+    if (orthogonal) {
+      Vec centre, direction;
+      if (!Axis(&centre, &direction)) return false;
+      const f64 along = (p.x - centre.x) * direction.x + (p.y - centre.y) * direction.y;
+      *foot = {centre.x + along * direction.x, centre.y + along * direction.y};
+      return true;
+    }
+    if (Det() == 0.0) return false;
+    const f64 b = Slope();
+    const f64 a = Intercept();
+    if (b == 0.0) return false;
+    foot->x = (p.x / b + p.y - a) / (1.0 / b + b);
+    foot->y = p.x / b + p.y - foot->x / b;
+    return true;
+  }
 };
 
-f64 LineDistance(f64 a, f64 b, Vec p) { return fabs(b * p.x - p.y + a) / _LX5_SqrtD(b * b + 1.0); }
-
-// The point's foot on the fitted line, unless the line has no slope, the point would move
-// too far, or the line is vertical; a point that lay on the keyboard stays on it.
-Vec Project(const LineFit &fit, Vec p, const Area &area) {
+// The point's foot on the fitted line, unless there is none or the point would move
+// farther than 1.1 times the line tolerance; a point that lay on the keyboard stays on it.
+Vec Project(const LineFit &fit, Vec p, const Area &area, f64 tolerance) {
   Vec result = p;
-  const f64 d = fit.Det();
-  if (d != 0.0) {
-    const f64 b = fit.Slope();
-    const f64 a = fit.Intercept();
-    if (b != 0.0) {
-      Vec foot;
-      foot.x = (p.x / b + p.y - a) / (1.0 / b + b);
-      foot.y = p.x / b + p.y - foot.x / b;
-      if (Dist2(foot, p) < kProjectionLimit) result = foot;
-    }
-  }
+  Vec foot;
+  const f64 limit = tolerance * kProjectionShare;
+  if (fit.Foot(p, &foot) && Dist2(foot, p) < limit * limit) result = foot;
   return area.Holds(p) ? area.Clamp(result) : result;
 }
 
-Vec SampleAt(const LX5KDBTraceSample *in, u32 i) { return {(f64)in[i].x, (f64)in[i].y}; }
+Vec SampleAt(const LX5KDBSmoothSample *in, u32 i) { return {(f64)in[i].x, (f64)in[i].y}; }
 Vec PointAt(const LX5KDBTracePoint *out, u32 i) { return {(f64)out[i].x, (f64)out[i].y}; }
 
 void Append(LX5KDBTracePoint *out, u32 *r, Vec p, i32 time) {
@@ -79,18 +128,19 @@ void Append(LX5KDBTracePoint *out, u32 *r, Vec p, i32 time) {
   point.time = time;
 }
 
-// Phase 1: each run of samples that lies on one straight line is reduced to its ends.
-// Returns the index of the first sample not taken in.
+// Phase 1: each run of samples that lies on one straight line, within the tolerance, is
+// reduced to its ends. Returns the index of the first sample not taken in.
 u32 ReduceStraightRuns(const Area &area, LX5KDBTracePoint *out, u32 *r, u32 capacity,
-                       const LX5KDBTraceSample *in, const i32 *times, u32 n) {
+                       const LX5KDBSmoothSample *in, u32 n, f64 tolerance, bool noisy) {
   u32 i = 0;
   while (i < n && *r + 1 <= capacity) {
     if (i == n - 1 || (i == 0 && n <= 2)) {
-      Append(out, r, SampleAt(in, i), times != nullptr ? times[i] : 0);
+      Append(out, r, SampleAt(in, i), in[i].time);
       ++i;
       continue;
     }
     LineFit fit;
+    fit.orthogonal = noisy;
     Vec reference;
     if (i > 0 && *r > 0) {
       reference = PointAt(out, *r - 1);
@@ -110,13 +160,11 @@ u32 ReduceStraightRuns(const Area &area, LX5KDBTracePoint *out, u32 *r, u32 capa
       previous = m;
       if (startsInside && !area.Holds(sample)) break;
       fit.Add(sample);
-      if (j > i && fit.Det() != 0.0) {
-        const f64 b = fit.Slope();
-        const f64 a = fit.Intercept();
-        if (LineDistance(a, b, reference) > kLineTolerance) continue;
+      if (j > i && fit.Defined()) {
+        if (fit.Distance(reference) > tolerance) continue;
         bool straight = true;
         for (u32 k = i; k <= j && straight; ++k) {
-          straight = LineDistance(a, b, SampleAt(in, k)) <= kLineTolerance;
+          straight = fit.Distance(SampleAt(in, k)) <= tolerance;
         }
         if (!straight) break;
       }
@@ -125,14 +173,11 @@ u32 ReduceStraightRuns(const Area &area, LX5KDBTracePoint *out, u32 *r, u32 capa
       if (!startsInside && area.Holds(sample)) break;
     }
     const bool firstRun = *r == 0;
-    const Vec start = Project(recorded, firstRun ? SampleAt(in, 0) : PointAt(out, *r - 1), area);
-    const Vec end = Project(recorded, SampleAt(in, last), area);
-    i32 startTime = 0;
-    i32 endTime = 0;
-    if (times != nullptr) {
-      startTime = firstRun ? times[0] : out[*r - 1].time;
-      endTime = times[last];
-    }
+    const Vec start =
+        Project(recorded, firstRun ? SampleAt(in, 0) : PointAt(out, *r - 1), area, tolerance);
+    const Vec end = Project(recorded, SampleAt(in, last), area, tolerance);
+    const i32 startTime = firstRun ? in[0].time : out[*r - 1].time;
+    const i32 endTime = in[last].time;
     if (i == 0 && last != 0) {
       Append(out, r, start, startTime);
     } else if (*r > 1) {
@@ -253,9 +298,15 @@ LX5STATUS _LX5KDB_FilterTrace(LX5KDBInfo *kdb, LX5KDBTracePoint *out, u32 *outCo
   _LX5KDB_EffectiveSize(kdb, &width, &height);
   const Area area = {(f64)kdb->offsetX, (f64)kdb->offsetY, (f64)kdb->offsetX + width - 1,
                      (f64)kdb->offsetY + height - 1};
+  LX5KDBSmoothSample smoothed[LX5KDBSmoothCapacity];
+  f32 noise = 0.0f;
+  const u32 m = _LX5KDB_SmoothTrace(kdb, in, times, n, smoothed, &noise);
+  f64 tolerance = (f64)noise * kTolerancePerNoise;
+  if (tolerance < kLineTolerance) tolerance = kLineTolerance;
   u32 r = 0;
-  const u32 taken = ReduceStraightRuns(area, out, &r, capacity, in, times, n);
-  if (droppedSamples != nullptr) *droppedSamples = n - taken;
+  const u32 taken =
+      ReduceStraightRuns(area, out, &r, capacity, smoothed, m, tolerance, noise > 0.0f);
+  if (droppedSamples != nullptr) *droppedSamples = m - taken;
 
   const f32 k = _LX5KDB_ScreenKeySize(kdb) / 5.0f;
   CutHooks(out, &r, k);

@@ -48,9 +48,28 @@ f32 _LX5KDB_TraceTurn(f32 ux, f32 uy, f32 wx, f32 wy);
 // The same at vertex (vx, vy) between (px, py) before it and (nx, ny) after it.
 f32 _LX5KDB_TraceDeviation(f32 px, f32 py, f32 vx, f32 vy, f32 nx, f32 ny);
 
+// A raw sample with the touch noise taken out, in screen units; the work array of one
+// trace holds LX5KDBSmoothCapacity of them (on the filter's stack).
+struct LX5KDBSmoothSample {
+  f32 x;
+  f32 y;
+  i32 time;
+};
+constexpr u32 LX5KDBSmoothCapacity = 1024;
+
+// The n raw samples with their touch noise taken out: each replaced by a local fit of the
+// neighbours within reach of the noise measured on the path, then kept only a distance
+// apart that also grows with the noise (the first and the last always kept; a clean path's
+// samples stay as they are). The count written into out, at most LX5KDBSmoothCapacity and
+// at least 1 when n is not 0; times are those of the samples (0 without times). *noise:
+// the noise left in the samples written, in screen units (0 for a path too short to tell).
+u32 _LX5KDB_SmoothTrace(const LX5KDBInfo *kdb, const LX5KDBTraceSample *in, const i32 *times,
+                        u32 n, LX5KDBSmoothSample *out, f32 *noise);
+
 // The host's samples as a simplified polyline of at most capacity points in layout units.
-// 1 (no points) when capacity is below 10. *droppedSamples (may be null) receives the
-// number of samples left out because the points were full.
+// 1 (no points) when capacity is below 10. The samples' touch noise is taken out first
+// (_LX5KDB_SmoothTrace). *droppedSamples (may be null) receives the number of smoothed
+// samples left out because the points were full.
 LX5STATUS _LX5KDB_FilterTrace(LX5KDBInfo *kdb, LX5KDBTracePoint *out, u32 *outCount,
                               u32 capacity, const LX5KDBTraceSample *in, const i32 *times, u32 n,
                               u32 *droppedSamples);

@@ -1,5 +1,6 @@
-// Gesture typing with the built-in English database: clean traces through the key centres
-// of common words on a QWERTY page, each entered as one trace and built into a list.
+// Gesture typing with the built-in English database: traces through the key centres of
+// common words on a QWERTY page, clean and with a touch panel's noise on every sample, each
+// entered as one trace and built into a list.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,12 +19,15 @@ const u32 kEnglish = BuiltinHost::kEnglish;
 struct GestureHost : BuiltinHost {
   // The list words after the word's trace, lower-cased, in list order, the exact input left
   // out.
-  std::vector<std::u16string> Gesture(const std::u16string &word) {
+  // The samples may carry Gaussian noise of `noise` units (fixed seed).
+  std::vector<std::u16string> Gesture(const std::u16string &word, float noise = 0.0f,
+                                      unsigned seed = 0) {
     kv4gesture::Gesture g;
     EXPECT_TRUE(g.Word(symb->published.page, word));
     std::vector<LX5KDBTraceSample> samples;
     std::vector<i32> times;
     g.Screen(&samples, &times);
+    kv4gesture::Gesture::Noise(&samples, noise, seed);
     EXPECT_EQ(LX5ClearAllSymbs(symb.get()), LX5_OK);
     u16 functionKey = 0;
     EXPECT_EQ(LX5KDB_ProcessTrace(kdb.get(), samples.data(), (u32)samples.size(), times.data(), 255,
@@ -59,17 +63,33 @@ std::string Joined(const std::vector<std::u16string> &words, size_t n) {
 }
 
 // Twenty common words whose key paths no other common word shares on QWERTY.
+const std::u16string kDistinctWords[] = {u"hello", u"world", u"people", u"because", u"little",
+                                         u"water", u"house", u"great",  u"think",   u"work",
+                                         u"year",  u"money", u"family", u"school",  u"night",
+                                         u"point", u"black", u"white",  u"quick",   u"every"};
+
 TEST(BuiltinGesture, CleanTracesPutTheWordFirst) {
   GestureHost t;
   t.Start();
-  const std::u16string words[] = {u"hello", u"world", u"people", u"because", u"little",
-                                  u"water", u"house", u"great",  u"think",   u"work",
-                                  u"year",  u"money", u"family", u"school",  u"night",
-                                  u"point", u"black", u"white",  u"quick",   u"every"};
-  for (const std::u16string &word : words) {
+  for (const std::u16string &word : kDistinctWords) {
     const std::vector<std::u16string> listed = t.Gesture(word);
     EXPECT_TRUE(!listed.empty() && listed[0] == word)
         << Joined({word}, 1) << ": " << Joined(listed, 5);
+  }
+}
+
+// The same words with a touch panel's noise on every sample, a tenth and a sixth of the
+// 30-unit key: the noise is taken out before the path is read.
+TEST(BuiltinGesture, NoisyTracesPutTheWordFirst) {
+  GestureHost t;
+  t.Start();
+  for (float noise : {3.0f, 4.5f}) {
+    unsigned seed = 4;
+    for (const std::u16string &word : kDistinctWords) {
+      const std::vector<std::u16string> listed = t.Gesture(word, noise, seed++);
+      EXPECT_TRUE(!listed.empty() && listed[0] == word)
+          << Joined({word}, 1) << " with noise " << noise << ": " << Joined(listed, 5);
+    }
   }
 }
 

@@ -1,5 +1,8 @@
 // Trace path filtering: straight runs, reversals, the keyboard area, hooks and wiggles,
-// the conversion to layout units, times, the capacity, and the turn measure.
+// the conversion to layout units, times, the capacity, touch noise, and the turn measure.
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -102,6 +105,94 @@ TEST_F(KdbTraceFilterTest, CapacityLimitsThePointsAndCountsTheRest) {
   Work().pointCount = 7;
   EXPECT_EQ(Filter(Zigzag(20), nullptr, 9), 1);
   EXPECT_EQ(Work().pointCount, 0u);
+}
+
+// Samples every `step` units along the lines between the corners, each moved by Gaussian
+// noise of `noise` units (fixed seed), as a touch panel reports a finger.
+Path NoisyStroke(const std::vector<XY> &corners, f32 noise, f32 step = 3.0f,
+                 unsigned seed = 72) {
+  std::mt19937 random(seed);
+  std::normal_distribution<f32> offset(0.0f, noise);
+  Path path;
+  auto add = [&](f32 x, f32 y) {
+    const f32 nx = x + offset(random), ny = y + offset(random);
+    path.push_back({nx > 0 ? (u32)(nx + 0.5f) : 0u, ny > 0 ? (u32)(ny + 0.5f) : 0u});
+  };
+  for (size_t i = 0; i + 1 < corners.size(); ++i) {
+    const XY a = corners[i], b = corners[i + 1];
+    const f32 length = std::hypot(b.x - a.x, b.y - a.y);
+    for (f32 d = 0.0f; d < length; d += step) {
+      add(a.x + (b.x - a.x) * d / length, a.y + (b.y - a.y) * d / length);
+    }
+  }
+  add(corners.back().x, corners.back().y);
+  return path;
+}
+
+// Distance from a point to the polyline through the corners.
+f32 OffLine(const XY &p, const std::vector<XY> &corners) {
+  f32 best = 1e9f;
+  for (size_t i = 0; i + 1 < corners.size(); ++i) {
+    const XY a = corners[i], b = corners[i + 1];
+    const f32 dx = b.x - a.x, dy = b.y - a.y;
+    f32 t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
+    t = std::min(1.0f, std::max(0.0f, t));
+    best = std::min(best, std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy)));
+  }
+  return best;
+}
+
+f32 Apart(const XY &a, const XY &b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Noise of a tenth and a sixth of the 30-unit key on every sample: the filtered path keeps
+// to the finger's line with few points, its ends where the finger touched and left and its
+// corners where it turned (without the noise taken out it turns back at every few samples).
+TEST_F(KdbTraceFilterTest, TouchNoiseIsTakenOutAndCornersStay) {
+  const struct {
+    const char *name;
+    std::vector<XY> corners;
+    u32 mostPoints;
+  } cases[] = {
+      {"a stroke along a row", {{20, 45}, {280, 45}}, 4},
+      {"an L", {{30, 15}, {270, 15}, {270, 75}}, 6},
+      {"a stroke that turns back", {{30, 45}, {250, 45}, {60, 50}}, 6},
+      {"a zigzag over the rows", {{30, 15}, {90, 75}, {150, 15}, {210, 75}, {270, 15}}, 12},
+  };
+  for (const auto &c : cases) {
+    for (f32 noise : {3.0f, 4.5f}) {
+      SCOPED_TRACE(std::string(c.name) + " with noise " + std::to_string(noise));
+      ASSERT_EQ(Filter(NoisyStroke(c.corners, noise)), 0);
+      const std::vector<XY> got = Points();
+      EXPECT_LE(got.size(), (size_t)c.mostPoints);
+      ASSERT_GE(got.size(), c.corners.size());
+      // Within three tenths of a key: the one sample of each end carries its full noise.
+      const f32 near = 9.0f;
+      for (const XY &p : got) EXPECT_LT(OffLine(p, c.corners), near) << p.x << "," << p.y;
+      EXPECT_LT(Apart(got.front(), c.corners.front()), near);
+      EXPECT_LT(Apart(got.back(), c.corners.back()), near);
+      for (size_t k = 1; k + 1 < c.corners.size(); ++k) {
+        f32 nearest = 1e9f;
+        for (const XY &p : got) nearest = std::min(nearest, Apart(p, c.corners[k]));
+        EXPECT_LT(nearest, near) << "corner " << k;
+      }
+    }
+  }
+}
+
+// However long the stroke, its smoothed samples fit the work array and its points the
+// capacity: a noisy stroke back and forth over the keyboard, and a clean one of as many
+// samples.
+TEST_F(KdbTraceFilterTest, LongStrokesFitTheirArrays) {
+  std::vector<XY> corners;
+  for (int i = 0; i < 40; ++i) corners.push_back({i % 2 == 0 ? 20.0f : 280.0f, 15.0f + i % 3 * 30});
+  for (f32 noise : {0.0f, 4.5f}) {
+    SCOPED_TRACE(noise);
+    const Path path = NoisyStroke(corners, noise, 2.0f);
+    ASSERT_GT(path.size(), 2u * LX5KDBSmoothCapacity);
+    ASSERT_EQ(Filter(path), 0);
+    EXPECT_GT(Work().pointCount, corners.size() / 2);
+    EXPECT_LE(Work().pointCount, 250u);
+  }
 }
 
 TEST(KdbTraceTurn, DeviationIsZeroStraightOnAndSignedByDirection) {

@@ -3,6 +3,8 @@
 // its keys, the anchor and debug queries and the auto-accept advice.
 #include <string.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -436,6 +438,26 @@ TEST_F(KdbTraceInputTest, TraceThroughTheCentresOfAWordsKeys) {
   EXPECT_LE(xy[2], 2u * 89 + 10);
   EXPECT_GE(xy[4], 2u * 255 + 10);
   EXPECT_LE(xy[4], 2u * 284 + 10);
+}
+
+// The same stroke sampled densely with a touch panel's noise of a sixth of the 30-unit key
+// on every sample (fixed seed): it still reads as h, e, l, o with few keys between them,
+// where the noise alone would turn every few samples into a corner or a key passed.
+TEST_F(KdbTraceInputTest, ANoisyTraceReadsAsTheCleanOne) {
+  Path path = Through({{179, 44}, {74, 14}, {269, 44}, {254, 14}}, 40);
+  std::mt19937 random(72);
+  std::normal_distribution<f64> noise(0.0, 4.5);
+  for (LX5KDBTraceSample &sample : path) {
+    sample.x = (u32)std::max(0.0, sample.x + noise(random) + 0.5);
+    sample.y = (u32)std::max(0.0, sample.y + noise(random) + 0.5);
+  }
+  ASSERT_EQ(Trace(path), 0);
+  std::string anchors;
+  for (u32 i = 0; i < buffer()->symbCount; ++i) {
+    if (Symb(i).traceWeight != 0) anchors += (char)Symb(i).alts[0].lower[0];
+  }
+  EXPECT_EQ(anchors, "helo");
+  EXPECT_LT(buffer()->symbCount, 12);
 }
 
 }  // namespace

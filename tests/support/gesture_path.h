@@ -1,6 +1,6 @@
 // Synthetic gesture traces: a smooth finger path through key centres (with loops and
 // excursions where asked), sampled at rising times, optionally missing each point by a
-// fixed-seed jitter, in the form the keyboard layer's trace input takes.
+// fixed-seed jitter and each sample by touch noise, in the form the trace input takes.
 #ifndef KV4_TESTS_GESTURE_PATH_H
 #define KV4_TESTS_GESTURE_PATH_H
 
@@ -123,6 +123,19 @@ class Gesture {
     for (const Point &p : samples) {
       const float x = p.x + (float)ox, y = p.y + (float)oy;
       out->push_back(LX5KDBTraceSample{x > 0 ? (u32)(x + 0.5f) : 0u, y > 0 ? (u32)(y + 0.5f) : 0u});
+    }
+  }
+
+  // Every sample moved by Gaussian noise of `sigma` units on each axis (fixed seed), as a
+  // touch panel reports a finger, kept at 0 or more.
+  static void Noise(std::vector<LX5KDBTraceSample> *samples, float sigma, unsigned seed) {
+    if (sigma <= 0.0f) return;
+    std::mt19937 random(seed);
+    std::normal_distribution<float> offset(0.0f, sigma);
+    for (LX5KDBTraceSample &s : *samples) {
+      const float x = (float)s.x + offset(random), y = (float)s.y + offset(random);
+      s.x = x > 0 ? (u32)(x + 0.5f) : 0u;
+      s.y = y > 0 ? (u32)(y + 0.5f) : 0u;
     }
   }
 
