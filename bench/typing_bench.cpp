@@ -16,6 +16,7 @@
 
 #include "aw/lx5_aw.h"
 #include "bench_keyboard.h"
+#include "host_settings.h"
 #include "ldb/lx5_ldb.h"
 #include "lx5_ldb_data.h"
 #include "userdata/lx5_userdata.h"
@@ -24,7 +25,6 @@ namespace {
 
 const u8 kListSize = 16;
 const u8 kShownChoices = 3;
-const u32 kHostSearchFilter = 5;  // the correction search filter the hosts set
 
 struct Language {
   const char *code;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "builtin_languages.h"
+#include "host_settings.h"
 #include "ldb/lx5_ldb.h"
 #include "lx5_ldb_data.h"
 #include "userdata/lx5_userdata.h"
@@ -14,10 +15,6 @@ namespace {
 
 const u8 kForceReset = 1;
 const u8 kListSize = 16;
-// The correction search filter of the engine's low-latency setting: a corrected word begins
-// with a letter typed at one of the first two keys. It keeps the list build short, and the
-// lists type as well or better in every language (typing_bench).
-const u32 kSearchFilter = 5;
 const u32 kIntegratorValue = 0;
 
 }  // namespace
@@ -42,7 +39,7 @@ Kv4Model::Kv4Model(QObject *parent)
   if (status != LX5_OK) qWarning() << "Error setting Kv4 selection list mode: " << status;
   status = LX5AWSetWordCompletionPoint(&handle, 1);
   if (status != LX5_OK) qWarning() << "Error setting Kv4 word completion point: " << status;
-  status = LX5AWSetSpellCorrectionSearchFilter(&handle, kSearchFilter);
+  status = LX5AWSetSpellCorrectionSearchFilter(&handle, kHostSearchFilter);
   if (status != LX5_OK) qWarning() << "Error setting Kv4 correction search filter: " << status;
   // The built-in databases carry auto-substitutions ("occured" -> "occurred"); without a
   // user list of its own the engine offers them all.

@@ -13,16 +13,13 @@
 #include "ldb/lx5_ldb.h"
 #include "lx5_ldb_data.h"
 #include "text_convert.h"
+#include "host_settings.h"
 #include "typed_capital.h"
 #include "userdata/lx5_userdata.h"
 
 namespace {
 
 const u8 kListSize = 16;
-// The correction search filter of the engine's low-latency setting: a corrected word begins
-// with a letter typed at one of the first two keys. It keeps the list build short, and the
-// lists type as well or better in every language (typing_bench).
-const u32 kSearchFilter = 5;
 const u8 kNoListIndex = 255;
 
 // Without learned data the engine still takes the word (history, context, language) and only
@@ -47,7 +44,7 @@ Kv4Server::Kv4Server()
   if (status != LX5_OK) {
     std::cout << "Error setting Kv4 word completion point: " << status << std::endl;
   }
-  status = LX5AWSetSpellCorrectionSearchFilter(&handle, kSearchFilter);
+  status = LX5AWSetSpellCorrectionSearchFilter(&handle, kHostSearchFilter);
   if (status != LX5_OK) {
     std::cout << "Error setting Kv4 correction search filter: " << status << std::endl;
   }

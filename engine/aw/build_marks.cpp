@@ -63,8 +63,13 @@ u8 publicSource(const SelLstWord &entry, bool *wordSource) {
 
 // Whether the word needs its case ignored to spell the keys (a capital where the key was
 // pressed without shift) and another entry outscores it: a rare "GP" or "Jer" that an
-// unsteady finger spells on the way to "go" or "her" does not stand above them.
+// unsteady finger spells on the way to "go" or "her" does not stand above them. An
+// auto-substitution's capitals are its own ("im" stands for "I'm").
 bool outscoredWithUntypedCapital(LX5AWHandle *handle, const SelLstWord &word) {
+  if (_LX5AWSourceInGroup(word.bSourceCode, LX5AWSrcUserAutoSubst) ||
+      _LX5AWSourceInGroup(word.bSourceCode, LX5AWSrcLdbAutoSubst)) {
+    return false;
+  }
   if (!_LX5AWWordHasUntypedCapital(handle, &word)) return false;
   const SelLstHeader *header = handle->pState->pActiveHeader;
   for (u32 i = 0; i < header->dwCount; ++i) {

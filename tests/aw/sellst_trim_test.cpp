@@ -4,7 +4,11 @@
 
 namespace {
 
-std::u16string Name(int i) { return u"w" + std::u16string(1, (char16_t)(u'A' + i)); }
+std::u16string Name(int i) {
+  std::u16string name = u"w";
+  name += (char16_t)(u'A' + i);
+  return name;
+}
 
 }  // namespace
 

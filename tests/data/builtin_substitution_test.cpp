@@ -17,6 +17,7 @@ struct Case {
   u32 language;
   std::u16string typed;
   std::u16string first;
+  bool listNeeded;  // without the database's list another word comes first
 };
 
 std::vector<std::u16string> Typed(u32 language, const std::u16string &typed, bool substitutions) {
@@ -32,17 +33,20 @@ std::vector<std::u16string> Typed(u32 language, const std::u16string &typed, boo
 
 TEST(BuiltinSubstitution, TheWordMeantComesFirst) {
   const Case cases[] = {
-      {BuiltinHost::kEnglish, u"occured", u"occurred"},
-      {BuiltinHost::kEnglish, u"youre", u"you're"},
-      {BuiltinHost::kEnglish, u"im", u"I'm"},
-      {kGerman, u"arbieten", u"arbeiten"},
-      {kFrench, u"cest", u"c'est"},
+      {BuiltinHost::kEnglish, u"occured", u"occurred", true},
+      // The list holds "Youre" too, but a capital nobody typed does not take the first place
+      // from the word that fits the keys: the correction alone gives "you're".
+      {BuiltinHost::kEnglish, u"youre", u"you're", false},
+      {BuiltinHost::kEnglish, u"im", u"I'm", true},
+      {kGerman, u"arbieten", u"arbeiten", true},
+      {kFrench, u"cest", u"c'est", true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(Utf8(c.typed));
     std::vector<std::u16string> shown = Typed(c.language, c.typed, true);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0], c.first) << "shown: " << JoinedWords(shown);
+    if (!c.listNeeded) continue;
     // The database's own list does it: without it, another word comes first.
     shown = Typed(c.language, c.typed, false);
     ASSERT_FALSE(shown.empty());

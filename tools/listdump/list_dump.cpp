@@ -10,6 +10,7 @@
 #include "aw/lx5_aw.h"
 #include "aw/sellst_rules.h"
 #include "bench_keyboard.h"
+#include "host_settings.h"
 #include "builtin_languages.h"
 #include "core/lx5_chars.h"
 #include "core/lx5_core.h"
@@ -80,8 +81,9 @@ bool parse(int argc, char **argv, Options *o) {
   return o->language != nullptr && !o->input.empty();
 }
 
-// One engine as the hosts set it up: list size 16, list mode 1, completion point 1, an
-// empty learned-data image.
+// One engine as the hosts set it up: list size 16, list mode 1, completion point 1, their
+// correction search filter, the database's auto-substitutions on, an empty learned-data
+// image.
 struct Engine {
   LX5AWHandle handle = {};
   std::unique_ptr<LX5AWEngineState> state = std::make_unique<LX5AWEngineState>();
@@ -98,6 +100,8 @@ struct Engine {
     if (s == 0) s = LX5AWDLMInit(&handle, learned.data(), (u32)learned.size());
     if (s == 0) s = LX5AWSetSelectionListMode(&handle, 1);
     if (s == 0) s = LX5AWSetWordCompletionPoint(&handle, 1);
+    if (s == 0) s = LX5AWSetSpellCorrectionSearchFilter(&handle, kHostSearchFilter);
+    if (s == 0) s = LX5AWASDBInit(&handle, nullptr, 0, nullptr);
     if (s == 0) s = LX5AWLdbInit(&handle, LX5AWLdbReadData);
     if (s == 0) s = LX5AWLdbSetLanguage(&handle, database, 0);
     if (s == 0 && !o.withModel) s = LX5AWClearContextBasedPrediction(&handle);
