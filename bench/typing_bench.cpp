@@ -90,6 +90,17 @@ std::vector<TextWord> Words(const std::u16string &text, u32 language) {
   return words;
 }
 
+// The image that "--database" names, read from its file and served for the language's
+// number instead of the built-in one (a database being tried without rebuilding).
+std::vector<u8> gDatabaseFile;
+
+LX5STATUS ReadDatabaseFile(LX5AWHandle *handle, const void **data, u32 *size) {
+  if (handle == nullptr || data == nullptr || size == nullptr) return LX5_ERR_NULL;
+  *data = gDatabaseFile.data();
+  *size = (u32)gDatabaseFile.size();
+  return LX5_OK;
+}
+
 struct Host {
   LX5AWHandle handle = {};
   std::unique_ptr<LX5AWEngineState> state = std::make_unique<LX5AWEngineState>();
@@ -104,7 +115,8 @@ struct Host {
     return LX5AWSysInit(&handle, state.get(), symb.get(), 1, kListSize, 0) == LX5_OK &&
            LX5AWSetSelectionListMode(&handle, 1) == LX5_OK &&
            LX5AWSetWordCompletionPoint(&handle, 1) == LX5_OK &&
-           LX5AWLdbInit(&handle, LX5AWLdbReadData) == LX5_OK &&
+           LX5AWLdbInit(&handle, gDatabaseFile.empty() ? LX5AWLdbReadData : ReadDatabaseFile) ==
+               LX5_OK &&
            LX5AWLdbSetLanguage(&handle, language, 0) == LX5_OK &&
            (withModel || LX5AWClearContextBasedPrediction(&handle) == LX5_OK) &&
            LX5AWSetSpellCorrectionSearchFilter(&handle, searchFilter) == LX5_OK &&
@@ -337,10 +349,14 @@ int main(int argc, char **argv) {
   // "--nice-latency": the engine's low-latency setting on.
   // "--search-filter N": the correction search filter N instead of the hosts' one.
   // "--dump FILE": every list written to FILE after its key press, for comparing builds.
+  // "--database <file.ldb>": that image instead of the language's built-in one.
   // "all" in place of the language: each language types its own sample, one line each.
+  // "held-back" in place of the text: the language's development text, running text the
+  // build never counted.
   Options options;
   std::vector<std::string> args;
   const char *dumpPath = nullptr;
+  std::string database;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--without-model") == 0) {
       options.withModel = false;
@@ -352,6 +368,8 @@ int main(int argc, char **argv) {
       options.niceLatency = true;
     } else if (std::strcmp(argv[i], "--search-filter") == 0 && i + 1 < argc) {
       options.searchFilter = (u32)std::strtoul(argv[++i], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--database") == 0 && i + 1 < argc) {
+      database = argv[++i];
     } else if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
       dumpPath = argv[++i];
     } else {
@@ -366,12 +384,22 @@ int main(int argc, char **argv) {
   }
   const std::string enSample = KV4_TYPING_SAMPLE;
   const std::string sampleFolder = enSample.substr(0, enSample.rfind('/') + 1);
-  if (languages.empty() || (every && args.size() > 1)) {
+  const bool heldBack = args.size() > 1 && args[1] == "held-back";
+  if (languages.empty() || (every && args.size() > 1 && !heldBack) ||
+      (every && !database.empty())) {
     std::fprintf(stderr,
                  "usage: typing_bench [--without-model] [--without-substitutions]"
-                 " [--nice-latency] [--search-filter N] [--dump FILE]"
-                 " [language code [UTF-8 text file] | all] [full]\n");
+                 " [--nice-latency] [--search-filter N] [--dump FILE] [--database <file.ldb>]"
+                 " [language code | all] [UTF-8 text file | held-back] [full]\n");
     return 2;
+  }
+  if (!database.empty()) {
+    std::ifstream image(database, std::ios::binary);
+    gDatabaseFile.assign(std::istreambuf_iterator<char>(image), std::istreambuf_iterator<char>());
+    if (gDatabaseFile.empty()) {
+      std::fprintf(stderr, "cannot read the database %s\n", database.c_str());
+      return 2;
+    }
   }
   if (dumpPath != nullptr) {
     options.dump = std::fopen(dumpPath, "w");
@@ -386,8 +414,10 @@ int main(int argc, char **argv) {
   int result = 0;
   for (const Language &language : languages) {
     const std::string path =
-        args.size() > 1 ? args[1]
-                        : sampleFolder + "typing_sample_" + std::string(language.code) + ".txt";
+        heldBack ? std::string(KV4_LDB_DIR) + "/" + language.code + ".held-back.txt"
+        : args.size() > 1
+            ? args[1]
+            : sampleFolder + "typing_sample_" + std::string(language.code) + ".txt";
     std::ifstream file(path, std::ios::binary);
     if (!file) {
       std::fprintf(stderr, "cannot read %s\n", path.c_str());

@@ -38,7 +38,7 @@ TEST(BuiltinSubstitution, TheWordMeantComesFirst) {
       // from the word that fits the keys: the correction alone gives "you're".
       {BuiltinHost::kEnglish, u"youre", u"you're", false},
       {BuiltinHost::kEnglish, u"im", u"I'm", true},
-      {kGerman, u"arbieten", u"arbeiten", true},
+      {kGerman, u"beries", u"bereits", true},
       {kFrench, u"cest", u"c'est", true},
   };
   for (const Case &c : cases) {

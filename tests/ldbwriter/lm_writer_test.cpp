@@ -150,6 +150,36 @@ TEST(LmWriter, ASentenceStartKeepsTheCountsSeen) {
   EXPECT_GT(afterDot[ids[u"cat"]], afterDot[ids[u"dog"]] + 1.0);
 }
 
+// A word the n-grams leave to the class fall-back is as likely as its count says, whatever
+// the register of the counted text: this text speaks of dairies, never of "daily", yet after
+// every context "daily" (count 200) stays above "milk" (100) and "dairy" (20). No n-gram is
+// kept, so every word after every context is a fall-back.
+TEST(LmWriter, TheClassFallBackKeepsTheOrderOfTheCounts) {
+  const std::vector<kv4ldb::Word> list = {
+      {u"the", 1000}, {u"daily", 200}, {u"milk", 100}, {u"dairy", 20}};
+  const std::vector<NgramCount> counts = Counts(
+      "the\tdairy\t30\nthe\tmilk\t40\ndairy\tmilk\t30\n.\tthe\t40\nmilk\t.\t40\n"
+      ".\tthe\tdairy\t30\nthe\tdairy\tmilk\t30\n");
+  for (bool classOnly : {false, true}) {
+    SCOPED_TRACE(classOnly ? "class model alone" : "with the n-gram model");
+    kv4ldb::Options options;
+    options.languageId = 9;
+    options.model.counts = counts;
+    options.model.classOnly = classOnly;
+    options.model.minCount[2] = options.model.minCount[3] = 1000;
+    kv4ldb::Image image;
+    ASSERT_EQ(kv4ldb::BuildImage(list, options, &image), "");
+    const kv4ldb::ClassModel &classes = image.model.classes;
+    // Ids: the 0, daily 1, milk 2, dairy 3, "." 4 (taken in from the counts).
+    ASSERT_EQ(classes.wordClass.size(), 5u);
+    for (uint32_t previous = 0; previous < 5; ++previous) {
+      const uint16_t c = classes.wordClass[previous];
+      EXPECT_GT(classes.LogProb(1, c), classes.LogProb(2, c)) << "after word " << previous;
+      EXPECT_GT(classes.LogProb(2, c), classes.LogProb(3, c)) << "after word " << previous;
+    }
+  }
+}
+
 TEST(LmWriter, LaysDownTheModuleHeader) {
   kv4ldb::Image image;
   BuildWithModel(&image);

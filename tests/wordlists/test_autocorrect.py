@@ -134,5 +134,22 @@ class SelectTest(unittest.TestCase):
             kept, _ = self.select([], words=words, language="fr", bigrams=bigrams)
         self.assertEqual(kept, [("duil", "d'uil")])
 
+    def test_own_spellings_first_and_within_the_limit(self):
+        words = [("c\u0153ur", 900), ("coeur", 300), ("about", 500), ("the", 800)]
+        pairs = [("coeur", "c\u0153ur"),  # the same shortcut: the list's own pair wins
+                 ("Coeur", "coeurs"),
+                 ("abotu", "about"),
+                 ("teh", "the")]
+        kept, stats = autocorrect.select("fr", {"acor": pairs}, words, {}, max_pairs=2,
+                                         own=[("coeur", "c\u0153ur")])
+        # "coeur" is a word of the list and is kept all the same; it takes one of the two
+        # places, so only the most frequent other pair stays.
+        self.assertEqual(kept, [("coeur", "c\u0153ur"), ("teh", "the")])
+        self.assertEqual(stats["pairs"], 2)
+        self.assertEqual(stats["sources"][autocorrect.OWN_SPELLINGS]["kept"], 1)
+        self.assertEqual(stats["sources"]["acor"]["dropped"],
+                         {autocorrect.SAME: 2, autocorrect.RARE: 1})
+
+
 if __name__ == "__main__":
     unittest.main()

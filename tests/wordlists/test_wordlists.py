@@ -19,6 +19,8 @@ import cspell_trie  # noqa: E402
 import english  # noqa: E402
 import npm_lists  # noqa: E402
 import plain_list  # noqa: E402
+import text_evidence  # noqa: E402
+import text_ngrams  # noqa: E402
 import text_sources  # noqa: E402
 
 ARPA_SNIPPET = """
@@ -186,6 +188,14 @@ class EnglishTest(unittest.TestCase):
         for fragment in ("don", "t", "m", "s"):
             self.assertNotIn(fragment, out)
 
+    def test_contractions_spelt_without_the_apostrophe_join_them(self):
+        counts = {"you're": 100, "Youre": 9, "dont": 5, "don't": 50, "were": 70, "cant": 4,
+                  "Im": 3}
+        vocab = {"you're", "don't", "were", "we're", "can't", "cant", "I'm"}
+        out = english.repair_contractions(counts, vocab)
+        # "were" and "cant" are words of the list; the others are the contractions.
+        self.assertEqual(out, {"you're": 109, "don't": 55, "were": 70, "cant": 4, "I'm": 3})
+
 
     def test_abbreviations_take_their_capitals(self):
         counts = {"Tv": 50, "TV": 5, "Cd": 7, "Fbi": 3, "Tom": 4, "Usa": 2}
@@ -223,15 +233,29 @@ class CombineTest(unittest.TestCase):
         self.assertEqual(sorted(out), ["Kraków", "Warszawa", "okej", "w"])
         self.assertEqual(drops.counts(), {build_list.ONE_SOURCE: 2})
         self.assertEqual(len(build_list.combine(written, spoken, None)), 6)
+        # A capitalised piece with an apostrophe ("Ma'am") is no name.
+        out = build_list.combine(written, {**spoken, "Jack": 9, "Ma'am": 9}, {"w"})
+        self.assertIn("Jack", out)
+        self.assertNotIn("Ma'am", out)
 
-    def test_lower_case_ranks_take_the_written_capital(self):
-        # A rank list in lower case joins the written counts' spelling of a name, even where
-        # the word list has it in lower case; "casa" stays, "victoria" takes the list's
-        # only spelling.
-        out = build_list.restore_case({"españa": 10, "casa": 5, "victoria": 3},
-                                      {"españa", "casa", "Victoria"}, "es",
-                                      {"España": 100, "casa": 50})
-        self.assertEqual(out, {"España": 10, "casa": 5, "Victoria": 3})
+    def test_lower_case_ranks_take_the_capital_of_names_only(self):
+        # "españa" joins the written counts' spelling of a name; "hola", which writing
+        # capitalises only in titles (a hundredth of its spoken frequency), and "çek", which
+        # the written counts also write in lower case (a tenth of the time), stay; "casa"
+        # stays; "дай"-like words that the running text writes in lower case stay whatever
+        # the written counts say; "mal" beside the list's own "Mal" keeps its case.
+        # "victoria" takes the list's only spelling where the list holds every form.
+        ranks = {"españa": 10, "casa": 5, "hola": 50, "çek": 5, "victoria": 3, "dai": 5,
+                 "mal": 8, "Mal": 4}
+        written = {"España": 100, "casa": 50, "Hola": 1, "Çek": 100, "çek": 10, "Dai": 100}
+        evidence = text_evidence.TextEvidence("es")
+        evidence.add("Ella dice que dai, dai, dai y dai a dai.")
+        cases = [(False, "Victoria"), (True, "victoria")]
+        for base_forms, victoria in cases:
+            out = build_list.restore_case(ranks, {"españa", "casa", "Victoria"}, "es",
+                                          written, evidence, base_forms)
+            self.assertEqual(out, {"España": 10, "casa": 5, "hola": 50, "çek": 5,
+                                   victoria: 3, "dai": 5, "mal": 8, "Mal": 4})
 
     def test_spoken_register_leads_where_the_registers_disagree(self):
         # "tu" is rare in the written counts and common in the spoken ones, "notamment" the
@@ -243,15 +267,122 @@ class CombineTest(unittest.TestCase):
         self.assertEqual(out["de"], round(build_list.per_billion(written)["de"]))
 
     def test_quoted_english(self):
-        # "the" at a thousandth of its English frequency is English quoted in Polish; "to"
-        # is as common in Polish as in English; "hello" is beyond the English top words.
-        english = {"the": 5000, "to": 3000, **{"w%d" % i: 100 for i in range(400)},
+        # "the" at a thousandth of its English frequency in both sources is English quoted
+        # in Polish; "to" is as common in Polish as in English; "me" is rare in the written
+        # counts but common in the spoken ones (Spanish "me"), so it stays in both; "hello"
+        # is beyond the English top words.
+        english = {"the": 5000, "to": 3000, "me": 3000, **{"w%d" % i: 100 for i in range(400)},
                    "hello": 10}
-        polish = {"to": 3000, "the": 5, "hello": 0.001, "nie": 4000}
+        written = {"to": 3000, "the": 5, "me": 5, "hello": 0.001, "nie": 4000}
+        spoken = {"to": 3000, "the": 3, "me": 3000, "nie": 4000}
         drops = build_list.Drops()
-        out = build_list.drop_quoted_english(polish, english, drops)
-        self.assertEqual(sorted(out), ["hello", "nie", "to"])
+        out = build_list.drop_quoted_english([written, spoken], english, drops)
+        self.assertEqual([sorted(o) for o in out],
+                         [["hello", "me", "nie", "to"], ["me", "nie", "to"]])
         self.assertEqual(drops.counts(), {build_list.FOREIGN_WORD: 1})
+
+    def test_subtitle_english(self):
+        # English words that only the spoken counts hold are subtitle leftovers ("okay",
+        # "baby" where the written counts know only the noun "Baby"), and so are names that
+        # English speech uses more often ("Jack", not "Peter"); words the written register
+        # uses stay, and so do one-letter words and words beyond the English top.
+        english = {"okay": 900, "baby": 800, "a": 700, "so": 600, "Hey": 500, "zebra": 1,
+                   "Jack": 300, "Peter": 10, **{"w%d" % i: 100 for i in range(400)}}
+        spoken = {"okay": 50, "baby": 40, "Baby": 30, "a": 20, "So": 90, "Hey": 9, "zebra": 5,
+                  "Jack": 20, "Peter": 20}
+        written = {"Baby": 100, "so": 100}
+        drops = build_list.Drops()
+        out = build_list.drop_subtitle_english(
+            spoken, english, lambda w: w in written or w.lower() in written, drops)
+        self.assertEqual(sorted(out), ["Baby", "Peter", "So", "a", "zebra"])
+        self.assertEqual(drops.counts(), {build_list.FOREIGN_WORD: 4})
+
+
+class CaseTest(unittest.TestCase):
+    # Running text: "Sie" and "Mal" used mid-sentence in both cases, "Ich" and "Los" only at
+    # sentence starts (also after a colon, a quote or "¡"), "Zeit" always a noun; an English
+    # paragraph and the capitals of a fortune cookie are no evidence.
+    TEXT = ["Ich weiß, was Sie sagen, und sie sagt es mal wieder. Ich sage: Los, komm los!",
+            "Dann können Sie es noch mal sagen, wenn sie es zum ersten Mal hört.",
+            "Ich glaube, Sie haben die Zeit, aber sie hat keine Zeit mal zu gehen, los.",
+            "Ich denke, das Mal ist da. \"Los, geh los\", sagt sie, und Sie gehen los.",
+            "Ich komme jedes Mal, wenn Sie rufen, oder sie.",
+            "Er ruft \"Los, geh\" und dann — Los geht es, denn sie sagt: Los.",
+            "Bitte geben Sie, wenn Sie mögen, was Sie haben.",
+            "Ich: Zeit ist Geld, sagen Sie und sie. ¡Los! Geht los, los.",
+            "The Ich and the Sie and the Mal of the Los is not the Zeit."]
+
+    def evidence(self, sources=("help", "manual")):
+        evidence = text_evidence.TextEvidence("de")
+        for i, paragraph in enumerate(self.TEXT):
+            evidence.add(paragraph, source=sources[i % len(sources)])
+        evidence.add("Wir gehen Los, Los und Los und Ich komme mal mit, so Ich Mal Los.",
+                     capitals=False)
+        return evidence
+
+    def test_verdicts(self):
+        evidence = self.evidence()
+        cases = [("Sie", clean.CASE_CAPITAL), ("mal", clean.CASE_BOTH),
+                 ("los", clean.CASE_LOWER), ("Zeit", None), ("ich", None)]
+        for word, verdict in cases:
+            self.assertEqual(evidence.verdict(word), verdict, word)
+        self.assertTrue(evidence.used("GEHT"))
+        self.assertFalse(evidence.used("baby"))
+        # A capital that one package alone writes mid-sentence may be its name or label.
+        self.assertEqual(self.evidence(("help",)).verdict("Sie"), clean.CASE_BOTH)
+
+    def test_fold_case_with_the_running_text(self):
+        # "Sie", mostly capitalised mid-sentence, keeps its entry although the written
+        # counts have "sie" far more often; "Ich" and "Zeit" are decided by the written
+        # counts as before; "Los", which they lack, folds as the running text writes it.
+        written = {"Sie": 10, "sie": 500, "Ich": 5, "ich": 50, "Zeit": 900, "zeit": 3}
+        spoken = {"Sie": 90, "sie": 80, "Los": 30, "los": 20, "Ich": 50, "ich": 40}
+        evidence = self.evidence()
+        self.assertEqual(clean.fold_case(written, "de", written, set(), evidence),
+                         {"Sie": 10, "sie": 500, "ich": 55, "Zeit": 900, "zeit": 3})
+        self.assertEqual(clean.fold_case(spoken, "de", written, set(), evidence),
+                         {"Sie": 90, "sie": 80, "los": 50, "ich": 90})
+
+    def test_both_cases_split_where_the_counts_hold_one(self):
+        # "Mal" alone is counted; the running text uses "mal" mid-sentence too and the word
+        # list knows it: the count is shared in the text's proportion. "Zeit" has no
+        # evidence and "Sie" a lower-case form the list lacks.
+        evidence = self.evidence()
+        share = evidence.capital_share("mal")
+        out = build_list.split_cases({"Mal": 1000, "Zeit": 500, "Sie": 300}, {"mal", "zeit"},
+                                     "de", evidence)
+        self.assertEqual(out, {"Mal": round(1000 * share), "mal": round(1000 * (1 - share)),
+                               "Zeit": 500, "Sie": 300})
+
+    def test_text_evidence_leaves_out_the_held_back_text(self):
+        paragraphs = ["Dann kommt das Mal %d, sagt sie." % i for i in range(400)]
+        held = [p for p in paragraphs if text_sources.held_back(p)]
+        self.assertTrue(held)
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "de.paragraphs")
+            with open(path, "w", encoding="utf-8") as f:
+                for p in paragraphs:
+                    f.write("libreoffice-help-de\t1\t%s\n" % p)
+            evidence = text_evidence.read(path, "de")
+        self.assertEqual(evidence.capital["mal"], len(paragraphs) - len(held))
+
+
+class LigatureTest(unittest.TestCase):
+    def test_the_written_ligature_takes_the_plain_spelling(self):
+        # "cœur" is written so in the written counts, "coeur" in the spoken ones and the
+        # word list; "coefficient" has no ligature spelling anywhere.
+        written = {"cœur": 30, "Œdipe": 4, "coefficient": 5}
+        spoken = {"coeur": 70, "coefficient": 1}
+        vocab = {"coeur", "oedipe", "coefficient"}
+        out_written, out_spoken, out_vocab = build_list.spell_ligatures(
+            [written, spoken], vocab, "fr")
+        self.assertEqual(out_written, written)
+        self.assertEqual(out_spoken, {"cœur": 70, "coefficient": 1})
+        self.assertEqual(out_vocab, vocab | {"cœur"})
+        self.assertEqual(build_list.spell_ligatures([spoken], vocab, "de"), [spoken, vocab])
+        self.assertEqual(
+            build_list.ligature_substitutions([("cœur", 9), ("Œdipe", 3), ("coeur", 1)], "fr"),
+            [("coeur", "cœur"), ("Oedipe", "Œdipe")])
 
 
 class FortuneTextTest(unittest.TestCase):
@@ -286,6 +417,72 @@ class FortuneTextTest(unittest.TestCase):
              True),
             ("fortunes", "\"Sir, I exist!\" \"However,\" replied the Universe. Be bold.",
              True)])
+
+
+class RunningTextTest(unittest.TestCase):
+    def test_manual_page_escapes(self):
+        page = (".TH ARCH 1\n.SH NAME\narch [\\,OPTION\\/]\\m[blue] gibt die\n"
+                "\\fBArchitektur\\fR aus.\n.SH SYNOPSIS\n.nf\narch \\-x\n.fi\n")
+        self.assertEqual(text_sources._man(page), ["arch [OPTION] gibt die Architektur aus."])
+
+    def test_paragraphs_written_once_and_read_back(self):
+        sources = {"xx": [("docs", "lines", "text.txt")]}
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "docs"))
+            with open(os.path.join(root, "docs", "text.txt"), "w", encoding="utf-8") as f:
+                f.write("Erste  Zeile\twie diese.\nZweite.\nErste Zeile wie diese.\n")
+            path = os.path.join(root, "xx.paragraphs")
+            with mock.patch.dict(text_sources.SOURCES, sources):
+                figures = text_sources.write_paragraphs("xx", root, path)
+            found = list(text_sources.read_paragraphs(path))
+        self.assertEqual(found, [("docs", "Erste Zeile wie diese.", True),
+                                 ("docs", "Zweite.", True)])
+        self.assertEqual(figures, {"paragraphs": 2, "repeated": 1})
+
+    def test_counts_weights_and_the_held_back_text(self):
+        # The held-back paragraphs are not counted and become the development text, taken
+        # from each source in turn by words; a source's n-grams count its weight times
+        # (weight 0: none), its words once.
+        paragraphs = ["Der Hund %d läuft schnell nach Hause." % i for i in range(60)]
+        held = {p for p in paragraphs if text_sources.held_back(p)}
+        self.assertTrue(held and len(held) < len(paragraphs))
+        words = ["Der", "Hund", "läuft", "schnell", "nach", "Hause"]
+        with tempfile.TemporaryDirectory() as folder:
+            lines = ["%s\t1\t%s" % (["fortunes-de", "manpages-de"][i % 2], p)
+                     for i, p in enumerate(paragraphs)]
+            with open(os.path.join(folder, "de.paragraphs"), "w", encoding="utf-8") as f:
+                f.write("\n".join(lines) + "\n")
+            with open(os.path.join(folder, "de.tsv"), "w", encoding="utf-8") as f:
+                f.write("".join("%s\t5\n" % w for w in words))
+            out = lambda name: os.path.join(folder, name)
+            weights = {"fortunes-de": 3, "manpages-de": 0}
+            with mock.patch.object(text_sources, "weights", lambda language: weights):
+                text_ngrams.main(["--language", "de", "--paragraphs", out("de.paragraphs"),
+                                  "--words", out("de.tsv"), "--output", out("de.ngrams"),
+                                  "--stats", out("de.json"), "--held-back", out("de.txt")])
+            counts = {}
+            with open(out("de.ngrams"), encoding="utf-8") as f:
+                for line in f:
+                    fields = line.rstrip("\n").split("\t")
+                    counts[tuple(fields[:-1])] = int(fields[-1])
+            with open(out("de.txt"), encoding="utf-8") as f:
+                development = f.read()
+        counted = [p for p in paragraphs if p not in held]
+        fortunes = sum(1 for i, p in enumerate(paragraphs) if p in counted and i % 2 == 0)
+        self.assertEqual(counts[("Hund",)], len(counted))
+        self.assertEqual(counts[("Der", "Hund")], 3 * fortunes)
+        self.assertEqual(counts[(".", "Der", "Hund")], 3 * fortunes)
+        for p in paragraphs:
+            self.assertEqual(p in development, p in held, p)
+
+    def test_development_text_takes_every_source_alike(self):
+        held = {"a": [("kurz %d." % i, 2) for i in range(50)],
+                "b": [("ein langer Absatz von acht Wörtern %d." % i, 8) for i in range(50)]}
+        text = text_ngrams.development_text(held, "xx", limit=80)
+        short = sum(1 for line in text.splitlines() if line.startswith("kurz"))
+        long = sum(1 for line in text.splitlines() if line.startswith("ein langer"))
+        self.assertEqual((short, long), (20, 5))
+        self.assertTrue(text.startswith("#"))
 
 
 class ElisionTest(unittest.TestCase):
@@ -345,6 +542,21 @@ class AssembleTest(unittest.TestCase):
                                             build_list.ONE_SOURCE: 2})
         self.assertEqual(stats["words"], 9)
         self.assertEqual(stats["top20"], words)
+
+    def test_german_forms_and_subtitle_english(self):
+        # The German list writes "falten" for the verb and the noun "Falten", which alone is
+        # counted: both are words. "okay", which only the subtitles count, is English left in
+        # them, and the list's "okay" does not bring it back.
+        written = {"und": 900, "Falten": 40, "die": 800}
+        ranks = {"und": 1, "die": 2, "okay": 3}
+        english = {"okay": 900, **{"w%d" % i: 100 for i in range(400)}}
+        rows, stats = build_list.assemble("de", [written], ranks, ["und", "die", "falten", "okay"],
+                                          english=english)
+        words = [w for w, _ in rows]
+        self.assertIn("Falten", words)
+        self.assertIn("falten", words)
+        self.assertNotIn("okay", words)
+        self.assertEqual(stats["dropped"], {build_list.FOREIGN_WORD: 1})
 
     def test_size_cap_and_lone_letters(self):
         vocab = ["ab", "ba", "abcd", "çe", "x"]

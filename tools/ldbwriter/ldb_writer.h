@@ -38,7 +38,9 @@ struct ModelOptions {
   std::vector<NgramCount> counts;  // an n-gram (ALM) model is written when not empty
   bool classOnly = false;          // write the class model alone (LM module) instead
   // Per order (index = n-gram length): n-grams seen fewer times are left to the back-off.
-  uint64_t minCount[kMaxNgramOrder + 1] = {0, 0, 2, 2};
+  // Bigrams seen once are kept: on the held-back text they raise the keystroke savings by
+  // up to two points where the text is small, trigrams seen once add little more.
+  uint64_t minCount[kMaxNgramOrder + 1] = {0, 0, 1, 2};
 };
 
 struct Options {

@@ -1,5 +1,5 @@
-// Estimating the language model: words binned into classes by frequency, class transitions
-// from the bigrams, n-gram probabilities by interpolated modified Kneser-Ney over the class
+// Estimating the language model: words binned into classes by frequency, class shares of the
+// word counts, n-gram probabilities by interpolated modified Kneser-Ney over the class
 // model, turned into back-off form for the n-grams kept; and the words the counts add.
 #include "lm_estimate.h"
 
@@ -13,7 +13,6 @@ namespace kv4ldb {
 namespace {
 
 const size_t kClassCount = 256;
-const double kTransitionPrior = 20;  // pseudo-counts of the class distribution per class
 const double kMaxClassRange = 60;    // the smallest class log-probability kept
 const double kMinMass = 1e-9;
 const uint32_t kMaxSuccessorId = (1u << 18) - 1;  // 16 bits and two bit planes
@@ -121,7 +120,10 @@ class Estimator {
   }
 
   // Classes of about equal square-root frequency mass, most frequent words first; a word's
-  // value is its share of its class, a transition the smoothed class bigram estimate.
+  // value is its share of its class. A transition is the class's share of the word counts,
+  // whatever the previous class: a word the n-grams do not cover is then as likely as its
+  // count says. (Class transitions counted from the running text made the words its register
+  // lacks tens to hundreds of times rarer than their counts: "dairy" passed "daily".)
   void MakeClasses() {
     ClassModel &classes = model_->classes;
     const size_t v = texts_.size();
@@ -148,24 +150,12 @@ class Estimator {
       range = std::max(range, -wordLog[i]);
     }
 
-    std::vector<double> pairs(kClassCount * kClassCount, 0);
-    std::vector<double> fromClass(kClassCount, 0);
-    for (const auto &entry : bigrams_) {
-      uint32_t a = (uint32_t)(entry.first >> kIdBits);
-      uint32_t b = (uint32_t)(entry.first & kIdMask);
-      if (a >= v || b >= v) continue;
-      pairs[ClassOf(a) * kClassCount + ClassOf(b)] += (double)entry.second;
-      fromClass[ClassOf(a)] += (double)entry.second;
-    }
     std::vector<double> transitionLog(kClassCount * kClassCount, 0);
-    for (size_t from = 0; from < kClassCount; ++from) {
-      for (size_t to = 0; to < kClassCount; ++to) {
-        double prior = classMass[to] / allCounts;
-        double p = (pairs[from * kClassCount + to] + kTransitionPrior * prior) /
-                   (fromClass[from] + kTransitionPrior);
-        transitionLog[from * kClassCount + to] = p > 0 ? std::log(p) : -kMaxClassRange;
-        range = std::max(range, -transitionLog[from * kClassCount + to]);
-      }
+    for (size_t to = 0; to < kClassCount; ++to) {
+      double p = classMass[to] / allCounts;
+      double logP = p > 0 ? std::log(p) : -kMaxClassRange;
+      range = std::max(range, -logP);
+      for (size_t from = 0; from < kClassCount; ++from) transitionLog[from * kClassCount + to] = logP;
     }
     range = std::min(range, kMaxClassRange);
 

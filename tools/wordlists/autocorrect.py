@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-# Makes the auto-substitution list of one built-in language: LibreOffice's autocorrect
-# pairs that lead to words of the language's list, and contractions typed without their
-# apostrophe, as "shortcut<TAB>expansion" lines for the database writer.
+# Makes the auto-substitution list of one built-in language: the list's own spellings of
+# plainly typed words, LibreOffice's autocorrect pairs that lead to words of the language's
+# list, and contractions typed without their apostrophe, as "shortcut<TAB>expansion" lines
+# for the database writer.
 
 import argparse
 import json
@@ -166,16 +167,28 @@ def read_bigrams(path):
     return bigrams
 
 
-def select(language, sources, rows, bigrams=None, max_pairs=MAX_PAIRS):
+OWN_SPELLINGS = "own spellings"
+
+
+def select(language, sources, rows, bigrams=None, max_pairs=MAX_PAIRS, own=()):
     """The kept pairs [(shortcut, expansion)], in the order of their use, and the figures:
-    per source the pairs given, kept and dropped by reason. sources: {name: [(shortcut, expansion)]}; the contractions
-    and elisions of the list come after them."""
+    per source the pairs given, kept and dropped by reason. sources: {name: [(shortcut,
+    expansion)]}; the contractions and elisions of the list come after them. own: the
+    list's own spellings of words typed plainly ("coeur" for "cœur"), which come first and
+    take their shortcuts from the other sources; their plain form may be a word of the
+    list, which keeps it so that it can be typed."""
     lists = Lists(rows, language)
+    own_pairs = [(clean.lower(clean.normalise(shortcut), language), clean.normalise(expansion))
+                 for shortcut, expansion in own]
+    own_keys = {shortcut for shortcut, _ in own_pairs}
     sources = dict(sources)
     sources["contractions"] = contractions(lists)
     sources["elisions"] = elisions(lists, bigrams or {})
     figures = {name: {"given": len(pairs), "kept": 0, "dropped": {}}
                for name, pairs in sources.items()}
+    if own_pairs:
+        figures[OWN_SPELLINGS] = {"given": len(own_pairs), "kept": len(own_pairs),
+                                  "dropped": {}}
 
     def drop(name, why):
         dropped = figures[name]["dropped"]
@@ -191,6 +204,8 @@ def select(language, sources, rows, bigrams=None, max_pairs=MAX_PAIRS):
                 drop(name, SYMBOL)
             elif len(shortcut) > MAX_LENGTH or len(expansion) > MAX_LENGTH:
                 drop(name, TOO_LONG)
+            elif clean.lower(shortcut, language) in own_keys:
+                drop(name, SAME)
             elif lists.is_word(shortcut):
                 drop(name, IS_WORD)
             elif not all(lists.knows(part) for part in expansion.split(" ")):
@@ -213,12 +228,14 @@ def select(language, sources, rows, bigrams=None, max_pairs=MAX_PAIRS):
                 drop(offer[2], SAME)
     chosen.sort(key=lambda pair: (resolved_otherwise(pair[0], pair[1], language),
                                   -lists.frequency(pair[1]), pair[0]))
-    for _, _, name in chosen[max_pairs:]:
+    room = max(0, max_pairs - len(own_pairs))
+    for _, _, name in chosen[room:]:
         drop(name, RARE)
-    kept = chosen[:max_pairs]
+    kept = chosen[:room]
     for _, _, name in kept:
         figures[name]["kept"] += 1
-    return [pair[:2] for pair in kept], {"sources": figures, "pairs": len(kept)}
+    pairs = own_pairs + [pair[:2] for pair in kept]
+    return pairs, {"sources": figures, "pairs": len(pairs)}
 
 
 def read_rows(path):
@@ -237,6 +254,7 @@ def main(argv=None):
     p.add_argument("--libreoffice", required=True, help="folder libreoffice-common was unpacked into")
     p.add_argument("--words", required=True, help="the language's word list (.tsv)")
     p.add_argument("--ngrams", help="the language's n-gram counts, for the elisions")
+    p.add_argument("--own", help="the list's own spellings of plainly typed words (.tsv)")
     p.add_argument("--output", required=True, help="the shortcut<TAB>expansion list to write")
     p.add_argument("--stats", required=True, help="the .json figures to write")
     a = p.parse_args(argv)
@@ -245,7 +263,11 @@ def main(argv=None):
         path = os.path.join(a.libreoffice, AUTOCORR_DIR, "acor_%s.dat" % locale)
         sources["acor_" + locale] = read_autocorrect(path)
     bigrams = read_bigrams(a.ngrams) if a.ngrams else {}
-    pairs, stats = select(a.language, sources, read_rows(a.words), bigrams)
+    own = []
+    if a.own:
+        with open(a.own, encoding="utf-8") as f:
+            own = [tuple(line.rstrip("\n").split("\t")[:2]) for line in f if "\t" in line]
+    pairs, stats = select(a.language, sources, read_rows(a.words), bigrams, own=own)
     _write(a.output, "".join("%s\t%s\n" % pair for pair in pairs))
     _write(a.stats, json.dumps(stats, ensure_ascii=False, indent=1))
     return 0

@@ -18,8 +18,10 @@ import cspell_trie  # noqa: E402
 import english as en_rules  # noqa: E402
 import npm_lists  # noqa: E402
 import plain_list  # noqa: E402
-from languages import (BASE_FORM_LISTS, ELISIONS, ENGLISH_TOP, FOREIGN_RATIO,  # noqa: E402
-                       FRAGMENTS, LANGUAGES, ONE_LETTER_WORDS, RANK_LISTS, SUBTLEX)
+import text_evidence  # noqa: E402
+from languages import (BASE_FORM_LISTS, BOTH_CASE_LISTS, CASE_FROM_TEXT,  # noqa: E402
+                       ELISIONS, ENGLISH_TOP, FOREIGN_RATIO, FRAGMENTS, LANGUAGES, LIGATURES,
+                       ONE_LETTER_WORDS, RANK_LISTS, SUBTLEX)
 
 MAX_WORDS = 150_000
 LISTED_COUNT = 1
@@ -148,7 +150,8 @@ def combine(written, spoken, vocabulary, drops=None):
     words common in both lead. A word that one corpus alone holds must be in the vocabulary
     (in any case), which keeps out subtitle noise and the jargon of an encyclopedia
     ("underarter", "gastropod"); one-letter words are checked against their own list
-    beforehand, and capitalised names, which word lists leave out, stand on their counts.
+    beforehand, and capitalised names, which word lists leave out, stand on their counts
+    (not pieces with an apostrophe, "Ma'am").
     The written models lack most one-letter words and written style avoids contractions,
     so for a spoken-only one-letter word or word with an apostrophe the written frequency
     is estimated from the spoken one by the scale the shared words show.
@@ -158,7 +161,7 @@ def combine(written, spoken, vocabulary, drops=None):
     def listed(word):
         # Names ("España", "Madrid"), which word lists leave out, stand on their counts.
         return (vocabulary is None or word in vocabulary or word.lower() in lowered
-                or (word[:1].isupper() and word[1:].islower()))
+                or ("'" not in word and word[:1].isupper() and word[1:].islower()))
 
     def refuse(word):
         if drops is not None:
@@ -196,19 +199,44 @@ def combine(written, spoken, vocabulary, drops=None):
     return {w: max(2, round(f)) for w, f in out.items()}
 
 
-def drop_quoted_english(counts, english, drops):
-    """Leaves out words of another language's counts that are common English words used
-    there at less than 1/FOREIGN_RATIO of their English frequency. english: English spoken
-    {word: count}."""
-    if not english or not counts:
-        return counts
+def drop_quoted_english(sources, english, drops):
+    """Leaves out of every count source ({word: count} each) the common English words that
+    the language uses at less than 1/FOREIGN_RATIO of their English frequency in every source
+    that counts them: Polish "the", but not Spanish "me", rare in the encyclopedia and common
+    in speech. english: English spoken {word: count}."""
+    if not english:
+        return sources
     top = sorted(english, key=lambda w: -english[w])[:ENGLISH_TOP]
-    fe, fl = per_billion(english), per_billion(counts)
-    out = dict(counts)
-    for word in top:
-        if word in out and fl[word] * FOREIGN_RATIO < fe[word]:
+    fe = per_billion(english)
+    frequencies = [per_billion(counts) if counts else {} for counts in sources]
+    quoted = {w for w in top
+              if any(w in f for f in frequencies)
+              and all(f[w] * FOREIGN_RATIO < fe[w] for f in frequencies if w in f)}
+    for w in sorted(quoted):
+        drops.add(FOREIGN_WORD, w)
+    return [{w: c for w, c in counts.items() if w not in quoted} for counts in sources]
+
+
+def drop_subtitle_english(spoken, english, written_uses, drops):
+    """Leaves out the English that only the spoken counts hold, kept in translated
+    subtitles: the common English words ("okay", "hey", "baby") and the capitalised words
+    that English speech uses at least as often (the names of the films, "Jack", "John", and
+    "Dad", "Mom"). written_uses(word) tells whether the written register uses the word: the
+    written counts in that spelling or in lower case (German "Baby" is a word, "baby" is
+    not), or the running text where a language has no written counts. One-letter words have
+    lists of their own."""
+    if not english:
+        return spoken
+    top = {w.lower() for w in sorted(english, key=lambda w: -english[w])[:ENGLISH_TOP]}
+    fe, fs = per_billion(english), per_billion(spoken) if spoken else {}
+    out = {}
+    for word, count in spoken.items():
+        english_word = word.lower() in top or (
+            word[:1].isupper() and word[1:].islower() and fe.get(word, 0) >= fs[word])
+        if len(word) > 1 and english_word and not written_uses(word):
             drops.add(FOREIGN_WORD, word)
-            del out[word]
+        else:
+            out[word] = count
     return out
 
 
@@ -265,20 +293,109 @@ def split_elisions(counts, elisions, vocabulary):
     return out
 
 
-def restore_case(counted, vocabulary, language, written=None):
-    """Rank lists are lower case: a word the vocabulary knows only capitalised ("victoria")
-    takes that spelling, and so does one that the written counts hold more often
-    capitalised than in lower case ("españa" beside "España"), so that both sources count
-    one spelling. counted: {word: count}; spellings that meet keep the larger count."""
+# A lower-case rank word takes the capital of a name only when the written counts use the
+# capitalised form at least this share as often as speech uses the word: an interjection
+# or an imperative that writing capitalises in titles and quoted sentence starts ("Hola",
+# "Дай", "Hadi") is no name.
+NAME_WRITTEN_SHARE = 0.25
+# ... and only when the written counts write it in lower case less than once in this many
+# times: the whole spoken count moves to the capital ("Çek", Czech, is ten times "çek", pull,
+# in the encyclopedia; the subtitles mean the verb).
+RESTORED_NAME_RATIO = 20
+
+
+def restore_case(counted, vocabulary, language, written=None, evidence=None, base_forms=False):
+    """Rank lists are mostly lower case; a word whose capitalised form the list holds too
+    keeps its spelling, and so does one that the running text writes in lower case
+    mid-sentence (`evidence`, "дай"). Otherwise a word takes the capital of a name: the
+    written counts hold the capitalised form RESTORED_NAME_RATIO times as often as the
+    lower-case one and NAME_WRITTEN_SHARE as often as speech uses the word ("España", not
+    "Hola"); or, where the word list holds every form (base_forms false), the list knows
+    the word only capitalised ("Jack"). counted: {word: count}; spellings that meet keep the
+    larger count."""
     written = written or {}
+    fw = per_billion(written) if written else {}
+    fs = per_billion(counted) if counted else {}
+    scale = written_scale(fw, fs) if fw and fs else 1.0
     out = {}
     for word, count in counted.items():
         cap = word[:1].upper() + word[1:]
-        if written.get(cap, 0) > written.get(word, 0) or (
-                word not in vocabulary and cap in vocabulary):
-            word = cap
+        lower_in_text = evidence is not None and evidence.verdict(word) == clean.CASE_LOWER
+        if cap != word and cap not in counted and not lower_in_text:
+            name = (written.get(cap, 0) >= RESTORED_NAME_RATIO * written.get(word, 0)
+                    and fw.get(cap, 0) >= NAME_WRITTEN_SHARE * scale * fs[word])
+            only_capital = not base_forms and word not in vocabulary and cap in vocabulary
+            if name or only_capital:
+                word = cap
         if count > out.get(word, 0):
             out[word] = count
+    return out
+
+
+def split_cases(counted, vocabulary, language, evidence):
+    """In a language whose word list writes in lower case the words of both forms, a word
+    that the running text writes mid-sentence in both cases ("abschalten" beside the noun
+    "Abschalten") takes its lower-case spelling too where the counts hold the capital alone
+    and the list knows the lower-case form: the count is shared in the text's proportion."""
+    if evidence is None or language not in BOTH_CASE_LISTS:
+        return counted
+    out = dict(counted)
+    for word, count in counted.items():
+        low = clean.lower(word, language)
+        if low == word or low in counted or low not in vocabulary:
+            continue
+        if not clean.is_capitalised(word, language) or evidence.verdict(low) != clean.CASE_BOTH:
+            continue
+        share = evidence.capital_share(low)
+        out[word] = max(2, round(count * share))
+        out[low] = max(2, round(count * (1 - share)))
+    return out
+
+
+def spell_ligatures(sources, vocabulary, language):
+    """Where the language writes a ligature ("cœur", "œil"), the spelling without it
+    ("coeur", as Debian's French list and the subtitles have it) is the same word: wherever a
+    count source holds the ligature's spelling, the counts of the plain one join it and the
+    word list takes it, keeping the plain spelling as a word of its own for typing without
+    the ligature. Returns the sources and the vocabulary."""
+    pairs = LIGATURES.get(language)
+    if not pairs:
+        return sources + [vocabulary]
+    attested = set()
+    for counts in sources:
+        attested.update(w for w in counts if any(lig in w.lower() for lig in pairs.values()))
+
+    def ligature_spelling(word):
+        spelled = word
+        for plain, lig in pairs.items():
+            spelled = (spelled.replace(plain, lig).replace(plain.capitalize(), lig.upper())
+                       .replace(plain.upper(), lig.upper()))
+        return spelled if spelled != word and spelled in attested else None
+
+    out = []
+    for counts in sources:
+        joined = {}
+        for word, count in counts.items():
+            spelled = ligature_spelling(word) or word
+            joined[spelled] = joined.get(spelled, 0) + count
+        out.append(joined)
+    vocab = set(vocabulary)
+    vocab.update(filter(None, (ligature_spelling(w) for w in vocabulary)))
+    return out + [vocab]
+
+
+def ligature_substitutions(rows, language):
+    """Auto-substitutions that let a word typed without its ligature become the language's
+    spelling ("coeur" to "cœur"): [(plain, ligature spelling)] for the listed words that hold
+    a ligature."""
+    pairs = LIGATURES.get(language, {})
+    out = []
+    for word, _ in rows:
+        plain = word
+        for letters, lig in pairs.items():
+            plain = plain.replace(lig, letters).replace(lig.upper(), letters.capitalize())
+        if plain != word:
+            out.append((plain, word))
     return out
 
 
@@ -339,13 +456,14 @@ def listed_order(listed, counted, band=()):
 
 
 def assemble(language, count_sources, rank_order, vocabulary, max_words=MAX_WORDS,
-             subtlex=None, bands=(), english=None):
+             subtlex=None, bands=(), english=None, evidence=None):
     """Builds the rows [(word, count)] and the figures of one language from loaded sources.
 
     count_sources: written corpora {word: count} (summed); rank_order: {word: rank} or None;
     vocabulary: iterable of listed words; subtlex: English spoken counts or None (English
     only); bands: the language's common listed words; english: English spoken counts, the
-    reference for English quoted in another language.
+    reference for English quoted in another language; evidence: what the language's running
+    text shows of its words (a TextEvidence), or None.
     """
     check = Checker(language)
     drops = Drops()
@@ -371,14 +489,24 @@ def assemble(language, count_sources, rank_order, vocabulary, max_words=MAX_WORD
     elif rank_order:
         spoken = split_elisions(npm_lists.rank_counts(rank_order), elisions, vocab_set)
         ranked = clean_counts(spoken, check, drops)
-        spoken = restore_case(ranked, vocab_set, language, written)
+        spoken = restore_case(ranked, vocab_set, language, written, evidence,
+                              language in BASE_FORM_LISTS)
+    written, spoken, vocab_set = spell_ligatures([written, spoken], vocab_set, language)
     if language != "en" and english:
-        written = drop_quoted_english(written, english, drops)
-        spoken = drop_quoted_english(spoken, english, drops)
-    written = clean.fold_case(written, language, written, vocab_set)
-    spoken = clean.fold_case(spoken, language, written, vocab_set)
+        written, spoken = drop_quoted_english([written, spoken], english, drops)
+        if written:
+            def written_uses(word):
+                return word in written or clean.lower(word, language) in written
+        else:
+            written_uses = evidence.used if evidence is not None else None
+        if written_uses is not None:
+            spoken = drop_subtitle_english(spoken, english, written_uses, drops)
+    written = clean.fold_case(written, language, written, vocab_set, evidence)
+    spoken = clean.fold_case(spoken, language, written, vocab_set, evidence)
     counted = combine(written, spoken,
                       None if language in BASE_FORM_LISTS else vocab_set, drops)
+    counted = split_cases(counted, vocab_set, language, evidence)
+    vocab = [w for w in vocab if w in vocab_set] + sorted(vocab_set.difference(vocab))
 
     peaks = prefix_peaks(counted, language)
     for w in [w for w, c in counted.items()
@@ -386,13 +514,18 @@ def assemble(language, count_sources, rank_order, vocabulary, max_words=MAX_WORD
         drops.add(RARE_CAPITAL_FORM, w)
         del counted[w]
 
-    # A listed spelling that differs from a counted word only in case adds nothing.
+    # A listed spelling that differs from a counted word only in case adds nothing (except
+    # where the list writes in lower case the words that have both forms: German "falten"
+    # beside the noun "Falten"), and English left out of the counts stays out.
     counted_lower = {clean.lower(w, language) for w in counted}
+    foreign = drops.words.get(FOREIGN_WORD, set())
     listed = []
     for w in vocab:
-        if w in counted:
+        if w in counted or w in foreign:
             continue
-        if clean.lower(w, language) in counted_lower:
+        if language in BOTH_CASE_LISTS and w == clean.lower(w, language):
+            listed.append(w)
+        elif clean.lower(w, language) in counted_lower:
             drops.add(clean.CASE_VARIANT, w)
         elif rare_capital_form(w, LISTED_COUNT, language, vocab_set, peaks):
             drops.add(RARE_CAPITAL_FORM, w)
@@ -469,10 +602,11 @@ def load(language, onboard, node_modules, dict_dir, sources=None):
 
 
 def write_rows(path, rows):
+    """Writes (word, count) or (shortcut, expansion) pairs, one a line, tab-separated."""
     tmp = path + ".tmp"
     with open(tmp, "w", encoding="utf-8", newline="\n") as f:
-        for word, count in rows:
-            f.write("%s\t%d\n" % (word, count))
+        for first, second in rows:
+            f.write("%s\t%s\n" % (first, second))
     os.replace(tmp, path)
 
 
@@ -483,18 +617,24 @@ def main(argv=None):
     p.add_argument("--node-modules", required=True, help="node_modules folder of the npm sources")
     p.add_argument("--dict-dir", default="/usr/share/dict", help="folder of the Debian word lists")
     p.add_argument("--sources", help="folder of the fetched packages (the band lists)")
+    p.add_argument("--paragraphs", help="the language's running text (text_sources.py)")
     p.add_argument("--output", required=True, help="the .tsv word list to write")
     p.add_argument("--stats", required=True, help="the .json figures to write")
+    p.add_argument("--substitutions", help="the auto-substitutions to write (.tsv)")
     p.add_argument("--max-words", type=int, default=MAX_WORDS)
     a = p.parse_args(argv)
     count_sources, rank_order, vocabulary, subtlex, bands, english = load(
         a.language, a.onboard, a.node_modules, a.dict_dir, a.sources)
+    evidence = (text_evidence.read(a.paragraphs, a.language)
+                if a.paragraphs and a.language in CASE_FROM_TEXT else None)
     rows, stats = assemble(a.language, count_sources, rank_order, vocabulary, a.max_words,
-                           subtlex, bands, english)
+                           subtlex, bands, english, evidence)
     if not rows:
         print("build_list: no words for %s" % a.language, file=sys.stderr)
         return 1
     write_rows(a.output, rows)
+    if a.substitutions:
+        write_rows(a.substitutions, ligature_substitutions(rows, a.language))
     with open(a.stats + ".tmp", "w", encoding="utf-8") as f:
         json.dump(stats, f, ensure_ascii=False, indent=1)
     os.replace(a.stats + ".tmp", a.stats)

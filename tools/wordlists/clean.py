@@ -105,6 +105,11 @@ def is_capitalised(word, language):
             and word[1:] == lower(word[1:], language) and word != lower(word, language))
 
 
+# The forms a word takes mid-sentence, as the running text shows them (text_evidence.py).
+CASE_LOWER = "lower"
+CASE_BOTH = "both"
+CASE_CAPITAL = "capital"
+
 # Outside German (whose nouns are capitalised), a capitalised form keeps an entry of its own
 # beside the lower-case word only when the written counts show it this many times as often:
 # names ("China" beside "china") do, sentence starts and greetings ("Hello") do not.
@@ -118,15 +123,17 @@ def is_all_caps(word, language):
     return len(letters) > 1 and word == word.upper() and word != lower(word, language)
 
 
-def fold_case(counts, language, reference, vocabulary):
+def fold_case(counts, language, reference, vocabulary, evidence=None):
     """Moves the count of a capitalised form into its lower-case form, since corpora
-    capitalise sentence starts and titles ("Ich", "Das", "What"). The written counts
-    (`reference`) decide when they hold either form: the capitalised form keeps its own
-    entry only when it is used NAME_RATIO times as often there as the lower-case one, so
-    names and nouns ("Paris", "China", German "Zeit" and "Essen" beside "essen") keep their
-    capital. Otherwise the word list decides: it must know the lower-case form and not the
-    other. A list that holds only the capitalised form (SUBTLEX keeps the commoner spelling)
-    has it lowered all the same.
+    capitalise sentence starts and titles ("Ich", "Das", "What"). A capital that the
+    running text (`evidence`, a TextEvidence) mostly writes mid-sentence is a form of its
+    own (the polite "Sie"). Otherwise the written counts (`reference`) decide when they hold
+    either form: the capitalised form keeps its own entry only when it is used NAME_RATIO
+    times as often there as the lower-case one, so names and nouns ("Paris", "China", German
+    "Zeit" and "Essen" beside "essen") keep their capital. Otherwise a word that the running
+    text writes in lower case mid-sentence folds, and failing that the word list decides: it
+    must know the lower-case form and not the other. A list that holds only the capitalised
+    form (SUBTLEX keeps the commoner spelling) has it lowered all the same.
 
     An all-caps spelling ("PARIS") is a heading or a shout: its count goes to the commoner
     of the word's capitalised and lower-case forms where either is known; an abbreviation
@@ -137,8 +144,13 @@ def fold_case(counts, language, reference, vocabulary):
         if not is_capitalised(word, language):
             continue
         low = lower(word, language)
-        if word in reference or low in reference:
+        verdict = evidence.verdict(low) if evidence is not None else None
+        if verdict == CASE_CAPITAL:
+            fold = False
+        elif word in reference or low in reference:
             fold = reference.get(word, 0) < ratio * reference.get(low, 0)
+        elif verdict is not None:
+            fold = verdict == CASE_LOWER
         else:
             fold = low in vocabulary and word not in vocabulary
         if fold:

@@ -1,5 +1,6 @@
 # English-only repairs of SUBTLEXus: its tokeniser split contractions ("don't" became "don"
-# and "t"), and it spells abbreviations capitalised ("Tv", "Fbi"); these put both right.
+# and "t") and its subtitles spell some without the apostrophe ("Youre"), and it spells
+# abbreviations capitalised ("Tv", "Fbi"); these put them right.
 
 NEGATED_STEMS = ("don", "doesn", "didn", "isn", "aren", "wasn", "weren", "haven", "hasn",
                  "hadn", "wouldn", "couldn", "shouldn", "mustn", "needn", "ain", "shan")
@@ -43,6 +44,30 @@ def repair_contractions(counts, vocabulary):
             if full in vocabulary and weight:
                 hosts[full] = weight
         _share(out, total, hosts)
+    return _join_unmarked_contractions(out, vocabulary)
+
+
+def _contractions(vocabulary):
+    """{the contraction spelt in lower case without its apostrophe: the contraction}."""
+    spelled = [stem + "'t" for stem in NEGATED_STEMS] + list(SHARED_NEGATIONS.values())
+    spelled += [host + "'" + clitic for clitic, hosts in CLITIC_HOSTS.items() for host in hosts]
+    return {full.replace("'", "").lower(): full for full in spelled if full in vocabulary}
+
+
+def _join_unmarked_contractions(counts, vocabulary):
+    """A contraction spelt without its apostrophe ("dont", "Youre") counts for the
+    contraction, unless the word list knows the spelling as a word of its own ("cant",
+    "were", "ill")."""
+    contractions = _contractions(vocabulary)
+    out = dict(counts)
+    for word, count in counts.items():
+        full = contractions.get(word.lower())
+        if full is None or word == full:
+            continue
+        if any(form in vocabulary for form in (word, word.lower(), word.capitalize())):
+            continue
+        del out[word]
+        out[full] = out.get(full, 0) + count
     return out
 
 

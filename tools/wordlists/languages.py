@@ -52,6 +52,16 @@ FRAGMENTS = {
 # a word counted by one source alone stands there on its count.
 BASE_FORM_LISTS = {"ru", "es", "it"}
 
+# Languages whose word lists take the case of a word from the way their running text writes
+# it mid-sentence. English's running text is mostly dictionary glosses, whose capitals are
+# those of names ("South Africa", "United States"), so its counts decide alone.
+CASE_FROM_TEXT = {"fi", "da", "de", "es", "fr", "it", "no", "pl", "ru", "sv", "pt", "nl", "tr"}
+
+# Languages whose word list writes in lower case only a word that has both forms (German
+# "essen" for the verb and the noun "Essen", "falten" beside "Falten"): a listed lower-case
+# word is a word of its own even where only its capital is counted.
+BOTH_CASE_LISTS = {"de"}
+
 # Elided words, written with their apostrophe before the next word ("j'ai", "l'amico"): the
 # engine cuts a context word at its last apostrophe and looks the head up with it, and the
 # apostrophe ends a typed word, so these are words of their own. Other pieces ending in an
@@ -61,6 +71,12 @@ ELISIONS = {
            "puisqu'", "quoiqu'"},
     "it": {"l'", "c'", "d'", "m'", "t'", "s'", "v'", "un'", "dell'", "all'", "dall'",
            "nell'", "sull'", "quest'", "quell'", "po'"},
+}
+
+# Ligatures a language writes where its word lists and subtitles spell the letters apart
+# ("cœur", "coeur"): plain letters and the ligature.
+LIGATURES = {
+    "fr": {"oe": "œ", "ae": "æ"},
 }
 
 # Among the English words this common (SUBTLEX ranks), a word that another language uses at

@@ -7,9 +7,13 @@
 # or one of the punctuation tokens "." "," "?" "!"; "." also stands at the start of every
 # paragraph of prose, since the engine marks a sentence start that way. Prose paragraphs
 # that end in no sentence punctuation (headings, labels) are left out. No n-gram spans a
-# word the list lacks.
+# word the list lacks. Each source's n-grams count as often as its weight says.
+#
+# The held-back tenth of the text is not counted; some of it, from every source alike,
+# becomes the language's development text, which the typing benchmark types.
 
 import argparse
+import hashlib
 import json
 import os
 import re
@@ -36,7 +40,7 @@ MAX_ENGLISH_SHARE = 0.15
 # A paragraph whose words are mostly unknown to the language is code or a table of names.
 MIN_KNOWN_SHARE = 0.4
 
-_TOKEN = re.compile(r"[^\W\d_]+(?:['\-][^\W\d_]+)*'?|\d+|[^\w\s]", re.UNICODE)
+TOKEN = re.compile(r"[^\W\d_]+(?:['\-][^\W\d_]+)*'?|\d+|[^\w\s]", re.UNICODE)
 
 
 class Vocabulary:
@@ -62,7 +66,7 @@ class Vocabulary:
 def tokens(paragraph, vocabulary, stats, prose=True):
     """The paragraph as tokens, None where the context breaks; stats count its words."""
     out = [SENTENCE] if prose else [None]
-    for raw in _TOKEN.findall(clean.normalise(paragraph)):
+    for raw in TOKEN.findall(clean.normalise(paragraph)):
         if raw in PUNCTUATION:
             token = PUNCTUATION[raw]
             if token != out[-1] or token != SENTENCE:
@@ -102,20 +106,57 @@ def keep(paragraph_tokens, words, known, language, prose):
         return False
     if prose and paragraph_tokens[-1] not in SENTENCE_ENDS:
         return False
-    if language != "en":
-        english = sum(1 for t in paragraph_tokens if t is not None and t.lower() in ENGLISH_MARKERS)
-        if english > words * MAX_ENGLISH_SHARE:
-            return False
+    if language != "en" and mostly_english(paragraph_tokens, words):
+        return False
     return True
 
 
-def count(sequence, counts):
+def mostly_english(tokens, words=None):
+    """Whether enough of the tokens are common English words for the paragraph to be an
+    untranslated one; words is the paragraph's word count (by default, the tokens')."""
+    english = sum(1 for t in tokens if t is not None and t.lower() in ENGLISH_MARKERS)
+    return english > (len(tokens) if words is None else words) * MAX_ENGLISH_SHARE
+
+
+def count(sequence, counts, weight=1):
+    """Adds the n-grams of a token sequence: the words once each, longer n-grams `weight`
+    times."""
     for i in range(len(sequence)):
         for n in range(1, MAX_ORDER + 1):
             gram = tuple(sequence[i:i + n])
             if len(gram) < n or None in gram:
                 break
-            counts[gram] = counts.get(gram, 0) + 1
+            if n == 1 or weight > 0:
+                counts[gram] = counts.get(gram, 0) + (1 if n == 1 else weight)
+
+
+# The development text: about this many words of held-back paragraphs, as many from each
+# source as it has (in the order of their hashes, so spread over its files), so that every
+# register of the language's text is typed and no source's bulk decides the figure.
+DEVELOPMENT_WORDS = 4000
+
+
+def development_text(held, language, limit=DEVELOPMENT_WORDS):
+    """The development text from held = {package: [(paragraph, words)]}: the next paragraph
+    always from the source that has given the fewest words so far."""
+    def order(entry):
+        return hashlib.sha1(entry[0].encode("utf-8")).digest()
+
+    # Each queue pops from its end: the paragraph of the smallest hash first.
+    queues = {package: sorted(held[package], key=order, reverse=True) for package in held}
+    taken = {package: 0 for package in held}
+    chosen = []
+    while sum(taken.values()) < limit:
+        open_queues = [package for package in sorted(queues) if queues[package]]
+        if not open_queues:
+            break
+        package = min(open_queues, key=lambda p: taken[p])
+        paragraph, words = queues[package].pop()
+        chosen.append(paragraph)
+        taken[package] += words
+    header = ("# Held-back running text of \"%s\": never counted for its language model;"
+              " typed by the typing benchmark.\n" % language)
+    return header + "".join("\n" + paragraph + "\n" for paragraph in chosen)
 
 
 def read_words(path):
@@ -131,38 +172,45 @@ def read_words(path):
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--language", required=True, choices=sorted(text_sources.SOURCES))
-    parser.add_argument("--sources", required=True, help="folder of the unpacked packages")
+    parser.add_argument("--paragraphs", required=True,
+                        help="the language's running text, as text_sources.py writes it")
     parser.add_argument("--words", required=True, help="the language's word list (.tsv)")
     parser.add_argument("--output", required=True)
     parser.add_argument("--stats", required=True)
+    parser.add_argument("--held-back", required=True,
+                        help="the development text to write, held-back paragraphs")
     args = parser.parse_args(argv)
 
     vocabulary = Vocabulary(read_words(args.words), args.language)
+    weights = text_sources.weights(args.language)
     counts = {}
-    seen = set()
-    stats = {"paragraphs": 0, "repeated": 0, "refused": 0, "words": 0, "known": 0,
-             "packages": {}}
-    for package, paragraph, prose in text_sources.paragraphs(args.language, args.sources):
-        if paragraph in seen:
-            stats["repeated"] += 1
-            continue
-        seen.add(paragraph)
+    held = {}
+    stats = {"paragraphs": 0, "refused": 0, "words": 0, "known": 0,
+             "packages": {}, "weights": weights, "held_back": {"paragraphs": 0, "words": 0}}
+    for package, paragraph, prose in text_sources.read_paragraphs(args.paragraphs):
         local = {"words": 0, "known": 0}
         sequence = tokens(paragraph, vocabulary, local, prose)
         if not keep(sequence, local["words"], local["known"], args.language, prose):
             stats["refused"] += 1
             continue
+        if text_sources.held_back(paragraph):
+            stats["held_back"]["paragraphs"] += 1
+            stats["held_back"]["words"] += local["words"]
+            held.setdefault(package, []).append((paragraph, local["words"]))
+            continue
         stats["paragraphs"] += 1
         stats["words"] += local["words"]
         stats["known"] += local["known"]
         stats["packages"][package] = stats["packages"].get(package, 0) + local["words"]
-        count(sequence, counts)
+        count(sequence, counts, weights[package])
 
     with open(args.output, "w", encoding="utf-8") as out:
         for gram, n in sorted(counts.items(), key=lambda item: (len(item[0]), item[0])):
             out.write("\t".join(gram) + "\t" + str(n) + "\n")
     stats["ngrams"] = {str(n): sum(1 for g in counts if len(g) == n)
                        for n in range(1, MAX_ORDER + 1)}
+    with open(args.held_back, "w", encoding="utf-8") as f:
+        f.write(development_text(held, args.language))
     with open(args.stats, "w", encoding="utf-8") as f:
         json.dump(stats, f, indent=1, sort_keys=True)
     return 0

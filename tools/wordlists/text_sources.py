@@ -1,12 +1,18 @@
 # The running text each built-in language's n-gram counts are made from, and its readers:
 # the Debian packages per language and how their files become paragraphs of plain text.
 # Paths are relative to the folder each package is unpacked into (<text sources>/<package>).
+# Run as a program, it writes a language's paragraphs, each once, for the steps that read
+# them (the word list's case, the n-gram counts).
 
+import argparse
 import glob
 import gzip
+import hashlib
 import html.parser
+import json
 import os
 import re
+import sys
 
 # Every language reads the help pages of GNOME (one package for all languages).
 GNOME_HELP = "gnome-user-docs"
@@ -70,6 +76,32 @@ SOURCES = {
 def packages():
     """Every package that some language reads, once, in a stable order."""
     return sorted({package for sources in SOURCES.values() for package, _, _ in sources})
+
+
+# How many times a paragraph's n-grams are counted, by the kind of text its reader reads:
+# the closer to what people type (quotations, jokes and dialogue; the sentences of typing
+# lessons), the more; help pages, manual pages and dictionary glosses, of a technical
+# register, the least. 0 would leave out a source's n-grams and keep the counts of its
+# words. Chosen by the keystroke savings on the held-back text of every language (README):
+# cookies and lessons three times raise them, six times less so; leaving out the n-grams
+# of the glosses or of the manual pages lowers them.
+WEIGHTS = {"fortune": 3, "lines": 3, "html": 1, "mallard": 1, "man": 1, "wordnet": 1}
+
+
+def weights(language):
+    """{package: weight} of the language's sources."""
+    return {package: WEIGHTS[reader] for package, reader, _ in SOURCES[language]}
+
+
+# A tenth of every language's running text is held back, never counted, to measure the
+# model on text it has not seen: whole paragraphs (a fortune cookie is one), chosen by a
+# hash of their text, so that a paragraph found twice is held back both times.
+HELD_BACK_SHARE = 10
+
+
+def held_back(paragraph):
+    digest = hashlib.sha1(paragraph.encode("utf-8")).digest()
+    return int.from_bytes(digest[:4], "big") % HELD_BACK_SHARE == 0
 
 
 class _MarkupText(html.parser.HTMLParser):
@@ -137,7 +169,10 @@ _ROFF_FONT = re.compile(r"\\f(?:\[[^\]]*\]|\(..|.)")
 _ROFF_SPECIAL = re.compile(r"\\\[([^\]]*)\]|\\\((..)|\\\*(?:\[[^\]]*\]|\(..|.)")
 _ROFF_CHARS = {"aq": "'", "cq": "'", "oq": "'", "lq": "\"", "rq": "\"", "dq": "\"",
                "em": " ", "en": " ", "hy": "-", "mi": "-", "bu": " ", "co": " "}
-_ROFF_ESCAPES = re.compile(r"\\[&|^%:!{}acdeprtuz0~]|\\s[-+]?\d|\\[hvwHLlNoSxXbDZ]'[^']*'")
+# Zero-width and spacing escapes (the italic corrections "\/" and "\," among them), size
+# changes, drawing and colour requests.
+_ROFF_ESCAPES = re.compile(r"\\[&|^%:!{}acdeprtuz0~,/]|\\s[-+]?\d|\\[hvwHLlNoSxXbDZ]'[^']*'"
+                           r"|\\[mM](?:\[[^\]]*\]|\(..|.)")
 
 
 def _roff_text(line):
@@ -290,3 +325,49 @@ def paragraphs(language, root):
             if _source_file(reader, path):
                 for paragraph in _paragraphs(reader, _read(path)):
                     yield package, paragraph, reader not in _PHRASE_READERS
+
+
+def write_paragraphs(language, root, path):
+    """Writes every distinct paragraph of the language's sources to path, one a line:
+    package, 1 for prose or 0, and the text with its blanks made single, separated by tabs.
+    Returns the figures: paragraphs written and repeats left out."""
+    seen = set()
+    figures = {"paragraphs": 0, "repeated": 0}
+    with open(path + ".tmp", "w", encoding="utf-8", newline="\n") as out:
+        for package, paragraph, prose in paragraphs(language, root):
+            text = " ".join(paragraph.split())
+            if not text:
+                continue
+            if text in seen:
+                figures["repeated"] += 1
+                continue
+            seen.add(text)
+            figures["paragraphs"] += 1
+            out.write("%s\t%d\t%s\n" % (package, 1 if prose else 0, text))
+    os.replace(path + ".tmp", path)
+    return figures
+
+
+def read_paragraphs(path):
+    """(package, paragraph, prose) for every line that write_paragraphs wrote."""
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            package, prose, text = line.rstrip("\n").split("\t", 2)
+            yield package, text, prose == "1"
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Writes a language's running text.")
+    parser.add_argument("--language", required=True, choices=sorted(SOURCES))
+    parser.add_argument("--sources", required=True, help="folder of the unpacked packages")
+    parser.add_argument("--output", required=True, help="the paragraphs to write")
+    parser.add_argument("--stats", required=True)
+    args = parser.parse_args(argv)
+    figures = write_paragraphs(args.language, args.sources, args.output)
+    with open(args.stats, "w", encoding="utf-8") as f:
+        json.dump(figures, f, indent=1, sort_keys=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
