@@ -34,9 +34,9 @@ std::vector<std::u16string> Typed(u32 language, const std::u16string &typed, boo
 TEST(BuiltinSubstitution, TheWordMeantComesFirst) {
   const Case cases[] = {
       {BuiltinHost::kEnglish, u"occured", u"occurred", true},
-      // The list holds "Youre" too, but a capital nobody typed does not take the first place
-      // from the word that fits the keys: the correction alone gives "you're".
+      // The correction alone gives these; the substitutions must not put anything before them.
       {BuiltinHost::kEnglish, u"youre", u"you're", false},
+      {BuiltinHost::kEnglish, u"seperate", u"separate", false},
       {BuiltinHost::kEnglish, u"im", u"I'm", true},
       {kGerman, u"beries", u"bereits", true},
       {kFrench, u"cest", u"c'est", true},

@@ -15,6 +15,7 @@ class SubstitutionTest(SharedServerTestCase):
 
     def test_the_word_meant_comes_first(self):
         for language, typed, meant in [("en", "occured", "occurred"), ("en", "youre", "you're"),
+                                       ("en", "seperate", "separate"),
                                        ("en", "im", "I'm"), ("de", "arbieten", "arbeiten"),
                                        ("fr", "cest", "c'est")]:
             with self.subTest(typed=typed):
