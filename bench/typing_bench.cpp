@@ -19,7 +19,11 @@
 #include "host_settings.h"
 #include "ldb/lx5_ldb.h"
 #include "lx5_ldb_data.h"
+#include "userdata/dlm_image.h"
+#include "userdata/dlm_source.h"
+#include "userdata/dlm_store.h"
 #include "userdata/lx5_userdata.h"
+#include "userdata/ud_internal.h"
 
 namespace {
 
@@ -243,6 +247,36 @@ void DumpList(std::FILE *dump, const Host &host, const std::u16string &typed) {
   std::fputs(line.c_str(), dump);
 }
 
+// What the learned data holds for the word about to be typed, after the list built with
+// nothing typed: its n-gram order and score after the context (0 when no n-gram holds it)
+// and its class, or "none" when the word is not learned in this spelling.
+void DumpLearned(std::FILE *dump, Host &host, const std::u16string &word) {
+  f32 score = 0.0f;
+  u8 order = 0;
+  _LX5AWDLMGetContextScore(&host.handle, (const u16 *)word.data(), (u16)word.size(), &score,
+                           &order, 0);
+  std::string line = "learned ";
+  AppendUtf8(line, (const u16 *)word.data(), (u32)word.size());
+  u16 slot = 0xFFFF;
+  for (u16 language : {(u16)host.language, (u16)0xFFFF}) {
+    if (slot == 0xFFFF) {
+      slot = _LX5AWDLMFindWordSlot(&host.handle, (const u16 *)word.data(), (u16)word.size(), 0,
+                                   language, 1);
+    }
+  }
+  const u16 position = slot == 0xFFFF ? 0xFFFF : _LX5AWDLMSlotPosition(host.learned.data(), slot);
+  char buffer[128];
+  if (position == 0xFFFF) {
+    std::snprintf(buffer, sizeof(buffer), " order %u score %a class none\n", (unsigned)order,
+                  (double)score);
+  } else {
+    std::snprintf(buffer, sizeof(buffer), " order %u score %a class %d\n", (unsigned)order,
+                  (double)score, (int)_LX5AWDLMWordClassAt(host.learned.data(), position));
+  }
+  line += buffer;
+  std::fputs(line.c_str(), dump);
+}
+
 struct Options {
   bool withModel = true;
   bool withSubstitutions = true;
@@ -305,7 +339,11 @@ bool Type(const Language &language, const std::string &bytes, const Options &opt
     return false;
   }
   host.state->bNoEarlyRefusal = options.fullOffer ? 1 : 0;
-  if (options.dump != nullptr) std::fprintf(options.dump, "language %s\n", language.code);
+  if (options.dump != nullptr) {
+    // The learned contexts that readiness and the mixing weights count, as the pass starts.
+    std::fprintf(options.dump, "language %s learned contexts %u\n", language.code,
+                 (unsigned)_LX5AWDLMCountContexts(&host.handle));
+  }
 
   const std::u16string text = Utf16(bytes);
   const std::vector<TextWord> words = Words(text, host.language);
@@ -319,7 +357,10 @@ bool Type(const Language &language, const std::string &bytes, const Options &opt
     if (options.nextWord) {
       (void)LX5ClearAllSymbs(host.symb.get());
       chosen = host.Shown(word);
-      if (options.dump != nullptr) DumpList(options.dump, host, u"");
+      if (options.dump != nullptr) {
+        DumpList(options.dump, host, u"");
+        DumpLearned(options.dump, host, text.substr(textWord.start, word.size()));
+      }
       if (chosen != 0) ++run->predictedWords;
     }
     for (size_t i = 0; i < word.size() && chosen == 0; ++i) {
