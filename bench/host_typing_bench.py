@@ -9,12 +9,19 @@ as it stands among the first three candidates, spelled as in the text (with --an
 any case, as typing_bench compares); a word typed out is finished with "acceptWord" and its
 space. Keystrokes are counted as typing_bench counts them: every letter typed, one for the
 choice or for the space after a word typed out, against the letters and spaces of the words
-(runs of letters; lines that begin with "#" are notes, not text)."""
+(runs of letters; lines that begin with "#" are notes, not text). With --passes N the text is
+typed N times, the server stopped and started again between the passes on the same HOME, so
+that a later pass reads what the earlier ones learned from the learned-data file; each pass
+prints its own figures. --next-word also chooses a word from the list shown before its first
+key (the predicted next words after the context), for one keystroke. --misses FILE writes the words of the last pass that were typed out,
+each with its context and the first candidates after each of its keys."""
 
 import argparse
 import os
+import shutil
 import statistics
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -62,10 +69,13 @@ def percentile(sorted_values, fraction):
 
 
 class Typist:
-    def __init__(self, client, any_case):
+    def __init__(self, client, any_case, next_word=False):
         self.client = client
         self.any_case = any_case
+        self.next_word = next_word
         self.key_seconds = []
+        self.prediction_seconds = []
+        self.predicted = 0
         self.keys = 0
         self.typed_case_first = 0
 
@@ -96,12 +106,29 @@ class Typist:
                 return i
         return None
 
-    def type_word(self, word, context):
-        """Keystrokes for the word: its letters until chosen, and the choice or the space."""
+    def type_word(self, word, context, shown_lists=None):
+        """Keystrokes for the word: its letters until chosen, and the choice or the space.
+        shown_lists, when given, gets the first candidates after each key."""
         assert self.client.call("setContext", [context[-CONTEXT_UNITS:]]) == 0
         strokes = 0
+        if self.next_word:
+            # The list a keyboard shows before the first key: the predicted next words.
+            start = time.perf_counter()
+            candidates = self.client.call("getCandidates")
+            self.prediction_seconds.append(time.perf_counter() - start)
+            if shown_lists is not None:
+                shown_lists.append(candidates[:SHOWN_CHOICES])
+            index = self.shown(candidates, word)
+            if index is not None:
+                status = self.client.call("acceptPrediction", [index])
+                if status != 0:
+                    raise RuntimeError("acceptPrediction %d for %r answered %d" % (index, word, status))
+                self.predicted += 1
+                return 1, True
         for n, letter in enumerate(word, 1):
             candidates = self.press(letter)
+            if shown_lists is not None:
+                shown_lists.append(candidates[:SHOWN_CHOICES])
             strokes += 1
             first = candidates[0] if candidates else ""
             if first != word[:n] and first.lower() == word[:n].lower():
@@ -116,42 +143,33 @@ class Typist:
         return strokes + 1, False
 
 
-def main(argv=None):
-    p = argparse.ArgumentParser(description=__doc__,
-                                formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument("language", nargs="?", default="en")
-    p.add_argument("text", nargs="?", help="UTF-8 text (default bench/typing_sample_<code>.txt)")
-    p.add_argument("--server", default=os.path.join(HERE, "..", "build", "release", "server",
-                                                    "kv4-server"))
-    p.add_argument("--any-case", action="store_true",
-                   help="choose a candidate whatever its case, as typing_bench does")
-    a = p.parse_args(argv)
-    path = a.text or os.path.join(HERE, "typing_sample_%s.txt" % a.language)
-    with open(path, encoding="utf-8") as f:
-        text = f.read()
+def type_pass(server, language, words, text, any_case, next_word, misses):
+    """One pass over the text on a started server: its figures; the words typed out go to
+    misses (a list) with their context and the lists shown."""
+    client = server.client()
+    client.start_typing(language)
+    typist = Typist(client, any_case, next_word)
+    characters = keystrokes = chosen = 0
+    cpu_before = cpu_seconds(server.process.pid)
+    for word, start in words:
+        shown_lists = []
+        strokes, was_chosen = typist.type_word(word, text[:start], shown_lists)
+        characters += len(word) + 1
+        keystrokes += strokes
+        chosen += was_chosen
+        if not was_chosen:
+            misses.append((word, text[max(0, start - 40):start].replace("\n", " "), shown_lists,
+                           next_word))
+    cpu = cpu_seconds(server.process.pid) - cpu_before
+    client.close()
+    return typist, characters, keystrokes, chosen, cpu
 
-    server_client.SERVER = a.server
-    server = server_client.Server().start()
-    try:
-        client = server.client()
-        client.start_typing(a.language)
-        typist = Typist(client, a.any_case)
-        words = words_of(text)
-        characters = keystrokes = chosen = 0
-        cpu_before = cpu_seconds(server.process.pid)
-        for word, start in words:
-            strokes, was_chosen = typist.type_word(word, text[:start])
-            characters += len(word) + 1
-            keystrokes += strokes
-            chosen += was_chosen
-        cpu = cpu_seconds(server.process.pid) - cpu_before
-        client.close()
-    finally:
-        server.close()
 
+def print_pass(label, language, words, any_case, figures):
+    typist, characters, keystrokes, chosen, cpu = figures
     times = sorted(s * 1000 for s in typist.key_seconds)
-    print("language %s, %d words, %d characters with spaces, %d words chosen%s"
-          % (a.language, len(words), characters, chosen, " (any case)" if a.any_case else ""))
+    print("%slanguage %s, %d words, %d characters with spaces, %d words chosen%s"
+          % (label, language, len(words), characters, chosen, " (any case)" if any_case else ""))
     print("keystrokes %d, keystroke savings %.1f%%"
           % (keystrokes, 100.0 * (1 - keystrokes / characters) if characters else 0.0))
     print("key with getCandidates: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms"
@@ -162,6 +180,60 @@ def main(argv=None):
     print("first candidate is the typed letters in another case: %d of %d keys (%.1f%%)"
           % (typist.typed_case_first, typist.keys,
              100.0 * typist.typed_case_first / typist.keys if typist.keys else 0.0))
+    if typist.next_word:
+        predictions = sorted(s * 1000 for s in typist.prediction_seconds)
+        print("words chosen with nothing typed: %d; getCandidates before the first key:"
+              " median %.2f ms, 99th percentile %.2f ms"
+              % (typist.predicted, statistics.median(predictions) if predictions else 0.0,
+                 percentile(predictions, 0.99)))
+
+
+def main(argv=None):
+    p = argparse.ArgumentParser(description=__doc__,
+                                formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("language", nargs="?", default="en")
+    p.add_argument("text", nargs="?", help="UTF-8 text (default bench/typing_sample_<code>.txt)")
+    p.add_argument("--server", default=os.path.join(HERE, "..", "build", "release", "server",
+                                                    "kv4-server"))
+    p.add_argument("--any-case", action="store_true",
+                   help="choose a candidate whatever its case, as typing_bench does")
+    p.add_argument("--passes", type=int, default=1,
+                   help="type the text this many times, the server started again in between")
+    p.add_argument("--misses", help="write the words the last pass typed out to this file")
+    p.add_argument("--next-word", action="store_true",
+                   help="also choose from the list shown before the first key of a word")
+    a = p.parse_args(argv)
+    path = a.text or os.path.join(HERE, "typing_sample_%s.txt" % a.language)
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+
+    server_client.SERVER = a.server
+    words = words_of(text)
+    folder = tempfile.mkdtemp(prefix="kv4-host-typing-")
+    misses = []
+    try:
+        for n in range(1, max(1, a.passes) + 1):
+            server = server_client.Server(folder).start()
+            try:
+                misses = []
+                figures = type_pass(server, a.language, words, text, a.any_case, a.next_word,
+                                    misses)
+                # A stop signal, not a kill: the server writes what it learned on its way out.
+                status = server.stop()
+                if status != 0:
+                    raise RuntimeError("kv4-server ended with %d" % status)
+            finally:
+                server.close()
+            print_pass("pass %d: " % n if a.passes > 1 else "", a.language, words, a.any_case,
+                       figures)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    if a.misses:
+        with open(a.misses, "w", encoding="utf-8") as out:
+            for word, before, shown_lists, next_word in misses:
+                out.write("%s\t...%s\n" % (word, before))
+                for n, shown in enumerate(shown_lists, 0 if next_word else 1):
+                    out.write("  %s: %s\n" % (word[:n] or "-", " | ".join(shown)))
     return 0
 
 

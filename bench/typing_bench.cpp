@@ -19,7 +19,11 @@
 #include "host_settings.h"
 #include "ldb/lx5_ldb.h"
 #include "lx5_ldb_data.h"
+#include "userdata/dlm_image.h"
+#include "userdata/dlm_source.h"
+#include "userdata/dlm_store.h"
 #include "userdata/lx5_userdata.h"
+#include "userdata/ud_internal.h"
 
 namespace {
 
@@ -109,6 +113,7 @@ struct Host {
   std::vector<u8> learned;
   u32 language = 0;
 
+  // `learned` may already hold an image that an earlier pass wrote: it is attached as it is.
   bool Start(u32 id, bool withModel, bool withSubstitutions, bool niceLatency, u32 searchFilter) {
     language = 0x100 | id;
     learned.resize(LX5AWDLMGetDataSize());
@@ -135,11 +140,19 @@ struct Host {
     if (LX5KDB_ProcessKeyBySymbol(kdb.get(), c, 0, 255, &functionKey, 0) != 0) {
       (void)LX5AddExplicitSymb(symb.get(), c, 0, 0, 255);
     }
+    return Shown(word);
+  }
+
+  // Builds the list (with nothing typed, the predicted next words) and answers the list
+  // position of the word among the first shown choices, 0 when it is not; with nothing typed
+  // the list's first word is shown too and counts as position 0 + 1.
+  u8 Shown(const std::u16string &word) {
+    const u8 first = symb->symbCount == 0 ? 0 : 1;
     u8 count = 0;
     u8 defaultIndex = 0;
     u16 gdb = 0;
     if (LX5AWSelLstBuild(&handle, &count, &defaultIndex, &gdb) != LX5_OK) return 0;
-    for (u8 p = 1; p < count && p <= kShownChoices; ++p) {
+    for (u8 p = first; p < count && p < first + kShownChoices; ++p) {
       LX5AWWordInfo *shown = nullptr;
       if (LX5AWSelLstGetWord(&handle, &shown, p) != LX5_OK) return 0;
       if (shown->wWordLen != word.size()) continue;
@@ -147,16 +160,18 @@ struct Host {
       for (size_t i = 0; same && i < word.size(); ++i) {
         same = LX5SymToLower(shown->wUnits[i], language) == word[i];
       }
-      if (same) return p;
+      if (same) return (u8)(p + 1 - first);
     }
     return 0;
   }
 
-  void Finish(const std::u16string &word, u8 chosen) {
+  // Chosen is the list position + 1 - first (0: typed out); the text before the word is
+  // given with a word typed out, as a host gives the text before the cursor.
+  void Finish(const std::u16string &before, const std::u16string &word, u8 chosen) {
     if (chosen != 0) {
-      (void)LX5AWSelLstSelWord(&handle, chosen, 1);
+      (void)LX5AWSelLstSelWord(&handle, (u8)(chosen - 1 + (symb->symbCount == 0 ? 0 : 1)), 1);
     } else {
-      const std::u16string text = word + u" ";
+      const std::u16string text = before + word + u" ";
       (void)LX5AWNoteWordDone(&handle, (const u16 *)text.data(), (u32)text.size(),
                               (u32)text.size());
     }
@@ -221,14 +236,44 @@ void DumpList(std::FILE *dump, const Host &host, const std::u16string &typed) {
     }
     std::snprintf(buffer, sizeof(buffer),
                   " src %u/%u lang %u/%u completion %u edits %u/%u ldb %u class %u rank %d"
-                  " score %a base %a match %a\n",
+                  " score %a base %a match %a lm %u\n",
                   (unsigned)w.bPublicSource, (unsigned)e.bSourceCode, (unsigned)w.bWordLanguage,
                   (unsigned)e.bLanguageSlot, (unsigned)w.wCompletionLen, (unsigned)e.bEditCount,
                   (unsigned)e.bFreeMatchCount, (unsigned)e.dwLdbWordNumber,
                   (unsigned)e.bRankClass, (int)e.iRankCounter, (double)e.fScore,
-                  (double)e.fBaseScore, (double)e.fMatchScore);
+                  (double)e.fBaseScore, (double)e.fMatchScore, (unsigned)e.bLMOrder);
     line += buffer;
   }
+  std::fputs(line.c_str(), dump);
+}
+
+// What the learned data holds for the word about to be typed, after the list built with
+// nothing typed: its n-gram order and score after the context (0 when no n-gram holds it)
+// and its class, or "none" when the word is not learned in this spelling.
+void DumpLearned(std::FILE *dump, Host &host, const std::u16string &word) {
+  f32 score = 0.0f;
+  u8 order = 0;
+  _LX5AWDLMGetContextScore(&host.handle, (const u16 *)word.data(), (u16)word.size(), &score,
+                           &order, 0);
+  std::string line = "learned ";
+  AppendUtf8(line, (const u16 *)word.data(), (u32)word.size());
+  u16 slot = 0xFFFF;
+  for (u16 language : {(u16)host.language, (u16)0xFFFF}) {
+    if (slot == 0xFFFF) {
+      slot = _LX5AWDLMFindWordSlot(&host.handle, (const u16 *)word.data(), (u16)word.size(), 0,
+                                   language, 1);
+    }
+  }
+  const u16 position = slot == 0xFFFF ? 0xFFFF : _LX5AWDLMSlotPosition(host.learned.data(), slot);
+  char buffer[128];
+  if (position == 0xFFFF) {
+    std::snprintf(buffer, sizeof(buffer), " order %u score %a class none\n", (unsigned)order,
+                  (double)score);
+  } else {
+    std::snprintf(buffer, sizeof(buffer), " order %u score %a class %d\n", (unsigned)order,
+                  (double)score, (int)_LX5AWDLMWordClassAt(host.learned.data(), position));
+  }
+  line += buffer;
   std::fputs(line.c_str(), dump);
 }
 
@@ -238,6 +283,8 @@ struct Options {
   bool fullOffer = false;
   bool niceLatency = false;
   u32 searchFilter = kHostSearchFilter;
+  bool nextWord = false;
+  u32 passes = 1;
   std::FILE *dump = nullptr;
 };
 
@@ -253,6 +300,7 @@ struct Run {
   unsigned long long characters = 0;
   unsigned long long keystrokes = 0;
   u32 chosenWords = 0;
+  u32 predictedWords = 0;  // chosen with nothing typed
   std::vector<KeyTime> keys;
 
   double Savings() const {
@@ -281,14 +329,21 @@ std::vector<double> Times(const std::vector<KeyTime> &keys, bool cpu, size_t fro
 }
 
 // Types the text; false when the engine, the database or the keyboard does not start.
-bool Type(const Language &language, const std::string &bytes, const Options &options, Run *run) {
+// `learned` is the learned-data image: empty for a fresh one, else what an earlier pass left.
+bool Type(const Language &language, const std::string &bytes, const Options &options, Run *run,
+          std::vector<u8> *learned) {
   Host host;
+  host.learned = *learned;
   if (!host.Start(language.id, options.withModel, options.withSubstitutions, options.niceLatency,
                   options.searchFilter)) {
     return false;
   }
   host.state->bNoEarlyRefusal = options.fullOffer ? 1 : 0;
-  if (options.dump != nullptr) std::fprintf(options.dump, "language %s\n", language.code);
+  if (options.dump != nullptr) {
+    // The learned contexts that readiness and the mixing weights count, as the pass starts.
+    std::fprintf(options.dump, "language %s learned contexts %u\n", language.code,
+                 (unsigned)_LX5AWDLMCountContexts(&host.handle));
+  }
 
   const std::u16string text = Utf16(bytes);
   const std::vector<TextWord> words = Words(text, host.language);
@@ -299,6 +354,15 @@ bool Type(const Language &language, const std::string &bytes, const Options &opt
     (void)LX5AWFillContextBuffer(&host.handle, (const u16 *)text.data(), (u32)textWord.start);
     run->characters += word.size() + 1;  // the word and its space
     u8 chosen = 0;
+    if (options.nextWord) {
+      (void)LX5ClearAllSymbs(host.symb.get());
+      chosen = host.Shown(word);
+      if (options.dump != nullptr) {
+        DumpList(options.dump, host, u"");
+        DumpLearned(options.dump, host, text.substr(textWord.start, word.size()));
+      }
+      if (chosen != 0) ++run->predictedWords;
+    }
     for (size_t i = 0; i < word.size() && chosen == 0; ++i) {
       const double cpuStart = ThreadMicros();
       const double wallStart = WallMicros();
@@ -311,8 +375,9 @@ bool Type(const Language &language, const std::string &bytes, const Options &opt
     }
     run->keystrokes += 1;  // the choice, or the space after a word typed out
     if (chosen != 0) ++run->chosenWords;
-    host.Finish(word, chosen);
+    host.Finish(text.substr(0, textWord.start), word, chosen);
   }
+  *learned = host.learned;
   return true;
 }
 
@@ -321,6 +386,7 @@ void PrintRun(const Language &language, const Options &options, const Run &run) 
               language.code, options.withModel ? "" : " without the language model", run.words,
               run.characters, run.chosenWords);
   std::printf("keystrokes %llu, keystroke savings %.1f%%\n", run.keystrokes, run.Savings());
+  if (options.nextWord) std::printf("words chosen with nothing typed %u\n", run.predictedWords);
   const Figures cpu = FiguresOf(Times(run.keys, true));
   const Figures wall = FiguresOf(Times(run.keys, false));
   std::printf("key press with list build (%zu presses), thread CPU: median %.0f us, 99th"
@@ -349,6 +415,8 @@ int main(int argc, char **argv) {
   // "--nice-latency": the engine's low-latency setting on.
   // "--search-filter N": the correction search filter N instead of the hosts' one.
   // "--dump FILE": every list written to FILE after its key press, for comparing builds.
+  // "--next-word": a word is also chosen from the list built before its first key.
+  // "--passes N": the text typed N times on the same learned data, figures for each pass.
   // "--database <file.ldb>": that image instead of the language's built-in one.
   // "all" in place of the language: each language types its own sample, one line each.
   // "held-back" in place of the text: the language's development text, running text the
@@ -370,6 +438,11 @@ int main(int argc, char **argv) {
       options.searchFilter = (u32)std::strtoul(argv[++i], nullptr, 10);
     } else if (std::strcmp(argv[i], "--database") == 0 && i + 1 < argc) {
       database = argv[++i];
+    } else if (std::strcmp(argv[i], "--next-word") == 0) {
+      options.nextWord = true;
+    } else if (std::strcmp(argv[i], "--passes") == 0 && i + 1 < argc) {
+      options.passes = (u32)std::strtoul(argv[++i], nullptr, 10);
+      if (options.passes == 0) options.passes = 1;
     } else if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
       dumpPath = argv[++i];
     } else {
@@ -389,7 +462,8 @@ int main(int argc, char **argv) {
       (every && !database.empty())) {
     std::fprintf(stderr,
                  "usage: typing_bench [--without-model] [--without-substitutions]"
-                 " [--nice-latency] [--search-filter N] [--dump FILE] [--database <file.ldb>]"
+                 " [--nice-latency] [--search-filter N] [--next-word] [--passes N] [--dump FILE]"
+                 " [--database <file.ldb>]"
                  " [language code | all] [UTF-8 text file | held-back] [full]\n");
     return 2;
   }
@@ -426,21 +500,29 @@ int main(int argc, char **argv) {
     }
     const std::string bytes((std::istreambuf_iterator<char>(file)),
                             std::istreambuf_iterator<char>());
-    Run run;
-    if (!Type(language, bytes, options, &run)) {
-      std::fprintf(stderr, "the engine, the database or the keyboard does not start\n");
-      result = 1;
-      break;
+    std::vector<u8> learned;
+    for (u32 pass = 1; pass <= options.passes && result == 0; ++pass) {
+      if (options.dump != nullptr && options.passes > 1) {
+        std::fprintf(options.dump, "pass %u\n", (unsigned)pass);
+      }
+      Run run;
+      if (!Type(language, bytes, options, &run, &learned)) {
+        std::fprintf(stderr, "the engine, the database or the keyboard does not start\n");
+        result = 1;
+        break;
+      }
+      if (!every) {
+        if (options.passes > 1) std::printf("pass %u: ", (unsigned)pass);
+        PrintRun(language, options, run);
+        continue;
+      }
+      const Figures cpu = FiguresOf(Times(run.keys, true));
+      const Figures wall = FiguresOf(Times(run.keys, false));
+      std::printf("%-4s %7.1f%% %8zu %8.0f us %6.0f us %7.0f us %8.0f us\n", language.code,
+                  run.Savings(), run.keys.size(), cpu.median, cpu.p99, cpu.worst, wall.median);
+      std::fflush(stdout);
     }
-    if (!every) {
-      PrintRun(language, options, run);
-      continue;
-    }
-    const Figures cpu = FiguresOf(Times(run.keys, true));
-    const Figures wall = FiguresOf(Times(run.keys, false));
-    std::printf("%-4s %7.1f%% %8zu %8.0f us %6.0f us %7.0f us %8.0f us\n", language.code,
-                run.Savings(), run.keys.size(), cpu.median, cpu.p99, cpu.worst, wall.median);
-    std::fflush(stdout);
+    if (result != 0) break;
   }
   if (options.dump != nullptr) std::fclose(options.dump);
   return result;

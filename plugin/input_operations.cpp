@@ -12,6 +12,9 @@ namespace {
 
 const u8 kNoListIndex = 255;
 const u8 kNoLockIndex = 255;
+// The engine reads six words before the cursor; a context grown by finished words keeps
+// this many units of its end.
+const int kKeptContextUnits = 1024;
 
 // A copy with its own units, for a text read under the lock by a thread other than its
 // writer. A shared copy would leave the units' last owner to chance, and the last owner
@@ -144,13 +147,27 @@ void Kv4Model::reactivateWord(const QString &word) {
 
 void Kv4Model::acceptWord(bool appendSpace) { acceptWord(preedit(), appendSpace); }
 
+// The word is reported after the context text, the cursor at its end: the engine learns it
+// after the words before it (the word alone would be learned as if it opened a text) and
+// takes the whole as its context, which the stored context then follows.
 void Kv4Model::acceptWord(const QString &word, bool appendSpace) {
   if (word.isEmpty()) return;
-  QString text = word;
+  QString text = context() + word;
   if (appendSpace) text += QLatin1Char(' ');
   LX5STATUS status = noteWordDone(&handle, text);
   if (status != LX5_OK) qWarning() << "Kv4: error accepting word" << status;
+  // Without learned data the engine still takes the text as its context.
+  if (status == LX5_OK || status == LX5_ERR_NO_UDB_OR_DLM) keepContext(text);
   resetState();
+}
+
+void Kv4Model::keepContext(const QString &text) {
+  {
+    std::lock_guard<std::mutex> lock(sharedMembers);
+    if (text == contextText) return;
+    contextText = text.size() > kKeptContextUnits ? text.right(kKeptContextUnits) : text;
+  }
+  emit contextChanged();
 }
 
 // Row i shows list word i + firstCandidateWord (1 with input, 0 without); -1 asks for word

@@ -104,6 +104,8 @@ class Kv4Model : public QAbstractListModel {
   // Whether the engine's list holds, under row + 1, the word that row showed.
   LX5STATUS shownWordStatus(int row, const QString &shown);
   void startTimer();
+  // Stores the text the engine now holds as its context, emitting contextChanged.
+  void keepContext(const QString &text);
   qint64 elapsedMs() const;
 
   LX5AWHandle handle;

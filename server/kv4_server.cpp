@@ -21,6 +21,9 @@ namespace {
 
 const u8 kListSize = 16;
 const u8 kNoListIndex = 255;
+// The engine reads six words before the cursor; the kept text is cut back to this many units
+// (at a blank) so that a client that never sets the context does not grow it without end.
+const size_t kKeptContextUnits = 1024;
 
 // Without learned data the engine still takes the word (history, context, language) and only
 // reports, with 92, that it had nowhere to learn it: the input is over all the same.
@@ -154,16 +157,31 @@ int Kv4Server::acceptPrediction(int index) {
   return reset != LX5_OK ? reset : status;
 }
 
+// The word is reported with the text before it, the cursor at its end: the engine learns it
+// after the words the client's context ends with (the word alone would be learned as if it
+// opened a text) and takes the whole as its context.
 int Kv4Server::acceptWord(const std::string &word, bool appendSpace) {
   std::vector<u16> units = utf8ToUtf16(word);
   if (units.empty()) return LX5_ERR_FAIL;
-  if (appendSpace) units.push_back(u' ');
-  const u32 length = (u32)units.size();
-  LX5STATUS status = LX5AWNoteWordDone(&handle, units.data(), length, length);
+  std::vector<u16> text = contextText;
+  text.insert(text.end(), units.begin(), units.end());
+  if (appendSpace) text.push_back(u' ');
+  const u32 length = (u32)text.size();
+  LX5STATUS status = LX5AWNoteWordDone(&handle, text.data(), length, length);
   if (status != LX5_OK) std::cout << "Kv4: error accepting word: " << status << std::endl;
   if (!wordTaken(status)) return status;
+  keepContext(std::move(text));
   LX5STATUS reset = resetState();
   return reset != LX5_OK ? reset : status;
+}
+
+void Kv4Server::keepContext(std::vector<u16> text) {
+  if (text.size() > kKeptContextUnits) {
+    size_t cut = text.size() - kKeptContextUnits;
+    while (cut < text.size() && text[cut] != u' ') ++cut;
+    text.erase(text.begin(), text.begin() + (std::ptrdiff_t)cut);
+  }
+  contextText = std::move(text);
 }
 
 int Kv4Server::reactivateWord(const std::string &word) {
@@ -184,6 +202,7 @@ int Kv4Server::setContext(const std::string &text) {
   std::vector<u16> units = utf8ToUtf16(text);
   LX5STATUS status = LX5AWFillContextBuffer(&handle, units.data(), (u32)units.size());
   if (status != LX5_OK) std::cout << "Error setting text context: " << status << std::endl;
+  keepContext(status == LX5_OK ? std::move(units) : std::vector<u16>());
   return status;
 }
 

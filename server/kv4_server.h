@@ -47,6 +47,8 @@ class Kv4Server {
   // The list word that candidate row 0 shows: word 0 is the exact input while there is
   // input, and the best next-word prediction when nothing is typed.
   u8 firstCandidateWord() const;
+  // Keeps the text as the one before the cursor, cut back to its last units.
+  void keepContext(std::vector<u16> text);
 
   LX5AWHandle handle;
   int dlmFd;
@@ -59,6 +61,9 @@ class Kv4Server {
   int layoutWidth;
   int layoutHeight;
   std::string dlmPath;
+  // The text before the cursor as the client last gave it, followed by each word accepted
+  // since: a finished word is learned after the words that stand before it.
+  std::vector<u16> contextText;
 };
 
 #endif

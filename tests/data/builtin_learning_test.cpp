@@ -99,3 +99,29 @@ TEST(BuiltinLearning, AWordChosenThreeTimesAfterAnotherIsPredictedAfterIt) {
   std::vector<std::u16string> listed = host.WholeList();
   EXPECT_TRUE(Shows(listed, u"rocks")) << "listed: " << JoinedWords(listed);
 }
+
+// A phrase chosen twice, word by word as a host chooses, comes back the third time one word
+// after the other with nothing typed: each word stands among the first three predictions
+// after the words before it. The words are new to the database, so that the learned counts
+// alone place them (chosen once they are tentative and not predicted; twice, confirmed).
+TEST(BuiltinLearning, APhraseChosenTwiceIsPredictedWordByWordAfterItsFirstWord) {
+  LearningHost host;
+  host.Start();
+  const std::vector<std::u16string> phrase = {u"zorblat", u"quendy", u"flumix"};
+  for (int round = 0; round < 2; ++round) {
+    host.text.clear();
+    ASSERT_EQ(LX5AWFillContextBuffer(&host.handle, nullptr, 0), LX5_OK);
+    for (const std::u16string &word : phrase) host.TypeAndChoose(word);
+  }
+  host.text.clear();
+  ASSERT_EQ(LX5AWFillContextBuffer(&host.handle, nullptr, 0), LX5_OK);
+  host.TypeAndChoose(phrase[0]);
+  for (size_t i = 1; i < phrase.size(); ++i) {
+    std::vector<std::u16string> listed = host.WholeList();
+    listed.resize(std::min<size_t>(listed.size(), 3));
+    ASSERT_TRUE(Shows(listed, phrase[i])) << "after \"" << JoinedWords({host.text}) << "\": "
+                                          << JoinedWords(listed);
+    auto at = std::find(listed.begin(), listed.end(), phrase[i]);
+    host.Choose((u8)(at - listed.begin()), phrase[i]);
+  }
+}

@@ -133,6 +133,26 @@ TEST_F(InputTest, AcceptWordLearnsTheWordAndResetsUnlessTheWordIsEmpty) {
   ExpectEngineInputEmpty();
 }
 
+// A finished word is learned after the context before it, and the context follows it: typed
+// out twice after "kv4", the word is predicted there with nothing typed, not after "the".
+TEST_F(InputTest, AcceptWordLearnsTheWordAfterTheContextAndExtendsIt) {
+  QSignalSpy spy(model.get(), &Kv4Model::contextChanged);
+  for (int round = 0; round < 2; ++round) {
+    model->setContext("kv4 ");
+    for (QChar c : QString("zorblat")) model->processSymbol(c);
+    model->acceptWord(true);
+    EXPECT_EQ(model->context(), "kv4 zorblat ");
+  }
+  EXPECT_EQ(spy.count(), 4);
+  EXPECT_EQ(model->setContext("kv4 "), 1);
+  model->updateSelectionList();
+  EXPECT_TRUE(Rows().mid(0, 3).contains("zorblat")) << Rows().join(' ').toStdString();
+  model->setContext("the ");
+  model->updateSelectionList();
+  EXPECT_FALSE(Rows().contains("zorblat")) << Rows().join(' ').toStdString();
+  EXPECT_EQ(Warnings(), QStringList());
+}
+
 // Without learned data a finished word has nowhere to go; the input is reset all the same.
 TEST_F(InputTest, AcceptWordWithoutLearnedDataIsRefusedAndResets) {
   auto second = NewModel();  // the file is held by the first model

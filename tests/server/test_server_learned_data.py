@@ -130,6 +130,22 @@ class LearnedDataTest(unittest.TestCase):
         self.assertIn("zorblat", client.call("getCandidates")[:3])
         client.close()
 
+    def test_a_word_accepted_as_typed_is_learned_after_the_context_before_it(self):
+        """The finished word follows the text the client gave as context: typed out twice
+        after "kv4", it is predicted there with nothing typed, and not after another word."""
+        server = self.server().start()
+        client = server.client()
+        client.start_typing()
+        for _ in range(2):
+            self.assertEqual(client.call("setContext", ["kv4 "]), 0)
+            client.type_keys("zorblat")
+            self.assertEqual(client.call("acceptWord", ["zorblat", True]), 0)
+        self.assertEqual(client.call("setContext", ["kv4 "]), 0)
+        self.assertIn("zorblat", client.call("getCandidates")[:3])
+        self.assertEqual(client.call("setContext", ["the "]), 0)
+        self.assertNotIn("zorblat", client.call("getCandidates"))
+        client.close()
+
     def test_an_existing_file_is_cut_to_the_image_and_made_owner_only(self):
         server = self.server()
         path = self.dlm(server)
