@@ -44,7 +44,7 @@ struct Lookup {
 
 // Letter k of a database word at segment position i: class 0 outside the position set,
 // certain when the exact set holds it too.
-Lookup lookUpSets(const Input &in, int k, int i, bool strict) {
+inline Lookup lookUpSets(const Input &in, int k, int i, bool strict) {
   const uint64_t bit = 1ull << i;
   Lookup l = {LX5AWNoMatch, 0, 0};
   if ((in.positions[k] & bit) == 0) return l;
@@ -58,15 +58,19 @@ Lookup lookUpSets(const Input &in, int k, int i, bool strict) {
   return l;
 }
 
-// Unit k of the word at segment position i; positions outside the segment never match.
-Lookup lookUp(const Input &in, int k, int i, bool strict) {
+// Unit k of the word at input index a + i, as the input's symbols give it.
+Lookup lookUpSymbols(const Input &in, int k, int i, bool strict) {
   Lookup l = {LX5AWNoMatch, LX5AWOutsideWeight, 0};
-  if (k < 0 || k >= in.len || i < 0 || i >= in.v) return l;
-  if (in.sets != nullptr) return lookUpSets(in, k, i, strict);
   u8 cls;
   _LX5AWGetPositionMatch(in.handle, in.a + i, in.units[k], strict, &l.match, &l.weight, &cls,
                          &l.flag);
   return l;
+}
+
+// Unit k of the word at segment position i; positions outside the segment never match.
+inline Lookup lookUp(const Input &in, int k, int i, bool strict) {
+  if (k < 0 || k >= in.len || i < 0 || i >= in.v) return {LX5AWNoMatch, LX5AWOutsideWeight, 0};
+  return in.sets != nullptr ? lookUpSets(in, k, i, strict) : lookUpSymbols(in, k, i, strict);
 }
 
 u8 classAt(const Input &in, int i) {
