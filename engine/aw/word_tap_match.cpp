@@ -30,6 +30,10 @@ struct Input {
   // sets of the segment, and its own rules apply where they differ (see hitRules below).
   const LdbAllowedSets *sets;
   const u16 *indices;
+  // By word letter, the input positions whose position, exact and flagged sets hold it.
+  uint64_t positions[LdbMaxStreams];
+  uint64_t exact[LdbMaxStreams];
+  uint64_t flagged[LdbMaxStreams];
 };
 
 struct Lookup {
@@ -40,14 +44,13 @@ struct Lookup {
 
 // Letter k of a database word at segment position i: class 0 outside the position set,
 // certain when the exact set holds it too.
-Lookup lookUpSets(const Input &in, int k, int i, bool strict) {
-  const LdbAllowedSets &sets = *in.sets;
-  const u16 index = in.indices[k];
+inline Lookup lookUpSets(const Input &in, int k, int i, bool strict) {
+  const uint64_t bit = 1ull << i;
   Lookup l = {LX5AWNoMatch, 0, 0};
-  if (!_LX5AWLdbSetHas(sets.bPosition[i], index)) return l;
-  l.weight = sets.bWeight[i][index];
-  l.flag = _LX5AWLdbSetHas(sets.bFlagged[i], index) ? 1 : 0;
-  if (_LX5AWLdbSetHas(sets.bExact[i], index)) {
+  if ((in.positions[k] & bit) == 0) return l;
+  l.weight = in.sets->bWeight[i][in.indices[k]];
+  l.flag = (in.flagged[k] & bit) != 0 ? 1 : 0;
+  if ((in.exact[k] & bit) != 0) {
     l.match = LX5AWCertainMatch;
   } else {
     l.match = strict ? LX5AWNoMatch : LX5AWUncertainMatch;
@@ -55,15 +58,19 @@ Lookup lookUpSets(const Input &in, int k, int i, bool strict) {
   return l;
 }
 
-// Unit k of the word at segment position i; positions outside the segment never match.
-Lookup lookUp(const Input &in, int k, int i, bool strict) {
+// Unit k of the word at input index a + i, as the input's symbols give it.
+Lookup lookUpSymbols(const Input &in, int k, int i, bool strict) {
   Lookup l = {LX5AWNoMatch, LX5AWOutsideWeight, 0};
-  if (k < 0 || k >= in.len || i < 0 || i >= in.v) return l;
-  if (in.sets != nullptr) return lookUpSets(in, k, i, strict);
   u8 cls;
   _LX5AWGetPositionMatch(in.handle, in.a + i, in.units[k], strict, &l.match, &l.weight, &cls,
                          &l.flag);
   return l;
+}
+
+// Unit k of the word at segment position i; positions outside the segment never match.
+inline Lookup lookUp(const Input &in, int k, int i, bool strict) {
+  if (k < 0 || k >= in.len || i < 0 || i >= in.v) return {LX5AWNoMatch, LX5AWOutsideWeight, 0};
+  return in.sets != nullptr ? lookUpSets(in, k, i, strict) : lookUpSymbols(in, k, i, strict);
 }
 
 u8 classAt(const Input &in, int i) {
@@ -448,7 +455,16 @@ LX5STATUS _LX5AWWordTapMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const 
                                    u16 first, u16 length) {
   Input in = inputOf(handle, word, first, length);
   if (in.len > LdbMaxStreams || length > LdbMaxSegment) return LX5_ERR_PHRASE_INVALID;
-  in.sets = &handle->pState->ldb.sets;
+  LdbAllowedSets &sets = handle->pState->ldb.sets;
+  if (sets.bLetterMaskRows < length) _LX5AWLdbPrepareLetterMasks(sets, length);
+  in.sets = &sets;
   in.indices = indices;
+  for (int k = 0; k < in.len; ++k) {
+    const u16 index = indices[k];
+    const bool known = index < LdbMaxChars;
+    in.positions[k] = known ? sets.qwPositionsOf[index] : 0;
+    in.exact[k] = known ? sets.qwExactOf[index] : 0;
+    in.flagged[k] = known ? sets.qwFlaggedOf[index] : 0;
+  }
   return tapMatch(in, word);
 }

@@ -148,6 +148,7 @@ void _LX5AWLdbPrepareAllowedSets(LX5AWEngineState *state, u16 first, u16 length,
   sets.bTableSwitched = 0;
   sets.pFirstLetterTable = sets.bFirstLetter[0];
 
+  sets.bLetterMaskRows = 0;
   memset(sets.bPosition, 0, sizeof(sets.bPosition));
   for (u16 p = segment; p < LdbMaxSegment; ++p) memset(sets.bPosition[p], 0xFF, LdbSetBytes);
   memset(sets.bExact, 0, sizeof(sets.bExact));
@@ -165,4 +166,29 @@ void _LX5AWLdbPrepareAllowedSets(LX5AWEngineState *state, u16 first, u16 length,
   } else {
     sets.bDiffer = 0;
   }
+}
+
+void _LX5AWLdbPrepareLetterMasks(LdbAllowedSets &sets, u16 rows) {
+  if (rows > LdbMaxSegment) rows = LdbMaxSegment;
+  memset(sets.qwPositionsOf, 0, sizeof(sets.qwPositionsOf));
+  memset(sets.qwExactOf, 0, sizeof(sets.qwExactOf));
+  memset(sets.qwFlaggedOf, 0, sizeof(sets.qwFlaggedOf));
+  const struct {
+    const u8 (*set)[LdbSetBytes];
+    uint64_t *masks;
+  } kinds[] = {{sets.bPosition, sets.qwPositionsOf},
+               {sets.bExact, sets.qwExactOf},
+               {sets.bFlagged, sets.qwFlaggedOf}};
+  for (const auto &kind : kinds) {
+    for (u16 p = 0; p < rows; ++p) {
+      const uint64_t bit = 1ull << p;
+      for (u16 b = 0; b < LdbSetBytes; ++b) {
+        for (u32 byte = kind.set[p][b]; byte != 0; byte &= byte - 1) {
+          const u32 x = b * 8u + (u32)__builtin_ctz(byte);
+          if (x < LdbMaxChars) kind.masks[x] |= bit;
+        }
+      }
+    }
+  }
+  sets.bLetterMaskRows = (u8)rows;
 }

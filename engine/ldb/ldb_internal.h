@@ -211,4 +211,7 @@ inline void _LX5AWLdbSetAdd(u8 *set, u16 index) {
   if (index < LdbMaxChars) set[index >> 3] = (u8)(set[index >> 3] | (1u << (index & 7)));
 }
 
+// The letter masks of the sets for their first `rows` positions (at most LdbMaxSegment).
+void _LX5AWLdbPrepareLetterMasks(LdbAllowedSets &sets, u16 rows);
+
 #endif

@@ -26,16 +26,44 @@ u8 sourceCodeOf(int compoundKind) {
   return LX5AWSrcLdb;
 }
 
-// Moves a successor list forward to the first id at or above w; true when it holds w.
+// Moves a successor list forward to the first id at or above w (past its end: no id); true
+// when it holds w. A context's successor ids ascend, so the first one at or above w is found
+// by steps that double from the cursor on and then by halving the last step, not one by one.
 bool successorsHold(LX5AWHandle *handle, LMSuccessorCursor &cursor, u32 w) {
-  while (cursor.dwCurrentId < w) {
-    if (cursor.dwPosition + 1 >= cursor.dwSuccessorCount) {
-      cursor.dwCurrentId = kNoSuccessor;
-      break;
+  if (cursor.dwCurrentId < w) {
+    const u32 count = cursor.dwSuccessorCount;
+    auto idAt = [&](u32 p) {
+      return _LX5AWLdbLMSuccessorId(handle, cursor.pBlock, cursor.dwFirstIndex + p);
+    };
+    u32 below = cursor.dwPosition;  // a place whose id is below w
+    u32 above = count;              // a place whose id is not, or the end
+    u32 aboveId = kNoSuccessor;
+    for (u32 step = 1; below < count && step <= count - below - 1; step *= 2) {
+      const u32 id = idAt(below + step);
+      if (id >= w) {
+        above = below + step;
+        aboveId = id;
+        break;
+      }
+      below += step;
     }
-    ++cursor.dwPosition;
-    cursor.dwCurrentId =
-        _LX5AWLdbLMSuccessorId(handle, cursor.pBlock, cursor.dwFirstIndex + cursor.dwPosition);
+    while (above > below + 1) {
+      const u32 middle = below + (above - below) / 2;
+      const u32 id = idAt(middle);
+      if (id >= w) {
+        above = middle;
+        aboveId = id;
+      } else {
+        below = middle;
+      }
+    }
+    if (above < count) {
+      cursor.dwPosition = above;
+      cursor.dwCurrentId = aboveId;
+    } else {
+      if (cursor.dwPosition + 1 < count) cursor.dwPosition = count - 1;
+      cursor.dwCurrentId = kNoSuccessor;
+    }
   }
   return cursor.dwCurrentId == w && w != kNoSuccessor;
 }

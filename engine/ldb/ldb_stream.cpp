@@ -80,6 +80,7 @@ void dropStemCapOneLetter(Walk &walk) {
   sets.bPosition[0][index >> 3] = (u8)(sets.bPosition[0][index >> 3] & ~(1u << (index & 7)));
   sets.bExact[0][index >> 3] = (u8)(sets.bExact[0][index >> 3] & ~(1u << (index & 7)));
   sets.bWeight[0][index] = 0;
+  sets.bLetterMaskRows = 0;
 }
 
 // Past the common words a trace input's spelling walk takes only exact first letters.

@@ -119,6 +119,12 @@ struct LdbAllowedSets {
   u8 bMinWordLength;
   u8 bBandLowest;
   u8 bBandHighest;
+  // The same position, exact and flagged sets by letter (bit p: position p), worked out for
+  // the first bLetterMaskRows positions when a matcher first asks; 0 whenever a set changes.
+  u8 bLetterMaskRows;
+  uint64_t qwPositionsOf[LdbMaxChars];
+  uint64_t qwExactOf[LdbMaxChars];
+  uint64_t qwFlaggedOf[LdbMaxChars];
 };
 
 // The words of one image in spelling order, decoded when the image is first activated, so

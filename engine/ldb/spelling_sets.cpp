@@ -78,6 +78,7 @@ u8 prepareLookupSets(LX5AWHandle *handle, const u16 *spelling, u16 firstPosition
   sets.bPrepared = (u8)(segment + (endPosition ? 1 : 0));
   if (streams < count) return 1;
 
+  sets.bLetterMaskRows = 0;
   memset(sets.bPosition, 0, sets.bPrepared * sizeof(sets.bPosition[0]));
   for (u16 p = sets.bPrepared; p < LdbMaxSegment; ++p) memset(sets.bPosition[p], 0xFF, LdbSetBytes);
   memset(sets.bExact, 0, sizeof(sets.bExact));

@@ -151,6 +151,51 @@ TEST_F(LmTest, CursorModeLeavesOneCursorPerContextFound) {
   EXPECT_EQ(cursors.cursors[1].dwSuccessorCount, 1u);
 }
 
+// A context with many successors: the key search asks for word numbers in increasing order
+// with gaps of every size, and each word its successor list holds, and no other, takes the
+// cursor's order, up to the list's end and past it.
+TEST_F(LmTest, SuccessorCursorsMarkEveryHeldWordWhateverTheSteps) {
+  std::string text;
+  for (char a = 'a'; a <= 'h'; ++a) {
+    for (char b = 'a'; b <= 'f'; ++b) text += std::string("the ") + a + b + " . " + a + b + " . ";
+  }
+  Load(text);
+  Context({u"the"});
+  const u32 words = st()->ldb.charTable.dwWordCount;
+  const std::vector<u32> steps = {1, 2, 3, 5, 8, 13, 40};
+  for (u32 step : steps) {
+    SCOPED_TRACE(step);
+    LMSuccessorCursors &cursors = st()->ldb.successors;
+    cursors.iHighest = -2147483647 - 1;
+    cursors.iLowest = 2147483647;
+    cursors.dwFirstPending = 0;
+    for (LMSuccessorCursor &c : cursors.cursors) c.bValid = 0;
+    _LX5AWLdbPredictNextWords(h(), kEnglish, 1);
+    st()->dwListWordCount = 0;
+    st()->dwListWordPosition = 0;
+    st()->dwListWordCurrent = 0xFFFFFF;
+    // The order each word should take, read from the cursors' lists one by one.
+    std::vector<u8> expected(words + 1, 0);
+    u32 longest = 0;
+    for (i32 c = std::max(cursors.iLowest, 0); c <= cursors.iHighest; ++c) {
+      const LMSuccessorCursor &cursor = cursors.cursors[c];
+      if (!cursor.bValid) continue;
+      longest = std::max(longest, cursor.dwSuccessorCount);
+      for (u32 p = 0; p < cursor.dwSuccessorCount; ++p) {
+        const u32 id = _LX5AWLdbLMSuccessorId(h(), cursor.pBlock, cursor.dwFirstIndex + p);
+        if (id < words) expected[id] = (u8)(c + 2);  // the highest cursor last
+      }
+    }
+    ASSERT_GE(longest, 40u);
+    for (u32 w = step % 7; w <= words; w += step) {
+      SelLstWord word = {};
+      word.dwLdbWordNumber = w + 1;
+      _LX5AWLdbMarkLMHit(h(), &word);
+      EXPECT_EQ(word.bNextWordRank, w < words ? expected[w] : 0) << w;
+    }
+  }
+}
+
 TEST_F(LmTest, APairScoresTheSecondWordAfterTheFirst) {
   Load();
   Context({u"i"});
