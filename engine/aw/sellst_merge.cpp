@@ -10,7 +10,6 @@
 
 namespace {
 
-const f32 kReorderOffset = 1073741824.0f;  // 2^30: the reorder words' marker added to a score
 
 bool languageIsSet(u32 ldb) { return ldb != 0 && (ldb & 0xFF) != 0; }
 bool sameLanguage(u32 a, u32 b) { return (a & 0xFF) == (b & 0xFF); }
@@ -36,7 +35,7 @@ void classify(LX5AWHandle *handle, SelLstWord *w) {
     w->fReorderScore = w->fBaseScore;
     w->fBaseScore = 1.0f;
     if (!state->bContextPrediction) {
-      if (w->fReorderScore > kReorderOffset) w->fReorderScore -= kReorderOffset;
+      if (w->fReorderScore > kUserScoreMark) w->fReorderScore -= kUserScoreMark;
       w->fBaseScore = w->fReorderScore;
     }
   } else if (base == LX5AWSrcUserAutoSubst || base == LX5AWSrcLdbAutoSubst) {
@@ -70,7 +69,7 @@ void copyEditFigures(SelLstWord *to, const SelLstWord *from) {
   to->info.bSpellCorrected = from->info.bSpellCorrected;
 }
 
-// Step 8: whether r takes w's LDB word number, source score and stem length; also settles
+// Whether r takes w's LDB word number, source score and stem length; also settles
 // r's language slot.
 bool takeLdbWord(const LX5AWEngineState *state, SelLstWord *r, const SelLstWord *w) {
   u8 wl = w->info.bNoCompletion;
@@ -113,7 +112,7 @@ bool takeLdbWord(const LX5AWEngineState *state, SelLstWord *r, const SelLstWord 
   return false;
 }
 
-// Step 9: the public language byte; rc is r's class before the merge.
+// The public language byte; rc is r's class before the merge.
 void mergeWordLanguage(SelLstWord *r, const SelLstWord *w, u8 rc) {
   u8 wc = w->bRankClass;
   u8 &language = r->info.bWordLanguage;
@@ -160,7 +159,7 @@ bool firstSymbolIsDigitKey(const LX5WordSymbInfo *info) {
   return alternatives >= 2;
 }
 
-// Step 10, for an entry that stands for the exact input: whether it takes w's code.
+// For an entry that stands for the exact input: whether it takes w's code.
 bool exactEntryTakesCode(LX5AWHandle *handle, SelLstWord *r, const SelLstWord *w, bool up) {
   LX5AWEngineState *state = handle->pState;
   const LX5WordSymbInfo *info = state->pSymbInfo;
@@ -186,7 +185,7 @@ bool exactEntryTakesCode(LX5AWHandle *handle, SelLstWord *r, const SelLstWord *w
   return true;
 }
 
-// Step 11: bDlmSourceFlag and bDeleted follow one rule.
+// bDlmSourceFlag and bDeleted follow one rule.
 void mergeLearnedFlag(u8 *rFlag, u8 wFlag, bool rLearned, bool wLearned, bool wDoubtful) {
   if (*rFlag == 0 && wFlag == 0) return;
   if (rLearned == wLearned) {
