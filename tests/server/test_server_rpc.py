@@ -415,11 +415,16 @@ class AcceptTest(ServerTestCase):
 
 
     def test_a_word_accepted_with_its_space_is_the_context_of_the_next(self):
-        for append_space, predicted in [(True, True), (False, False)]:
+        self.client.start_typing()
+        self.assertEqual(self.client.call("setContext", ["New "]), 0)
+        after_new = self.client.call("getCandidates")
+        # With its space the word and the space replace the context; without, the word
+        # follows the text before it.
+        for append_space in [True, False]:
             with self.subTest(append_space=append_space):
-                self.client.start_typing()
+                self.assertEqual(self.client.call("setContext", ["I like the "]), 0)
                 self.assertEqual(self.client.call("acceptWord", ["New", append_space]), 0)
-                self.assertEqual("York" in self.client.call("getCandidates")[:3], predicted)
+                self.assertEqual(self.client.call("getCandidates") == after_new, append_space)
 
     def test_reactivating_a_word(self):
         self.client.start_typing()

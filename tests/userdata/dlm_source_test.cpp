@@ -208,3 +208,39 @@ TEST_F(DlmListTest, PassedOverTentativeWordsFallAndGo) {
 }
 
 }  // namespace
+
+// A word learned from scanned text is tentative, not deleted: it never hides the database
+// word it spells.
+TEST_F(DlmListTest, AScannedWordDoesNotHideTheDatabaseWord) {
+  Add(u"the", DlmClassScanned);
+  Keys({u"t", u"h"});
+  ASSERT_EQ(Build(), LX5_OK);
+  EXPECT_GE(Position(u"the"), 0);
+}
+
+// A learned word as long as the input is offered: only shorter ones are refused.
+TEST_F(DlmListTest, ALearnedWordAsLongAsTheInputIsOffered) {
+  Add(u"zq");
+  Keys({u"z", u"q"});
+  ASSERT_EQ(Build(), LX5_OK);
+  const int p = Position(u"zq");
+  ASSERT_GE(p, 0);
+  EXPECT_EQ(Entry((u8)p)->bSourceCode & 0x3F, LX5AWSrcDlm);
+}
+
+// With next-word punctuation on, a learned sentence end is predicted after a trigram
+// context only: after a bigram context it is left out.
+TEST_F(DlmListTest, LearnedPunctuationIsPredictedFromTrigramContexts) {
+  ASSERT_EQ(LX5AWSetNextWordPrediction(h(), 1, 0), LX5_OK);
+  for (u32 order : {1u, 2u}) {
+    SCOPED_TRACE(order);
+    ASSERT_EQ(LX5AWDLMReset(h()), LX5_OK);
+    const u16 stop = Add(u".");
+    const u16 rocks = Add(u"rocks");
+    Context(u"so we ");
+    AddNgram(order, {{stop, 5}, {rocks, 2}});
+    ASSERT_EQ(Build(), LX5_OK);
+    EXPECT_GE(Position(u"rocks"), 0);
+    EXPECT_EQ(Position(u".") >= 0, order == 2);
+  }
+}
