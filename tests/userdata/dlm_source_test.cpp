@@ -218,14 +218,20 @@ TEST_F(DlmListTest, AScannedWordDoesNotHideTheDatabaseWord) {
   EXPECT_GE(Position(u"the"), 0);
 }
 
-// A learned word as long as the input is offered: only shorter ones are refused.
+// A learned word as long as the input is offered (only shorter ones are refused) and lends
+// its code to the exact input; so does a word of scanned text, which is not a deleted one.
 TEST_F(DlmListTest, ALearnedWordAsLongAsTheInputIsOffered) {
-  Add(u"zq");
-  Keys({u"z", u"q"});
-  ASSERT_EQ(Build(), LX5_OK);
-  const int p = Position(u"zq");
-  ASSERT_GE(p, 0);
-  EXPECT_EQ(Entry((u8)p)->bSourceCode & 0x3F, LX5AWSrcDlm);
+  for (i8 wordClass : {(i8)0, (i8)DlmClassScanned}) {
+    SCOPED_TRACE((int)wordClass);
+    ASSERT_EQ(LX5AWDLMReset(h()), LX5_OK);
+    Add(u"zq", wordClass);
+    Clear();
+    Keys({u"z", u"q"});
+    ASSERT_EQ(Build(), LX5_OK);
+    const int p = Position(u"zq");
+    ASSERT_GE(p, 0);
+    EXPECT_EQ(Entry((u8)p)->bSourceCode & 0x3F, LX5AWSrcDlm);
+  }
 }
 
 // With next-word punctuation on, a learned sentence end is predicted after a trigram
