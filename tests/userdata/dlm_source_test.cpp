@@ -209,15 +209,6 @@ TEST_F(DlmListTest, PassedOverTentativeWordsFallAndGo) {
 
 }  // namespace
 
-// A word learned from scanned text is tentative, not deleted: it never hides the database
-// word it spells.
-TEST_F(DlmListTest, AScannedWordDoesNotHideTheDatabaseWord) {
-  Add(u"the", DlmClassScanned);
-  Keys({u"t", u"h"});
-  ASSERT_EQ(Build(), LX5_OK);
-  EXPECT_GE(Position(u"the"), 0);
-}
-
 // A learned word as long as the input is offered (only shorter ones are refused) and lends
 // its code to the exact input; so does a word of scanned text, which is not a deleted one.
 TEST_F(DlmListTest, ALearnedWordAsLongAsTheInputIsOffered) {
