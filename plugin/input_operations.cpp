@@ -2,6 +2,7 @@
 // words and chosen predictions, shift state and context, with the preedit kept alongside.
 #include <QDebug>
 
+#include "explicit_symbol.h"
 #include "kv4_model.h"
 #include "selection_list_calls.h"
 #include "typed_capital.h"
@@ -78,8 +79,9 @@ int Kv4Model::setContext(const QString &text) {
   return 1;
 }
 
-// Only the symbol's first unit is typed. A refused symbol leaves the preedit as it was,
-// which tells the worker to abort the input.
+// Only the symbol's first unit is typed; added as exact text, a character beyond U+FFFF is
+// refused. A refused symbol leaves the preedit as it was, which tells the worker to abort
+// the input.
 void Kv4Model::processSymbol(const QString &symbol, bool forceExplicitAdd) {
   if (symbol.isEmpty()) return;
   startTimer();
@@ -92,7 +94,9 @@ void Kv4Model::processSymbol(const QString &symbol, bool forceExplicitAdd) {
       mode = NoShift;
     }
     if (mode == NoShift && IsUnshiftedCapital(&symbols, unit)) mode = ShiftLatched;
-    status = LX5AddExplicitSymb(&symbols, unit, 0, (u32)mode, kNoLockIndex);
+    status = IsExplicitSymbolUnit(unit)
+                 ? LX5AddExplicitSymb(&symbols, unit, 0, (u32)mode, kNoLockIndex)
+                 : LX5_ERR_INVALID_CHAR;
     if (status != LX5_OK) {
       qWarning() << "Error with explicit symbol" << status;
       return;

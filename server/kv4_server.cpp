@@ -9,6 +9,7 @@
 
 #include "builtin_languages.h"
 #include "core/lx5_core.h"
+#include "explicit_symbol.h"
 #include "json_rpc_exception.h"
 #include "ldb/lx5_ldb.h"
 #include "lx5_ldb_data.h"
@@ -102,7 +103,9 @@ int Kv4Server::processSymbol(const std::string &symbol, bool forceExplicitAdd) {
       std::cout << "kv4: Illegal shift state" << std::endl;
     }
     if (shiftMode == 0 && IsUnshiftedCapital(&symbols, unit)) shiftMode = 1;
-    status = LX5AddExplicitSymb(&symbols, unit, 0, shiftMode, kNoListIndex);
+    status = IsExplicitSymbolUnit(unit)
+                 ? LX5AddExplicitSymb(&symbols, unit, 0, shiftMode, kNoListIndex)
+                 : LX5_ERR_INVALID_CHAR;
     if (status != LX5_OK) std::cout << "Error with explicit symbol: " << status << std::endl;
   } else {
     u16 functionKey = 0;

@@ -13,6 +13,12 @@
 constexpr int LX5AWPrimarySlot = 0;
 constexpr int LX5AWSecondarySlot = 1;
 constexpr u32 LX5AWDefaultIndexNone = 0xFFFFFFFFu;
+// The longest input a list is built for.
+constexpr u16 kMaxInput = 64;
+// The tap matcher multiplies the weights of so many keys; later keys score nothing.
+constexpr int kScoredPositions = 15;
+// 2^30: the mark of user and reorder words, added to their scores.
+constexpr f32 kUserScoreMark = 1073741824.0f;
 
 // 9 for a null handle, state or symbol buffer, 2 for a missing marker, else 0.
 LX5STATUS _LX5AWCheckHandle(LX5AWHandle *handle);

@@ -16,11 +16,9 @@ const u16 kNoLimit = LX5AWWordCapacity;
 const u32 kInputModeFour = 4;
 const u8 kMaxAppendUnits = 16;
 const u8 kAppendReserve = 3;
-const f32 kPunctScoreTop = 4294967296.0f;
 const f32 kPunctScoreStep = 1000.0f;
 const f32 kAppendScoreTop = 4294967295.0f;
 const f32 kAppendScoreStep = 1000.0f;
-const f32 kTailScore = 4294967296.0f;
 const u16 kBlank = 0x0020;
 
 bool secondaryIsSet(u32 secondary) { return secondary != 0 && (secondary & 0xFF) != 0; }
@@ -126,7 +124,7 @@ void addPunctAfterWord(LX5AWHandle *handle, u16 d, bool symbolEnding, u8 spellMo
                                     : info->symbs[n - 1].alts[0].lower[0];
       ++made;
       const SelLstWord word = _LX5AWUnitCandidate(unit, LX5AWSrcPunctAfterWord,
-                                       kPunctScoreTop - kPunctScoreStep * (f32)made,
+                                       kLMFullProbability - kPunctScoreStep * (f32)made,
                                        slotOf(state, language));
       (void)_LX5AWOfferCandidate(handle, word, (u16)(n - 1), 1, spellMode);
     }
@@ -279,7 +277,7 @@ void addAutoSpace(LX5AWHandle *handle) {
   SelLstWord word;
   _LX5AWInitSelLstWord(&text, &word);
   word.bSourceCode = LX5AWSrcTraceSymbolTail;
-  word.fBaseScore = kTailScore;
+  word.fBaseScore = kLMFullProbability;
   word.bLanguageSlot = state->dwActiveLanguage == state->dwSecondaryLdb &&
                                secondaryIsSet(state->dwSecondaryLdb)
                            ? 2

@@ -21,7 +21,6 @@ const u8 kTraceSearchFlags = 239;
 const u8 kShortSpellSearchFlags = 5;
 const u8 kCompoundSearchFlags = 21;
 const u32 kStrictSpellSetting = 3;
-const u16 kMaxInput = 64;
 const u8 kNoPosition = 255;
 
 bool secondaryIsSet(u32 secondary) { return secondary != 0 && (secondary & 0xFF) != 0; }

@@ -15,7 +15,6 @@ const u8 kNiceLatencyEditCap = 2;
 const u16 kNoLimitLength = 64;
 const u8 kUntracedKeyByte = 255;
 const u16 kInvalidColumn = 0xFFFF;
-const u32 kScoredPositions = 15;
 
 const f32 kPowersOfTen[kScoredPositions + 1] = {1e0f,  1e1f,  1e2f,  1e3f, 1e4f,  1e5f,
                                                 1e6f,  1e7f,  1e8f,  1e9f, 1e10f, 1e11f,

@@ -8,7 +8,6 @@
 
 namespace {
 
-const u16 kMaxInput = 64;
 const u8 kNoDefaultByte = 255;
 
 // The symbol at 0-based index k is built light: inside a trace, or when it cannot change
@@ -133,8 +132,6 @@ LX5STATUS buildOnce(LX5AWHandle *handle, u8 *count, u8 *defaultIndex, u16 *gdbVa
 }
 
 }  // namespace
-
-bool _LX5AWInputHasTrace(LX5AWHandle *handle) { return _LX5HasTraceInput(handle->pState->pSymbInfo); }
 
 bool _LX5AWSelLstExactIsWord(LX5AWHandle *handle) {
   const LX5AWEngineState *state = handle->pState;

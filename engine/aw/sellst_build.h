@@ -13,12 +13,11 @@ LX5STATUS _LX5AWSelLstBuildStep(LX5AWHandle *handle, u8 *count, u8 light, u16 *g
 u8 _LX5AWSelLstReadableCount(const LX5AWEngineState *state);
 // After a context change or a reselection: the next build starts from the stem state.
 void _LX5AWSelLstResetForRebuild(LX5AWHandle *handle);
-// The exact input counts as a list word; the input holds a traced symbol.
+// The exact input counts as a list word.
 bool _LX5AWSelLstExactIsWord(LX5AWHandle *handle);
-bool _LX5AWInputHasTrace(LX5AWHandle *handle);
 
-// The stem of the step for input length n after a build of length b (step 10 of the build
-// step): true when a stem was found.
+// The stem of the step for input length n after a build of length b, stored for position n
+// with the stem ring brought up to date: true when a stem was found.
 bool _LX5AWSelLstPrepareStem(LX5AWHandle *handle, u16 n, u16 b);
 
 // Boundary kinds of the segment-boundary search.

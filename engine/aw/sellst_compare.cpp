@@ -37,7 +37,8 @@ bool inWeakExactGroup(const SelLstWord *x) {
          (x->bRankClass <= 1 || x->bHasEdits);
 }
 
-// Steps 1 to 5, common to every list mode.
+// The rules common to every list mode: flagged matches after a non-letter, punctuation after
+// a lone symbol, weak typed words, special codes, typed-word entries.
 int compareCommon(const LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) {
   const LX5WordSymbInfo *info = state->pSymbInfo;
   if (state->bLastSymbolNonLetter) {

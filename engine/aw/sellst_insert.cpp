@@ -144,6 +144,76 @@ void scrubScores(SelLstWord *word) {
   word->fMatchExtra = _LX5AWFiniteScore(word->fMatchExtra);
 }
 
+// An auto-substitution typed as it stands replaces the word; one of a completion or of an
+// edited word is dropped instead.
+void expandSubstitution(const LX5AWEngineState *state, SelLstWord *word, bool hasEdits) {
+  LX5AWWordInfo &w = word->info;
+  if ((w.wCompletionLen != 0 || hasEdits) && state->pSymbInfo->symbCount != 0) {
+    w.wSubstitutionLen = 0;
+    return;
+  }
+  u16 length = w.wSubstitutionLen < kMaxWordLength ? w.wSubstitutionLen : kMaxWordLength;
+  memcpy(w.wUnits, w.wSubstitutionUnits, length * sizeof(u16));
+  w.wWordLen = length;
+  w.wCompletionLen = 0;
+  w.wSubstitutionLen = 0;
+  if (length > state->wCompletionLimit && !word->bHasEdits && word->bFreeMatchCount == 0) {
+    word->bFreeMatchCount = 1;
+  }
+}
+
+// The stem entry a completion brings: the typed part of the word, without completion; its
+// length behind the locked stem is returned.
+u32 prepareStemEntry(const LX5AWEngineState *state, const SelLstWord *word, u16 lockedStem,
+                     SelLstWord *stem) {
+  *stem = *word;
+  stem->info.wCompletionLen = 0;
+  stem->info.wSubstitutionLen = 0;
+  stem->info.bNoCompletion = 0;
+  stem->bGroupMember = 0;
+  stem->bGroupCount = 0;
+  stem->fMatchScore = kStemMatchScore;
+  bool strictFree = word->bStrictEditCount == 0;
+  stem->bSourceCode = state->bStemsAllowed && strictFree ? LX5AWSrcStemEntry : LX5AWSrcStem;
+  return (u32)lockedStem + word->info.wWordLen - word->info.wCompletionLen;
+}
+
+// After the merge: a deleted word, a corrected word ending on punctuation after a typed
+// symbol or punctuation, and a partly completed word of the other language stay out.
+bool refusedAfterMerge(const LX5AWEngineState *state, const SelLstWord *word, bool hasEdits) {
+  const LX5WordSymbInfo *info = state->pSymbInfo;
+  const LX5AWWordInfo &w = word->info;
+  if (word->bDeleted != 0) return true;
+  if (info->symbCount != 0 && hasEdits && w.wWordLen != 0 &&
+      _LX5_IsPunctSymb(w.wUnits[w.wWordLen - 1])) {
+    u8 lastKind = info->symbs[info->symbCount - 1].kind;
+    if (lastKind == LX5SymbKindSymbol || lastKind == LX5SymbKindPunct) return true;
+  }
+  return w.wCompletionLen >= 1 && w.wCompletionLen < w.wWordLen &&
+         word->bLanguageSlot == state->bOtherSlot;
+}
+
+// Puts the word into a free entry, else over the victim a full list gives up.
+LX5STATUS storeWord(LX5AWEngineState *state, const SelLstWord *word) {
+  SelLstHeader *header = state->pActiveHeader;
+  if (header->dwCount < header->dwCapacity) {
+    SelLstWord *entry = &header->pEntries[header->dwCount];
+    *entry = *word;
+    ++header->dwCount;
+    _LX5AWSelLstIndexAdd(state, entry);
+    return LX5_OK;
+  }
+  bool failed;
+  SelLstWord *victim = chooseVictim(state, word, &failed);
+  if (failed) return LX5_ERR_FAIL;
+  if (victim == nullptr) return LX5_OK;
+  _LX5AWSelLstIndexDetach(state, victim, 1, 1);
+  if (header->pWeakest == victim) header->pWeakest = nullptr;
+  *victim = *word;
+  _LX5AWSelLstIndexAttach(state, victim, 1, 1);
+  return LX5_OK;
+}
+
 }  // namespace
 
 u8 _LX5AWSelLstPrefixStem(SelLstWord *word, const SelLstWord *stemWord, u16 stemLength) {
@@ -168,7 +238,6 @@ LX5STATUS _LX5AWSelLstInsertWord(LX5AWHandle *handle, SelLstWord *word, u32 comp
                                  u8 internal) {
   LX5AWEngineState *state = handle->pState;
   SelLstHeader *header = state->pActiveHeader;
-  const LX5WordSymbInfo *info = state->pSymbInfo;
   LX5AWWordInfo &w = word->info;
   const u16 lockedStem = header->bLockedStemWord.info.wWordLen;
   if (w.wWordLen > kMaxWordLength) w.wWordLen = kMaxWordLength;
@@ -178,18 +247,7 @@ LX5STATUS _LX5AWSelLstInsertWord(LX5AWHandle *handle, SelLstWord *word, u32 comp
   if (state->bStrictSpellMode && (hasEdits || word->bFreeMatchCount >= 2)) return LX5_OK;
 
   if (w.wSubstitutionLen != 0 && state->bExpandAutoSubstitutions) {
-    if ((w.wCompletionLen != 0 || hasEdits) && info->symbCount != 0) {
-      w.wSubstitutionLen = 0;
-    } else {
-      u16 length = w.wSubstitutionLen < kMaxWordLength ? w.wSubstitutionLen : kMaxWordLength;
-      memcpy(w.wUnits, w.wSubstitutionUnits, length * sizeof(u16));
-      w.wWordLen = length;
-      w.wCompletionLen = 0;
-      w.wSubstitutionLen = 0;
-      if (length > state->wCompletionLimit && !word->bHasEdits && word->bFreeMatchCount == 0) {
-        word->bFreeMatchCount = 1;
-      }
-    }
+    expandSubstitution(state, word, hasEdits);
   }
 
   if (hasEdits || word->bFreeMatchCount != 0) state->bEditsSeen = 1;
@@ -229,18 +287,7 @@ LX5STATUS _LX5AWSelLstInsertWord(LX5AWHandle *handle, SelLstWord *word, u32 comp
   SelLstWord stem;
   u32 stemLength = 0;
   bool stemPrepared = w.wCompletionLen != 0;
-  if (stemPrepared) {
-    stemLength = (u32)lockedStem + w.wWordLen - w.wCompletionLen;
-    stem = *word;
-    stem.info.wCompletionLen = 0;
-    stem.info.wSubstitutionLen = 0;
-    stem.info.bNoCompletion = 0;
-    stem.bGroupMember = 0;
-    stem.bGroupCount = 0;
-    stem.fMatchScore = kStemMatchScore;
-    bool strictFree = word->bStrictEditCount == 0;
-    stem.bSourceCode = state->bStemsAllowed && strictFree ? LX5AWSrcStemEntry : LX5AWSrcStem;
-  }
+  if (stemPrepared) stemLength = prepareStemEntry(state, word, lockedStem, &stem);
 
   if (!internal) {
     u8 code = word->bSourceCode;
@@ -286,40 +333,14 @@ LX5STATUS _LX5AWSelLstInsertWord(LX5AWHandle *handle, SelLstWord *word, u32 comp
     if (merged != LX5_OK) return merged;
   }
 
-  bool refused = word->bDeleted != 0;
-  if (!refused && info->symbCount != 0 && hasEdits && w.wWordLen != 0 &&
-      _LX5_IsPunctSymb(w.wUnits[w.wWordLen - 1])) {
-    u8 lastKind = info->symbs[info->symbCount - 1].kind;
-    refused = lastKind == LX5SymbKindSymbol || lastKind == LX5SymbKindPunct;
-  }
-  if (!refused && w.wCompletionLen >= 1 && w.wCompletionLen < w.wWordLen &&
-      word->bLanguageSlot == state->bOtherSlot) {
-    refused = true;
-  }
-  if (refused) {
+  if (refusedAfterMerge(state, word, hasEdits)) {
     if (header->iInsertionCounter != -1) --header->iInsertionCounter;
     return LX5_OK;
   }
 
   if (hasEdits && w.wCompletionLen != 0) state->bSpellCompletionStored = 1;
 
-  if (header->dwCount < header->dwCapacity) {
-    SelLstWord *entry = &header->pEntries[header->dwCount];
-    *entry = *word;
-    ++header->dwCount;
-    _LX5AWSelLstIndexAdd(state, entry);
-    return LX5_OK;
-  }
-
-  bool failed;
-  SelLstWord *victim = chooseVictim(state, word, &failed);
-  if (failed) return LX5_ERR_FAIL;
-  if (victim == nullptr) return LX5_OK;
-  _LX5AWSelLstIndexDetach(state, victim, 1, 1);
-  if (header->pWeakest == victim) header->pWeakest = nullptr;
-  *victim = *word;
-  _LX5AWSelLstIndexAttach(state, victim, 1, 1);
-  return LX5_OK;
+  return storeWord(state, word);
 }
 
 bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLength) {

@@ -10,7 +10,6 @@
 
 namespace {
 
-const f32 kReorderOffset = 1073741824.0f;  // 2^30: the reorder words' marker added to a score
 
 bool languageIsSet(u32 ldb) { return ldb != 0 && (ldb & 0xFF) != 0; }
 bool sameLanguage(u32 a, u32 b) { return (a & 0xFF) == (b & 0xFF); }
@@ -36,7 +35,7 @@ void classify(LX5AWHandle *handle, SelLstWord *w) {
     w->fReorderScore = w->fBaseScore;
     w->fBaseScore = 1.0f;
     if (!state->bContextPrediction) {
-      if (w->fReorderScore > kReorderOffset) w->fReorderScore -= kReorderOffset;
+      if (w->fReorderScore > kUserScoreMark) w->fReorderScore -= kUserScoreMark;
       w->fBaseScore = w->fReorderScore;
     }
   } else if (base == LX5AWSrcUserAutoSubst || base == LX5AWSrcLdbAutoSubst) {
@@ -70,7 +69,7 @@ void copyEditFigures(SelLstWord *to, const SelLstWord *from) {
   to->info.bSpellCorrected = from->info.bSpellCorrected;
 }
 
-// Step 8: whether r takes w's LDB word number, source score and stem length; also settles
+// Whether r takes w's LDB word number, source score and stem length; also settles
 // r's language slot.
 bool takeLdbWord(const LX5AWEngineState *state, SelLstWord *r, const SelLstWord *w) {
   u8 wl = w->info.bNoCompletion;
@@ -113,7 +112,7 @@ bool takeLdbWord(const LX5AWEngineState *state, SelLstWord *r, const SelLstWord 
   return false;
 }
 
-// Step 9: the public language byte; rc is r's class before the merge.
+// The public language byte; rc is r's class before the merge.
 void mergeWordLanguage(SelLstWord *r, const SelLstWord *w, u8 rc) {
   u8 wc = w->bRankClass;
   u8 &language = r->info.bWordLanguage;
@@ -160,7 +159,7 @@ bool firstSymbolIsDigitKey(const LX5WordSymbInfo *info) {
   return alternatives >= 2;
 }
 
-// Step 10, for an entry that stands for the exact input: whether it takes w's code.
+// For an entry that stands for the exact input: whether it takes w's code.
 bool exactEntryTakesCode(LX5AWHandle *handle, SelLstWord *r, const SelLstWord *w, bool up) {
   LX5AWEngineState *state = handle->pState;
   const LX5WordSymbInfo *info = state->pSymbInfo;
@@ -186,7 +185,7 @@ bool exactEntryTakesCode(LX5AWHandle *handle, SelLstWord *r, const SelLstWord *w
   return true;
 }
 
-// Step 11: bDlmSourceFlag and bDeleted follow one rule.
+// bDlmSourceFlag and bDeleted follow one rule.
 void mergeLearnedFlag(u8 *rFlag, u8 wFlag, bool rLearned, bool wLearned, bool wDoubtful) {
   if (*rFlag == 0 && wFlag == 0) return;
   if (rLearned == wLearned) {
@@ -199,6 +198,92 @@ void mergeLearnedFlag(u8 *rFlag, u8 wFlag, bool rLearned, bool wLearned, bool wD
 template <typename T>
 void takeLarger(T *r, T w) {
   if (w > *r) *r = w;
+}
+
+// The code the merged entry keeps: the better base code of the two, and the higher flags;
+// with nothing typed only a word that ranks higher brings its code.
+void mergeSourceCode(SelLstWord *r, const SelLstWord *w, bool inputEmpty, bool up) {
+  u8 rBase = _LX5AWSourceBase(r->bSourceCode);
+  u8 wBase = _LX5AWSourceBase(w->bSourceCode);
+  u8 code = rBase;
+  if (wBase != LX5AWSrcStem &&
+      (rBase == LX5AWSrcStem || rBase == LX5AWSrcExact || rBase >= wBase ||
+       (_LX5AWSourceIsPunctAfterWord(wBase) && w->info.wWordLen == 1))) {
+    code = wBase;
+  }
+  if (!inputEmpty || up) {
+    u8 rFlags = r->bSourceCode & LX5AWSourceFlagBits;
+    u8 wFlags = w->bSourceCode & LX5AWSourceFlagBits;
+    r->bSourceCode = (u8)(code + (rFlags > wFlags ? rFlags : wFlags));
+  }
+}
+
+// w is at least as good a form of the word as r: the same class, and complete where r has a
+// completion, or as complete and of no higher compound type (an ordinary code on a tie
+// unless r's code is not ordinary either).
+bool atLeastAsGood(const SelLstWord *r, const SelLstWord *w, bool ordinaryW, bool ordinaryR) {
+  if (w->bRankClass != r->bRankClass) return false;
+  if (!hasCompletion(w) && hasCompletion(r)) return true;
+  if (w->info.bNoCompletion != r->info.bNoCompletion) return false;
+  return w->bCompoundType < r->bCompoundType ||
+         (w->bCompoundType == r->bCompoundType && (ordinaryW || !ordinaryR));
+}
+
+// w's substitution replaces r's unless only r has one; an entry of a special code has none.
+void mergeSubstitution(SelLstWord *r, const SelLstWord *w) {
+  if (!(w->info.wSubstitutionLen == 0 && r->info.wSubstitutionLen != 0)) {
+    u16 length = w->info.wSubstitutionLen < LX5AWWordCapacity ? w->info.wSubstitutionLen
+                                                                : LX5AWWordCapacity;
+    r->info.wSubstitutionLen = length;
+    memcpy(r->info.wSubstitutionUnits, w->info.wSubstitutionUnits, length * sizeof(u16));
+  }
+  if (!_LX5AWSourceIsOrdinary(r->bSourceCode)) r->info.wSubstitutionLen = 0;
+}
+
+// What the merge needs to know of the two entries as they came in.
+struct MergeBefore {
+  u8 lmOrder;  // r's
+  u8 slot;     // r's language slot
+  bool rWasDlm;
+  bool wWasDlm;
+  bool changed;  // r took w's edit figures or code
+};
+
+// The scores of the merged entry: a learned word's base score, w's scores when r took its
+// place, or a reorder score added to a user-dictionary entry.
+void mergeScores(LX5AWEngineState *state, SelLstWord *r, const SelLstWord *w,
+                 const MergeBefore &before, bool sameOrdinariness) {
+  if (before.rWasDlm || before.wWasDlm) {
+    if (before.wWasDlm && !before.rWasDlm) {
+      r->fBaseScore = w->fBaseScore;
+    } else if (before.wWasDlm && before.rWasDlm) {
+      if (w->bLMOrder > before.lmOrder ||
+          (w->bLMOrder == before.lmOrder && w->fBaseScore > r->fBaseScore)) {
+        r->fBaseScore = w->fBaseScore;
+      }
+    }
+    if (before.changed &&
+        (r->fMatchScore != w->fMatchScore || r->fMatchScoreRaw != w->fMatchScoreRaw)) {
+      r->fMatchScore = w->fMatchScore;
+      r->fMatchScoreRaw = w->fMatchScoreRaw;
+      r->fMatchExtra = w->fMatchExtra;
+    }
+    r->fScore = _LX5AWSelLstEntryScore(state, r);
+  } else if (before.changed) {
+    r->fMatchScore = w->fMatchScore;
+    r->fMatchScoreRaw = w->fMatchScoreRaw;
+    r->fScore = w->fScore;
+    r->fBaseScore = w->fBaseScore;
+    r->fReorderScore = w->fReorderScore;
+    r->fMatchExtra = w->fMatchExtra;
+  } else if (!state->bContextPrediction && _LX5AWSelLstModeIs3or4(state) &&
+             w->bLanguageSlot == before.slot &&
+             _LX5AWSourceInGroup(r->bSourceCode, LX5AWSrcUdb) && !r->bUserWord) {
+    if (_LX5AWSourceBase(w->bSourceCode) == LX5AWSrcLdb || sameOrdinariness) {
+      r->fBaseScore = _LX5AWFiniteScore(w->fBaseScore + r->fReorderScore);
+      r->fScore = _LX5AWSelLstEntryScore(state, r);
+    }
+  }
 }
 
 }  // namespace
@@ -265,21 +350,7 @@ LX5STATUS _LX5AWSelLstClassifyAndMerge(LX5AWHandle *handle, SelLstWord *w) {
 
   if (r->bSourceCode == LX5AWSrcStem && w->bSourceCode != LX5AWSrcStem) r->wStemLen = w->wStemLen;
 
-  if (!(r->bSourceCode & LX5AWSourceExactFlag)) {
-    u8 rBase = _LX5AWSourceBase(r->bSourceCode);
-    u8 wBase = _LX5AWSourceBase(w->bSourceCode);
-    u8 code = rBase;
-    if (wBase != LX5AWSrcStem &&
-        (rBase == LX5AWSrcStem || rBase == LX5AWSrcExact || rBase >= wBase ||
-         (_LX5AWSourceIsPunctAfterWord(wBase) && w->info.wWordLen == 1))) {
-      code = wBase;
-    }
-    if (!inputEmpty || up) {
-      u8 rFlags = r->bSourceCode & LX5AWSourceFlagBits;
-      u8 wFlags = w->bSourceCode & LX5AWSourceFlagBits;
-      r->bSourceCode = (u8)(code + (rFlags > wFlags ? rFlags : wFlags));
-    }
-  }
+  if (!(r->bSourceCode & LX5AWSourceExactFlag)) mergeSourceCode(r, w, inputEmpty, up);
 
   takeLarger(&r->bRankClass, w->bRankClass);
 
@@ -292,16 +363,7 @@ LX5STATUS _LX5AWSelLstClassifyAndMerge(LX5AWHandle *handle, SelLstWord *w) {
 
   bool ordinaryW = _LX5AWSourceIsOrdinary(w->bSourceCode);
   bool ordinaryR = _LX5AWSourceIsOrdinary(r->bSourceCode);
-  bool wAtLeastAsGood = false;
-  if (w->bRankClass == r->bRankClass) {
-    if (!hasCompletion(w) && hasCompletion(r)) {
-      wAtLeastAsGood = true;
-    } else if (w->info.bNoCompletion == r->info.bNoCompletion) {
-      wAtLeastAsGood = w->bCompoundType < r->bCompoundType ||
-                       (w->bCompoundType == r->bCompoundType && (ordinaryW || !ordinaryR));
-    }
-  }
-  if (wAtLeastAsGood) {
+  if (atLeastAsGood(r, w, ordinaryW, ordinaryR)) {
     if (!w->bDlmOtherLanguage) r->bDlmOtherLanguage = 0;
     if (!w->bDlmTentativeTyped) r->bDlmTentativeTyped = 0;
     if (!w->bDlmTentative) r->bDlmTentative = 0;
@@ -309,44 +371,10 @@ LX5STATUS _LX5AWSelLstClassifyAndMerge(LX5AWHandle *handle, SelLstWord *w) {
   if ((r->bSourceCode & LX5AWSourceExactFlag) && w->bDlmTentative) r->bDlmTentative = 1;
   if (w->bExactWord) r->bExactWord = 1;
 
-  if (!(w->info.wSubstitutionLen == 0 && r->info.wSubstitutionLen != 0)) {
-    u16 length = w->info.wSubstitutionLen < LX5AWWordCapacity ? w->info.wSubstitutionLen
-                                                                : LX5AWWordCapacity;
-    r->info.wSubstitutionLen = length;
-    memcpy(r->info.wSubstitutionUnits, w->info.wSubstitutionUnits, length * sizeof(u16));
-  }
-  if (!_LX5AWSourceIsOrdinary(r->bSourceCode)) r->info.wSubstitutionLen = 0;
+  mergeSubstitution(r, w);
 
-  if (rWasDlm || wWasDlm) {
-    if (wWasDlm && !rWasDlm) {
-      r->fBaseScore = w->fBaseScore;
-    } else if (wWasDlm && rWasDlm) {
-      if (w->bLMOrder > lmOrderBefore ||
-          (w->bLMOrder == lmOrderBefore && w->fBaseScore > r->fBaseScore)) {
-        r->fBaseScore = w->fBaseScore;
-      }
-    }
-    if (changed && (r->fMatchScore != w->fMatchScore || r->fMatchScoreRaw != w->fMatchScoreRaw)) {
-      r->fMatchScore = w->fMatchScore;
-      r->fMatchScoreRaw = w->fMatchScoreRaw;
-      r->fMatchExtra = w->fMatchExtra;
-    }
-    r->fScore = _LX5AWSelLstEntryScore(state, r);
-  } else if (changed) {
-    r->fMatchScore = w->fMatchScore;
-    r->fMatchScoreRaw = w->fMatchScoreRaw;
-    r->fScore = w->fScore;
-    r->fBaseScore = w->fBaseScore;
-    r->fReorderScore = w->fReorderScore;
-    r->fMatchExtra = w->fMatchExtra;
-  } else if (!state->bContextPrediction && _LX5AWSelLstModeIs3or4(state) &&
-             w->bLanguageSlot == slotBefore && _LX5AWSourceInGroup(r->bSourceCode, LX5AWSrcUdb) &&
-             !r->bUserWord) {
-    if (_LX5AWSourceBase(w->bSourceCode) == LX5AWSrcLdb || ordinaryW == ordinaryR) {
-      r->fBaseScore = _LX5AWFiniteScore(w->fBaseScore + r->fReorderScore);
-      r->fScore = _LX5AWSelLstEntryScore(state, r);
-    }
-  }
+  const MergeBefore before = {lmOrderBefore, slotBefore, rWasDlm, wWasDlm, changed};
+  mergeScores(state, r, w, before, ordinaryW == ordinaryR);
 
   _LX5AWSelLstIndexAttach(state, r, 0, 1);
   return LX5_ERR_ALREADY_PRESENT;

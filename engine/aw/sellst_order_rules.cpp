@@ -28,7 +28,7 @@ void becomeTypedWord(SelLstWord *entry) {
   entry->bRankClass = 1;
 }
 
-// Step 1: deleted, learned-only, tentatively typed, late split words and GDB entries leave.
+// Deleted, learned-only, tentatively typed, late split words and GDB entries leave.
 void removeHidden(LX5AWEngineState *state) {
   for (u32 p = _LX5AWSelLstCount(state); p-- > 0;) {
     SelLstWord *e = _LX5AWSelLstEntryAt(state, p);
@@ -54,14 +54,15 @@ void removeHidden(LX5AWEngineState *state) {
   }
 }
 
-// D is at least as well matched as E: edits, then strict edits, then free matches.
-bool defaultMatchesAtLeast(const SelLstWord *d, const SelLstWord *e) {
+// E is matched at least as well as D: fewer edits, then fewer strict edits, then no more
+// free matches.
+bool matchedAtLeastAsWell(const SelLstWord *e, const SelLstWord *d) {
   if (d->bEditCount != e->bEditCount) return d->bEditCount > e->bEditCount;
   if (d->bStrictEditCount != e->bStrictEditCount) return d->bStrictEditCount > e->bStrictEditCount;
   return d->bFreeMatchCount >= e->bFreeMatchCount;
 }
 
-// Step 3: a completing default word gives way to the next complete word.
+// A completing default word gives way to the next complete word.
 void completionFreeDefault(LX5AWHandle *handle) {
   LX5AWEngineState *state = handle->pState;
   const u32 d = state->dwDefaultIndex;
@@ -72,7 +73,7 @@ void completionFreeDefault(LX5AWHandle *handle) {
   for (u32 p = d + 1; p < _LX5AWSelLstCount(state); ++p) {
     const SelLstWord *e = _LX5AWSelLstEntryAt(state, p);
     if (_LX5AWHasCompletion(e) || !_LX5AWIsWordEntry(e) || e->bDeleted) continue;
-    if (state->bTraceInput || defaultMatchesAtLeast(def, e)) {
+    if (state->bTraceInput || matchedAtLeastAsWell(e, def)) {
       _LX5AWSelLstBringUp(state, p, d);
       return;
     }
@@ -86,8 +87,8 @@ bool isForeignOrHostWord(const SelLstWord *e) {
 
 bool isPunctCode(const SelLstWord *e) { return _LX5AWSourceIsPunctAfterWord(e->bSourceCode); }
 
-// 4a: learned words of the other language, host words and database substitutions yield to
-// the first native word of the run that is not worse spelled.
+// In the leading run, learned words of the other language, host words and database
+// substitutions yield to the first native word of the run that is not worse spelled.
 void runNativeFirst(LX5AWEngineState *state, u32 k, u32 j) {
   const SelLstWord *e = _LX5AWSelLstEntryAt(state, k);
   if (!isForeignOrHostWord(e) || _LX5AWIsSymbolTail(e)) return;
@@ -111,7 +112,7 @@ bool splitInsideInput(LX5AWEngineState *state) {
   return false;
 }
 
-// 4b: a corrected word yields to a better spelled one of the run.
+// In the leading run, a corrected word yields to a better spelled one.
 void runFewerEditsFirst(LX5AWEngineState *state, u32 k, u32 j) {
   const SelLstWord *e = _LX5AWSelLstEntryAt(state, k);
   if (!e->bHasEdits) return;
@@ -131,7 +132,8 @@ void runFewerEditsFirst(LX5AWEngineState *state, u32 k, u32 j) {
   }
 }
 
-// Step 4 (lists outside modes 3 and 4).
+// The first two entries of the leading run of words, in lists outside modes 3 and 4: a
+// foreign or host word yields to a native one, then a corrected word to a better spelled one.
 void orderLeadingRun(LX5AWEngineState *state) {
   const u32 count = _LX5AWSelLstCount(state);
   u32 i = 0;
@@ -153,7 +155,7 @@ void orderLeadingRun(LX5AWEngineState *state) {
   for (u32 k = i; k <= i + 1 && k <= j; ++k) runFewerEditsFirst(state, k, j);
 }
 
-// Step 5: an auto-substitution whose target word is listed gives its place to the target.
+// An auto-substitution whose target word is listed gives its place to the target.
 void resolveSubstitutionTargets(LX5AWEngineState *state) {
   u32 k = 0;
   while (k < _LX5AWSelLstCount(state)) {
@@ -190,7 +192,7 @@ void resolveSubstitutionTargets(LX5AWEngineState *state) {
   }
 }
 
-// Step 6: one substitution text is offered by one entry only.
+// One substitution text is offered by one entry only.
 void dropSharedSubstitutions(LX5AWEngineState *state) {
   const u32 count = _LX5AWSelLstCount(state);
   for (u32 p = 0; p < count; ++p) {
@@ -207,7 +209,7 @@ void dropSharedSubstitutions(LX5AWEngineState *state) {
   }
 }
 
-// Step 7: typed-word entries lose their completion and leave when weak or shown already.
+// Typed-word entries lose their completion and leave when weak or shown already.
 void settleTypedWords(LX5AWEngineState *state) {
   const u32 count = _LX5AWSelLstCount(state);
   u32 a = count;

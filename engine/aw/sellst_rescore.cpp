@@ -8,7 +8,6 @@
 
 namespace {
 
-const f32 kUserScoreMark = 1073741824.0f;  // 2^30: user words above it carry it as a mark
 const f32 kUserScale = 10.0f;
 
 // The database words of one language pass: slot 1 primary, 2 secondary; even passes

@@ -50,7 +50,6 @@ const f32 kRankPowers[257] = {
 };
 const i32 kRankPowerZero = 128;
 const i32 kRankCounterNeutral = 64;
-const f32 kFullWordFactor = 4294967296.0f;
 const f32 kMinimalBaseScore = 1e-10f;
 const u16 kMaxCompletion = 64;
 
@@ -171,7 +170,7 @@ f32 _LX5AWSelLstEntryScore(const LX5AWEngineState *state, const SelLstWord *entr
   bool fullWord = entry->info.bNoCompletion != 0 || entry->bNextWordRank != 0;
   // Worked in double so that a large match score keeps its order until the final clamp.
   f64 raw = entry->fMatchScoreRaw;
-  f64 factor = fullWord ? (f64)kFullWordFactor : (f64)entry->fBaseScore;
+  f64 factor = fullWord ? (f64)kLMFullProbability : (f64)entry->fBaseScore;
   f64 score = raw * raw * kRankPowers[index + kRankPowerZero] * factor;
   if (isnan(score)) return 0.0f;
   if (score > FLT_MAX) return FLT_MAX;

@@ -12,7 +12,6 @@
 
 namespace {
 
-const f32 kFullProbability = 4294967296.0f;
 
 bool isBlank(u16 unit) { return _LX5_GetSymbolClass(unit) == LX5_SYMB_BLANK; }
 
@@ -106,7 +105,7 @@ f32 _LX5AWSmartEditTextScore(LX5AWHandle *handle, const u16 *units, u16 length, 
     const u32 number = _LX5AWSmartEditFindLdbWord(handle, units + start, n);
     SmartEditLMDetail piece;
     product *= _LX5AWSmartEditWordScore(handle, units + start, n, number, depth, &piece) /
-               kFullProbability;
+               kLMFullProbability;
     _LX5AWSmartEditPushContextText(handle, units + start, n);
     (void)_LX5AWSmartEditRebuildLMContext(handle);
     if (depth != 0) ++depth;
@@ -117,7 +116,7 @@ f32 _LX5AWSmartEditTextScore(LX5AWHandle *handle, const u16 *units, u16 length, 
   detail->bLdbOrder = 0;
   detail->bDlmOrder = 0;
   detail->bMultiWord = 1;
-  return product * kFullProbability;
+  return product * kLMFullProbability;
 }
 
 f32 _LX5AWSmartEditCandidateScore(LX5AWHandle *handle, const SmartEditCandidate *candidate,

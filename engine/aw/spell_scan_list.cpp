@@ -9,7 +9,6 @@
 
 namespace {
 
-const u16 kMaxInput = 64;
 const u8 kEditAllowance = 1;
 const u32 kSpellScanListMode = 2;
 const u32 kNoRequestedMode = 0;

@@ -134,9 +134,11 @@ LX5STATUS _LX5AWLearnSelectedWord(LX5AWHandle *handle, u8 position) {
   if (!whole) {
     const u16 length = entry->info.wWordLen <= LX5AWWordCapacity ? entry->info.wWordLen
                                                                   : (u16)LX5AWWordCapacity;
-    result = learnEntryText(handle, entry, entry->info.wUnits, length, flags);
+    // Learned like a piece: a failure of the pieces is not hidden by the whole word.
+    const LX5STATUS s = learnEntryText(handle, entry, entry->info.wUnits, length, flags);
+    if (s != LX5_OK && s != LX5_ERR_INVALID_CHAR) result = s;
   }
-  return result == LX5_ERR_INVALID_CHAR ? LX5_OK : result;
+  return result;
 }
 
 void _LX5AWNoteSubstitutionDone(LX5AWHandle *handle, const u16 *word, u16 length) {

@@ -16,7 +16,6 @@ const int kNoCharge = 254;
 const int kMaxEdits = 3;
 // A substitution on an exact or locked position exceeds every allowance.
 const int kFixedPositionCost = 4;
-const int kScoredPositions = 15;
 const f32 kSubstitutionFactor = 5.0f;
 
 struct Input {

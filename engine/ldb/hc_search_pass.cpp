@@ -18,7 +18,6 @@ const int kAloneTagStep = 7;
 const int kTopTag = 14;
 const int kCommonTag = 10;
 const f32 kTagUnit = 392.15686f;  // 100,000 / 255
-const f32 kFullScore = 4294967296.0f;
 const int kNoTag = -1;
 
 struct Pass {
@@ -107,7 +106,7 @@ f32 taggedScore(int tag, u32 s, u32 x) {
   f32 d = (p - kTagUnit) + 1.0f + (1.0f - (1.0f / (f32)(s + 1) + 0.5f / (f32)(x + 1))) * p;
   // Tags above the top one would bring the divisor to 0 or below.
   if (d < 1.0f) d = 1.0f;
-  return kFullScore / d;
+  return kLMFullProbability / d;
 }
 
 void finishCandidate(const Pass &pass, SelLstWord *word, int tag) {

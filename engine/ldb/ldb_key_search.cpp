@@ -10,14 +10,11 @@
 
 namespace {
 
-const u32 kNoSuccessor = 0xFFFFFF;
 const u16 kMaxTapSegment = 32;
 const u16 kMaxSpellSegment = 64;
 const u8 kListWordOrder = 15;
 const u8 kFirstCursorOrder = 2;
-const f32 kFullProbability = 4294967296.0f;
 const u8 kUnweightedFactor = 10;  // the spelling scorer's factor of an unweighted position
-const u16 kScoredPositions = 15;  // the tap matcher multiplies the weights of so many keys
 const u16 kMaxTapEdits = 3;       // and allows at most so many edits
 
 u8 sourceCodeOf(int compoundKind) {
@@ -37,7 +34,7 @@ bool successorsHold(LX5AWHandle *handle, LMSuccessorCursor &cursor, u32 w) {
     };
     u32 below = cursor.dwPosition;  // a place whose id is below w
     u32 above = count;              // a place whose id is not, or the end
-    u32 aboveId = kNoSuccessor;
+    u32 aboveId = kLMNoSuccessor;
     for (u32 step = 1; below < count && step <= count - below - 1; step *= 2) {
       const u32 id = idAt(below + step);
       if (id >= w) {
@@ -62,10 +59,10 @@ bool successorsHold(LX5AWHandle *handle, LMSuccessorCursor &cursor, u32 w) {
       cursor.dwCurrentId = aboveId;
     } else {
       if (cursor.dwPosition + 1 < count) cursor.dwPosition = count - 1;
-      cursor.dwCurrentId = kNoSuccessor;
+      cursor.dwCurrentId = kLMNoSuccessor;
     }
   }
-  return cursor.dwCurrentId == w && w != kNoSuccessor;
+  return cursor.dwCurrentId == w && w != kLMNoSuccessor;
 }
 
 // The same walk over the word numbers of the list as built before the search.
@@ -74,13 +71,13 @@ bool listHolds(LX5AWEngineState *state, u32 w) {
                                                                    : LX5AWListWordNumberCapacity;
   while (state->dwListWordCurrent < w) {
     if (state->dwListWordPosition + 1 >= count) {
-      state->dwListWordCurrent = kNoSuccessor;
+      state->dwListWordCurrent = kLMNoSuccessor;
       break;
     }
     ++state->dwListWordPosition;
     state->dwListWordCurrent = state->dwListWordNumbers[state->dwListWordPosition];
   }
-  return state->dwListWordCurrent == w && w != kNoSuccessor;
+  return state->dwListWordCurrent == w && w != kLMNoSuccessor;
 }
 
 // The next-word rank the language model and the list built before give word w, 0 when
@@ -143,7 +140,7 @@ void markDatabaseWord(LX5AWHandle *handle, SelLstWord *word) {
   LX5AWEngineState *state = handle->pState;
   const u32 w = state->ldb.output.dwWordNumber;
   word->dwLdbWordNumber = w + 1;
-  word->fBaseScore = kFullProbability / (f32)(w + 1);
+  word->fBaseScore = kLMFullProbability / (f32)(w + 1);
   word->wLMValueA = 0;
   word->wLMValueB = 0;
   word->bLdbCommonWord = w < state->ldb.charTable.dwCommonWordLimit ? 1 : 0;
@@ -351,7 +348,7 @@ bool laterCompletionsRefused(LX5AWHandle *handle, EarlyRefusal &r, const SelLstW
   ceiling.info.wWordLen = r.plainFrom;
   ceiling.info.wCompletionLen = (u16)(r.plainFrom - length);
   ceiling.dwLdbWordNumber = w + 1;
-  ceiling.fBaseScore = kFullProbability / (f32)(w + 1);
+  ceiling.fBaseScore = kLMFullProbability / (f32)(w + 1);
   ceiling.wLMValueA = 0;
   ceiling.wLMValueB = 0;
   ceiling.bLdbCommonWord = w < state->ldb.charTable.dwCommonWordLimit ? 1 : 0;

@@ -10,6 +10,8 @@ struct SelLstWord;
 // Probabilities are in units of 2^-32 (P32); word ids are places in the word list.
 constexpr f32 kLMFullProbability = 4294967296.0f;
 constexpr f32 kLMLogBase = 2.7182817f;
+// The id past every word: no successor (found) at this place.
+constexpr u32 kLMNoSuccessor = 0xFFFFFF;
 
 // A value of `width` bits at `index` of a packed array (4, 8, 16, 24 or 32 bits; any other
 // width, or an index at or past count, reads 0).

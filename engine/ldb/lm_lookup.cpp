@@ -4,7 +4,6 @@
 
 namespace {
 
-const u32 kNoSuccessor = 0xFFFFFF;
 const u32 kBit16 = 0x10000;
 const u32 kBit17 = 0x20000;
 
@@ -159,7 +158,7 @@ bool _LX5AWLdbLMSuccessorRange(LX5AWHandle *handle, const LMBlock &block, u32 t,
 }
 
 u32 _LX5AWLdbLMSuccessorId(LX5AWHandle *handle, const LMBlock *block, u32 index) {
-  if (block == nullptr || index >= block->dwSuccessorCount) return kNoSuccessor;
+  if (block == nullptr || index >= block->dwSuccessorCount) return kLMNoSuccessor;
   const u8 extra = handle->pState->ldb.lm.bExtraIdBits;
   u32 id = _LX5AWLdbReadU16(handle, block->dwSuccessorIdOffset + 2 * index);
   if (extra == 2 && planeBit(handle, block->dwBit17Offset, index)) id += kBit17;
@@ -181,9 +180,9 @@ void _LX5AWLdbLMNgramProb(LX5AWHandle *handle, u32 k, u32 key, u32 wordId, f32 b
   u32 first = 0;
   u32 end = 0;
   if (!_LX5AWLdbLMSuccessorRange(handle, block, t, &first, &end)) return;
-  u32 match = kNoSuccessor;
+  u32 match = kLMNoSuccessor;
   if (block.dwFixedSuccessors > 0) {
-    for (u32 idx = first; idx < end && match == kNoSuccessor; ++idx) {
+    for (u32 idx = first; idx < end && match == kLMNoSuccessor; ++idx) {
       if (_LX5AWLdbLMSuccessorId(handle, &block, idx) == wordId) match = idx;
     }
   } else {
@@ -192,7 +191,7 @@ void _LX5AWLdbLMNgramProb(LX5AWHandle *handle, u32 k, u32 key, u32 wordId, f32 b
       match = first + index;
     }
   }
-  if (match == kNoSuccessor) return;
+  if (match == kLMNoSuccessor) return;
   u32 q = _LX5AWLdbLMValue(handle, block.dwProbabilityOffset, block.dwSuccessorCount,
                            lm.bProbWidth, match);
   *logProb = ((f32)q - table.fProbOffset) / table.fProbStep + backOff;

@@ -6,7 +6,6 @@
 
 namespace {
 
-const u32 kNoSuccessor = 0xFFFFFF;
 
 f32 backOffTerm(LX5AWHandle *handle, const LMOrderTable &table, const LMBlock &block, u32 entry) {
   const u32 b = _LX5AWLdbLMValue(handle, block.dwBackOffOffset, block.dwEntryCount,
@@ -64,7 +63,7 @@ void _LX5AWLdbLMCollectSuccessors(LX5AWHandle *handle, u32 k, LMOrderTable &tabl
   cursor.bValid = 1;
   cursor.fBackOff = backOff;
   cursor.dwPosition = 0;
-  cursor.dwCurrentId = end > first ? _LX5AWLdbLMSuccessorId(handle, &block, first) : kNoSuccessor;
+  cursor.dwCurrentId = end > first ? _LX5AWLdbLMSuccessorId(handle, &block, first) : kLMNoSuccessor;
   cursor.pBlock = &block;
   cursor.dwSuccessorCount = end - first;
   cursor.dwFirstIndex = first;

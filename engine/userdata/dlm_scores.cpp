@@ -32,7 +32,9 @@ u32 successorsOf(LX5AWHandle *handle, u32 o, u32 tokens, const LX5AWDLMSearch *s
 
 u16 boundedLength(u16 length) { return length <= DlmMaxWordLength ? length : (u16)DlmMaxWordLength; }
 
-f32 scoreOf(i8 wordClass, f32 p) { return wordClass < DlmClassScanned ? 1.0f : p * LX5AWDLMFullScore; }
+f32 scoreOf(i8 wordClass, f32 p) {
+  return wordClass < DlmClassScanned ? 1.0f : p * kLMFullProbability;
+}
 
 }  // namespace
 

@@ -115,7 +115,7 @@ void offerWord(LX5AWHandle *handle, LX5AWDLMSearch *search, u16 slot, u8 order, 
   const f32 weight = _LX5AWDLMGetFloat(image, search->dwCategoryAt + DlmCategoryWeight);
   const bool plain = !word.bDeleted && !word.bDlmOtherLanguage && !word.bDlmTentativeTyped &&
                      !word.bDlmTentative;
-  word.fBaseScore = weight * (plain ? p * LX5AWDLMFullScore : 1.0f);
+  word.fBaseScore = weight * (plain ? p * kLMFullProbability : 1.0f);
 
   matchAndAdd(handle, search, word);
   if (!word.bDeleted) return;

@@ -3,10 +3,9 @@
 #ifndef KV4_DLM_SOURCE_H
 #define KV4_DLM_SOURCE_H
 
+#include "ldb/lm_internal.h"
 #include "userdata/dlm_store.h"
 
-// A probability of 1 as a list score (2^32).
-constexpr f32 LX5AWDLMFullScore = 4294967296.0f;
 // The n-gram orders, highest first: trigram contexts are the newest two tokens.
 constexpr u32 LX5AWDLMTrigramOrder = 2;
 

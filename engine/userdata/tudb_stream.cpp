@@ -38,11 +38,6 @@ LX5STATUS _LX5AWTUDBWrite(u8 *bytes, u16 count, u8 *base, u32 offset,
   return LX5_OK;
 }
 
-LX5STATUS _LX5AWTUDBWriteU16(u16 value, u8 *base, u32 offset, LX5AWTUDBIOCallback callback) {
-  u8 bytes[2] = {(u8)(value >> 8), (u8)value};
-  return _LX5AWTUDBWrite(bytes, 2, base, offset, callback);
-}
-
 LX5STATUS LX5AWTUDBGetSize(LX5AWHandle *handle, u32 *size, u32 *recordCount) {
   LX5STATUS status = _LX5AWCheckHandle(handle);
   if (status != LX5_OK) return status;

@@ -25,7 +25,6 @@ LX5STATUS _LX5AWTUDBRead(u8 *bytes, u16 count, const u8 *base, u32 offset,
                          LX5AWTUDBIOCallback callback);
 LX5STATUS _LX5AWTUDBReadU16(u16 *value, const u8 *base, u32 offset, LX5AWTUDBIOCallback callback);
 LX5STATUS _LX5AWTUDBWrite(u8 *bytes, u16 count, u8 *base, u32 offset, LX5AWTUDBIOCallback callback);
-LX5STATUS _LX5AWTUDBWriteU16(u16 value, u8 *base, u32 offset, LX5AWTUDBIOCallback callback);
 
 // Tagged fields of record bodies. The UTF-8 length of one unit; a field header (tag,
 // big-endian value length) and a big-endian value put at out[n], each answering the

@@ -198,3 +198,23 @@ TEST_F(DefaultWordTest, LooseSpellingSkipsFreeCharactersAndTracedDoubleLetters) 
     EXPECT_EQ(_LX5AWWordsMatchLoosely(h(), &d, &e), c.matches);
   }
 }
+
+// With a language model, a complete third word gives its place to the first completion of
+// the top class behind it, unless the completion is no common word and the third word is
+// one of the hundred most frequent (word numbers up to 99).
+TEST_F(DefaultWordTest, ACompletionPassesAThirdWordOutsideTheMostFrequent) {
+  for (u32 number : {50u, 100u}) {
+    SCOPED_TRACE(number);
+    Type(u"ab");
+    SetListMode(3);
+    st()->eSelectionListMode = 1;
+    st()->bContextLM = 1;
+    SelLstWord third = Entry(u"ac");
+    third.dwLdbWordNumber = number;
+    SelLstWord completion = Completion(u"abcd", 2);
+    completion.dwLdbWordNumber = 500;
+    Fill({Entry(u"aa"), Entry(u"ab"), third, completion});
+    _LX5AWSelLstDefaultRules(h());
+    EXPECT_EQ(Shown()[2], number <= 99 ? u"ac" : u"abcd");
+  }
+}

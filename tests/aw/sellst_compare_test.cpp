@@ -64,8 +64,17 @@ TEST_F(CompareTest, RanksPairsByTheRulesOfEachListMode) {
        both(code(13), score(2)), -1},
       {"mode 1 otherwise: the lower code first", 1, 1, 1, u"ab", both(code(7), score(1)),
        both(code(13), score(2)), 1},
+      {"mode 1: fewer edits first", 1, 1, 1, u"ab", both(code(13), score(1)),
+       both(code(13), [](SelLstWord &w) {
+         w.bEditCount = 1;
+         w.fScore = 9;
+       }),
+       1},
+      {"mode 3: on equal scores the smaller match extra first", 3, 3, 2, u"ab",
+       both(code(13), [](SelLstWord &w) { w.fMatchExtra = 1; }),
+       both(code(13), [](SelLstWord &w) { w.fMatchExtra = 2; }), 1},
       {"mode 2: a swap in a common word costs nothing", 2, 2, 2, u"ab", both(code(13), common),
-       both(code(13), oneStrictEdit), 1},
+       both(code(9), oneStrictEdit), 1},
       {"mode 2: doubtful learned words compete as pending user words", 2, 2, 2, u"ab",
        both(code(7), [](SelLstWord &w) { w.bDlmTentative = 1; }), code(13), -1},
       {"mode 2: a learned word without doubt ranks by its code", 2, 2, 2, u"ab", code(7),
@@ -109,6 +118,13 @@ TEST_F(CompareTest, RanksPairsByTheRulesOfEachListMode) {
          w.bEditCount = 1;
        },
        [](SelLstWord &w) { w.info.wCompletionLen = 3; }, 1},
+      {"exact choice: a completion as long as a typed word's edits does not beat it", 2, 2, 0,
+       u"ab",
+       [](SelLstWord &w) {
+         w.info.bNoCompletion = 1;
+         w.bEditCount = 2;
+       },
+       [](SelLstWord &w) { w.info.wCompletionLen = 2; }, 1},
       {"mode 1: an empty word ranks lower", 1, 1, 1, u"ab",
        [](SelLstWord &w) { w.info.wWordLen = 0; }, none, -1},
       {"no input: a language-model order ranks first", 1, 1, 1, u"",

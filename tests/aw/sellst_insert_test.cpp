@@ -393,3 +393,24 @@ TEST_F(InsertTest, AFullListRefusesEarlyOnlyWhatTheInsertionRefuses) {
   EXPECT_FALSE(_LX5AWSelLstRefusesPlainWord(h(), &again, 2));
   ExpectTreesSound();
 }
+
+// One ambiguous key and a one-letter word of another letter: a rare word (number above
+// 100, or none) ranks as typed characters, one of the hundred most frequent keeps its code.
+TEST_F(InsertTest, AOneLetterWordOfAnotherKeyRanksAsTypedUnlessFrequent) {
+  const struct {
+    u32 number;
+    u8 code;
+  } cases[] = {{100, LX5AWSrcLdb}, {101, LX5AWSrcShortTyped}, {0, LX5AWSrcShortTyped}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.number);
+    _LX5AWSelLstClear(h());
+    Type(u"a");
+    st()->bAmbiguousInput = 1;
+    SelLstWord word = Word(u"b");
+    word.info.bNoCompletion = 1;
+    word.dwLdbWordNumber = c.number;
+    ASSERT_EQ(Add(word, 1), LX5_OK);
+    ASSERT_NE(Find(u"b"), nullptr);
+    EXPECT_EQ(Find(u"b")->bSourceCode, c.code);
+  }
+}

@@ -31,6 +31,42 @@ class RescoreTest : public BuildTest {
     EXPECT_EQ(Build(), LX5_OK);
     return {Position(a), Position(b)};
   }
+
+  // A list entry of the text; number: its database word number (0: none).
+  static SelLstWord Entry(const std::u16string &text, u8 code, u32 number, u16 stem = 0) {
+    LX5CountedWord counted = {};
+    counted.length = (u16)text.size();
+    for (size_t i = 0; i < text.size(); ++i) counted.units[i] = text[i];
+    SelLstWord entry;
+    _LX5AWInitSelLstWord(&counted, &entry);
+    entry.bSourceCode = code;
+    entry.bLanguageSlot = 1;
+    entry.dwLdbWordNumber = number;
+    entry.wStemLen = stem;
+    return entry;
+  }
+
+  // The word number of a word of the model's list.
+  u32 Number(const std::u16string &word) {
+    std::u16string units = word;
+    u8 exact = 0;
+    u8 lower = 0;
+    u32 id = 0;
+    EXPECT_EQ(_LX5AWLdbLMFindWord(h(), kEnglish, (u16 *)units.data(), (u16)units.size(), &exact,
+                                  &lower, &id, st()->ldb.lm.bLowerCase, 0),
+              1);
+    return id + 1;
+  }
+
+  // The entries as the list to rescore, in this order.
+  void Fill(const std::vector<SelLstWord> &entries) {
+    for (u32 i = 0; i < entries.size(); ++i) {
+      header()->pEntries[i] = entries[i];
+      header()->pOrder[i] = i;
+    }
+    header()->dwCount = (u32)entries.size();
+  }
+  const SelLstWord &At(u32 p) { return header()->pEntries[header()->pOrder[p]]; }
 };
 
 }  // namespace
@@ -89,4 +125,75 @@ TEST_F(RescoreTest, AWordThatRepeatsTheContextIsDamped) {
   typed.fMatchScore = 50.0f;
   _LX5AWSelLstDampContextWord(st(), &typed);
   EXPECT_EQ(typed.fMatchScore, 50.0f);
+}
+
+// Database words take the model's score at the order that holds them, learned words add
+// their own score by its weight, and each locked stem is the context of its own words.
+TEST_F(RescoreTest, DatabaseWordsTakeTheModelScoreAfterTheirOwnStem) {
+  LoadModel();
+  // The context words reach the model as a list build lets them.
+  st()->bContextPrediction = 1;
+  st()->bContextLM = _LX5AWLdbIsLMActive(h());
+  After(u"i live in new ");
+  Clear();
+  Key(u"y");
+  // With the database weight 0 only the learned score is left.
+  st()->fLdbMixWeight = 0.0f;
+  st()->fDlmMixWeight = 0.5f;
+  const u32 york = Number(u"york");
+  Fill({Entry(u"york", LX5AWSrcLdb, york), Entry(u"york", LX5AWSrcDlm, york)});
+  header()->pEntries[1].fBaseScore = 1000.0f;
+  _LX5AWSelLstLMRescore(h());
+  EXPECT_GT(At(0).bLMOrder, 0) << "the order that holds the word";
+  EXPECT_EQ(At(0).fBaseScore, 0.0f);
+  EXPECT_FLOAT_EQ(At(1).fBaseScore, 500.0f);
+
+  st()->fLdbMixWeight = 1.0f;
+
+  // A word behind the stem "new" and the same word behind "big": each after its own stem.
+  Fill({Entry(u"bigyork", LX5AWSrcLdb, york, 3)});
+  _LX5AWSelLstLMRescore(h());
+  const f32 afterBig = At(0).fBaseScore;
+  Fill({Entry(u"newyork", LX5AWSrcLdb, york, 3), Entry(u"bigyork", LX5AWSrcLdb, york, 3)});
+  _LX5AWSelLstLMRescore(h());
+  EXPECT_GT(At(0).fBaseScore, afterBig);
+  EXPECT_FLOAT_EQ(At(1).fBaseScore, afterBig);
+}
+
+// In list modes 3 and 4: host words take the best plain database score, user words and
+// user substitutions a tenth of the best score plus their own (less the user mark; 1 below
+// it), learned words their weight; database words keep theirs.
+TEST_F(RescoreTest, UserAndHostWordsAreScaledToTheBestDatabaseWord) {
+  Key(u"a");
+  header()->eListMode = 3;
+  st()->fBestPlainScore = 100.0f;
+  st()->fDlmMixWeight = 0.5f;
+  const f32 mark = 1073741824.0f;
+  const struct {
+    u8 code;
+    u8 userWord;
+    u32 number;
+    f32 score;
+    f32 expected;
+  } cases[] = {
+      {LX5AWSrcMdb, 0, 0, 7.0f, 100.0f},
+      {LX5AWSrcUdb, 1, 0, mark + 256.0f, 35.6f},
+      {LX5AWSrcUdb, 1, 0, 5.0f, 10.1f},
+      {LX5AWSrcUserAutoSubst, 0, 0, mark + 256.0f, 35.6f},
+      {LX5AWSrcDlm, 0, 0, 40.0f, 20.0f},
+      {LX5AWSrcLdb, 0, 5, 40.0f, 40.0f},
+  };
+  std::vector<SelLstWord> list;
+  for (const auto &c : cases) {
+    SelLstWord e = Entry(u"ab", c.code, c.number);
+    e.bUserWord = c.userWord;
+    e.fBaseScore = c.score;
+    list.push_back(e);
+  }
+  Fill(list);
+  _LX5AWSelLstNormaliseScores(h());
+  for (u32 i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FLOAT_EQ(At(i).fBaseScore, cases[i].expected);
+  }
 }

@@ -149,3 +149,65 @@ TEST_F(ListRulesTest, OneSymbolTailBecomesTheDefaultWordAndTheOthersLeave) {
   EXPECT_EQ(Shown(), (Texts{u"hi", u"hi.", u"his", u"hit"}));
   EXPECT_EQ(st()->dwDefaultIndex, 1u);
 }
+
+// A completing default word gives its place to the first later complete word that is
+// matched at least as well: fewer or as many edits, then strict edits, then free matches.
+TEST_F(ListRulesTest, ACompletingDefaultWordGivesWayToAsWellMatchedCompleteWord) {
+  Type(u"ab");
+  SetListMode(3);
+  st()->eSelectionListMode = 1;
+  SelLstWord edited = Entry(u"abx");
+  edited.bEditCount = 1;
+  SelLstWord strict = Entry(u"aby");
+  strict.bStrictEditCount = 1;
+  Fill({Completion(u"abcd", 2), edited, strict, Entry(u"abz")});
+  _LX5AWSelLstOrderRules(h());
+  EXPECT_EQ(Shown(), (Texts{u"abz", u"abcd", u"abx", u"aby"}));
+}
+
+// Outside list modes 3 and 4 the first two entries of the leading run of words give way:
+// a host word to the first native word no worse spelled, a corrected word to the first
+// word without edits and with fewer strict edits.
+TEST_F(ListRulesTest, TheFirstTwoEntriesOfTheLeadingRunGiveWay) {
+  SelLstWord host = Entry(u"host", LX5AWSrcMdb);
+  SelLstWord corrected = Entry(u"fixed");
+  corrected.bHasEdits = 1;
+  corrected.bEditCount = 1;
+  corrected.bStrictEditCount = 1;
+  SelLstWord strictOne = Entry(u"near");
+  strictOne.bStrictEditCount = 1;
+  const struct {
+    const char *name;
+    std::vector<SelLstWord> list;
+    Texts shown;
+  } cases[] = {
+      {"a host word second", {Entry(u"one"), host, Entry(u"two")}, {u"one", u"two", u"host"}},
+      {"a corrected word second",
+       {Entry(u"one"), corrected, Entry(u"two")},
+       {u"one", u"two", u"fixed"}},
+      {"as many strict edits do not go up",
+       {Entry(u"one"), corrected, strictOne},
+       {u"one", u"fixed", u"near"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Type(u"ab");
+    SetListMode(1);
+    Fill(c.list);
+    _LX5AWSelLstOrderRules(h());
+    EXPECT_EQ(Shown(), c.shown);
+  }
+}
+
+// Typed-word entries are shown as typed: their completion is cut off.
+TEST_F(ListRulesTest, TypedWordEntriesLoseTheirCompletion) {
+  Type(u"ab");
+  SetListMode(3);
+  SelLstWord typed = Completion(u"abcd", 2);
+  typed.bSourceCode = LX5AWSrcStem;
+  typed.bRankClass = 2;
+  Fill({Entry(u"xyz"), typed});
+  _LX5AWSelLstOrderRules(h());
+  EXPECT_EQ(Shown(), (Texts{u"xyz", u"ab"}));
+  EXPECT_EQ(At(1)->info.wCompletionLen, 0);
+}

@@ -59,6 +59,7 @@ TEST_F(InputTest, ProcessSymbol) {
       {"a", true, 2, "a", ""},
       {"a", true, 7, "a", "kv4: Illegal shift state"},
       {"\n", true, 0, "", "Error with explicit symbol 35"},
+      {QString::fromUtf8("\xF0\x9F\x98\x80"), true, 0, "", "Error with explicit symbol 35"},
   };
   for (const SymbolCase &c : cases) {
     SCOPED_TRACE(c.symbol.toStdString() + (c.explicitAdd ? " explicit" : ""));

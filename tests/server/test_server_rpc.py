@@ -307,6 +307,17 @@ class CandidateListTest(ServerTestCase):
         self.assertNotIn("hell", candidates)  # the exact input is list word 0, never sent
         self.assertEqual(self.client.call("resetState"), 0)
 
+    def test_a_character_beyond_the_basic_plane_is_refused_as_an_explicit_symbol(self):
+        self.client.start_typing()
+        for letter in "hel":
+            self.assertEqual(self.client.call("processSymbol", [letter, False]), 0)
+        before = self.client.call("getCandidates")
+        self.assertEqual(self.client.call("processSymbol", ["\U0001F600", True]), 35)
+        self.assertIn("Error with explicit symbol: 35\n", self.server.stdout())
+        # The input is as it was: the same list, and its words can be accepted.
+        self.assertEqual(self.client.call("getCandidates"), before)
+        self.assertEqual(self.client.call("acceptPrediction", [0]), 0)
+
     def candidates_of(self, letters, context="", shift_capitals=False):
         """The candidates after typing the letters from an empty input; with shift_capitals
         a capital is sent as a keyboard with a shift key does, between shift states 1 and
@@ -402,6 +413,18 @@ class AcceptTest(ServerTestCase):
         self.assertEqual(self.client.call("acceptWord", {"word": "na\u00efve", "appendSpace": False}),
                          0)
 
+
+    def test_a_word_accepted_with_its_space_is_the_context_of_the_next(self):
+        self.client.start_typing()
+        self.assertEqual(self.client.call("setContext", ["New "]), 0)
+        after_new = self.client.call("getCandidates")
+        # With its space the word and the space replace the context; without, the word
+        # follows the text before it.
+        for append_space in [True, False]:
+            with self.subTest(append_space=append_space):
+                self.assertEqual(self.client.call("setContext", ["I like the "]), 0)
+                self.assertEqual(self.client.call("acceptWord", ["New", append_space]), 0)
+                self.assertEqual(self.client.call("getCandidates") == after_new, append_space)
 
     def test_reactivating_a_word(self):
         self.client.start_typing()

@@ -208,3 +208,36 @@ TEST_F(DlmListTest, PassedOverTentativeWordsFallAndGo) {
 }
 
 }  // namespace
+
+// A learned word as long as the input is offered (only shorter ones are refused) and lends
+// its code to the exact input; so does a word of scanned text, which is not a deleted one.
+TEST_F(DlmListTest, ALearnedWordAsLongAsTheInputIsOffered) {
+  for (i8 wordClass : {(i8)0, (i8)DlmClassScanned}) {
+    SCOPED_TRACE((int)wordClass);
+    ASSERT_EQ(LX5AWDLMReset(h()), LX5_OK);
+    Add(u"zq", wordClass);
+    Clear();
+    Keys({u"z", u"q"});
+    ASSERT_EQ(Build(), LX5_OK);
+    const int p = Position(u"zq");
+    ASSERT_GE(p, 0);
+    EXPECT_EQ(Entry((u8)p)->bSourceCode & 0x3F, LX5AWSrcDlm);
+  }
+}
+
+// With next-word punctuation on, a learned sentence end is predicted after a trigram
+// context only: after a bigram context it is left out.
+TEST_F(DlmListTest, LearnedPunctuationIsPredictedFromTrigramContexts) {
+  ASSERT_EQ(LX5AWSetNextWordPrediction(h(), 1, 0), LX5_OK);
+  for (u32 order : {1u, 2u}) {
+    SCOPED_TRACE(order);
+    ASSERT_EQ(LX5AWDLMReset(h()), LX5_OK);
+    const u16 stop = Add(u".");
+    const u16 rocks = Add(u"rocks");
+    Context(u"so we ");
+    AddNgram(order, {{stop, 5}, {rocks, 2}});
+    ASSERT_EQ(Build(), LX5_OK);
+    EXPECT_GE(Position(u"rocks"), 0);
+    EXPECT_EQ(Position(u".") >= 0, order == 2);
+  }
+}

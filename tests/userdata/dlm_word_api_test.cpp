@@ -113,6 +113,14 @@ TEST_F(WordApiTest, AddedWordsCountForEveryLanguageAndDeletedOnesStayOut) {
   EXPECT_EQ(dlm.StoreFault(), 0u);
 }
 
+// The longest word the model holds (64 units) is added as a user word and found.
+TEST_F(WordApiTest, AWordOfSixtyFourUnitsIsAUserWord) {
+  const std::u16string longest(64, u'q');
+  ASSERT_EQ(LX5AWDLMAddWord(dlm.h(), U(longest.c_str()), 64), LX5_OK);
+  EXPECT_EQ(LX5AWDLMFindWord(dlm.h(), U(longest.c_str()), 64), LX5_OK);
+  EXPECT_EQ(Count(), 1);
+}
+
 TEST_F(WordApiTest, DeletingWhatWasNeverLearnedLeavesAFirmerEntry) {
   ASSERT_EQ(LX5AWDLMDeleteWord(dlm.h(), U(u"never"), 5), LX5_OK);
   EXPECT_EQ(dlm.FrequencyOf(u"never", 0xFFFF), 5);
