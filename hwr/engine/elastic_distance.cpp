@@ -2,6 +2,10 @@
 // prototype laid out with every alternative of its components, or of the moves between them.
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "hwr_core.h"
 
 namespace {
@@ -232,34 +236,180 @@ bool PlainStrokes(const u8 *shape) {
   return true;
 }
 
+// The prototype's codes one by one from its plain strokes.
+struct PlainCodes {
+  const u8 *stroke;
+  i32 left = 0;  // codes of the stroke at stroke still to come
+  u8 Next() {
+    while (left == 0) {
+      left = *stroke;
+      ++stroke;
+    }
+    --left;
+    return *stroke++;
+  }
+};
+
+// least > bound (m + j + 1) / m / 2, the divisions truncating (unsigned 32 bits), holds
+// exactly when bound (m + j + 1) < least 2m: the test without dividing.
+inline bool Pruned(u32 least, u32 bound, i32 m, i32 j) {
+  return (uint64_t)(bound * (u32)(m + j + 1)) < (uint64_t)least * (uint64_t)(2 * m);
+}
+
+#if defined(__SSE2__)
+
+// The plain distance with the first eight cells of a row side by side. A cell of 9999 or
+// more ends as 9999 whatever it holds (the row takes nothing below it from it, the pruning
+// stops it, and the caller reads any such distance as no match), so cells are held at 9999
+// at most and fit 16 bits. The way in across the row, min(this cell's way from the row
+// before, the cell before + its cost), is a running minimum of (way - costs so far) plus
+// the costs so far.
+class WideRows {
+ public:
+  WideRows(const u8 *input, i32 n, i32 shift, i32 offset) : n_(n), shift_(shift), offset_(offset) {
+    memset(padded_, 0, kPad);
+    memcpy(padded_ + kPad, input, (size_t)n);
+    memset(padded_ + kPad + n, 0, kPad);
+  }
+
+  // Row 0 as the band lays it out.
+  void First(u8 code) {
+    alignas(16) int16_t cells[kLanes];
+    u32 sum = 0;
+    for (i32 k = 0; k <= kLanes; ++k) {
+      const i32 i = k - shift_;
+      u32 cell = HwrNoMatchScore;
+      if (i >= 0 && i < n_) {
+        sum += gridDistanceAt((u32)padded_[kPad + i] - (u32)offset_ - code);
+        cell = sum;
+      }
+      if (k < kLanes) cells[k] = (int16_t)cell;
+      else last_ = cell;
+    }
+    cells_ = _mm_load_si128((const __m128i *)cells);
+  }
+
+  void Next(i32 j, u8 code) {
+    const i32 first = shift_ - j > 0 ? shift_ - j : 0;
+    const i32 last = n_ - 1 - j + shift_ < kLanes ? n_ - 1 - j + shift_ : kLanes;
+    const u8 *row = padded_ + kPad + (j - shift_);
+    const __m128i cost = Costs(row, code);
+    const u32 lastCost = gridDistanceAt((u32)row[kLanes] - (u32)offset_ - code);
+    // The prototype moves on from cell k or k + 1 of the row before.
+    const __m128i beyond = _mm_insert_epi16(_mm_srli_si128(cells_, 2), (int)last_, kLanes - 1);
+    __m128i way = _mm_add_epi16(_mm_min_epi16(cells_, beyond), cost);
+    const __m128i none = _mm_set1_epi16((int16_t)HwrNoMatchScore);
+    if (first > 0) way = Blend(way, none, Below(first));
+    __m128i sums = cost;
+    sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 2));
+    sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 4));
+    sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 8));
+    __m128i least = _mm_sub_epi16(way, sums);
+    const __m128i top = _mm_set1_epi16(INT16_MAX);
+    least = _mm_min_epi16(least, _mm_or_si128(_mm_slli_si128(least, 2), _mm_srli_si128(top, 14)));
+    least = _mm_min_epi16(least, _mm_or_si128(_mm_slli_si128(least, 4), _mm_srli_si128(top, 12)));
+    least = _mm_min_epi16(least, _mm_or_si128(_mm_slli_si128(least, 8), _mm_srli_si128(top, 8)));
+    __m128i cells = _mm_min_epi16(_mm_add_epi16(least, sums), none);
+    if (last < kLanes - 1) cells = Blend(cells, none, Above(last));
+    u32 lastCell = HwrNoMatchScore;
+    if (last == kLanes) {
+      const u32 before = (u32)(uint16_t)_mm_extract_epi16(cells, kLanes - 1);
+      lastCell = (before < last_ ? before : last_) + lastCost;
+      if (lastCell > HwrNoMatchScore) lastCell = HwrNoMatchScore;
+    }
+    cells_ = cells;
+    last_ = lastCell;
+  }
+
+  u32 Least() const {
+    __m128i v = _mm_min_epi16(cells_, _mm_shuffle_epi32(cells_, 0x4E));
+    v = _mm_min_epi16(v, _mm_shuffle_epi32(v, 0xB1));
+    v = _mm_min_epi16(v, _mm_shufflelo_epi16(v, 0xB1));
+    const u32 wide = (u32)(uint16_t)_mm_extract_epi16(v, 0);
+    return wide < last_ ? wide : last_;
+  }
+
+  u32 Cell(i32 k) const {
+    if (k == kLanes) return last_;
+    alignas(16) int16_t cells[kLanes];
+    _mm_store_si128((__m128i *)cells, cells_);
+    return (u32)(uint16_t)cells[k];
+  }
+
+ private:
+  enum { kLanes = 8, kPad = 16 };
+
+  // The squared grid distances of the eight codes from row on against code, worked out as
+  // the table is made: the 9-bit difference as a signed value, the nearest row to it (halves
+  // towards zero), the column left over, capped at 255.
+  __m128i Costs(const u8 *row, u8 code) const {
+    const __m128i codes = _mm_unpacklo_epi8(_mm_loadl_epi64((const __m128i *)row), _mm_setzero_si128());
+    const __m128i v = _mm_srai_epi16(
+        _mm_slli_epi16(_mm_sub_epi16(codes, _mm_set1_epi16((int16_t)(offset_ + code))), 7), 7);
+    const __m128i sign = _mm_srai_epi16(v, 15);
+    const __m128i size = _mm_sub_epi16(_mm_xor_si128(v, sign), sign);
+    const __m128i rows = _mm_srli_epi16(_mm_add_epi16(size, _mm_set1_epi16(7)), 4);
+    const __m128i dy = _mm_sub_epi16(_mm_xor_si128(rows, sign), sign);
+    const __m128i dx = _mm_sub_epi16(v, _mm_slli_epi16(dy, 4));
+    const __m128i squared = _mm_add_epi16(_mm_mullo_epi16(dx, dx), _mm_mullo_epi16(dy, dy));
+    return _mm_min_epi16(squared, _mm_set1_epi16(255));
+  }
+
+  // Lanes below k, and lanes above k, all ones.
+  static __m128i Below(i32 k) { return _mm_loadu_si128((const __m128i *)(kLaneMask + kLanes - k)); }
+  static __m128i Above(i32 k) { return _mm_loadu_si128((const __m128i *)(kLaneMask + 2 * kLanes - 1 - k)); }
+  static __m128i Blend(__m128i keep, __m128i with, __m128i where) {
+    return _mm_or_si128(_mm_andnot_si128(where, keep), _mm_and_si128(where, with));
+  }
+  static const int16_t kLaneMask[3 * kLanes];
+
+  u8 padded_[kPad + HwrMaxCodedPoints + kPad];
+  i32 n_, shift_, offset_;
+  __m128i cells_;  // cells 0 .. 7
+  u32 last_;       // cell 8
+};
+
+// Eight entries from 8 - k on set the lanes below k; from 15 - k on, those above k.
+const int16_t WideRows::kLaneMask[3 * kLanes] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0,
+                                                 0,  0,  0,  0,  -1, -1, -1, -1, -1, -1, -1, -1};
+
+// The distance of a prototype of plain strokes without stroke penalties, its m codes read
+// straight from its strokes as the alignment reaches them instead of laid out first: the
+// same band, rows and pruning as below.
+u32 PlainDistance(const u8 *input, i32 n, const u8 *shape, i32 m, i32 offset, u32 bound) {
+  const i32 d = n - m;
+  WideRows rows(input, n, kCentreCell - d / 2, offset);
+  PlainCodes codes = {shape + 1};
+  rows.First(codes.Next());
+  for (i32 j = 1; j < m; ++j) {
+    rows.Next(j, codes.Next());
+    if (j > kPruneFrom && Pruned(rows.Least(), bound, m, j)) return HwrNoMatchScore;
+  }
+  return rows.Cell(kCentreCell - d / 2 + d);
+}
+
+#else
+
 // The distance of a prototype of plain strokes without stroke penalties, its m codes read
 // straight from its strokes as the alignment reaches them instead of laid out first: the
 // same band, rows and pruning as below.
 u32 PlainDistance(const u8 *input, i32 n, const u8 *shape, i32 m, i32 offset, u32 bound) {
   const i32 d = n - m;
   const Band band = {input, nullptr, n, kCentreCell - d / 2, offset, false};
-  const u8 *stroke = shape + 1;
-  i32 left = 0;  // codes of the stroke at stroke still to come
+  PlainCodes codes = {shape + 1};
   u32 cells[kCells];
-  for (i32 j = 0; j < m; ++j) {
-    while (left == 0) {
-      left = *stroke;
-      ++stroke;
-    }
-    const u8 code = *stroke++;
-    --left;
-    if (j == 0) {
-      band.FirstRow(code, cells);
-      continue;
-    }
-    band.NextRow<false>(j, code, false, cells);
+  band.FirstRow(codes.Next(), cells);
+  for (i32 j = 1; j < m; ++j) {
+    band.NextRow<false>(j, codes.Next(), false, cells);
     if (j <= kPruneFrom) continue;
     u32 least = cells[0];
     for (i32 k = 1; k < kCells; ++k) least = Smaller(least, cells[k]);
-    if ((uint64_t)(bound * (u32)(m + j + 1)) < (uint64_t)least * (uint64_t)(2 * m)) return HwrNoMatchScore;
+    if (Pruned(least, bound, m, j)) return HwrNoMatchScore;
   }
   return cells[band.shift + d];
 }
+
+#endif
 
 }  // namespace
 
