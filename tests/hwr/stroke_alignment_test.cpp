@@ -1,5 +1,7 @@
 // Stroke alignment costs: refusals of the band, full and prefix costs, continuing inside an
 // input stroke, and the pairing of whole shapes' strokes with its bound and ties.
+#include <random>
+
 #include "hwr/hwr_fixture.h"
 
 namespace {
@@ -25,7 +27,65 @@ Alignment Align(const std::vector<u8> &prototype, const std::vector<u8> &input, 
   return a;
 }
 
+// The pairing as written: every free stroke warped in full, the first cheapest taken, 9999
+// once the sum reaches the bound.
+u32 PairingAsWritten(const Strokes &a, const Strokes &b, i32 offset, u32 bound) {
+  auto warp = [&](const std::vector<u8> &p, const std::vector<u8> &q) {
+    std::vector<std::vector<u32>> d(p.size(), std::vector<u32>(q.size()));
+    for (size_t i = 0; i < p.size(); ++i) {
+      for (size_t j = 0; j < q.size(); ++j) {
+        const u32 cost = gridDistanceAt((u32)p[i] - (u32)offset - q[j]);
+        u32 best = i == 0 && j == 0 ? 0 : 0xFFFFFFFFu;
+        if (i > 0) best = std::min(best, d[i - 1][j]);
+        if (j > 0) best = std::min(best, d[i][j - 1]);
+        if (i > 0 && j > 0) best = std::min(best, d[i - 1][j - 1]);
+        d[i][j] = best + cost;
+      }
+    }
+    return d.back().back();
+  };
+  std::vector<bool> taken(b.size());
+  u32 sum = 0;
+  for (const auto &stroke : a) {
+    size_t chosen = b.size();
+    u32 best = 0;
+    for (size_t q = 0; q < b.size(); ++q) {
+      if (taken[q]) continue;
+      const u32 cost = warp(stroke, b[q]);
+      if (chosen == b.size() || cost < best) chosen = q, best = cost;
+    }
+    taken[chosen] = true;
+    if ((sum += best) >= bound) return HwrNoMatchScore;
+  }
+  return sum;
+}
+
 }  // namespace
+
+TEST(ShapeAlignmentCost, GivesWhatThePairingAsWrittenGives) {
+  // Shapes of four to eight strokes of up to ten codes, near each other or not, against
+  // bounds that end the pairing early or never.
+  std::mt19937 random(71);
+  auto below = [&](u32 n) { return (u32)(random() % n); };
+  for (i32 trial = 0; trial < 2000; ++trial) {
+    const size_t strokes = 4 + below(5);
+    Strokes shapes[2];
+    for (Strokes &shape : shapes) {
+      for (size_t s = 0; s < strokes; ++s) {
+        std::vector<u8> stroke(1 + below(10));
+        u8 code = (u8)below(256);
+        for (u8 &c : stroke) c = code = trial % 2 == 0 ? (u8)(code + below(3) + 16 * below(2)) : (u8)below(256);
+        shape.push_back(stroke);
+      }
+    }
+    CodedInput a(shapes[0]), b(shapes[1]);
+    const i32 offset = (i32)below(33) - 16;
+    const u32 bound = trial % 4 == 0 ? HwrNoMatchScore : 1 + below(trial % 2 == 0 ? 300 : 3000);
+    EXPECT_EQ(shapeAlignmentCost(&a.record, (i32)strokes, &b.record, (i32)strokes, offset, bound, nullptr),
+              PairingAsWritten(shapes[0], shapes[1], offset, bound))
+        << "trial " << trial;
+  }
+}
 
 TEST(BandedStrokeAlignment, APrototypeStrokeTooLongForTheBandIsRefused) {
   // Six codes against one cannot fit four cells below the diagonal.
