@@ -258,7 +258,7 @@ inline bool Pruned(u32 least, u32 bound, i32 m, i32 j) {
 
 #if defined(__SSE2__)
 
-// The plain distance with the first eight cells of a row side by side. A cell of 9999 or
+// The plain distance with the last eight cells of a row side by side. A cell of 9999 or
 // more ends as 9999 whatever it holds (the row takes nothing below it from it, the pruning
 // stops it, and the caller reads any such distance as no match), so cells are held at 9999
 // at most and fit 16 bits. The way in across the row, min(this cell's way from the row
@@ -283,8 +283,8 @@ class WideRows {
         sum += gridDistanceAt((u32)padded_[kPad + i] - (u32)offset_ - code);
         cell = sum;
       }
-      if (k < kLanes) cells[k] = (int16_t)cell;
-      else last_ = cell;
+      if (k == 0) first_ = cell;
+      else cells[k - 1] = (int16_t)cell;
     }
     cells_ = _mm_load_si128((const __m128i *)cells);
   }
@@ -293,13 +293,20 @@ class WideRows {
     const i32 first = shift_ - j > 0 ? shift_ - j : 0;
     const i32 last = n_ - 1 - j + shift_ < kLanes ? n_ - 1 - j + shift_ : kLanes;
     const u8 *row = padded_ + kPad + (j - shift_);
-    const __m128i cost = Costs(row, code);
-    const u32 lastCost = gridDistanceAt((u32)row[kLanes] - (u32)offset_ - code);
-    // The prototype moves on from cell k or k + 1 of the row before.
-    const __m128i beyond = _mm_insert_epi16(_mm_srli_si128(cells_, 2), (int)last_, kLanes - 1);
-    __m128i way = _mm_add_epi16(_mm_min_epi16(cells_, beyond), cost);
     const __m128i none = _mm_set1_epi16((int16_t)HwrNoMatchScore);
-    if (first > 0) way = Blend(way, none, Below(first));
+    // Cell 0 has no cell before it in its row.
+    u32 start = HwrNoMatchScore;
+    if (first == 0) {
+      const u32 next = (u32)(uint16_t)_mm_cvtsi128_si32(cells_);
+      start = (first_ < next ? first_ : next) + gridDistanceAt((u32)row[0] - (u32)offset_ - code);
+      if (start > HwrNoMatchScore) start = HwrNoMatchScore;
+    }
+    // Cells 1 .. 8: the prototype moves on from cell k or k + 1 of the row before (none
+    // beyond the last), or the input moves on from cell k - 1.
+    const __m128i cost = Costs(row + 1, code);
+    const __m128i beyond = _mm_or_si128(_mm_srli_si128(cells_, 2), _mm_slli_si128(none, 14));
+    __m128i way = _mm_add_epi16(_mm_min_epi16(cells_, beyond), cost);
+    if (first > 1) way = Blend(way, none, Below(first - 1));
     __m128i sums = cost;
     sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 2));
     sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 4));
@@ -309,31 +316,26 @@ class WideRows {
     least = _mm_min_epi16(least, _mm_or_si128(_mm_slli_si128(least, 2), _mm_srli_si128(top, 14)));
     least = _mm_min_epi16(least, _mm_or_si128(_mm_slli_si128(least, 4), _mm_srli_si128(top, 12)));
     least = _mm_min_epi16(least, _mm_or_si128(_mm_slli_si128(least, 8), _mm_srli_si128(top, 8)));
+    least = _mm_min_epi16(least, _mm_set1_epi16((int16_t)start));
     __m128i cells = _mm_min_epi16(_mm_add_epi16(least, sums), none);
-    if (last < kLanes - 1) cells = Blend(cells, none, Above(last));
-    u32 lastCell = HwrNoMatchScore;
-    if (last == kLanes) {
-      const u32 before = (u32)(uint16_t)_mm_extract_epi16(cells, kLanes - 1);
-      lastCell = (before < last_ ? before : last_) + lastCost;
-      if (lastCell > HwrNoMatchScore) lastCell = HwrNoMatchScore;
-    }
+    if (last < kLanes) cells = Blend(cells, none, Above(last - 1));
+    first_ = start;
     cells_ = cells;
-    last_ = lastCell;
   }
 
   u32 Least() const {
     __m128i v = _mm_min_epi16(cells_, _mm_shuffle_epi32(cells_, 0x4E));
     v = _mm_min_epi16(v, _mm_shuffle_epi32(v, 0xB1));
     v = _mm_min_epi16(v, _mm_shufflelo_epi16(v, 0xB1));
-    const u32 wide = (u32)(uint16_t)_mm_extract_epi16(v, 0);
-    return wide < last_ ? wide : last_;
+    const u32 wide = (u32)(uint16_t)_mm_cvtsi128_si32(v);
+    return wide < first_ ? wide : first_;
   }
 
   u32 Cell(i32 k) const {
-    if (k == kLanes) return last_;
+    if (k == 0) return first_;
     alignas(16) int16_t cells[kLanes];
     _mm_store_si128((__m128i *)cells, cells_);
-    return (u32)(uint16_t)cells[k];
+    return (u32)(uint16_t)cells[k - 1];
   }
 
  private:
@@ -365,8 +367,8 @@ class WideRows {
 
   u8 padded_[kPad + HwrMaxCodedPoints + kPad];
   i32 n_, shift_, offset_;
-  __m128i cells_;  // cells 0 .. 7
-  u32 last_;       // cell 8
+  u32 first_;      // cell 0
+  __m128i cells_;  // cells 1 .. 8
 };
 
 // Eight entries from 8 - k on set the lanes below k; from 15 - k on, those above k.
