@@ -159,13 +159,12 @@ u32 shapeAlignmentCost(const VarnekShapeRecord *a, i32 strokesA, const VarnekSha
     u32 best = 0;
     for (i32 q = 0; q < count; ++q) {
       if (taken[q]) continue;
-      // A warp pairs the first codes and the last: a stroke whose two pairs alone cost as
-      // much as the best so far cannot be the cheaper one.
-      if (chosen >= 0 && WarpFloor(reader.stroke, strokes[q], offset) >= best) continue;
       // Only a cost below the best so far, and below what the bound leaves, can change the
-      // result: the warp may stop once it cannot come below both.
-      const u32 left = bound - sum;
-      const u32 cost = WarpStrokes(reader.stroke, strokes[q], offset, chosen >= 0 && best < left ? best : left);
+      // result. A warp pairs the first codes and the last: a stroke whose two pairs alone
+      // cost that much is passed over, and a warp stops once it cannot come below it.
+      const u32 left = bound - sum, enough = chosen >= 0 && best < left ? best : left;
+      if (WarpFloor(reader.stroke, strokes[q], offset) >= enough) continue;
+      const u32 cost = WarpStrokes(reader.stroke, strokes[q], offset, enough);
       if (chosen < 0 || cost < best) {
         chosen = q;
         best = cost;
