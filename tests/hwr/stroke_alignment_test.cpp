@@ -1,5 +1,6 @@
 // Stroke alignment costs: refusals of the band, full and prefix costs, continuing inside an
 // input stroke, and the pairing of whole shapes' strokes with its bound and ties.
+#include <algorithm>
 #include <random>
 
 #include "hwr/hwr_fixture.h"
@@ -24,6 +25,36 @@ Alignment Align(const std::vector<u8> &prototype, const std::vector<u8> &input, 
   Alignment a = {0, 0, 0, 0};
   a.full = bandedStrokeAlignment(Stroke(prototype).data(), Stroke(input).data(), offset, &a.prefixCost,
                                  &a.prefixEnd, previous, start, &a.done, band, false, 0, 0);
+  return a;
+}
+
+// The banded alignment as its rows are written, over the whole table: cells outside the
+// band or the input hold 9999.
+Alignment BandAsWritten(const std::vector<u8> &v, const std::vector<u8> &input, i32 offset, i32 band, i32 start,
+                        u8 previous) {
+  const i32 h = band / 2, from = std::max(start, 0), n = (i32)input.size() - from, m = (i32)v.size();
+  if (m - n > h) return {-1, HwrNoMatchScore, 0, 0};
+  const u32 none = HwrNoMatchScore;
+  auto w = [&](i32 i, u8 code) { return (u32)gridDistanceAt((u32)input[(size_t)(from + i)] - (u32)offset - code); };
+  std::vector<std::vector<u32>> d((size_t)m + 1, std::vector<u32>((size_t)std::max(n, 1), none));
+  auto inBand = [&](i32 j, i32 i) { return i >= 0 && i < n && i - j + 1 + h >= 0 && i - j + 1 + h < band; };
+  auto at = [&](i32 j, i32 i) { return inBand(j, i) ? d[(size_t)j][(size_t)i] : none; };
+  if (start >= 0) {
+    d[0][0] = 0;
+    for (i32 i = 1; i <= band - 2 - h && i < n; ++i) d[0][(size_t)i] = d[0][(size_t)i - 1] + w(i, previous);
+  }
+  for (i32 j = 1; j <= m; ++j) {
+    for (i32 i = std::max(j - 1 - h, 0); i < std::min(n, h + j); ++i) {
+      if (!inBand(j, i)) continue;
+      d[(size_t)j][(size_t)i] = j == 1 && i == 0 ? w(0, v[0])
+                                                  : std::min({at(j - 1, i - 1), at(j, i - 1), at(j - 1, i)}) + w(i, v[(size_t)j - 1]);
+    }
+  }
+  Alignment a = {0, at(m, m - 1 - h), (u8)(from + std::max(m - 1 - h, 0)), 1};
+  for (i32 k = 1; k < band && k + m - 1 - h <= n - 1; ++k) {
+    if (at(m, k + m - 1 - h) < a.prefixCost) a.prefixCost = at(m, k + m - 1 - h), a.prefixEnd = (u8)(from + k + m - 1 - h);
+  }
+  a.full = n - m < h ? (i32)at(m, n - 1) : (i32)none;
   return a;
 }
 
@@ -61,6 +92,30 @@ u32 PairingAsWritten(const Strokes &a, const Strokes &b, i32 offset, u32 bound) 
 }
 
 }  // namespace
+
+TEST(BandedStrokeAlignment, GivesWhatItsRowsAsWrittenGive) {
+  // Strokes of up to 40 codes in both bands, whole or continued inside the input stroke.
+  std::mt19937 random(71);
+  auto below = [&](u32 n) { return (u32)(random() % n); };
+  for (i32 trial = 0; trial < 4000; ++trial) {
+    std::vector<u8> strokes[2];
+    for (std::vector<u8> &stroke : strokes) {
+      stroke.resize(1 + below(trial % 4 == 0 ? 40 : 14));
+      u8 code = (u8)below(256);
+      for (u8 &c : stroke) c = code = trial % 2 == 0 ? (u8)(code + below(3) + 16 * below(2)) : (u8)below(256);
+    }
+    const i32 band = trial % 3 == 0 ? 18 : 9;
+    const i32 start = trial % 5 < 2 ? (i32)below((u32)strokes[1].size()) : -1;
+    const i32 offset = (i32)below(33) - 16;
+    const u8 previous = (u8)below(256);
+    const Alignment got = Align(strokes[0], strokes[1], offset, band, start, previous);
+    const Alignment wanted = BandAsWritten(strokes[0], strokes[1], offset, band, start, previous);
+    EXPECT_EQ(got.full, wanted.full) << "trial " << trial;
+    EXPECT_EQ(got.prefixCost, wanted.prefixCost) << "trial " << trial;
+    EXPECT_EQ(got.prefixEnd, wanted.prefixEnd) << "trial " << trial;
+    EXPECT_EQ(got.done, wanted.full < 0 ? 0 : 1) << "trial " << trial;
+  }
+}
 
 TEST(ShapeAlignmentCost, GivesWhatThePairingAsWrittenGives) {
   // Shapes of four to eight strokes of up to ten codes, near each other or not, against
