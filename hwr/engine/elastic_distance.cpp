@@ -228,20 +228,18 @@ struct Band {
   }
 };
 
-// True for a shape of plain strokes alone, no component among them.
-bool PlainStrokes(const u8 *shape) {
-  for (const u8 *at = shape + 1, *end = shape + shape[0]; at < end; at += 1 + *at) {
-    if (*at >= HdbFirstComponentCode) return false;
-  }
-  return true;
-}
-
-// The prototype's codes one by one from its plain strokes.
+// The prototype's codes one by one from its strokes; a component reference met on the way
+// ends them (component is set), as only plain strokes are read this way.
 struct PlainCodes {
   const u8 *stroke;
   i32 left = 0;  // codes of the stroke at stroke still to come
+  bool component = false;
   u8 Next() {
     while (left == 0) {
+      if (*stroke >= HdbFirstComponentCode) {
+        component = true;
+        return 0;
+      }
       left = *stroke;
       ++stroke;
     }
@@ -249,6 +247,8 @@ struct PlainCodes {
     return *stroke++;
   }
 };
+
+const u32 kNotPlain = 0xFFFFFFFFu;  // the plain distance met a component
 
 // least > bound (m + j + 1) / m / 2, the divisions truncating (unsigned 32 bits), holds
 // exactly when bound (m + j + 1) < least 2m: the test without dividing.
@@ -383,11 +383,13 @@ u32 PlainDistance(const u8 *input, i32 n, const u8 *shape, i32 m, i32 offset, u3
   WideRows rows(input, n, kCentreCell - d / 2, offset);
   PlainCodes codes = {shape + 1};
   rows.First(codes.Next());
-  for (i32 j = 1; j < m; ++j) {
-    rows.Next(j, codes.Next());
+  for (i32 j = 1; j < m && !codes.component; ++j) {
+    const u8 code = codes.Next();
+    if (codes.component) break;
+    rows.Next(j, code);
     if (j > kPruneFrom && Pruned(rows.Least(), bound, m, j)) return HwrNoMatchScore;
   }
-  return rows.Cell(kCentreCell - d / 2 + d);
+  return codes.component ? kNotPlain : rows.Cell(kCentreCell - d / 2 + d);
 }
 
 #else
@@ -401,14 +403,16 @@ u32 PlainDistance(const u8 *input, i32 n, const u8 *shape, i32 m, i32 offset, u3
   PlainCodes codes = {shape + 1};
   u32 cells[kCells];
   band.FirstRow(codes.Next(), cells);
-  for (i32 j = 1; j < m; ++j) {
-    band.NextRow<false>(j, codes.Next(), false, cells);
+  for (i32 j = 1; j < m && !codes.component; ++j) {
+    const u8 code = codes.Next();
+    if (codes.component) break;
+    band.NextRow<false>(j, code, false, cells);
     if (j <= kPruneFrom) continue;
     u32 least = cells[0];
     for (i32 k = 1; k < kCells; ++k) least = Smaller(least, cells[k]);
     if (Pruned(least, bound, m, j)) return HwrNoMatchScore;
   }
-  return cells[band.shift + d];
+  return codes.component ? kNotPlain : cells[band.shift + d];
 }
 
 #endif
@@ -458,8 +462,12 @@ u32 elasticShapeDistance(VarnekShapeRecord *input, const VarnekShapeRecord *prot
     input->layoutTag = (u8)m;
   }
   const i32 angle = angleDifference(prototype->derotationMean, prototype->rotation);
-  if (!directions && !strokePenalties && !(rotate && angle != 0) && PlainStrokes(prototype->shape))
-    return PlainDistance(buffer->scoring.inputCodes, n, prototype->shape, m, offset, bound);
+  // Plain strokes are aligned straight from the shape; a component met on the way sends the
+  // prototype to the layout (the rows before it, and so any pruning there, are the same).
+  if (!directions && !strokePenalties && !(rotate && angle != 0)) {
+    const u32 distance = PlainDistance(buffer->scoring.inputCodes, n, prototype->shape, m, offset, bound);
+    if (distance != kNotPlain) return distance;
+  }
   LayOutPrototype(prototype, m, &state->db, buffer);
   if (rotate && angle != 0) {
     const i32 cx = prototype->sumX / m, cy = prototype->sumY / m;

@@ -207,12 +207,14 @@ TEST(ShapeDistance, AComponentScoresAsItsBetterAlternative) {
   for (const Strokes &strokes : inputs) {
     CodedInput input(strokes);
     for (bool directions : {false, true}) {
-      auto distance = [&](const VarnekShapeRecord &p) {
-        return elasticShapeDistance(&input.record, &p, 0, kNone, directions, true, false, state);
-      };
-      const u32 a = distance(vertical), b = distance(horizontal);
-      EXPECT_EQ(distance(component), a < b ? a : b) << directions;
-      EXPECT_NE(a, b);
+      for (bool penalties : {false, true}) {
+        auto distance = [&](const VarnekShapeRecord &p) {
+          return elasticShapeDistance(&input.record, &p, 0, kNone, directions, penalties, false, state);
+        };
+        const u32 a = distance(vertical), b = distance(horizontal);
+        EXPECT_EQ(distance(component), a < b ? a : b) << directions << penalties;
+        EXPECT_NE(a, b);
+      }
     }
   }
 }
