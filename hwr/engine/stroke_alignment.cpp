@@ -86,28 +86,13 @@ i32 AlignInBand(const u8 *prototypeStroke, const u8 *inputStroke, i32 offset, u3
       row[i + 1 + h] = i < length ? row[i + h] + CodeCost(u[i], offset, previousCode) : HwrNoMatchScore;
   }
   for (i32 j = 1; j <= m; ++j) {
+    for (i32 k = 0; k < band; ++k) next[k] = HwrNoMatchScore;
     i32 first = j - 1 - h > 0 ? j - 1 - h : 0;
     i32 end = length < h + j ? length : h + j;
     // Cells past the band are never written: the row stops at the band's last cell.
     if (end > band + j - 1 - h) end = band + j - 1 - h;
     // u[i] - offset - v[j] as a table index.
     const u32 base = (u32)0 - (u32)offset - v[j];
-    if (first == j - 1 - h && end == band + j - 1 - h) {
-      // Every cell of the band lies inside the input: the row written out.
-      const u8 *at = u + first;
-      u32 c = Smaller(row[0], row[1]) + gridDistanceAt(at[0] + base);
-      next[0] = c;
-      for (i32 k = 1; k < band - 1; ++k) {
-        c = Smaller(Smaller(row[k], c), row[k + 1]) + gridDistanceAt(at[k] + base);
-        next[k] = c;
-      }
-      next[band - 1] = Smaller(row[band - 1], c) + gridDistanceAt(at[band - 1] + base);
-      u32 *filled = next;
-      next = row;
-      row = filled;
-      continue;
-    }
-    for (i32 k = 0; k < band; ++k) next[k] = HwrNoMatchScore;
     if (j == 1 && first == 0 && first < end) {
       next[h] = gridDistanceAt(u[0] + base);  // the first codes pair up
       first = 1;
