@@ -18,6 +18,7 @@ const u32 kCategoryBits = 0x1FFFFFFF;
 const u32 kFamilyBits = 0xE0000000;
 const i32 kNodesPerPoll = 10;
 const i32 kPrototypesPerPoll = 40;
+const u32 kMembersAhead = 8;  // members whose shapes are fetched before they are scored
 
 enum { kCurrentLevel = 0, kNextLevel = 1, kChildrenFound = 2 };
 
@@ -104,6 +105,16 @@ u32 ReadMember(const u8 *image, u32 *pos) {
   return member;
 }
 
+// Starts fetching the shape of member k, a prototype (not a group), into the cache.
+void PrefetchShape(const VarnekBoundDatabase *db, u32 k) {
+  if (k >= db->prototypeCount) return;
+  const u8 *shape = prototypeShape(db, k);
+  if (shape != nullptr) {
+    __builtin_prefetch(shape);
+    __builtin_prefetch(shape + 64);
+  }
+}
+
 bool MayScore(const VarnekRecognizerState *state, const VarnekShapeRecord *input, u32 k) {
   const VarnekBoundDatabase *db = &state->db;
   if ((hdbPrototypeAttribute(db, k) & HwrRawStyle) != (input->styleFlags & HwrRawStyle)) return false;
@@ -128,6 +139,13 @@ int ScoreMember(VarnekRecognizerState *state, VarnekShapeRecord *input, u32 k, i
   if (!MayScore(state, input, k)) return VARNEK_OK;
   if (*passed % kPrototypesPerPoll == 0 && interruptRequested(state)) return VARNEK_ERR_INTERRUPTED;
   ++*passed;
+  // Input coded in the simplified style never matches a prototype of more than two strokes
+  // fewer (the score refuses it by the counts alone): such a prototype is not loaded.
+  if ((input->styleFlags & HwrRawStyle) == 0 &&
+      shapeStrokeCount(prototypeShape(&state->db, k), &state->db) + 2 < input->strokeCount) {
+    if (k < HwrSubsetPrototypes) state->core.scoredPrototypes[k / 8] |= (u8)(1u << (k % 8));
+    return VARNEK_OK;
+  }
   VarnekShapeRecord *prototype = &state->arcWork->candidateBuffer->scoring.prototype;
   loadPrototype(state, prototype, k);
   VarnekSymbolCandidateList *list = currentCandidateList(state);
@@ -210,7 +228,11 @@ int scoreClusterMembers(const VarnekClusterTree *tree, VarnekRecognizerState *st
   u32 pos = keys + 4;
   for (u32 i = 0; i < first; ++i) ReadMember(db->image, &pos);
   i32 passed = 0;
+  // The shapes of the members a few places ahead are fetched while these are scored.
+  u32 ahead = pos;
+  for (u32 i = first; i < first + kMembersAhead && i < end; ++i) PrefetchShape(db, ReadMember(db->image, &ahead));
   for (u32 i = first; i < end; ++i) {
+    if (i + kMembersAhead < end) PrefetchShape(db, ReadMember(db->image, &ahead));
     const u32 member = ReadMember(db->image, &pos);
     const int status = linked && member >= db->keysInDb
                            ? ScoreGroup(state, shape, member - db->keysInDb, &passed)

@@ -107,23 +107,28 @@ void measureShape(VarnekShapeRecord *shape, const VarnekBoundDatabase *db) {
   shape->sumY = 0;
   shape->layoutTag = 0;
   if (shape->shape == nullptr) return;
-  // Most shapes hold plain strokes alone: walked directly, without the reader.
-  i32 strokes = 0, points = 0, sumX = 0, sumY = 0;
-  const u8 *at = shape->shape + 1, *end = shape->shape + shape->shape[0];
+  // Most shapes hold plain strokes alone: their count bytes walked first, then every byte
+  // summed in one run, less the count bytes' share.
+  i32 strokes = 0, points = 0, countLows = 0, countSum = 0;
+  const u8 *begin = shape->shape + 1, *end = shape->shape + shape->shape[0];
+  const u8 *at = begin;
   for (; at < end && *at < HdbFirstComponentCode; at += 1 + *at) {
-    const i32 count = *at;
     ++strokes;
-    points += count;
-    for (i32 i = 1; i <= count; ++i) {
-      sumX += pointCodeX(at[i]);
-      sumY += pointCodeY(at[i]);
-    }
+    points += *at;
+    countLows += *at & 15;
+    countSum += *at;
   }
-  if (at >= end) {
+  if (at == end) {
+    u32 lows = 0, all = 0;
+    for (const u8 *b = begin; b < end; ++b) {
+      lows += *b & 15u;
+      all += *b;
+    }
+    const i32 sumX = (i32)lows - countLows;
     shape->strokeCount = strokes;
     shape->pointCount = points;
     shape->sumX = sumX;
-    shape->sumY = sumY;
+    shape->sumY = ((i32)all - countSum - sumX) / 16;
     return;
   }
   VarnekShapeReader reader;
@@ -139,12 +144,27 @@ void measureShape(VarnekShapeRecord *shape, const VarnekBoundDatabase *db) {
   }
 }
 
+i32 shapeStrokeCount(const u8 *shape, const VarnekBoundDatabase *db) {
+  if (shape == nullptr) return 0;
+  i32 strokes = 0;
+  const u8 *at = shape + 1, *end = shape + shape[0];
+  for (; at < end && *at < HdbFirstComponentCode; at += 1 + *at) ++strokes;
+  if (at >= end) return strokes;
+  VarnekShapeReader reader;
+  strokes = 0;
+  for (beginShapeReader(shape, &reader, db); reader.stroke != nullptr; nextShapeStroke(&reader, db)) ++strokes;
+  return strokes;
+}
+
+const u8 *prototypeShape(const VarnekBoundDatabase *db, u32 index) {
+  const u32 at = hdbU32(db->image, db->sections[HdbCharacters] + 4 * (index + 1));
+  return at != 0 ? db->image + at : nullptr;
+}
+
 void loadPrototype(const VarnekRecognizerState *state, VarnekShapeRecord *record, u32 index) {
   const VarnekBoundDatabase *db = &state->db;
   const u8 *image = db->image;
-  const u32 characters = db->sections[HdbCharacters];
-  const u32 at = hdbU32(image, characters + 4 * (index + 1));
-  record->shape = at != 0 ? image + at : nullptr;
+  record->shape = prototypeShape(db, index);
   record->character = hdbPrototypeUnit(db, index);
   record->prototypeIndex = index;
   record->rotation = 0;

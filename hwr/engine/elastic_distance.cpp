@@ -2,6 +2,10 @@
 // prototype laid out with every alternative of its components, or of the moves between them.
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "hwr_core.h"
 
 namespace {
@@ -224,13 +228,171 @@ struct Band {
   }
 };
 
-// True for a shape of plain strokes alone, no component among them.
-bool PlainStrokes(const u8 *shape) {
-  for (const u8 *at = shape + 1, *end = shape + shape[0]; at < end; at += 1 + *at) {
-    if (*at >= HdbFirstComponentCode) return false;
+// The prototype's codes one by one from its strokes; a component reference met on the way
+// ends them (component is set), as only plain strokes are read this way.
+struct PlainCodes {
+  const u8 *stroke;
+  i32 left = 0;  // codes of the stroke at stroke still to come
+  bool component = false;
+  u8 Next() {
+    while (left == 0) {
+      if (*stroke >= HdbFirstComponentCode) {
+        component = true;
+        return 0;
+      }
+      left = *stroke;
+      ++stroke;
+    }
+    --left;
+    return *stroke++;
   }
-  return true;
+};
+
+const u32 kNotPlain = 0xFFFFFFFFu;  // the plain distance met a component
+
+// least > bound (m + j + 1) / m / 2, the divisions truncating (unsigned 32 bits), holds
+// exactly when bound (m + j + 1) < least 2m: the test without dividing.
+inline bool Pruned(u32 least, u32 bound, i32 m, i32 j) {
+  return (uint64_t)(bound * (u32)(m + j + 1)) < (uint64_t)least * (uint64_t)(2 * m);
 }
+
+#if defined(__SSE2__)
+
+// The plain distance with the last eight cells of a row side by side. A cell of 9999 or
+// more ends as 9999 whatever it holds (the row takes nothing below it from it, the pruning
+// stops it, and the caller reads any such distance as no match), so cells are held at 9999
+// at most and fit 16 bits. The way in across the row, min(this cell's way from the row
+// before, the cell before + its cost), is a running minimum of (way - costs so far) plus
+// the costs so far.
+class WideRows {
+ public:
+  WideRows(const u8 *input, i32 n, i32 shift, i32 offset) : n_(n), shift_(shift), offset_(offset) {
+    memset(padded_, 0, kPad);
+    memcpy(padded_ + kPad, input, (size_t)n);
+    memset(padded_ + kPad + n, 0, kPad);
+  }
+
+  // Row 0 as the band lays it out.
+  void First(u8 code) {
+    alignas(16) int16_t cells[kLanes];
+    u32 sum = 0;
+    for (i32 k = 0; k <= kLanes; ++k) {
+      const i32 i = k - shift_;
+      u32 cell = HwrNoMatchScore;
+      if (i >= 0 && i < n_) {
+        sum += gridDistanceAt((u32)padded_[kPad + i] - (u32)offset_ - code);
+        cell = sum;
+      }
+      if (k == 0) first_ = cell;
+      else cells[k - 1] = (int16_t)cell;
+    }
+    cells_ = _mm_load_si128((const __m128i *)cells);
+  }
+
+  void Next(i32 j, u8 code) {
+    const i32 first = shift_ - j > 0 ? shift_ - j : 0;
+    const i32 last = n_ - 1 - j + shift_ < kLanes ? n_ - 1 - j + shift_ : kLanes;
+    const u8 *row = padded_ + kPad + (j - shift_);
+    const __m128i none = _mm_set1_epi16((int16_t)HwrNoMatchScore);
+    // Cell 0 has no cell before it in its row.
+    u32 start = HwrNoMatchScore;
+    if (first == 0) {
+      const u32 next = (u32)(uint16_t)_mm_cvtsi128_si32(cells_);
+      start = (first_ < next ? first_ : next) + gridDistanceAt((u32)row[0] - (u32)offset_ - code);
+      if (start > HwrNoMatchScore) start = HwrNoMatchScore;
+    }
+    // Cells 1 .. 8: the prototype moves on from cell k or k + 1 of the row before (none
+    // beyond the last), or the input moves on from cell k - 1.
+    const __m128i cost = Costs(row + 1, code);
+    const __m128i beyond = _mm_or_si128(_mm_srli_si128(cells_, 2), _mm_slli_si128(none, 14));
+    __m128i way = _mm_add_epi16(_mm_min_epi16(cells_, beyond), cost);
+    if (first > 1) way = Blend(way, none, Below(first - 1));
+    __m128i sums = cost;
+    sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 2));
+    sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 4));
+    sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 8));
+    __m128i least = _mm_sub_epi16(way, sums);
+    const __m128i top = _mm_set1_epi16(INT16_MAX);
+    least = _mm_min_epi16(least, _mm_or_si128(_mm_slli_si128(least, 2), _mm_srli_si128(top, 14)));
+    least = _mm_min_epi16(least, _mm_or_si128(_mm_slli_si128(least, 4), _mm_srli_si128(top, 12)));
+    least = _mm_min_epi16(least, _mm_or_si128(_mm_slli_si128(least, 8), _mm_srli_si128(top, 8)));
+    least = _mm_min_epi16(least, _mm_set1_epi16((int16_t)start));
+    __m128i cells = _mm_min_epi16(_mm_add_epi16(least, sums), none);
+    if (last < kLanes) cells = Blend(cells, none, Above(last - 1));
+    first_ = start;
+    cells_ = cells;
+  }
+
+  u32 Least() const {
+    __m128i v = _mm_min_epi16(cells_, _mm_shuffle_epi32(cells_, 0x4E));
+    v = _mm_min_epi16(v, _mm_shuffle_epi32(v, 0xB1));
+    v = _mm_min_epi16(v, _mm_shufflelo_epi16(v, 0xB1));
+    const u32 wide = (u32)(uint16_t)_mm_cvtsi128_si32(v);
+    return wide < first_ ? wide : first_;
+  }
+
+  u32 Cell(i32 k) const {
+    if (k == 0) return first_;
+    alignas(16) int16_t cells[kLanes];
+    _mm_store_si128((__m128i *)cells, cells_);
+    return (u32)(uint16_t)cells[k - 1];
+  }
+
+ private:
+  enum { kLanes = 8, kPad = 16 };
+
+  // The squared grid distances of the eight codes from row on against code, worked out as
+  // the table is made: the 9-bit difference as a signed value, the nearest row to it (halves
+  // towards zero), the column left over, capped at 255.
+  __m128i Costs(const u8 *row, u8 code) const {
+    const __m128i codes = _mm_unpacklo_epi8(_mm_loadl_epi64((const __m128i *)row), _mm_setzero_si128());
+    const __m128i v = _mm_srai_epi16(
+        _mm_slli_epi16(_mm_sub_epi16(codes, _mm_set1_epi16((int16_t)(offset_ + code))), 7), 7);
+    const __m128i sign = _mm_srai_epi16(v, 15);
+    const __m128i size = _mm_sub_epi16(_mm_xor_si128(v, sign), sign);
+    const __m128i rows = _mm_srli_epi16(_mm_add_epi16(size, _mm_set1_epi16(7)), 4);
+    const __m128i dy = _mm_sub_epi16(_mm_xor_si128(rows, sign), sign);
+    const __m128i dx = _mm_sub_epi16(v, _mm_slli_epi16(dy, 4));
+    const __m128i squared = _mm_add_epi16(_mm_mullo_epi16(dx, dx), _mm_mullo_epi16(dy, dy));
+    return _mm_min_epi16(squared, _mm_set1_epi16(255));
+  }
+
+  // Lanes below k, and lanes above k, all ones.
+  static __m128i Below(i32 k) { return _mm_loadu_si128((const __m128i *)(kLaneMask + kLanes - k)); }
+  static __m128i Above(i32 k) { return _mm_loadu_si128((const __m128i *)(kLaneMask + 2 * kLanes - 1 - k)); }
+  static __m128i Blend(__m128i keep, __m128i with, __m128i where) {
+    return _mm_or_si128(_mm_andnot_si128(where, keep), _mm_and_si128(where, with));
+  }
+  static const int16_t kLaneMask[3 * kLanes];
+
+  u8 padded_[kPad + HwrMaxCodedPoints + kPad];
+  i32 n_, shift_, offset_;
+  u32 first_;      // cell 0
+  __m128i cells_;  // cells 1 .. 8
+};
+
+// Eight entries from 8 - k on set the lanes below k; from 15 - k on, those above k.
+const int16_t WideRows::kLaneMask[3 * kLanes] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0,
+                                                 0,  0,  0,  0,  -1, -1, -1, -1, -1, -1, -1, -1};
+
+// The distance of a prototype of plain strokes without stroke penalties, its m codes read
+// straight from its strokes as the alignment reaches them instead of laid out first: the
+// same band, rows and pruning as below.
+u32 PlainDistance(const u8 *input, i32 n, const u8 *shape, i32 m, i32 offset, u32 bound) {
+  const i32 d = n - m;
+  WideRows rows(input, n, kCentreCell - d / 2, offset);
+  PlainCodes codes = {shape + 1};
+  rows.First(codes.Next());
+  for (i32 j = 1; j < m && !codes.component; ++j) {
+    const u8 code = codes.Next();
+    if (codes.component) break;
+    rows.Next(j, code);
+    if (j > kPruneFrom && Pruned(rows.Least(), bound, m, j)) return HwrNoMatchScore;
+  }
+  return codes.component ? kNotPlain : rows.Cell(kCentreCell - d / 2 + d);
+}
+
+#else
 
 // The distance of a prototype of plain strokes without stroke penalties, its m codes read
 // straight from its strokes as the alignment reaches them instead of laid out first: the
@@ -238,28 +400,22 @@ bool PlainStrokes(const u8 *shape) {
 u32 PlainDistance(const u8 *input, i32 n, const u8 *shape, i32 m, i32 offset, u32 bound) {
   const i32 d = n - m;
   const Band band = {input, nullptr, n, kCentreCell - d / 2, offset, false};
-  const u8 *stroke = shape + 1;
-  i32 left = 0;  // codes of the stroke at stroke still to come
+  PlainCodes codes = {shape + 1};
   u32 cells[kCells];
-  for (i32 j = 0; j < m; ++j) {
-    while (left == 0) {
-      left = *stroke;
-      ++stroke;
-    }
-    const u8 code = *stroke++;
-    --left;
-    if (j == 0) {
-      band.FirstRow(code, cells);
-      continue;
-    }
+  band.FirstRow(codes.Next(), cells);
+  for (i32 j = 1; j < m && !codes.component; ++j) {
+    const u8 code = codes.Next();
+    if (codes.component) break;
     band.NextRow<false>(j, code, false, cells);
     if (j <= kPruneFrom) continue;
     u32 least = cells[0];
     for (i32 k = 1; k < kCells; ++k) least = Smaller(least, cells[k]);
-    if ((uint64_t)(bound * (u32)(m + j + 1)) < (uint64_t)least * (uint64_t)(2 * m)) return HwrNoMatchScore;
+    if (Pruned(least, bound, m, j)) return HwrNoMatchScore;
   }
-  return cells[band.shift + d];
+  return codes.component ? kNotPlain : cells[band.shift + d];
 }
+
+#endif
 
 }  // namespace
 
@@ -306,8 +462,12 @@ u32 elasticShapeDistance(VarnekShapeRecord *input, const VarnekShapeRecord *prot
     input->layoutTag = (u8)m;
   }
   const i32 angle = angleDifference(prototype->derotationMean, prototype->rotation);
-  if (!directions && !strokePenalties && !(rotate && angle != 0) && PlainStrokes(prototype->shape))
-    return PlainDistance(buffer->scoring.inputCodes, n, prototype->shape, m, offset, bound);
+  // Plain strokes are aligned straight from the shape; a component met on the way sends the
+  // prototype to the layout (the rows before it, and so any pruning there, are the same).
+  if (!directions && !strokePenalties && !(rotate && angle != 0)) {
+    const u32 distance = PlainDistance(buffer->scoring.inputCodes, n, prototype->shape, m, offset, bound);
+    if (distance != kNotPlain) return distance;
+  }
   LayOutPrototype(prototype, m, &state->db, buffer);
   if (rotate && angle != 0) {
     const i32 cx = prototype->sumX / m, cy = prototype->sumY / m;

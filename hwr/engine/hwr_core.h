@@ -59,6 +59,10 @@ inline u8 gridDistanceAt(u32 difference) { return kGridDistance.entries[differen
 
 // Stroke and point counts and the sums of the x and y nibbles of a shape; layoutTag = 0.
 void measureShape(VarnekShapeRecord *shape, const VarnekBoundDatabase *db);
+// The strokes of a shape (component strokes counted), as measureShape counts them.
+i32 shapeStrokeCount(const u8 *shape, const VarnekBoundDatabase *db);
+// The coded shape of database prototype index (below the prototype count), null for none.
+const u8 *prototypeShape(const VarnekBoundDatabase *db, u32 index);
 // Fills the prototype work record for database prototype index (below the prototype count).
 void loadPrototype(const VarnekRecognizerState *state, VarnekShapeRecord *record, u32 index);
 

@@ -13,8 +13,10 @@ inline u32 CodeCost(u8 u, i32 offset, u8 v) { return gridDistanceAt((u32)u - (u3
 
 inline u32 Smaller(u32 a, u32 b) { return a < b ? a : b; }
 
-// Full time warping of two strokes without a band; a's codes play the input.
-u32 WarpStrokes(const u8 *a, const u8 *b, i32 offset) {
+// Full time warping of two strokes without a band; a's codes play the input. Every warp
+// passes each row, so once a whole row costs enough or more the warp stops with that row's
+// least cost, which is then no more than what the warp would have cost.
+u32 WarpStrokes(const u8 *a, const u8 *b, i32 offset, u32 enough) {
   const i32 na = a[0], nb = b[0];
   if (na > kStrokeCodes || nb > kStrokeCodes || na == 0 || nb == 0) return HwrNoMatchScore;
   if (na == 2 && nb == 2) return CodeCost(a[1], offset, b[1]) + CodeCost(a[2], offset, b[2]);
@@ -24,11 +26,14 @@ u32 WarpStrokes(const u8 *a, const u8 *b, i32 offset) {
   for (i32 p = 2; p <= na; ++p) {
     u32 diagonal = row[1];
     row[1] += CodeCost(a[p], offset, b[1]);
+    u32 least = row[1];
     for (i32 q = 2; q <= nb; ++q) {
       const u32 above = row[q];
       row[q] = Smaller(Smaller(diagonal, above), row[q - 1]) + CodeCost(a[p], offset, b[q]);
+      least = Smaller(least, row[q]);
       diagonal = above;
     }
+    if (least >= enough) return least;
   }
   return row[nb];
 }
@@ -154,10 +159,12 @@ u32 shapeAlignmentCost(const VarnekShapeRecord *a, i32 strokesA, const VarnekSha
     u32 best = 0;
     for (i32 q = 0; q < count; ++q) {
       if (taken[q]) continue;
-      // A warp pairs the first codes and the last: a stroke whose two pairs alone cost as
-      // much as the best so far cannot be the cheaper one.
-      if (chosen >= 0 && WarpFloor(reader.stroke, strokes[q], offset) >= best) continue;
-      const u32 cost = WarpStrokes(reader.stroke, strokes[q], offset);
+      // Only a cost below the best so far, and below what the bound leaves, can change the
+      // result. A warp pairs the first codes and the last: a stroke whose two pairs alone
+      // cost that much is passed over, and a warp stops once it cannot come below it.
+      const u32 left = bound - sum, enough = chosen >= 0 && best < left ? best : left;
+      if (WarpFloor(reader.stroke, strokes[q], offset) >= enough) continue;
+      const u32 cost = WarpStrokes(reader.stroke, strokes[q], offset, enough);
       if (chosen < 0 || cost < best) {
         chosen = q;
         best = cost;

@@ -151,11 +151,19 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
           strokeLengthSum = (u8)(h.alignedLength + length + inputLength - h.endPosition - 1);
           endPosition = prefixEnd;
         }
+        // A hypothesis that would not enter the three kept ones is never made: its sort key
+        // would be no less than the last one's (key <= x / length exactly when
+        // key * length <= x, so the division waits for those that enter).
+        const u32 scaled = (u32)prefixSum * 100;
+        if (nextCount == kKeptHypotheses) {
+          const u32 last = next[kKeptHypotheses - 1].sortKey;
+          if (j == prototypeStrokes ? last <= (u32)total
+                                    : alignedLength == 0 || (uint64_t)last * alignedLength <= scaled)
+            continue;
+        }
         const u32 sortKey = j == prototypeStrokes ? (u32)total
                             : alignedLength == 0  ? 0xFFFFFFFFu
-                                                  : (u32)prefixSum * 100 / alignedLength;
-        // A hypothesis that would not enter the three kept ones is never made.
-        if (nextCount == kKeptHypotheses && next[kKeptHypotheses - 1].sortKey <= sortKey) continue;
+                                                  : scaled / alignedLength;
         StrokeHypothesis e = h;
         e.total = total;
         e.prefixSum = prefixSum;

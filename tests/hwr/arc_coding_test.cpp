@@ -212,6 +212,37 @@ TEST_F(CodedShapes, ThePrototypeReaderExpandsComponents) {
   EXPECT_EQ(record.pointCount, 5);
 }
 
+TEST_F(CodedShapes, MeasuresCountEveryCodesNibbles) {
+  Begin();
+  // Plain shapes, with codes and count bytes whose nibbles would blur if summed as bytes.
+  std::vector<u8> full(120, 0xFF), mixed;
+  for (i32 i = 0; i < 40; ++i) mixed.push_back((u8)(i * 37 + 11));
+  const Strokes shapes[] = {
+      {{0x88}},
+      {{0x0F, 0xF0}, {0xFF}, {0x00, 0x01, 0x10}},
+      {full},
+      {full, {0xF1, 0x1F}},
+      {mixed, {0x7F}, mixed},
+  };
+  for (const Strokes &strokes : shapes) {
+    i32 points = 0, sumX = 0, sumY = 0;
+    for (const auto &stroke : strokes) {
+      for (u8 code : stroke) ++points, sumX += code & 15, sumY += code >> 4;
+    }
+    CodedInput input(strokes);
+    EXPECT_EQ(input.record.strokeCount, (i32)strokes.size());
+    EXPECT_EQ(input.record.pointCount, points);
+    EXPECT_EQ(input.record.sumX, sumX);
+    EXPECT_EQ(input.record.sumY, sumY);
+    EXPECT_EQ(shapeStrokeCount(input.record.shape, nullptr), (i32)strokes.size());
+  }
+  // A prototype's strokes are counted as measureShape counts them: components expanded.
+  VarnekShapeRecord record = {};
+  loadPrototype(session.state(), &record, 2);
+  EXPECT_EQ(shapeStrokeCount(prototypeShape(&session.state()->db, 2), &session.state()->db), record.strokeCount);
+  EXPECT_EQ(shapeStrokeCount(nullptr, nullptr), 0);
+}
+
 TEST_F(CodedShapes, SymbolShapesRecodeTheSymbolAsked) {
   Begin();
   ASSERT_EQ(varnekCJKBeginArcAddition(session.s()), 0);

@@ -1,6 +1,9 @@
 // Shape distances and rescoring: mean offsets and move codes, the elastic band with its
 // window, penalties, pruning and component alternatives, both stroke matchers, the first-pass
 // rules and the second-pass size, position and rotation terms.
+#include <algorithm>
+#include <random>
+
 #include "hwr/hwr_fixture.h"
 
 namespace {
@@ -35,6 +38,35 @@ struct Prototype : CodedInput {
 const Strokes kBar = {{0x81, 0x84, 0x88, 0x8E}};
 
 int StopOnSecondCall(void *calls) { return ++*(int *)calls >= 2; }
+
+// The first pass's band over plain strokes as its rows are written, cell by cell in 32
+// bits: cells whose input code lies outside the input hold 9999, the last cell has 9999 for
+// the cell beyond it, and after the fourth row the band gives up once its least cell
+// exceeds bound (m + j + 1) / m / 2.
+u32 BandAsWritten(const std::vector<u8> &input, const std::vector<u8> &prototype, i32 offset, u32 bound) {
+  const i32 n = (i32)input.size(), m = (i32)prototype.size(), d = n - m, shift = 4 - d / 2;
+  auto cost = [&](i32 i, i32 j) { return (u32)gridDistanceAt((u32)input[i] - (u32)offset - prototype[j]); };
+  u32 cells[9], old[9], sum = 0;
+  for (i32 k = 0; k < 9; ++k) {
+    const i32 i = k - shift;
+    cells[k] = i < 0 || i >= n ? kNone : (sum += cost(i, 0));
+  }
+  for (i32 j = 1; j < m; ++j) {
+    memcpy(old, cells, sizeof(old));
+    for (i32 k = 0; k < 9; ++k) {
+      const i32 i = j + k - shift;
+      if (i < 0 || i >= n) {
+        cells[k] = kNone;
+        continue;
+      }
+      u32 best = std::min(old[k], k < 8 ? old[k + 1] : kNone);
+      if (k > 0) best = std::min(best, cells[k - 1]);
+      cells[k] = best + cost(i, j);
+    }
+    if (j > 3 && *std::min_element(cells, cells + 9) > bound * (u32)(m + j + 1) / (u32)m / 2) return kNone;
+  }
+  return cells[shift + d];
+}
 
 bool SameList(const VarnekSymbolCandidateList &a, const VarnekSymbolCandidateList &b) {
   return memcmp(a.prototypeIndex, b.prototypeIndex, sizeof(a.prototypeIndex)) == 0 &&
@@ -105,6 +137,44 @@ TEST_F(Distances, TheBandGivesUpOnceItsCellsPassTheBound) {
   EXPECT_EQ(Elastic(high, low.record, 0, 1013), kNone);
 }
 
+TEST_F(Distances, TheFirstPassBandGivesWhatItsRowsAsWrittenGive) {
+  // Inputs and prototypes of plain strokes up to 120 codes, far apart and near, against
+  // bounds that stop the band early or never; any distance of 9999 or more is no match.
+  std::mt19937 random(71);
+  auto below = [&](u32 n) { return (u32)(random() % n); };
+  for (i32 trial = 0; trial < 3000; ++trial) {
+    const i32 n = 1 + (i32)below(trial % 10 == 0 ? 120 : 40);
+    const i32 lowest = std::max(1, n - 8), highest = std::min(120, n + 8);
+    const i32 m = lowest + (i32)below((u32)(highest - lowest + 1));
+    const bool near = trial % 2 == 0;
+    std::vector<u8> codes[2];
+    for (i32 s = 0; s < 2; ++s) {
+      u8 code = (u8)below(256);
+      for (i32 i = 0; i < (s == 0 ? n : m); ++i) {
+        code = near ? (u8)((code + below(3) - 1 + 16 * (below(3) - 1)) & 0xFF) : (u8)below(256);
+        codes[s].push_back(code);
+      }
+    }
+    // Strokes of a few codes each, as written.
+    auto strokes = [&](const std::vector<u8> &all) {
+      Strokes out;
+      for (size_t i = 0; i < all.size();) {
+        const size_t size = std::min(all.size() - i, (size_t)(1 + below(12)));
+        out.emplace_back(all.begin() + (long)i, all.begin() + (long)(i + size));
+        i += size;
+      }
+      return out;
+    };
+    CodedInput input(strokes(codes[0]));
+    Prototype prototype(strokes(codes[1]));
+    const i32 offset = (i32)below(273) - 136;
+    const u32 bound = trial % 3 == 0 ? kNone : below(near ? 400 : 6000);
+    const u32 wanted = BandAsWritten(codes[0], codes[1], offset, bound);
+    const u32 got = Elastic(input, prototype.record, offset, bound);
+    EXPECT_EQ(std::min(got, kNone), std::min(wanted, kNone)) << "n " << n << " m " << m << " trial " << trial;
+  }
+}
+
 TEST_F(Distances, ASinglePointHasNoMoves) {
   Prototype dot(Strokes{{0x55}}), bar({{0x55, 0x58}});
   CodedInput input(Strokes{{0x88}});
@@ -137,12 +207,14 @@ TEST(ShapeDistance, AComponentScoresAsItsBetterAlternative) {
   for (const Strokes &strokes : inputs) {
     CodedInput input(strokes);
     for (bool directions : {false, true}) {
-      auto distance = [&](const VarnekShapeRecord &p) {
-        return elasticShapeDistance(&input.record, &p, 0, kNone, directions, true, false, state);
-      };
-      const u32 a = distance(vertical), b = distance(horizontal);
-      EXPECT_EQ(distance(component), a < b ? a : b) << directions;
-      EXPECT_NE(a, b);
+      for (bool penalties : {false, true}) {
+        auto distance = [&](const VarnekShapeRecord &p) {
+          return elasticShapeDistance(&input.record, &p, 0, kNone, directions, penalties, false, state);
+        };
+        const u32 a = distance(vertical), b = distance(horizontal);
+        EXPECT_EQ(distance(component), a < b ? a : b) << directions << penalties;
+        EXPECT_NE(a, b);
+      }
     }
   }
 }
