@@ -416,15 +416,20 @@ class AcceptTest(ServerTestCase):
 
     def test_a_word_accepted_with_its_space_is_the_context_of_the_next(self):
         self.client.start_typing()
-        self.assertEqual(self.client.call("setContext", ["New "]), 0)
-        after_new = self.client.call("getCandidates")
-        # With its space the word and the space replace the context; without, the word
-        # follows the text before it.
+        # The word follows the text before it, and its space (or none) stands between it and
+        # the next word accepted.
+        lists = {}
+        for append_space in [True, False]:
+            text = "I like the New" + (" " if append_space else "") + "York "
+            self.assertEqual(self.client.call("setContext", [text]), 0)
+            lists[append_space] = self.client.call("getCandidates")
+        self.assertNotEqual(lists[True], lists[False])
         for append_space in [True, False]:
             with self.subTest(append_space=append_space):
                 self.assertEqual(self.client.call("setContext", ["I like the "]), 0)
                 self.assertEqual(self.client.call("acceptWord", ["New", append_space]), 0)
-                self.assertEqual(self.client.call("getCandidates") == after_new, append_space)
+                self.assertEqual(self.client.call("acceptWord", ["York", True]), 0)
+                self.assertEqual(self.client.call("getCandidates"), lists[append_space])
 
     def test_reactivating_a_word(self):
         self.client.start_typing()
