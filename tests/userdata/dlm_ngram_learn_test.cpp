@@ -169,6 +169,34 @@ TEST_F(NgramTest, UsedSuccessorsAndContextsMoveForward) {
   EXPECT_EQ(dlm.StoreFault(), 0u);
 }
 
+// A new single-successor context behind more than 19,000 chained ones stops at 19,000, so
+// that the next contexts learned do not push it out at once.
+TEST_F(NgramTest, ASingleSuccessorContextMovesNoFurtherThanPlace19000) {
+  u16 a = dlm.Add(u"aa");
+  u16 chunk = _LX5AWDLMAllocChunk(dlm.h(), 0);
+  ASSERT_NE(chunk, 0xFFFF);
+  Put16(dlm.image, img::Chunk(0, chunk), a);
+  Put16(dlm.image, img::Chunk(0, chunk) + 2, 1);
+  // 19,500 chained contexts written by hand; they share one chunk, as only the count byte
+  // decides the group.
+  const u32 chained = 19500;
+  for (u32 i = 0; i < chained; ++i) {
+    u32 at = img::Context(0, i);
+    Put32(dlm.image, at, 0x40000000u + i);
+    Put16(dlm.image, at + 4, chunk);
+    dlm.image[at + 6] = 1;
+  }
+  Put16(dlm.image, img::ContextCount(0), (u16)chained);
+  _LX5AWDLMRaiseGeneration(dlm.h(), 0);
+
+  _LX5AWDLMUpdateNgram(dlm.h(), 0, 777, a, 1, 1);
+  EXPECT_EQ(Contexts(0), chained + 1);
+  EXPECT_EQ(IndexOf(0, 777), 19000);
+  EXPECT_EQ(KeyAt(0, 19001), 0x40000000u + 19000) << "the chained ones behind it shift up";
+  EXPECT_EQ(KeyAt(0, 18999), 0x40000000u + 18999);
+  EXPECT_EQ(KeyAt(0, chained), 0x40000000u + chained - 1);
+}
+
 TEST_F(NgramTest, NoNgramAcrossScripts) {
   u16 latin = dlm.Add(u"hello");
   u16 cyrillic = dlm.Add(u"привет");
