@@ -139,6 +139,33 @@ TEST_F(NgramTest, TheSixtyFirstSuccessorOfAKindReplacesTheOldest) {
   EXPECT_EQ(dlm.StoreFault(), 0u);
 }
 
+// Category words are the ids from 256 on: a word of 256 takes a place of its own kind beside
+// 60 ordinary successors, a word of 255 takes the place of the oldest of them.
+TEST_F(NgramTest, TheSuccessorKindsPartAtCategory256) {
+  Successors ordinary;
+  for (u32 i = 0; i < 60; ++i) {
+    ordinary.push_back({dlm.Add(u"o" + std::u16string(1, (char16_t)(u'A' + i / 26)) +
+                                std::u16string(1, (char16_t)(u'a' + i % 26))),
+                        1});
+  }
+  AddDlmContext(dlm.h(), dlm.image, 0, 777, ordinary);
+  u16 category = dlm.Add(u"catword", 3, 1, 256, kEnglish);
+  u16 plain = dlm.Add(u"plainword", 3, 1, 255, kEnglish);
+
+  _LX5AWDLMUpdateNgram(dlm.h(), 0, 777, category, 1, 1);
+  Successors after = Of(0, 777);
+  ASSERT_EQ(after.size(), 61u);
+  EXPECT_EQ(after[0].first, category);
+  EXPECT_EQ(after[60], ordinary[59]) << "the oldest ordinary successor stays";
+
+  _LX5AWDLMUpdateNgram(dlm.h(), 0, 777, plain, 1, 1);
+  after = Of(0, 777);
+  ASSERT_EQ(after.size(), 61u);
+  EXPECT_EQ(after[0].first, plain);
+  for (const auto &s : after) EXPECT_NE(s.first, ordinary[59].first);
+  EXPECT_EQ(dlm.StoreFault(), 0u);
+}
+
 TEST_F(NgramTest, UsedSuccessorsAndContextsMoveForward) {
   u16 a = dlm.Add(u"aa");
   u16 b = dlm.Add(u"bb");
