@@ -6,6 +6,7 @@
 #include "build_fixture.h"
 #include "core/lx5_history.h"
 #include "list_rules_fixture.h"
+#include "userdata/rudb_calls.h"
 #include "userdata/ud_internal.h"
 
 namespace {
@@ -187,4 +188,32 @@ TEST_F(SelectTest, TwoSelectionsInARowFromTheSecondaryLanguageMakeItActive) {
     ASSERT_EQ(LX5AWSelLstSelWord(h(), 0, 1), LX5_ERR_NO_UDB_OR_DLM);
     EXPECT_EQ(info()->secondaryLangCurrent, 0);
   }
+}
+
+// A piece of a selected word that fails to learn is reported even when the whole word then
+// learns: the whole text answers for its last word only, here the lone "c" that no
+// dictionary step takes, while the known piece "ab" asks for a secondary language that is
+// not set.
+TEST_F(SelectTest, APieceThatFailsIsNotHiddenByTheWholeWord) {
+  std::vector<u16> rudb(5120, 0);
+  ASSERT_EQ(LX5AWRUDBInit(h(), rudb.data(), 10240, nullptr), LX5_OK);
+  ASSERT_EQ(_LX5AWRUDBAddUserWord(h(), (const u16 *)u"ab", 2, 160), LX5_OK);
+  Type(u"ab");
+  st()->wLockedPrefixLen = 0;
+  st()->bSplitMark[0] = 1;  // a stem after the first key, covering "ab"
+  st()->bSplitLen[0] = 2;
+  SelLstWord word = Entry(u"ab c");
+  word.wStemLen = 2;
+  word.info.bWordLanguage = 2;
+  Fill({word});
+
+  const std::u16string whole = u"ab c";  // its first two units are the piece
+  EXPECT_EQ(_LX5AWLearnWord(h(), (const u16 *)whole.data(), 4, word.bSourceCode, 2,
+                            LX5AWLearnSelected, 0, 0),
+            LX5_OK);
+  EXPECT_EQ(_LX5AWLearnWord(h(), (const u16 *)whole.data(), 2, word.bSourceCode, 2,
+                            LX5AWLearnSelected, 0, 0),
+            LX5_ERR_FAIL);
+  EXPECT_EQ(_LX5AWLearnSelectedWord(h(), 0), LX5_ERR_FAIL);
+  ASSERT_EQ(LX5AWRUDBInit(h(), nullptr, 0, nullptr), LX5_OK);
 }

@@ -6,6 +6,7 @@
 #include "aw/sellst_build.h"
 #include "aw/sellst_fixture.h"
 #include "userdata/lx5_userdata.h"
+#include "userdata/rudb_store.h"
 #include "userdata/ud_internal.h"
 
 namespace {
@@ -157,4 +158,25 @@ TEST_F(TextLearningTest, FinishedWordsGoIntoTheContextDatabase) {
   Learn(u"cc", 1);
   EXPECT_EQ(RingTail(8), u"  aa bb ");
   ASSERT_EQ(LX5AWCDBInit(h(), nullptr, 0, nullptr), LX5_OK);
+}
+
+// A finished word no store knows enters the user dictionary at 160, the standing of a word
+// the user typed out, or as a pending word (above 64,000) while reordering is delayed.
+TEST_F(TextLearningTest, AnUnknownFinishedWordBecomesAUserWordAt160) {
+  const struct {
+    u8 delayed;
+    u16 frequency;
+  } cases[] = {{0, 160}, {1, 64010}};
+  const std::u16string word = u"zorblat";
+  for (const auto &c : cases) {
+    std::vector<u16> rudb(5120, 0);
+    ASSERT_EQ(LX5AWRUDBInit(h(), rudb.data(), 10240, nullptr), LX5_OK);
+    st()->bDelayedReorderInput = c.delayed;
+    ASSERT_EQ(Learn(word, 3), LX5_OK);
+    const u32 at =
+        _LX5AWRUDBFindRecord(h(), (const u16 *)word.data(), 7, 0, RudbKindUser, 1, true);
+    ASSERT_NE(at, RudbNoPosition) << (int)c.delayed;
+    EXPECT_EQ(_LX5AWRUDBGetFrequency(st()->pRUDB, at), c.frequency) << (int)c.delayed;
+    ASSERT_EQ(LX5AWRUDBInit(h(), nullptr, 0, nullptr), LX5_OK);
+  }
 }

@@ -327,3 +327,18 @@ TEST_F(LearnTest, CategoryWordsKeepToHalfTheTable) {
   EXPECT_NE(_LX5AWDLMStoreWord(dlm.h(), (const u16 *)u"plain", 5, 0, kEnglish, 1, 0, 0), 0xFFFF);
   EXPECT_EQ(dlm.StoreFault(), 0u);
 }
+
+// The share belongs to the ids from 256 on: words of 256 fill it and a word of 256 is held to
+// it, while 255 is still an ordinary category.
+TEST_F(LearnTest, TheCategoryWordShareStartsAtId256) {
+  dlm.FillWords(3500, [](u32) -> i8 { return 3; });
+  for (u32 p = 0; p < 3500; ++p) Put16(dlm.image, img::Word(p) + img::kCategory, 256);
+  auto store = [&](const std::u16string &w, u16 category) {
+    return _LX5AWDLMStoreWord(dlm.h(), (const u16 *)w.data(), (u16)w.size(), category, kEnglish,
+                              1, 0, 3);
+  };
+  EXPECT_EQ(store(u"extra", 256), 0xFFFF);
+  EXPECT_NE(store(u"extra", 255), 0xFFFF);
+  EXPECT_EQ(dlm.WordCount(), 3501);
+  EXPECT_EQ(dlm.StoreFault(), 0u);
+}

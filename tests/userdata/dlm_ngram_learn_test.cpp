@@ -139,6 +139,33 @@ TEST_F(NgramTest, TheSixtyFirstSuccessorOfAKindReplacesTheOldest) {
   EXPECT_EQ(dlm.StoreFault(), 0u);
 }
 
+// Category words are the ids from 256 on: a word of 256 takes a place of its own kind beside
+// 60 ordinary successors, a word of 255 takes the place of the oldest of them.
+TEST_F(NgramTest, TheSuccessorKindsPartAtCategory256) {
+  Successors ordinary;
+  for (u32 i = 0; i < 60; ++i) {
+    ordinary.push_back({dlm.Add(u"o" + std::u16string(1, (char16_t)(u'A' + i / 26)) +
+                                std::u16string(1, (char16_t)(u'a' + i % 26))),
+                        1});
+  }
+  AddDlmContext(dlm.h(), dlm.image, 0, 777, ordinary);
+  u16 category = dlm.Add(u"catword", 3, 1, 256, kEnglish);
+  u16 plain = dlm.Add(u"plainword", 3, 1, 255, kEnglish);
+
+  _LX5AWDLMUpdateNgram(dlm.h(), 0, 777, category, 1, 1);
+  Successors after = Of(0, 777);
+  ASSERT_EQ(after.size(), 61u);
+  EXPECT_EQ(after[0].first, category);
+  EXPECT_EQ(after[60], ordinary[59]) << "the oldest ordinary successor stays";
+
+  _LX5AWDLMUpdateNgram(dlm.h(), 0, 777, plain, 1, 1);
+  after = Of(0, 777);
+  ASSERT_EQ(after.size(), 61u);
+  EXPECT_EQ(after[0].first, plain);
+  for (const auto &s : after) EXPECT_NE(s.first, ordinary[59].first);
+  EXPECT_EQ(dlm.StoreFault(), 0u);
+}
+
 TEST_F(NgramTest, UsedSuccessorsAndContextsMoveForward) {
   u16 a = dlm.Add(u"aa");
   u16 b = dlm.Add(u"bb");
@@ -167,6 +194,34 @@ TEST_F(NgramTest, UsedSuccessorsAndContextsMoveForward) {
   Learn(c, {u"x"}, 0);
   EXPECT_EQ(IndexOf(0, key), 1);
   EXPECT_EQ(dlm.StoreFault(), 0u);
+}
+
+// A new single-successor context behind more than 19,000 chained ones stops at 19,000, so
+// that the next contexts learned do not push it out at once.
+TEST_F(NgramTest, ASingleSuccessorContextMovesNoFurtherThanPlace19000) {
+  u16 a = dlm.Add(u"aa");
+  u16 chunk = _LX5AWDLMAllocChunk(dlm.h(), 0);
+  ASSERT_NE(chunk, 0xFFFF);
+  Put16(dlm.image, img::Chunk(0, chunk), a);
+  Put16(dlm.image, img::Chunk(0, chunk) + 2, 1);
+  // 19,500 chained contexts written by hand; they share one chunk, as only the count byte
+  // decides the group.
+  const u32 chained = 19500;
+  for (u32 i = 0; i < chained; ++i) {
+    u32 at = img::Context(0, i);
+    Put32(dlm.image, at, 0x40000000u + i);
+    Put16(dlm.image, at + 4, chunk);
+    dlm.image[at + 6] = 1;
+  }
+  Put16(dlm.image, img::ContextCount(0), (u16)chained);
+  _LX5AWDLMRaiseGeneration(dlm.h(), 0);
+
+  _LX5AWDLMUpdateNgram(dlm.h(), 0, 777, a, 1, 1);
+  EXPECT_EQ(Contexts(0), chained + 1);
+  EXPECT_EQ(IndexOf(0, 777), 19000);
+  EXPECT_EQ(KeyAt(0, 19001), 0x40000000u + 19000) << "the chained ones behind it shift up";
+  EXPECT_EQ(KeyAt(0, 18999), 0x40000000u + 18999);
+  EXPECT_EQ(KeyAt(0, chained), 0x40000000u + chained - 1);
 }
 
 TEST_F(NgramTest, NoNgramAcrossScripts) {

@@ -269,6 +269,14 @@ TEST_F(UdbApiTest, AddingWhileSwitchedOffNeverStoresADuplicate) {
   EXPECT_EQ(Frequency(u"twice"), 164) << "bumped instead";
 }
 
+// The front's add stores a new user word at 160, the standing of a word the user taught.
+TEST_F(UdbApiTest, TheFrontAddsAUserWordAt160) {
+  ASSERT_EQ(Attach(), LX5_OK);
+  ASSERT_EQ(LX5AWUDBAddWord(h(), P(u"zorblat"), 7), LX5_OK);
+  EXPECT_EQ(Frequency(u"zorblat"), 160);
+  ExpectConsistent(buffer_);
+}
+
 // The caller's record is left as it is: neither cut to 63 units nor lower-cased.
 TEST_F(UdbApiTest, AReorderWordIsStoredFromACopyOfTheCallersRecord) {
   ASSERT_EQ(Attach(), LX5_OK);
