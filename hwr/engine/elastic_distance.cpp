@@ -331,6 +331,14 @@ class WideRows {
     return wide < first_ ? wide : first_;
   }
 
+  // Whether every cell exceeds limit, as Least() > limit.
+  bool AllAbove(u32 limit) const {
+    if (first_ <= limit) return false;
+    if (limit >= HwrNoMatchScore) return false;  // no cell is above 9999
+    const __m128i above = _mm_cmpgt_epi16(cells_, _mm_set1_epi16((int16_t)limit));
+    return _mm_movemask_epi8(above) == 0xFFFF;
+  }
+
   u32 Cell(i32 k) const {
     if (k == 0) return first_;
     alignas(16) int16_t cells[kLanes];
@@ -387,7 +395,8 @@ u32 PlainDistance(const u8 *input, i32 n, const u8 *shape, i32 m, i32 offset, u3
     const u8 code = codes.Next();
     if (codes.component) break;
     rows.Next(j, code);
-    if (j > kPruneFrom && Pruned(rows.Least(), bound, m, j)) return HwrNoMatchScore;
+    // Pruned(least, ...) holds exactly when least exceeds the truncated quotient.
+    if (j > kPruneFrom && rows.AllAbove(bound * (u32)(m + j + 1) / (u32)(2 * m))) return HwrNoMatchScore;
   }
   return codes.component ? kNotPlain : rows.Cell(kCentreCell - d / 2 + d);
 }
