@@ -140,14 +140,15 @@ int ScoreMember(VarnekRecognizerState *state, VarnekShapeRecord *input, u32 k, i
   if (*passed % kPrototypesPerPoll == 0 && interruptRequested(state)) return VARNEK_ERR_INTERRUPTED;
   ++*passed;
   // Input coded in the simplified style never matches a prototype of more than two strokes
-  // fewer (the score refuses it by the counts alone): such a prototype is not loaded.
-  if ((input->styleFlags & HwrRawStyle) == 0 &&
-      shapeStrokeCount(prototypeShape(&state->db, k), &state->db) + 2 < input->strokeCount) {
+  // fewer (the score refuses it by the counts alone): the rest of such a prototype is not
+  // loaded.
+  VarnekShapeRecord *prototype = &state->arcWork->candidateBuffer->scoring.prototype;
+  loadPrototypeShape(state, prototype, k);
+  if ((input->styleFlags & HwrRawStyle) == 0 && prototype->strokeCount + 2 < input->strokeCount) {
     if (k < HwrSubsetPrototypes) state->core.scoredPrototypes[k / 8] |= (u8)(1u << (k % 8));
     return VARNEK_OK;
   }
-  VarnekShapeRecord *prototype = &state->arcWork->candidateBuffer->scoring.prototype;
-  loadPrototype(state, prototype, k);
+  loadPrototypeAttributes(state, prototype, k);
   VarnekSymbolCandidateList *list = currentCandidateList(state);
   const u32 limit = list->score[HwrListedCandidates - 1] < HwrNoMatchScore
                         ? list->score[HwrListedCandidates - 1]

@@ -161,10 +161,14 @@ const u8 *prototypeShape(const VarnekBoundDatabase *db, u32 index) {
   return at != 0 ? db->image + at : nullptr;
 }
 
-void loadPrototype(const VarnekRecognizerState *state, VarnekShapeRecord *record, u32 index) {
+void loadPrototypeShape(const VarnekRecognizerState *state, VarnekShapeRecord *record, u32 index) {
+  record->shape = prototypeShape(&state->db, index);
+  measureShape(record, &state->db);
+}
+
+void loadPrototypeAttributes(const VarnekRecognizerState *state, VarnekShapeRecord *record, u32 index) {
   const VarnekBoundDatabase *db = &state->db;
   const u8 *image = db->image;
-  record->shape = prototypeShape(db, index);
   record->character = hdbPrototypeUnit(db, index);
   record->prototypeIndex = index;
   record->rotation = 0;
@@ -174,6 +178,10 @@ void loadPrototype(const VarnekRecognizerState *state, VarnekShapeRecord *record
   if (db->sections[HdbDerotationMean] != 0)
     record->derotationMean = image[db->sections[HdbDerotationMean] + index] * 360 / 255;
   record->boxClass = hdbPrototypeBoxClass(db, index);
-  measureShape(record, db);
   record->styleFlags = hdbPrototypeAttribute(db, index);
+}
+
+void loadPrototype(const VarnekRecognizerState *state, VarnekShapeRecord *record, u32 index) {
+  loadPrototypeShape(state, record, index);
+  loadPrototypeAttributes(state, record, index);
 }

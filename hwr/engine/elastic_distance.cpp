@@ -266,27 +266,34 @@ inline bool Pruned(u32 least, u32 bound, i32 m, i32 j) {
 // the costs so far.
 class WideRows {
  public:
+  // The input (n of at most 120 codes, in an area of 128 or more) is copied sixteen codes at
+  // a time, the codes after the last then cleared.
   WideRows(const u8 *input, i32 n, i32 shift, i32 offset) : n_(n), shift_(shift), offset_(offset) {
-    memset(padded_, 0, kPad);
-    memcpy(padded_ + kPad, input, (size_t)n);
-    memset(padded_ + kPad + n, 0, kPad);
+    static_assert(HwrDistanceInputCodes >= 128 && HwrMaxCodedPoints <= 120, "input copied in sixteens");
+    _mm_storeu_si128((__m128i *)padded_, _mm_setzero_si128());
+    for (i32 i = 0; i < n; i += 16)
+      _mm_storeu_si128((__m128i *)(padded_ + kPad + i), _mm_loadu_si128((const __m128i *)(input + i)));
+    _mm_storeu_si128((__m128i *)(padded_ + kPad + n), _mm_setzero_si128());
   }
 
-  // Row 0 as the band lays it out.
+  // Row 0 as the band lays it out: each cell inside the input the sum of the costs up to it.
   void First(u8 code) {
-    alignas(16) int16_t cells[kLanes];
-    u32 sum = 0;
-    for (i32 k = 0; k <= kLanes; ++k) {
-      const i32 i = k - shift_;
-      u32 cell = HwrNoMatchScore;
-      if (i >= 0 && i < n_) {
-        sum += gridDistanceAt((u32)padded_[kPad + i] - (u32)offset_ - code);
-        cell = sum;
-      }
-      if (k == 0) first_ = cell;
-      else cells[k - 1] = (int16_t)cell;
-    }
-    cells_ = _mm_load_si128((const __m128i *)cells);
+    const u8 *row = padded_ + kPad - shift_;  // row[k] is input code k - shift
+    const u32 start = shift_ == 0 ? gridDistanceAt((u32)row[0] - (u32)offset_ - code) : 0;
+    first_ = shift_ == 0 ? start : HwrNoMatchScore;
+    __m128i cost = Costs(row + 1, code);
+    // Lane t holds cell t + 1: before the input below lane shift - 1, beyond it from lane
+    // n + shift - 1 on.
+    const bool before = shift_ > 1, beyond = n_ + shift_ - 2 < kLanes - 1;
+    if (before) cost = _mm_andnot_si128(Below(shift_ - 1), cost);
+    cost = _mm_add_epi16(cost, _mm_slli_si128(cost, 2));
+    cost = _mm_add_epi16(cost, _mm_slli_si128(cost, 4));
+    cost = _mm_add_epi16(cost, _mm_slli_si128(cost, 8));
+    __m128i cells = _mm_add_epi16(cost, _mm_set1_epi16((int16_t)start));
+    const __m128i none = _mm_set1_epi16((int16_t)HwrNoMatchScore);
+    if (before) cells = Blend(cells, none, Below(shift_ - 1));
+    if (beyond) cells = Blend(cells, none, Above(n_ + shift_ - 2));
+    cells_ = cells;
   }
 
   void Next(i32 j, u8 code) {
@@ -329,6 +336,14 @@ class WideRows {
     v = _mm_min_epi16(v, _mm_shufflelo_epi16(v, 0xB1));
     const u32 wide = (u32)(uint16_t)_mm_cvtsi128_si32(v);
     return wide < first_ ? wide : first_;
+  }
+
+  // Whether every cell exceeds limit, as Least() > limit.
+  bool AllAbove(u32 limit) const {
+    if (first_ <= limit) return false;
+    if (limit >= HwrNoMatchScore) return false;  // no cell is above 9999
+    const __m128i above = _mm_cmpgt_epi16(cells_, _mm_set1_epi16((int16_t)limit));
+    return _mm_movemask_epi8(above) == 0xFFFF;
   }
 
   u32 Cell(i32 k) const {
@@ -387,7 +402,8 @@ u32 PlainDistance(const u8 *input, i32 n, const u8 *shape, i32 m, i32 offset, u3
     const u8 code = codes.Next();
     if (codes.component) break;
     rows.Next(j, code);
-    if (j > kPruneFrom && Pruned(rows.Least(), bound, m, j)) return HwrNoMatchScore;
+    // Pruned(least, ...) holds exactly when least exceeds the truncated quotient.
+    if (j > kPruneFrom && rows.AllAbove(bound * (u32)(m + j + 1) / (u32)(2 * m))) return HwrNoMatchScore;
   }
   return codes.component ? kNotPlain : rows.Cell(kCentreCell - d / 2 + d);
 }

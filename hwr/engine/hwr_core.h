@@ -65,6 +65,9 @@ i32 shapeStrokeCount(const u8 *shape, const VarnekBoundDatabase *db);
 const u8 *prototypeShape(const VarnekBoundDatabase *db, u32 index);
 // Fills the prototype work record for database prototype index (below the prototype count).
 void loadPrototype(const VarnekRecognizerState *state, VarnekShapeRecord *record, u32 index);
+// loadPrototype in two halves: the shape and its measures, then the rest of the record.
+void loadPrototypeShape(const VarnekRecognizerState *state, VarnekShapeRecord *record, u32 index);
+void loadPrototypeAttributes(const VarnekRecognizerState *state, VarnekShapeRecord *record, u32 index);
 
 // --- Arc coding ---------------------------------------------------------------------------
 

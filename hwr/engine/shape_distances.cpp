@@ -135,10 +135,11 @@ u32 scorePrototype(VarnekShapeRecord *input, VarnekShapeRecord *prototype, u32 l
       u32 g = HwrNoMatchScore;
       if (N >= kPairedStrokesFrom && N <= kPairedStrokesTo) {
         if (below > kStrokePenalty + p) {
+          // Only the smaller of the two pairings counts: the second needs to come below the first.
           const u32 bound = below - kStrokePenalty - p;
+          const u32 forward = shapeAlignmentCost(input, N, prototype, M, offset, bound, db);
           g = p + kStrokePenalty +
-              Smaller(shapeAlignmentCost(input, N, prototype, M, offset, bound, db),
-                      shapeAlignmentCost(prototype, M, input, N, -offset, bound, db));
+              Smaller(forward, shapeAlignmentCost(prototype, M, input, N, -offset, Smaller(bound, forward), db));
         }
       } else if (below > p) {
         g = matchStrokesInOrder(input, prototype, offset, false, db, below - p) + p;
