@@ -114,7 +114,8 @@ struct Host {
   u32 language = 0;
 
   // `learned` may already hold an image that an earlier pass wrote: it is attached as it is.
-  bool Start(u32 id, bool withModel, bool withSubstitutions, bool niceLatency, u32 searchFilter) {
+  bool Start(u32 id, bool withModel, bool withSubstitutions, bool niceLatency, u32 searchFilter,
+             bool fastAdaptation) {
     language = 0x100 | id;
     learned.resize(LX5AWDLMGetDataSize());
     return LX5AWSysInit(&handle, state.get(), symb.get(), 1, kListSize, 0) == LX5_OK &&
@@ -126,6 +127,7 @@ struct Host {
            (withModel || LX5AWClearContextBasedPrediction(&handle) == LX5_OK) &&
            LX5AWSetSpellCorrectionSearchFilter(&handle, searchFilter) == LX5_OK &&
            (!niceLatency || LX5AWSetNiceLatency(&handle) == LX5_OK) &&
+           (!fastAdaptation || LX5AWSetFastAdaptation(&handle) == LX5_OK) &&
            LX5AWDLMInit(&handle, learned.data(), (u32)learned.size()) == LX5_OK &&
            (!withSubstitutions || LX5AWASDBInit(&handle, nullptr, 0, nullptr) == LX5_OK) &&
            LX5KDB_Init(kdb.get(), symb.get(), kv4bench::kKeyboardNumber, 0, 0, 0,
@@ -283,6 +285,7 @@ struct Options {
   bool fullOffer = false;
   bool niceLatency = false;
   u32 searchFilter = kHostSearchFilter;
+  bool fastAdaptation = kHostFastAdaptation;
   bool nextWord = false;
   u32 passes = 1;
   std::FILE *dump = nullptr;
@@ -335,7 +338,7 @@ bool Type(const Language &language, const std::string &bytes, const Options &opt
   Host host;
   host.learned = *learned;
   if (!host.Start(language.id, options.withModel, options.withSubstitutions, options.niceLatency,
-                  options.searchFilter)) {
+                  options.searchFilter, options.fastAdaptation)) {
     return false;
   }
   host.state->bNoEarlyRefusal = options.fullOffer ? 1 : 0;
@@ -414,6 +417,7 @@ int main(int argc, char **argv) {
   // "--without-substitutions" leaves the database's auto-substitutions off.
   // "--nice-latency": the engine's low-latency setting on.
   // "--search-filter N": the correction search filter N instead of the hosts' one.
+  // "--without-fast-adaptation": learned trigram scores diluted as without the hosts' setting.
   // "--dump FILE": every list written to FILE after its key press, for comparing builds.
   // "--next-word": a word is also chosen from the list built before its first key.
   // "--passes N": the text typed N times on the same learned data, figures for each pass.
@@ -436,6 +440,8 @@ int main(int argc, char **argv) {
       options.niceLatency = true;
     } else if (std::strcmp(argv[i], "--search-filter") == 0 && i + 1 < argc) {
       options.searchFilter = (u32)std::strtoul(argv[++i], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--without-fast-adaptation") == 0) {
+      options.fastAdaptation = false;
     } else if (std::strcmp(argv[i], "--database") == 0 && i + 1 < argc) {
       database = argv[++i];
     } else if (std::strcmp(argv[i], "--next-word") == 0) {
@@ -462,7 +468,8 @@ int main(int argc, char **argv) {
       (every && !database.empty())) {
     std::fprintf(stderr,
                  "usage: typing_bench [--without-model] [--without-substitutions]"
-                 " [--nice-latency] [--search-filter N] [--next-word] [--passes N] [--dump FILE]"
+                 " [--nice-latency] [--search-filter N] [--without-fast-adaptation]"
+                 " [--next-word] [--passes N] [--dump FILE]"
                  " [--database <file.ldb>]"
                  " [language code | all] [UTF-8 text file | held-back] [full]\n");
     return 2;

@@ -41,6 +41,10 @@ Kv4Model::Kv4Model(QObject *parent)
   if (status != LX5_OK) qWarning() << "Error setting Kv4 word completion point: " << status;
   status = LX5AWSetSpellCorrectionSearchFilter(&handle, kHostSearchFilter);
   if (status != LX5_OK) qWarning() << "Error setting Kv4 correction search filter: " << status;
+  if (kHostFastAdaptation) {
+    status = LX5AWSetFastAdaptation(&handle);
+    if (status != LX5_OK) qWarning() << "Error setting Kv4 fast adaptation: " << status;
+  }
   // The built-in databases carry auto-substitutions ("occured" -> "occurred"); without a
   // user list of its own the engine offers them all.
   status = LX5AWASDBInit(&handle, nullptr, 0, nullptr);

@@ -52,6 +52,10 @@ Kv4Server::Kv4Server()
   if (status != LX5_OK) {
     std::cout << "Error setting Kv4 correction search filter: " << status << std::endl;
   }
+  if (kHostFastAdaptation) {
+    status = LX5AWSetFastAdaptation(&handle);
+    if (status != LX5_OK) std::cout << "Error setting Kv4 fast adaptation: " << status << std::endl;
+  }
   // The built-in databases carry auto-substitutions ("occured" -> "occurred"); without a
   // user list of its own the engine offers them all.
   status = LX5AWASDBInit(&handle, nullptr, 0, nullptr);

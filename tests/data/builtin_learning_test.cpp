@@ -125,3 +125,28 @@ TEST(BuiltinLearning, APhraseChosenTwiceIsPredictedWordByWordAfterItsFirstWord) 
     host.Choose((u8)(at - listed.begin()), phrase[i]);
   }
 }
+
+// With the hosts' fast adaptation, a phrase of everyday words chosen twice comes back the
+// third time: the learned trigram outranks what the database's model expects after its
+// first two words.
+TEST(BuiltinLearning, WithFastAdaptationAPhraseOfDatabaseWordsChosenTwiceIsPredicted) {
+  LearningHost host;
+  host.Start();
+  ASSERT_EQ(LX5AWSetFastAdaptation(&host.handle), LX5_OK);
+  const std::vector<std::u16string> phrase = {u"we", u"bought", u"purple", u"monkey", u"dishwasher"};
+  for (int round = 0; round < 2; ++round) {
+    host.text.clear();
+    ASSERT_EQ(LX5AWFillContextBuffer(&host.handle, nullptr, 0), LX5_OK);
+    for (const std::u16string &word : phrase) host.TypeAndChoose(word);
+  }
+  host.text.clear();
+  ASSERT_EQ(LX5AWFillContextBuffer(&host.handle, nullptr, 0), LX5_OK);
+  host.TypeAndChoose(phrase[0]);
+  for (size_t i = 1; i < phrase.size(); ++i) {
+    std::vector<std::u16string> listed = host.WholeList();
+    listed.resize(std::min<size_t>(listed.size(), 3));
+    EXPECT_TRUE(Shows(listed, phrase[i])) << "after \"" << JoinedWords({host.text}) << "\": "
+                                          << JoinedWords(listed);
+    host.TypeAndChoose(phrase[i]);
+  }
+}

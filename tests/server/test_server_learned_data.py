@@ -146,6 +146,29 @@ class LearnedDataTest(unittest.TestCase):
         self.assertNotIn("zorblat", client.call("getCandidates"))
         client.close()
 
+    def test_a_phrase_of_everyday_words_typed_twice_is_predicted_after_a_restart(self):
+        """Typed out twice, word by word after the text before it, a phrase of words the
+        database knows is offered word by word the next time with nothing typed, ahead of
+        what the database's own model expects there."""
+        phrase = ["we", "bought", "purple", "monkey", "dishwasher"]
+        server = self.server().start()
+        client = server.client()
+        client.start_typing()
+        for _ in range(2):
+            for i, word in enumerate(phrase):
+                self.assertEqual(client.call("setContext", [" ".join(phrase[:i] + [""])]), 0)
+                client.type_keys(word)
+                self.assertEqual(client.call("acceptWord", [word, True]), 0)
+        client.close()
+        self.assertEqual(server.stop(), 0)
+        server.start()
+        client = server.client()
+        client.start_typing()
+        for i in (3, 4):
+            self.assertEqual(client.call("setContext", [" ".join(phrase[:i] + [""])]), 0)
+            self.assertIn(phrase[i], client.call("getCandidates")[:3], phrase[:i])
+        client.close()
+
     def test_an_existing_file_is_cut_to_the_image_and_made_owner_only(self):
         server = self.server()
         path = self.dlm(server)

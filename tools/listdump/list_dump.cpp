@@ -101,6 +101,7 @@ struct Engine {
     if (s == 0) s = LX5AWSetSelectionListMode(&handle, 1);
     if (s == 0) s = LX5AWSetWordCompletionPoint(&handle, 1);
     if (s == 0) s = LX5AWSetSpellCorrectionSearchFilter(&handle, kHostSearchFilter);
+    if (s == 0 && kHostFastAdaptation) s = LX5AWSetFastAdaptation(&handle);
     if (s == 0) s = LX5AWASDBInit(&handle, nullptr, 0, nullptr);
     if (s == 0) s = LX5AWLdbInit(&handle, LX5AWLdbReadData);
     if (s == 0) s = LX5AWLdbSetLanguage(&handle, database, 0);
