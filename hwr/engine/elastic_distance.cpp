@@ -477,7 +477,8 @@ u32 elasticShapeDistance(VarnekShapeRecord *input, const VarnekShapeRecord *prot
     LayOutInput(input, buffer);
     input->layoutTag = (u8)m;
   }
-  const i32 angle = angleDifference(prototype->derotationMean, prototype->rotation);
+  // The angle counts only when the prototype is turned.
+  const i32 angle = rotate ? angleDifference(prototype->derotationMean, prototype->rotation) : 0;
   // Plain strokes are aligned straight from the shape; a component met on the way sends the
   // prototype to the layout (the rows before it, and so any pruning there, are the same).
   if (!directions && !strokePenalties && !(rotate && angle != 0)) {
