@@ -74,9 +74,12 @@ i32 AlignInBand(const u8 *prototypeStroke, const u8 *inputStroke, i32 offset, u3
   const u8 *u = inputStroke + 1 + from;
 
   // Cell k of row j stands for input code i = k + j - 1 - h; cells never written hold 9999.
-  // Two rows take turns: the one just filled becomes the previous one.
-  u32 rows[2][kMaxBand];
-  u32 *row = rows[0], *next = rows[1];
+  // Two rows take turns: the one just filled becomes the previous one. Each row has a cell
+  // before its first and one after its last that no minimum ever takes, so the band's edges
+  // need no test.
+  u32 rows[2][kMaxBand + 2];
+  for (i32 r = 0; r < 2; ++r) rows[r][0] = rows[r][band + 1] = 0xFFFFFFFFu;
+  u32 *row = rows[0] + 1, *next = rows[1] + 1;
   for (i32 k = 0; k < band; ++k) row[k] = HwrNoMatchScore;
   if (start >= 0) {
     // Code start is already matched with the previous prototype code, which may absorb a
@@ -99,10 +102,7 @@ i32 AlignInBand(const u8 *prototypeStroke, const u8 *inputStroke, i32 offset, u3
     }
     for (i32 i = first; i < end; ++i) {
       const i32 k = i - j + 1 + h;
-      u32 best = row[k];
-      if (k > 0) best = Smaller(best, next[k - 1]);
-      if (k < band - 1) best = Smaller(best, row[k + 1]);
-      next[k] = best + gridDistanceAt(u[i] + base);
+      next[k] = Smaller(Smaller(row[k], next[k - 1]), row[k + 1]) + gridDistanceAt(u[i] + base);
     }
     u32 *filled = next;
     next = row;
