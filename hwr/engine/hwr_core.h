@@ -134,10 +134,13 @@ u32 matchStrokesInOrder(const VarnekShapeRecord *input, const VarnekShapeRecord 
                         i32 offset, bool rotate, const VarnekBoundDatabase *db,
                         u32 bound = HwrNoMatchScore);
 // Strokes in any order, one input stroke covering one or more consecutive prototype strokes;
-// order receives the 1-based input stroke of each prototype stroke.
+// order receives the 1-based input stroke of each prototype stroke. With onlyBelowBound a
+// distance at or above the bound is of no use to the caller: the last stroke's pairings that
+// cannot come below it are not made, and the answer is then 9999 or some such distance,
+// with any order.
 u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
                          const VarnekShapeRecord *prototype, i32 offset, u32 bound, u8 *order,
-                         bool rotate, const VarnekBoundDatabase *db);
+                         bool rotate, const VarnekBoundDatabase *db, bool onlyBelowBound = false);
 
 u32 scorePrototype(VarnekShapeRecord *input, VarnekShapeRecord *prototype, u32 limit,
                    VarnekRecognizerState *state);

@@ -55,6 +55,22 @@ void Keep(StrokeHypothesis *kept, i32 *count, const StrokeHypothesis &h) {
   if (*count < kKeptHypotheses) ++*count;
 }
 
+// What the alignment of a prototype stroke with the whole input stroke costs at least: it
+// pairs their first codes and their last codes (one pair for two one-code strokes).
+u32 WholeFloor(const u8 *prototypeStroke, const u8 *inputStroke, i32 offset) {
+  const i32 m = prototypeStroke[0], n = inputStroke[0];
+  if (m == 0 || n == 0) return 0;
+  const u32 first = gridDistanceAt((u32)inputStroke[1] - (u32)offset - prototypeStroke[1]);
+  return m == 1 && n == 1 ? first : first + gridDistanceAt((u32)inputStroke[n] - (u32)offset - prototypeStroke[m]);
+}
+
+// The same for the rest of the input stroke after the code at start: its last codes paired.
+u32 EndFloor(const u8 *prototypeStroke, const u8 *inputStroke, i32 start, i32 offset) {
+  const i32 m = prototypeStroke[0], n = inputStroke[0];
+  if (m == 0 || n - (start > 0 ? start : 0) <= 0) return 0;
+  return gridDistanceAt((u32)inputStroke[n] - (u32)offset - prototypeStroke[m]);
+}
+
 }  // namespace
 
 u32 matchStrokesInOrder(const VarnekShapeRecord *input, const VarnekShapeRecord *prototype,
@@ -81,7 +97,7 @@ u32 matchStrokesInOrder(const VarnekShapeRecord *input, const VarnekShapeRecord 
 
 u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
                          const VarnekShapeRecord *prototype, i32 offset, u32 bound, u8 *order,
-                         bool rotate, const VarnekBoundDatabase *db) {
+                         bool rotate, const VarnekBoundDatabase *db, bool onlyBelowBound) {
   if (inputStrokes > kMaxInputStrokes) return HwrNoMatchScore;
   const i32 prototypeStrokes = prototype->strokeCount;
   if (prototypeStrokes > kMaxPrototypeStrokes) return HwrNoMatchScore;
@@ -114,6 +130,9 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
     u8 wholeEnd[kMaxInputStrokes + 1];
     bool aligned[kMaxInputStrokes + 1];
     for (i32 u = 1; u <= n; ++u) aligned[u] = false;
+    // At the last stroke the totals are the keys: one that cannot come below the bound
+    // stands behind every one that does, so leaving it out changes no kept total below it.
+    const bool last = onlyBelowBound && j == prototypeStrokes && !rotate;
     i32 nextCount = 0;
     for (i32 u = 1; u <= n; ++u) {
       for (i32 hi = 0; hi < keptCount; ++hi) {
@@ -126,6 +145,7 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
         u8 alignedLength, strokeLengthSum, endPosition;
         if (newStroke) {
           if (h.freeStrokes < 0) continue;
+          if (last && (int64_t)h.total + WholeFloor(stroke, strokes[u], offset) >= (int64_t)bound) continue;
           if (!aligned[u]) {
             i32 done = 0;
             wholeCost[u] = bandedStrokeAlignment(stroke, strokes[u], offset, &wholePrefix[u], &wholeEnd[u],
@@ -139,6 +159,8 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
           endPosition = wholeEnd[u];
         } else {
           if (prototypeStrokes - j < h.freeStrokes) continue;
+          if (last && (int64_t)h.prefixSum + EndFloor(stroke, strokes[u], h.endPosition, offset) >= (int64_t)bound)
+            continue;
           u32 prefixCost;
           u8 prefixEnd;
           i32 done = 0;
