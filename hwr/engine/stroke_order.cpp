@@ -44,15 +44,23 @@ void PrototypeTurn(const VarnekShapeRecord *prototype, i32 *angle, u8 *centre) {
 
 inline u32 FullCost(i32 cost) { return cost < 0 ? HwrNoMatchScore : (u32)cost; }
 
-// Enters h into the kept hypotheses before the first one with a larger sort key.
-void Keep(StrokeHypothesis *kept, i32 *count, const StrokeHypothesis &h) {
+// The place among the kept hypotheses for one with sortKey, before the first one with a
+// larger key, the ones after it moved down; null when it would not be kept.
+StrokeHypothesis *Place(StrokeHypothesis *kept, i32 *count, u32 sortKey) {
   i32 at = 0;
-  while (at < *count && kept[at].sortKey <= h.sortKey) ++at;
-  if (at >= kKeptHypotheses) return;
+  while (at < *count && kept[at].sortKey <= sortKey) ++at;
+  if (at >= kKeptHypotheses) return nullptr;
   const i32 last = *count < kKeptHypotheses ? *count : kKeptHypotheses - 1;
   for (i32 i = last; i > at; --i) kept[i] = kept[i - 1];
-  kept[at] = h;
   if (*count < kKeptHypotheses) ++*count;
+  return &kept[at];
+}
+
+// The prototype's turn, when its strokes are turned at all.
+void Turn(const VarnekShapeRecord *prototype, bool rotate, i32 *angle, u8 *centre) {
+  *angle = 0;
+  *centre = 0;
+  if (rotate) PrototypeTurn(prototype, angle, centre);
 }
 
 // What the alignment of a prototype stroke with the whole input stroke costs at least: it
@@ -78,7 +86,7 @@ u32 matchStrokesInOrder(const VarnekShapeRecord *input, const VarnekShapeRecord 
   if (input->strokeCount != prototype->strokeCount) return HwrNoMatchScore;
   i32 angle;
   u8 centre;
-  PrototypeTurn(prototype, &angle, &centre);
+  Turn(prototype, rotate, &angle, &centre);
   u32 sum = 0;
   VarnekShapeReader in, proto;
   beginShapeReader(input->shape, &in, nullptr);
@@ -110,7 +118,7 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
   if (n == 0 || prototypeStrokes == 0) return HwrNoMatchScore;
   i32 angle;
   u8 centre;
-  PrototypeTurn(prototype, &angle, &centre);
+  Turn(prototype, rotate, &angle, &centre);
 
   // The kept hypotheses and those of the next step take turns.
   StrokeHypothesis hypotheses[2][kKeptHypotheses];
@@ -186,20 +194,22 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
         const u32 sortKey = j == prototypeStrokes ? (u32)total
                             : alignedLength == 0  ? 0xFFFFFFFFu
                                                   : scaled / alignedLength;
-        StrokeHypothesis e = h;
-        e.total = total;
-        e.prefixSum = prefixSum;
-        e.alignedLength = alignedLength;
-        e.strokeLengthSum = strokeLengthSum;
-        e.endPosition = endPosition;
+        // Made in its place among the kept ones (h belongs to the other step).
+        StrokeHypothesis *e = Place(next, &nextCount, sortKey);
+        if (e == nullptr) continue;
+        *e = h;
+        e->total = total;
+        e->prefixSum = prefixSum;
+        e->alignedLength = alignedLength;
+        e->strokeLengthSum = strokeLengthSum;
+        e->endPosition = endPosition;
         if (newStroke && j > 1) {
-          MarkUsed(&e, previous);
-          e.freeStrokes = h.freeStrokes - 1;
+          MarkUsed(e, previous);
+          e->freeStrokes = h.freeStrokes - 1;
         }
-        e.inputOf[j - 1] = (u8)u;
-        e.lastCode = length > 0 ? stroke[length] : 0;
-        e.sortKey = sortKey;
-        Keep(next, &nextCount, e);
+        e->inputOf[j - 1] = (u8)u;
+        e->lastCode = length > 0 ? stroke[length] : 0;
+        e->sortKey = sortKey;
       }
     }
     if (nextCount == 0) return HwrNoMatchScore;
