@@ -220,6 +220,13 @@ void loadPrototypeAttributes(const VarnekRecognizerState *state, VarnekShapeReco
   record->styleFlags = hdbPrototypeAttribute(db, index);
 }
 
+void loadPrototypeCharacter(const VarnekRecognizerState *state, VarnekShapeRecord *record, u32 index) {
+  record->character = hdbPrototypeUnit(&state->db, index);
+  record->prototypeIndex = index;
+  record->rotation = 0;
+  record->derotationMean = 0;
+}
+
 void loadPrototype(const VarnekRecognizerState *state, VarnekShapeRecord *record, u32 index) {
   loadPrototypeShape(state, record, index);
   loadPrototypeAttributes(state, record, index);

@@ -68,6 +68,9 @@ void loadPrototype(const VarnekRecognizerState *state, VarnekShapeRecord *record
 // loadPrototype in two halves: the shape and its measures, then the rest of the record.
 void loadPrototypeShape(const VarnekRecognizerState *state, VarnekShapeRecord *record, u32 index);
 void loadPrototypeAttributes(const VarnekRecognizerState *state, VarnekShapeRecord *record, u32 index);
+// Of the rest, what the first-pass score reads: the character and the index, the turn left
+// at none (that score never turns a prototype). Box class and style stay as they were.
+void loadPrototypeCharacter(const VarnekRecognizerState *state, VarnekShapeRecord *record, u32 index);
 
 // --- Arc coding ---------------------------------------------------------------------------
 
