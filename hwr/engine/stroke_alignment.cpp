@@ -110,16 +110,17 @@ i32 AlignInBand(const u8 *prototypeStroke, const u8 *inputStroke, i32 offset, u3
   }
 
   // The best alignment of the whole prototype stroke with a beginning of the input.
-  *prefixCost = row[0];
+  // Cell k ends at input code k + m - 1 - h, the last one at length - 1.
+  u32 prefix = row[0];
   i32 endAt = m - 1 - h > 0 ? m - 1 - h : 0;
-  for (i32 k = 1; k < band; ++k) {
-    const i32 i = k + m - 1 - h;
-    if (i > length - 1) break;
-    if (row[k] < *prefixCost) {
-      *prefixCost = row[k];
-      endAt = i;
+  const i32 lastCell = length - m + h < band - 1 ? length - m + h : band - 1;
+  for (i32 k = 1; k <= lastCell; ++k) {
+    if (row[k] < prefix) {
+      prefix = row[k];
+      endAt = k + m - 1 - h;
     }
   }
+  *prefixCost = prefix;
   *prefixEnd = (u8)(from + endAt);
   return length - m < h ? (i32)row[length - m + h] : (i32)HwrNoMatchScore;
 }
