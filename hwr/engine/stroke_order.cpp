@@ -138,10 +138,15 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
     u8 wholeEnd[kMaxInputStrokes + 1];
     bool aligned[kMaxInputStrokes + 1];
     for (i32 u = 1; u <= n; ++u) aligned[u] = false;
-    // At the last stroke the totals are the keys: one that cannot come below the bound
-    // stands behind every one that does, so leaving it out changes no kept total below it.
+    // At the last stroke the totals are the keys and only the first kept one answers: one
+    // that cannot come below the bound, nor below the first kept so far (an equal total
+    // enters behind it), is left out.
     const bool last = onlyBelowBound && j == prototypeStrokes && !rotate;
     i32 nextCount = 0;
+    auto useless = [&](i32 base, u32 floor) {
+      const int64_t useful = nextCount > 0 && next[0].sortKey < bound ? next[0].sortKey : bound;
+      return (int64_t)base + floor >= useful;
+    };
     for (i32 u = 1; u <= n; ++u) {
       for (i32 hi = 0; hi < keptCount; ++hi) {
         const StrokeHypothesis &h = kept[hi];
@@ -153,7 +158,7 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
         u8 alignedLength, strokeLengthSum, endPosition;
         if (newStroke) {
           if (h.freeStrokes < 0) continue;
-          if (last && (int64_t)h.total + WholeFloor(stroke, strokes[u], offset) >= (int64_t)bound) continue;
+          if (last && useless(h.total, WholeFloor(stroke, strokes[u], offset))) continue;
           if (!aligned[u]) {
             i32 done = 0;
             wholeCost[u] = bandedStrokeAlignment(stroke, strokes[u], offset, &wholePrefix[u], &wholeEnd[u],
@@ -167,8 +172,7 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
           endPosition = wholeEnd[u];
         } else {
           if (prototypeStrokes - j < h.freeStrokes) continue;
-          if (last && (int64_t)h.prefixSum + EndFloor(stroke, strokes[u], h.endPosition, offset) >= (int64_t)bound)
-            continue;
+          if (last && useless(h.prefixSum, EndFloor(stroke, strokes[u], h.endPosition, offset))) continue;
           u32 prefixCost;
           u8 prefixEnd;
           i32 done = 0;
