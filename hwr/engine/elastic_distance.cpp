@@ -457,6 +457,37 @@ u32 PenalizedDistance(const u8 *input, const u8 *starts, i32 n, const u8 *shape,
   return codes.component ? kNotPlain : rows.Cell(kCentreCell - d / 2 + d);
 }
 
+// The distance of the moves between the codes, with stroke penalties, for a prototype of
+// plain strokes: the input's and the prototype's moves (one fewer than their codes, each
+// keeping the start flag of the code it leaves) in the band as above. A bound above 9999,
+// a component, or a distance of 9999 or more, which the rows held at 9999 cannot tell
+// apart, is left to the layout (kNotPlain); a band given up is 9999.
+u32 MoveDistance(const u8 *input, const u8 *inputStarts, i32 n, const u8 *shape, i32 m, i32 offset, u32 bound) {
+  if (bound > HwrNoMatchScore || n < 2 || m < 2) return kNotPlain;
+  u8 codes[HwrMaxCodedPoints], starts[HwrMaxCodedPoints];
+  PlainCodes plain = {shape + 1};
+  for (i32 j = 0; j < m; ++j) {
+    starts[j] = plain.left == 0;
+    codes[j] = plain.Next();
+    if (plain.component) return kNotPlain;
+  }
+  u8 moves[128] = {};
+  for (i32 i = 0; i + 1 < n; ++i) moves[i] = directionCode(input[i], input[i + 1]);
+  for (i32 j = 0; j + 1 < m; ++j) codes[j] = directionCode(codes[j], codes[j + 1]);
+  --n;
+  --m;
+  const i32 d = n - m;
+  WideRows rows(moves, n, kCentreCell - d / 2, offset);
+  rows.Penalties(inputStarts);
+  rows.First(codes[0]);
+  for (i32 j = 1; j < m; ++j) {
+    rows.NextPenalized(j, codes[j], starts[j] != 0);
+    if (j > kPruneFrom && rows.AllAbove(bound * (u32)(m + j + 1) / (u32)(2 * m))) return HwrNoMatchScore;
+  }
+  const u32 distance = rows.Cell(kCentreCell - d / 2 + d);
+  return distance < HwrNoMatchScore ? distance : kNotPlain;
+}
+
 #else
 
 // The distance of a prototype of plain strokes, its m codes read straight from its strokes
@@ -489,6 +520,9 @@ u32 PlainDistance(const u8 *input, i32 n, const u8 *shape, i32 m, i32 offset, u3
 u32 PenalizedDistance(const u8 *input, const u8 *starts, i32 n, const u8 *shape, i32 m, i32 offset, u32 bound) {
   return StrokeRows<true>(input, starts, n, shape, m, offset, bound);
 }
+
+// The moves are left to the layout.
+u32 MoveDistance(const u8 *, const u8 *, i32, const u8 *, i32, i32, u32) { return kNotPlain; }
 
 #endif
 
@@ -546,6 +580,14 @@ u32 elasticShapeDistance(VarnekShapeRecord *input, const VarnekShapeRecord *prot
                                             prototype->shape, m, offset, bound)
                         : PlainDistance(buffer->scoring.inputCodes, n, prototype->shape, m, offset, bound);
     if (distance != kNotPlain) return distance;
+  }
+  if (directions && strokePenalties && !(rotate && angle != 0)) {
+    const u32 distance = MoveDistance(buffer->scoring.inputCodes, buffer->scoring.inputStarts, n,
+                                      prototype->shape, m, offset, bound);
+    if (distance != kNotPlain) {
+      input->layoutTag = 0;
+      return distance;
+    }
   }
   LayOutPrototype(prototype, m, &state->db, buffer);
   if (rotate && angle != 0) {

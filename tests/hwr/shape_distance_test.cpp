@@ -146,7 +146,7 @@ TEST_F(Distances, TheBandGivesUpOnceItsCellsPassTheBound) {
 TEST_F(Distances, TheBandOverPlainStrokesGivesWhatItsRowsAsWrittenGive) {
   // Inputs and prototypes of plain strokes up to 120 codes, far apart and near, against
   // bounds that stop the band early or never, without stroke penalties (the first pass) and
-  // with them; any distance of 9999 or more is no match.
+  // with them, where any distance of 9999 or more is no match; and their moves.
   std::mt19937 random(71);
   auto below = [&](u32 n) { return (u32)(random() % n); };
   for (i32 trial = 0; trial < 3000; ++trial) {
@@ -185,6 +185,21 @@ TEST_F(Distances, TheBandOverPlainStrokesGivesWhatItsRowsAsWrittenGive) {
       const u32 got = Elastic(input, prototype.record, offset, bound, false, penalties);
       EXPECT_EQ(std::min(got, kNone), std::min(wanted, kNone))
           << "n " << n << " m " << m << " trial " << trial << " penalties " << penalties;
+    }
+    // The moves between the codes with penalties, each move keeping the start flag of the
+    // code it leaves: exactly, 9999 and beyond too, as the rescoring adds half of them.
+    std::vector<u8> moves[2];
+    std::vector<bool> moveStarts[2];
+    for (i32 s = 0; s < 2; ++s) {
+      for (size_t i = 0; i + 1 < codes[s].size(); ++i) {
+        moves[s].push_back(directionCode(codes[s][i], codes[s][i + 1]));
+        moveStarts[s].push_back(starts[s][i]);
+      }
+    }
+    if (n > 1 && m > 1) {
+      EXPECT_EQ(Elastic(input, prototype.record, offset, kNone, true, true),
+                BandAsWritten(moves[0], moves[1], offset, kNone, &moveStarts[0], &moveStarts[1]))
+          << "n " << n << " m " << m << " trial " << trial << " moves";
     }
   }
 }
