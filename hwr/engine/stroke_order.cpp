@@ -87,18 +87,44 @@ u32 matchStrokesInOrder(const VarnekShapeRecord *input, const VarnekShapeRecord 
   i32 angle;
   u8 centre;
   Turn(prototype, rotate, &angle, &centre);
-  u32 sum = 0;
+  // With a bound, the pairs are taken first: each pairing costs at least its floor, so once
+  // the sum with the floors still to come reaches the bound, so would the sum itself.
+  const u8 *pairs[kMaxInputStrokes + 1][2];
+  u32 floors[kMaxInputStrokes + 2];
+  i32 count = 0;
   VarnekShapeReader in, proto;
   beginShapeReader(input->shape, &in, nullptr);
   beginShapeReader(prototype->shape, &proto, db);
-  for (; in.stroke != nullptr && proto.stroke != nullptr;
-       nextShapeStroke(&in, nullptr), nextShapeStroke(&proto, db)) {
+  const bool floored = bound < HwrNoMatchScore && !rotate && input->strokeCount <= kMaxInputStrokes;
+  if (floored) {
+    for (; in.stroke != nullptr && proto.stroke != nullptr && count <= kMaxInputStrokes;
+         nextShapeStroke(&in, nullptr), nextShapeStroke(&proto, db), ++count) {
+      pairs[count][0] = proto.stroke;
+      pairs[count][1] = in.stroke;
+    }
+    floors[count] = 0;
+    for (i32 k = count - 1; k >= 0; --k) floors[k] = floors[k + 1] + WholeFloor(pairs[k][0], pairs[k][1], offset);
+    if (floors[0] >= bound) return HwrNoMatchScore;
+  }
+  u32 sum = 0;
+  for (i32 k = 0;; ++k) {
+    const u8 *prototypeStroke, *inputStroke;
+    if (floored) {
+      if (k == count) break;
+      prototypeStroke = pairs[k][0];
+      inputStroke = pairs[k][1];
+    } else {
+      if (k > 0) nextShapeStroke(&in, nullptr), nextShapeStroke(&proto, db);
+      if (in.stroke == nullptr || proto.stroke == nullptr) break;
+      prototypeStroke = proto.stroke;
+      inputStroke = in.stroke;
+    }
     u32 prefixCost;
     u8 prefixEnd;
     i32 done = 0;
-    sum += FullCost(bandedStrokeAlignment(proto.stroke, in.stroke, offset, &prefixCost, &prefixEnd, 0,
+    sum += FullCost(bandedStrokeAlignment(prototypeStroke, inputStroke, offset, &prefixCost, &prefixEnd, 0,
                                           -1, &done, kWholeStrokeBand, rotate, angle, centre));
-    if (bound < HwrNoMatchScore && sum >= bound) return HwrNoMatchScore;
+    if (bound < HwrNoMatchScore && (uint64_t)sum + (floored ? floors[k + 1] : 0) >= bound) return HwrNoMatchScore;
   }
   return sum;
 }

@@ -259,6 +259,33 @@ TEST(StrokeMatch, InWritingOrder) {
   EXPECT_EQ(matchStrokesInOrder(&shifted.record, &cross.record, 0, false, nullptr), 2u);
 }
 
+TEST(StrokeMatch, InWritingOrderWithABoundGivesTheSumBelowItAndNoMatchFromIt) {
+  // Random strokes of a few codes, refused pairs (one stroke far longer than the other)
+  // among them, against bounds below, at and above the sum.
+  std::mt19937 random(113);
+  auto below = [&](u32 n) { return (u32)(random() % n); };
+  for (i32 trial = 0; trial < 2000; ++trial) {
+    const i32 strokes = 1 + (i32)below(6);
+    Strokes shapes[2];
+    for (Strokes &shape : shapes) {
+      for (i32 k = 0; k < strokes; ++k) {
+        std::vector<u8> stroke(1 + below(trial % 7 == 0 ? 16 : 5));
+        for (u8 &code : stroke) code = (u8)below(256);
+        shape.push_back(stroke);
+      }
+    }
+    CodedInput input(shapes[0]);
+    Prototype prototype(shapes[1]);
+    const i32 offset = (i32)below(33) - 16;
+    const u32 sum = matchStrokesInOrder(&input.record, &prototype.record, offset, false, nullptr);
+    for (u32 bound : {sum / 2, sum, sum + 1, below(2 * sum + 2), kNone}) {
+      const u32 wanted = bound < kNone && sum >= bound ? kNone : sum;
+      EXPECT_EQ(matchStrokesInOrder(&input.record, &prototype.record, offset, false, nullptr, bound), wanted)
+          << "trial " << trial << " bound " << bound;
+    }
+  }
+}
+
 TEST(StrokeMatch, InAnyOrderWithOneInputStrokeForSeveral) {
   Prototype cross({{0x81, 0x8E}, {0x18, 0xE8}});
   CodedInput reversed({{0x18, 0xE8}, {0x81, 0x8E}});
