@@ -129,7 +129,7 @@ void beginShapeReader(const u8 *shape, VarnekShapeReader *reader, const VarnekBo
   Settle(reader, db);
 }
 
-void nextShapeStroke(VarnekShapeReader *reader, const VarnekBoundDatabase *db) {
+void advanceShapeStroke(VarnekShapeReader *reader, const VarnekBoundDatabase *db) {
   if (reader->stroke == nullptr) return;
   reader->stroke += 1 + *reader->stroke;
   Settle(reader, db);

@@ -37,7 +37,19 @@ typedef struct VarnekShapeReader {
 
 // db may be null for shapes without component references (a coded input).
 void beginShapeReader(const u8 *shape, VarnekShapeReader *reader, const VarnekBoundDatabase *db);
-void nextShapeStroke(VarnekShapeReader *reader, const VarnekBoundDatabase *db);
+void advanceShapeStroke(VarnekShapeReader *reader, const VarnekBoundDatabase *db);
+// The next stroke: at once when it is a plain stroke of the same shape, else through the
+// component references and the ends of components.
+inline void nextShapeStroke(VarnekShapeReader *reader, const VarnekBoundDatabase *db) {
+  if (reader->stroke != nullptr) {
+    const u8 *next = reader->stroke + 1 + *reader->stroke;
+    if (next < reader->end && *next < HdbFirstComponentCode) {
+      reader->stroke = next;
+      return;
+    }
+  }
+  advanceShapeStroke(reader, db);
+}
 // beginShapeReader, then the current stroke's point count and first code (0 and 0 without).
 void beginShapeStrokeReader(VarnekShapeReader *reader, const u8 *shape,
                             const VarnekBoundDatabase *db, i32 *count, u8 *firstCode);
