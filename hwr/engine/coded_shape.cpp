@@ -116,7 +116,7 @@ static_assert(MakeGridDistanceTable().entries[9] == 50 && MakeGridDistanceTable(
                   MakeGridDistanceTable().entries[8] == 64 && MakeGridDistanceTable().entries[16] == 1,
               "the grid distance table reads differences as rows and columns");
 
-void beginShapeReader(const u8 *shape, VarnekShapeReader *reader, const VarnekBoundDatabase *db) {
+void startShapeReader(const u8 *shape, VarnekShapeReader *reader, const VarnekBoundDatabase *db) {
   reader->resume = nullptr;
   reader->parentEnd = nullptr;
   if (shape == nullptr) {

@@ -36,7 +36,18 @@ typedef struct VarnekShapeReader {
 } VarnekShapeReader;
 
 // db may be null for shapes without component references (a coded input).
-void beginShapeReader(const u8 *shape, VarnekShapeReader *reader, const VarnekBoundDatabase *db);
+void startShapeReader(const u8 *shape, VarnekShapeReader *reader, const VarnekBoundDatabase *db);
+// At once when the shape opens with a plain stroke, else through its component reference.
+inline void beginShapeReader(const u8 *shape, VarnekShapeReader *reader, const VarnekBoundDatabase *db) {
+  if (shape != nullptr && shape[0] > 1 && shape[1] < HdbFirstComponentCode) {
+    reader->resume = nullptr;
+    reader->parentEnd = nullptr;
+    reader->stroke = shape + 1;
+    reader->end = shape + shape[0];
+    return;
+  }
+  startShapeReader(shape, reader, db);
+}
 void advanceShapeStroke(VarnekShapeReader *reader, const VarnekBoundDatabase *db);
 // The next stroke: at once when it is a plain stroke of the same shape, else through the
 // component references and the ends of components.
