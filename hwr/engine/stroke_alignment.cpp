@@ -156,6 +156,8 @@ u32 shapeAlignmentCost(const VarnekShapeRecord *a, i32 strokesA, const VarnekSha
   i32 paired = 0;
   for (beginShapeReader(a->shape, &reader, db); reader.stroke != nullptr && paired < strokesA;
        nextShapeStroke(&reader, db), ++paired) {
+    const u8 *stroke = reader.stroke;
+    const u32 left = bound - sum;
     i32 chosen = -1;
     u32 best = 0;
     for (i32 q = 0; q < count; ++q) {
@@ -163,9 +165,9 @@ u32 shapeAlignmentCost(const VarnekShapeRecord *a, i32 strokesA, const VarnekSha
       // Only a cost below the best so far, and below what the bound leaves, can change the
       // result. A warp pairs the first codes and the last: a stroke whose two pairs alone
       // cost that much is passed over, and a warp stops once it cannot come below it.
-      const u32 left = bound - sum, enough = chosen >= 0 && best < left ? best : left;
-      if (WarpFloor(reader.stroke, strokes[q], offset) >= enough) continue;
-      const u32 cost = WarpStrokes(reader.stroke, strokes[q], offset, enough);
+      const u32 enough = chosen >= 0 && best < left ? best : left;
+      if (WarpFloor(stroke, strokes[q], offset) >= enough) continue;
+      const u32 cost = WarpStrokes(stroke, strokes[q], offset, enough);
       if (chosen < 0 || cost < best) {
         chosen = q;
         best = cost;
