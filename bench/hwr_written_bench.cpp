@@ -30,7 +30,8 @@ const char kUsage[] =
     "  --writings  writings of each character (default 2)\n"
     "  --whole     recognise each writing only once it is whole, not after every stroke\n"
     "  --misses    list each writing whose character did not come first\n"
-    "  --lists     write each writing's candidates to the file, a line each, to compare runs";
+    "  --lists     write each writing's candidates to the file, a line each, to compare runs,\n"
+    "              and unless --whole those after each stroke before the last";
 
 double WallMilliseconds() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -144,6 +145,7 @@ int main(int argc, char **argv) {
   size_t written = 0, top1 = 0, top10 = 0, sameLast = 0, strokes = 0;
   Times whole, everyStroke;
   std::vector<std::u16string> candidates, lastStroke;
+  std::vector<std::vector<std::u16string>> strokeLists;
   for (const auto &sample : samples) {
     const std::u16string expected(1, sample.first);
     for (long w = 0; w < writings; ++w) {
@@ -155,16 +157,21 @@ int main(int argc, char **argv) {
       whole.Add(CpuMilliseconds() - cpu, WallMilliseconds() - wall);
       if (!wholeOnly) {
         cpu = CpuMilliseconds(), wall = WallMilliseconds();
-        session.Recognise(ink, &lastStroke, true);
+        session.Recognise(ink, &lastStroke, true, lists.is_open() ? &strokeLists : nullptr);
         everyStroke.Add(CpuMilliseconds() - cpu, WallMilliseconds() - wall);
         sameLast += lastStroke == candidates;
       }
       strokes += ink.size();
       ++written;
       if (lists.is_open()) {
-        lists << Utf8(sample.first) << ':';
-        for (const std::u16string &c : candidates) lists << ' ' << (c.empty() ? std::string("-") : Utf8(c[0]));
-        lists << '\n';
+        auto write = [&](const std::string &label, const std::vector<std::u16string> &list) {
+          lists << label << ':';
+          for (const std::u16string &c : list) lists << ' ' << (c.empty() ? std::string("-") : Utf8(c[0]));
+          lists << '\n';
+        };
+        write(Utf8(sample.first), candidates);
+        // Empty unless after every stroke: the lists before the last stroke.
+        for (size_t s = 0; s < strokeLists.size(); ++s) write(Utf8(sample.first) + " " + std::to_string(s + 1), strokeLists[s]);
       }
       const size_t rank = status == VARNEK_OK ? (size_t)(std::find(candidates.begin(), candidates.end(), expected) -
                                                          candidates.begin())

@@ -148,7 +148,7 @@ int ScoreMember(VarnekRecognizerState *state, VarnekShapeRecord *input, u32 k, i
     if (k < HwrSubsetPrototypes) state->core.scoredPrototypes[k / 8] |= (u8)(1u << (k % 8));
     return VARNEK_OK;
   }
-  loadPrototypeAttributes(state, prototype, k);
+  loadPrototypeCharacter(state, prototype, k);
   VarnekSymbolCandidateList *list = currentCandidateList(state);
   const u32 limit = list->score[HwrListedCandidates - 1] < HwrNoMatchScore
                         ? list->score[HwrListedCandidates - 1]

@@ -1,5 +1,9 @@
 // Coded shapes: the reader that walks a shape stroke by stroke through its component
 // references, the squared grid distance of point codes, shape measures and prototype loading.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "hwr_core.h"
 
 namespace {
@@ -53,6 +57,44 @@ void Settle(VarnekShapeReader *reader, const VarnekBoundDatabase *db) {
   }
 }
 
+// The sums of the low nibbles and of the bytes from begin to end. Sixteen bytes at a time
+// when the shape from its first byte holds sixteen or more: the last sixteen read end at
+// end, those already summed masked off, so nothing outside the shape is read.
+void SumBytes(const u8 *shape, const u8 *begin, const u8 *end, u32 *lows, u32 *all) {
+#if defined(__SSE2__)
+  if (end - shape >= 16) {
+    static const u8 kTail[32] = {0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                                 0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const __m128i zero = _mm_setzero_si128(), nibble = _mm_set1_epi8(15);
+    __m128i low = zero, whole = zero;
+    const u8 *b = begin;
+    for (; end - b >= 16; b += 16) {
+      const __m128i v = _mm_loadu_si128((const __m128i *)b);
+      low = _mm_add_epi64(low, _mm_sad_epu8(_mm_and_si128(v, nibble), zero));
+      whole = _mm_add_epi64(whole, _mm_sad_epu8(v, zero));
+    }
+    if (b < end) {
+      const __m128i v = _mm_and_si128(_mm_loadu_si128((const __m128i *)(end - 16)),
+                                      _mm_loadu_si128((const __m128i *)(kTail + (end - b))));
+      low = _mm_add_epi64(low, _mm_sad_epu8(_mm_and_si128(v, nibble), zero));
+      whole = _mm_add_epi64(whole, _mm_sad_epu8(v, zero));
+    }
+    *lows = (u32)_mm_cvtsi128_si32(low) + (u32)_mm_cvtsi128_si32(_mm_srli_si128(low, 8));
+    *all = (u32)_mm_cvtsi128_si32(whole) + (u32)_mm_cvtsi128_si32(_mm_srli_si128(whole, 8));
+    return;
+  }
+#endif
+  (void)shape;
+  u32 l = 0, a = 0;
+  for (const u8 *b = begin; b < end; ++b) {
+    l += *b & 15u;
+    a += *b;
+  }
+  *lows = l;
+  *all = a;
+}
+
 }  // namespace
 
 const u8 *componentRecord(const u8 *reference, const VarnekBoundDatabase *db, const u8 **after) {
@@ -74,7 +116,7 @@ static_assert(MakeGridDistanceTable().entries[9] == 50 && MakeGridDistanceTable(
                   MakeGridDistanceTable().entries[8] == 64 && MakeGridDistanceTable().entries[16] == 1,
               "the grid distance table reads differences as rows and columns");
 
-void beginShapeReader(const u8 *shape, VarnekShapeReader *reader, const VarnekBoundDatabase *db) {
+void startShapeReader(const u8 *shape, VarnekShapeReader *reader, const VarnekBoundDatabase *db) {
   reader->resume = nullptr;
   reader->parentEnd = nullptr;
   if (shape == nullptr) {
@@ -87,7 +129,7 @@ void beginShapeReader(const u8 *shape, VarnekShapeReader *reader, const VarnekBo
   Settle(reader, db);
 }
 
-void nextShapeStroke(VarnekShapeReader *reader, const VarnekBoundDatabase *db) {
+void advanceShapeStroke(VarnekShapeReader *reader, const VarnekBoundDatabase *db) {
   if (reader->stroke == nullptr) return;
   reader->stroke += 1 + *reader->stroke;
   Settle(reader, db);
@@ -108,27 +150,24 @@ void measureShape(VarnekShapeRecord *shape, const VarnekBoundDatabase *db) {
   shape->layoutTag = 0;
   if (shape->shape == nullptr) return;
   // Most shapes hold plain strokes alone: their count bytes walked first, then every byte
-  // summed in one run, less the count bytes' share.
-  i32 strokes = 0, points = 0, countLows = 0, countSum = 0;
+  // summed in one run, less the count bytes' share; the points are the bytes that are not
+  // count bytes.
+  i32 strokes = 0, countLows = 0;
   const u8 *begin = shape->shape + 1, *end = shape->shape + shape->shape[0];
   const u8 *at = begin;
   for (; at < end && *at < HdbFirstComponentCode; at += 1 + *at) {
     ++strokes;
-    points += *at;
     countLows += *at & 15;
-    countSum += *at;
   }
   if (at == end) {
-    u32 lows = 0, all = 0;
-    for (const u8 *b = begin; b < end; ++b) {
-      lows += *b & 15u;
-      all += *b;
-    }
+    u32 lows, all;
+    SumBytes(shape->shape, begin, end, &lows, &all);
+    const i32 points = (i32)(end - begin) - strokes;
     const i32 sumX = (i32)lows - countLows;
     shape->strokeCount = strokes;
     shape->pointCount = points;
     shape->sumX = sumX;
-    shape->sumY = ((i32)all - countSum - sumX) / 16;
+    shape->sumY = ((i32)all - points - sumX) / 16;
     return;
   }
   VarnekShapeReader reader;
@@ -179,6 +218,13 @@ void loadPrototypeAttributes(const VarnekRecognizerState *state, VarnekShapeReco
     record->derotationMean = image[db->sections[HdbDerotationMean] + index] * 360 / 255;
   record->boxClass = hdbPrototypeBoxClass(db, index);
   record->styleFlags = hdbPrototypeAttribute(db, index);
+}
+
+void loadPrototypeCharacter(const VarnekRecognizerState *state, VarnekShapeRecord *record, u32 index) {
+  record->character = hdbPrototypeUnit(&state->db, index);
+  record->prototypeIndex = index;
+  record->rotation = 0;
+  record->derotationMean = 0;
 }
 
 void loadPrototype(const VarnekRecognizerState *state, VarnekShapeRecord *record, u32 index) {

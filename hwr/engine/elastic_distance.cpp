@@ -296,38 +296,26 @@ class WideRows {
     cells_ = cells;
   }
 
-  void Next(i32 j, u8 code) {
-    const i32 first = shift_ - j > 0 ? shift_ - j : 0;
-    const i32 last = n_ - 1 - j + shift_ < kLanes ? n_ - 1 - j + shift_ : kLanes;
-    const u8 *row = padded_ + kPad + (j - shift_);
-    const __m128i none = _mm_set1_epi16((int16_t)HwrNoMatchScore);
-    // Cell 0 has no cell before it in its row.
-    u32 start = HwrNoMatchScore;
-    if (first == 0) {
-      const u32 next = (u32)(uint16_t)_mm_cvtsi128_si32(cells_);
-      start = (first_ < next ? first_ : next) + gridDistanceAt((u32)row[0] - (u32)offset_ - code);
-      if (start > HwrNoMatchScore) start = HwrNoMatchScore;
+  void Next(i32 j, u8 code) { Row<false>(j, code, false); }
+
+  // Next with the stroke penalties: the diagonal step into a cell and the step across to it
+  // carry the penalties of its input point; cell 0 never does. The across penalties join
+  // the costs summed along the row.
+  void NextPenalized(i32 j, u8 code, bool prototypeStart) { Row<true>(j, code, prototypeStart); }
+
+  // The stroke penalties of the input: from a point that starts a stroke (not the first)
+  // the input moving on costs 40 more unless that point lies near the one before it, and
+  // the step from the cell before costs 40 more unless the prototype code starts a stroke.
+  void Penalties(const u8 *starts) {
+    memset(startPenalty_, 0, sizeof(startPenalty_));
+    memset(acrossPenalty_, 0, sizeof(acrossPenalty_));
+    const u8 *codes = padded_ + kPad;
+    for (i32 i = 1; i < n_; ++i) {
+      if (starts[i] == 0) continue;
+      startPenalty_[kPad + i] = (int16_t)kStrokeStartPenalty;
+      if (gridDistanceAt((u32)codes[i] - codes[i - 1]) >= kNearPoints)
+        acrossPenalty_[kPad + i] = (int16_t)kStrokeStartPenalty;
     }
-    // Cells 1 .. 8: the prototype moves on from cell k or k + 1 of the row before (none
-    // beyond the last), or the input moves on from cell k - 1.
-    const __m128i cost = Costs(row + 1, code);
-    const __m128i beyond = _mm_or_si128(_mm_srli_si128(cells_, 2), _mm_slli_si128(none, 14));
-    __m128i way = _mm_add_epi16(_mm_min_epi16(cells_, beyond), cost);
-    if (first > 1) way = Blend(way, none, Below(first - 1));
-    __m128i sums = cost;
-    sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 2));
-    sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 4));
-    sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 8));
-    __m128i least = _mm_sub_epi16(way, sums);
-    const __m128i top = _mm_set1_epi16(INT16_MAX);
-    least = _mm_min_epi16(least, _mm_or_si128(_mm_slli_si128(least, 2), _mm_srli_si128(top, 14)));
-    least = _mm_min_epi16(least, _mm_or_si128(_mm_slli_si128(least, 4), _mm_srli_si128(top, 12)));
-    least = _mm_min_epi16(least, _mm_or_si128(_mm_slli_si128(least, 8), _mm_srli_si128(top, 8)));
-    least = _mm_min_epi16(least, _mm_set1_epi16((int16_t)start));
-    __m128i cells = _mm_min_epi16(_mm_add_epi16(least, sums), none);
-    if (last < kLanes) cells = Blend(cells, none, Above(last - 1));
-    first_ = start;
-    cells_ = cells;
   }
 
   u32 Least() const {
@@ -356,6 +344,47 @@ class WideRows {
  private:
   enum { kLanes = 8, kPad = 16 };
 
+  template <bool kPenalties>
+  void Row(i32 j, u8 code, bool prototypeStart) {
+    const i32 first = shift_ - j > 0 ? shift_ - j : 0;
+    const i32 last = n_ - 1 - j + shift_ < kLanes ? n_ - 1 - j + shift_ : kLanes;
+    const u8 *row = padded_ + kPad + (j - shift_);
+    const __m128i none = _mm_set1_epi16((int16_t)HwrNoMatchScore);
+    // Cell 0 has no cell before it in its row.
+    u32 start = HwrNoMatchScore;
+    if (first == 0) {
+      const u32 next = (u32)(uint16_t)_mm_cvtsi128_si32(cells_);
+      start = (first_ < next ? first_ : next) + gridDistanceAt((u32)row[0] - (u32)offset_ - code);
+      if (start > HwrNoMatchScore) start = HwrNoMatchScore;
+    }
+    // Cells 1 .. 8: the prototype moves on from cell k or k + 1 of the row before (none
+    // beyond the last), or the input moves on from cell k - 1.
+    const __m128i cost = Costs(row + 1, code);
+    const i32 lane0 = kPad + (j - shift_) + 1;  // penalty entry of the input point of cell 1
+    __m128i diagonal = cells_;
+    if (kPenalties && !prototypeStart)
+      diagonal = _mm_add_epi16(diagonal, _mm_loadu_si128((const __m128i *)(startPenalty_ + lane0)));
+    const __m128i beyond = _mm_or_si128(_mm_srli_si128(cells_, 2), _mm_slli_si128(none, 14));
+    __m128i way = _mm_add_epi16(_mm_min_epi16(diagonal, beyond), cost);
+    if (first > 1) way = Blend(way, none, Below(first - 1));
+    __m128i sums = cost;
+    if (kPenalties) sums = _mm_add_epi16(sums, _mm_loadu_si128((const __m128i *)(acrossPenalty_ + lane0)));
+    sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 2));
+    sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 4));
+    sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 8));
+    __m128i least = _mm_sub_epi16(way, sums);
+    const __m128i top = _mm_set1_epi16(INT16_MAX);
+    least = _mm_min_epi16(least, _mm_or_si128(_mm_slli_si128(least, 2), _mm_srli_si128(top, 14)));
+    least = _mm_min_epi16(least, _mm_or_si128(_mm_slli_si128(least, 4), _mm_srli_si128(top, 12)));
+    least = _mm_min_epi16(least, _mm_or_si128(_mm_slli_si128(least, 8), _mm_srli_si128(top, 8)));
+    least = _mm_min_epi16(least, _mm_set1_epi16((int16_t)start));
+    __m128i cells = _mm_min_epi16(_mm_add_epi16(least, sums), none);
+    if (last < kLanes) cells = Blend(cells, none, Above(last - 1));
+    first_ = start;
+    cells_ = cells;
+  }
+
+
   // The squared grid distances of the eight codes from row on against code, worked out as
   // the table is made: the 9-bit difference as a signed value, the nearest row to it (halves
   // towards zero), the column left over, capped at 255.
@@ -381,6 +410,8 @@ class WideRows {
   static const int16_t kLaneMask[3 * kLanes];
 
   u8 padded_[kPad + HwrMaxCodedPoints + kPad];
+  int16_t startPenalty_[kPad + HwrMaxCodedPoints + kPad];   // filled by Penalties() alone
+  int16_t acrossPenalty_[kPad + HwrMaxCodedPoints + kPad];
   i32 n_, shift_, offset_;
   u32 first_;      // cell 0
   __m128i cells_;  // cells 1 .. 8
@@ -408,21 +439,72 @@ u32 PlainDistance(const u8 *input, i32 n, const u8 *shape, i32 m, i32 offset, u3
   return codes.component ? kNotPlain : rows.Cell(kCentreCell - d / 2 + d);
 }
 
+// The same with stroke penalties, read from where the input's strokes start and where the
+// prototype's do. A distance of 9999 or more is answered as 9999.
+u32 PenalizedDistance(const u8 *input, const u8 *starts, i32 n, const u8 *shape, i32 m, i32 offset, u32 bound) {
+  const i32 d = n - m;
+  WideRows rows(input, n, kCentreCell - d / 2, offset);
+  rows.Penalties(starts);
+  PlainCodes codes = {shape + 1};
+  rows.First(codes.Next());
+  for (i32 j = 1; j < m; ++j) {
+    const bool prototypeStart = codes.left == 0;  // the next code opens a stroke
+    const u8 code = codes.Next();
+    if (codes.component) return kNotPlain;
+    rows.NextPenalized(j, code, prototypeStart);
+    if (j > kPruneFrom && rows.AllAbove(bound * (u32)(m + j + 1) / (u32)(2 * m))) return HwrNoMatchScore;
+  }
+  return codes.component ? kNotPlain : rows.Cell(kCentreCell - d / 2 + d);
+}
+
+// The distance of the moves between the codes, with stroke penalties, for a prototype of
+// plain strokes: the input's and the prototype's moves (one fewer than their codes, each
+// keeping the start flag of the code it leaves) in the band as above. A bound above 9999,
+// a component, or a distance of 9999 or more, which the rows held at 9999 cannot tell
+// apart, is left to the layout (kNotPlain); a band given up is 9999.
+u32 MoveDistance(const u8 *input, const u8 *inputStarts, i32 n, const u8 *shape, i32 m, i32 offset, u32 bound) {
+  if (bound > HwrNoMatchScore || n < 2 || m < 2) return kNotPlain;
+  u8 codes[HwrMaxCodedPoints], starts[HwrMaxCodedPoints];
+  PlainCodes plain = {shape + 1};
+  for (i32 j = 0; j < m; ++j) {
+    starts[j] = plain.left == 0;
+    codes[j] = plain.Next();
+    if (plain.component) return kNotPlain;
+  }
+  u8 moves[128] = {};
+  for (i32 i = 0; i + 1 < n; ++i) moves[i] = directionCode(input[i], input[i + 1]);
+  for (i32 j = 0; j + 1 < m; ++j) codes[j] = directionCode(codes[j], codes[j + 1]);
+  --n;
+  --m;
+  const i32 d = n - m;
+  WideRows rows(moves, n, kCentreCell - d / 2, offset);
+  rows.Penalties(inputStarts);
+  rows.First(codes[0]);
+  for (i32 j = 1; j < m; ++j) {
+    rows.NextPenalized(j, codes[j], starts[j] != 0);
+    if (j > kPruneFrom && rows.AllAbove(bound * (u32)(m + j + 1) / (u32)(2 * m))) return HwrNoMatchScore;
+  }
+  const u32 distance = rows.Cell(kCentreCell - d / 2 + d);
+  return distance < HwrNoMatchScore ? distance : kNotPlain;
+}
+
 #else
 
-// The distance of a prototype of plain strokes without stroke penalties, its m codes read
-// straight from its strokes as the alignment reaches them instead of laid out first: the
-// same band, rows and pruning as below.
-u32 PlainDistance(const u8 *input, i32 n, const u8 *shape, i32 m, i32 offset, u32 bound) {
+// The distance of a prototype of plain strokes, its m codes read straight from its strokes
+// as the alignment reaches them instead of laid out first: the same band, rows and pruning
+// as below, with stroke penalties when the input's starts are given.
+template <bool kPenalties>
+u32 StrokeRows(const u8 *input, const u8 *starts, i32 n, const u8 *shape, i32 m, i32 offset, u32 bound) {
   const i32 d = n - m;
-  const Band band = {input, nullptr, n, kCentreCell - d / 2, offset, false};
+  const Band band = {input, starts, n, kCentreCell - d / 2, offset, kPenalties};
   PlainCodes codes = {shape + 1};
   u32 cells[kCells];
   band.FirstRow(codes.Next(), cells);
-  for (i32 j = 1; j < m && !codes.component; ++j) {
+  for (i32 j = 1; j < m; ++j) {
+    const bool prototypeStart = codes.left == 0;  // the next code opens a stroke
     const u8 code = codes.Next();
-    if (codes.component) break;
-    band.NextRow<false>(j, code, false, cells);
+    if (codes.component) return kNotPlain;
+    band.NextRow<kPenalties>(j, code, prototypeStart, cells);
     if (j <= kPruneFrom) continue;
     u32 least = cells[0];
     for (i32 k = 1; k < kCells; ++k) least = Smaller(least, cells[k]);
@@ -430,6 +512,17 @@ u32 PlainDistance(const u8 *input, i32 n, const u8 *shape, i32 m, i32 offset, u3
   }
   return codes.component ? kNotPlain : cells[band.shift + d];
 }
+
+u32 PlainDistance(const u8 *input, i32 n, const u8 *shape, i32 m, i32 offset, u32 bound) {
+  return StrokeRows<false>(input, nullptr, n, shape, m, offset, bound);
+}
+
+u32 PenalizedDistance(const u8 *input, const u8 *starts, i32 n, const u8 *shape, i32 m, i32 offset, u32 bound) {
+  return StrokeRows<true>(input, starts, n, shape, m, offset, bound);
+}
+
+// The moves are left to the layout.
+u32 MoveDistance(const u8 *, const u8 *, i32, const u8 *, i32, i32, u32) { return kNotPlain; }
 
 #endif
 
@@ -477,12 +570,24 @@ u32 elasticShapeDistance(VarnekShapeRecord *input, const VarnekShapeRecord *prot
     LayOutInput(input, buffer);
     input->layoutTag = (u8)m;
   }
-  const i32 angle = angleDifference(prototype->derotationMean, prototype->rotation);
+  // The angle counts only when the prototype is turned.
+  const i32 angle = rotate ? angleDifference(prototype->derotationMean, prototype->rotation) : 0;
   // Plain strokes are aligned straight from the shape; a component met on the way sends the
   // prototype to the layout (the rows before it, and so any pruning there, are the same).
-  if (!directions && !strokePenalties && !(rotate && angle != 0)) {
-    const u32 distance = PlainDistance(buffer->scoring.inputCodes, n, prototype->shape, m, offset, bound);
+  if (!directions && !(rotate && angle != 0)) {
+    const u32 distance =
+        strokePenalties ? PenalizedDistance(buffer->scoring.inputCodes, buffer->scoring.inputStarts, n,
+                                            prototype->shape, m, offset, bound)
+                        : PlainDistance(buffer->scoring.inputCodes, n, prototype->shape, m, offset, bound);
     if (distance != kNotPlain) return distance;
+  }
+  if (directions && strokePenalties && !(rotate && angle != 0)) {
+    const u32 distance = MoveDistance(buffer->scoring.inputCodes, buffer->scoring.inputStarts, n,
+                                      prototype->shape, m, offset, bound);
+    if (distance != kNotPlain) {
+      input->layoutTag = 0;
+      return distance;
+    }
   }
   LayOutPrototype(prototype, m, &state->db, buffer);
   if (rotate && angle != 0) {

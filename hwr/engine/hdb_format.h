@@ -4,6 +4,7 @@
 #define KV4_HWR_HDB_FORMAT_H
 
 #include <stdint.h>
+#include <string.h>
 
 #include "core/lx5_types.h"
 
@@ -102,13 +103,26 @@ typedef struct VarnekBoundDatabase {
   u32 componentCount;
 } VarnekBoundDatabase;
 
+// Little-endian words at any offset; a little-endian host reads them in one load.
 inline u16 hdbU16(const u8 *image, u32 offset) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  u16 word;
+  memcpy(&word, image + offset, sizeof(word));
+  return word;
+#else
   return (u16)(image[offset] | (image[offset + 1] << 8));
+#endif
 }
 
 inline u32 hdbU32(const u8 *image, u32 offset) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  u32 word;
+  memcpy(&word, image + offset, sizeof(word));
+  return word;
+#else
   return (u32)image[offset] | ((u32)image[offset + 1] << 8) | ((u32)image[offset + 2] << 16) |
          ((u32)image[offset + 3] << 24);
+#endif
 }
 
 // True when length bytes from offset lie inside an image of size bytes.

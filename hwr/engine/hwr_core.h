@@ -36,8 +36,31 @@ typedef struct VarnekShapeReader {
 } VarnekShapeReader;
 
 // db may be null for shapes without component references (a coded input).
-void beginShapeReader(const u8 *shape, VarnekShapeReader *reader, const VarnekBoundDatabase *db);
-void nextShapeStroke(VarnekShapeReader *reader, const VarnekBoundDatabase *db);
+void startShapeReader(const u8 *shape, VarnekShapeReader *reader, const VarnekBoundDatabase *db);
+// At once when the shape opens with a plain stroke, else through its component reference.
+inline void beginShapeReader(const u8 *shape, VarnekShapeReader *reader, const VarnekBoundDatabase *db) {
+  if (shape != nullptr && shape[0] > 1 && shape[1] < HdbFirstComponentCode) {
+    reader->resume = nullptr;
+    reader->parentEnd = nullptr;
+    reader->stroke = shape + 1;
+    reader->end = shape + shape[0];
+    return;
+  }
+  startShapeReader(shape, reader, db);
+}
+void advanceShapeStroke(VarnekShapeReader *reader, const VarnekBoundDatabase *db);
+// The next stroke: at once when it is a plain stroke of the same shape, else through the
+// component references and the ends of components.
+inline void nextShapeStroke(VarnekShapeReader *reader, const VarnekBoundDatabase *db) {
+  if (reader->stroke != nullptr) {
+    const u8 *next = reader->stroke + 1 + *reader->stroke;
+    if (next < reader->end && *next < HdbFirstComponentCode) {
+      reader->stroke = next;
+      return;
+    }
+  }
+  advanceShapeStroke(reader, db);
+}
 // beginShapeReader, then the current stroke's point count and first code (0 and 0 without).
 void beginShapeStrokeReader(VarnekShapeReader *reader, const u8 *shape,
                             const VarnekBoundDatabase *db, i32 *count, u8 *firstCode);
@@ -68,6 +91,9 @@ void loadPrototype(const VarnekRecognizerState *state, VarnekShapeRecord *record
 // loadPrototype in two halves: the shape and its measures, then the rest of the record.
 void loadPrototypeShape(const VarnekRecognizerState *state, VarnekShapeRecord *record, u32 index);
 void loadPrototypeAttributes(const VarnekRecognizerState *state, VarnekShapeRecord *record, u32 index);
+// Of the rest, what the first-pass score reads: the character and the index, the turn left
+// at none (that score never turns a prototype). Box class and style stay as they were.
+void loadPrototypeCharacter(const VarnekRecognizerState *state, VarnekShapeRecord *record, u32 index);
 
 // --- Arc coding ---------------------------------------------------------------------------
 
@@ -134,10 +160,13 @@ u32 matchStrokesInOrder(const VarnekShapeRecord *input, const VarnekShapeRecord 
                         i32 offset, bool rotate, const VarnekBoundDatabase *db,
                         u32 bound = HwrNoMatchScore);
 // Strokes in any order, one input stroke covering one or more consecutive prototype strokes;
-// order receives the 1-based input stroke of each prototype stroke.
+// order receives the 1-based input stroke of each prototype stroke. With onlyBelowBound a
+// distance at or above the bound is of no use to the caller: the last stroke's pairings that
+// cannot come below it are not made, and the answer is then 9999 or some such distance,
+// with any order.
 u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
                          const VarnekShapeRecord *prototype, i32 offset, u32 bound, u8 *order,
-                         bool rotate, const VarnekBoundDatabase *db);
+                         bool rotate, const VarnekBoundDatabase *db, bool onlyBelowBound = false);
 
 u32 scorePrototype(VarnekShapeRecord *input, VarnekShapeRecord *prototype, u32 limit,
                    VarnekRecognizerState *state);

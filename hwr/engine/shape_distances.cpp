@@ -151,7 +151,8 @@ u32 scorePrototype(VarnekShapeRecord *input, VarnekShapeRecord *prototype, u32 l
     const u32 p = PointPenalty(n, m);
     if (p > limit) return HwrNoMatchScore;
     u8 order[kMaxOrderedStrokes];
-    e = matchStrokesAnyOrder(input, N, prototype, offset, limit - p, order, false, db);
+    // A distance of limit - p or more cannot enter the list (raw style adds no p).
+    e = matchStrokesAnyOrder(input, N, prototype, offset, limit - p, order, false, db, !raw);
     if (e >= HwrNoMatchScore) return HwrNoMatchScore;
     if (!raw) e += p;
     e += OrderPenalty(order, M);

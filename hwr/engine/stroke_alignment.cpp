@@ -74,9 +74,12 @@ i32 AlignInBand(const u8 *prototypeStroke, const u8 *inputStroke, i32 offset, u3
   const u8 *u = inputStroke + 1 + from;
 
   // Cell k of row j stands for input code i = k + j - 1 - h; cells never written hold 9999.
-  // Two rows take turns: the one just filled becomes the previous one.
-  u32 rows[2][kMaxBand];
-  u32 *row = rows[0], *next = rows[1];
+  // Two rows take turns: the one just filled becomes the previous one. Each row has a cell
+  // before its first and one after its last that no minimum ever takes, so the band's edges
+  // need no test.
+  u32 rows[2][kMaxBand + 2];
+  for (i32 r = 0; r < 2; ++r) rows[r][0] = rows[r][band + 1] = 0xFFFFFFFFu;
+  u32 *row = rows[0] + 1, *next = rows[1] + 1;
   for (i32 k = 0; k < band; ++k) row[k] = HwrNoMatchScore;
   if (start >= 0) {
     // Code start is already matched with the previous prototype code, which may absorb a
@@ -99,10 +102,7 @@ i32 AlignInBand(const u8 *prototypeStroke, const u8 *inputStroke, i32 offset, u3
     }
     for (i32 i = first; i < end; ++i) {
       const i32 k = i - j + 1 + h;
-      u32 best = row[k];
-      if (k > 0) best = Smaller(best, next[k - 1]);
-      if (k < band - 1) best = Smaller(best, row[k + 1]);
-      next[k] = best + gridDistanceAt(u[i] + base);
+      next[k] = Smaller(Smaller(row[k], next[k - 1]), row[k + 1]) + gridDistanceAt(u[i] + base);
     }
     u32 *filled = next;
     next = row;
@@ -110,16 +110,17 @@ i32 AlignInBand(const u8 *prototypeStroke, const u8 *inputStroke, i32 offset, u3
   }
 
   // The best alignment of the whole prototype stroke with a beginning of the input.
-  *prefixCost = row[0];
+  // Cell k ends at input code k + m - 1 - h, the last one at length - 1.
+  u32 prefix = row[0];
   i32 endAt = m - 1 - h > 0 ? m - 1 - h : 0;
-  for (i32 k = 1; k < band; ++k) {
-    const i32 i = k + m - 1 - h;
-    if (i > length - 1) break;
-    if (row[k] < *prefixCost) {
-      *prefixCost = row[k];
-      endAt = i;
+  const i32 lastCell = length - m + h < band - 1 ? length - m + h : band - 1;
+  for (i32 k = 1; k <= lastCell; ++k) {
+    if (row[k] < prefix) {
+      prefix = row[k];
+      endAt = k + m - 1 - h;
     }
   }
+  *prefixCost = prefix;
   *prefixEnd = (u8)(from + endAt);
   return length - m < h ? (i32)row[length - m + h] : (i32)HwrNoMatchScore;
 }
@@ -155,6 +156,8 @@ u32 shapeAlignmentCost(const VarnekShapeRecord *a, i32 strokesA, const VarnekSha
   i32 paired = 0;
   for (beginShapeReader(a->shape, &reader, db); reader.stroke != nullptr && paired < strokesA;
        nextShapeStroke(&reader, db), ++paired) {
+    const u8 *stroke = reader.stroke;
+    const u32 left = bound - sum;
     i32 chosen = -1;
     u32 best = 0;
     for (i32 q = 0; q < count; ++q) {
@@ -162,9 +165,9 @@ u32 shapeAlignmentCost(const VarnekShapeRecord *a, i32 strokesA, const VarnekSha
       // Only a cost below the best so far, and below what the bound leaves, can change the
       // result. A warp pairs the first codes and the last: a stroke whose two pairs alone
       // cost that much is passed over, and a warp stops once it cannot come below it.
-      const u32 left = bound - sum, enough = chosen >= 0 && best < left ? best : left;
-      if (WarpFloor(reader.stroke, strokes[q], offset) >= enough) continue;
-      const u32 cost = WarpStrokes(reader.stroke, strokes[q], offset, enough);
+      const u32 enough = chosen >= 0 && best < left ? best : left;
+      if (WarpFloor(stroke, strokes[q], offset) >= enough) continue;
+      const u32 cost = WarpStrokes(stroke, strokes[q], offset, enough);
       if (chosen < 0 || cost < best) {
         chosen = q;
         best = cost;

@@ -44,15 +44,39 @@ void PrototypeTurn(const VarnekShapeRecord *prototype, i32 *angle, u8 *centre) {
 
 inline u32 FullCost(i32 cost) { return cost < 0 ? HwrNoMatchScore : (u32)cost; }
 
-// Enters h into the kept hypotheses before the first one with a larger sort key.
-void Keep(StrokeHypothesis *kept, i32 *count, const StrokeHypothesis &h) {
+// The place among the kept hypotheses for one with sortKey, before the first one with a
+// larger key, the ones after it moved down; null when it would not be kept.
+StrokeHypothesis *Place(StrokeHypothesis *kept, i32 *count, u32 sortKey) {
   i32 at = 0;
-  while (at < *count && kept[at].sortKey <= h.sortKey) ++at;
-  if (at >= kKeptHypotheses) return;
+  while (at < *count && kept[at].sortKey <= sortKey) ++at;
+  if (at >= kKeptHypotheses) return nullptr;
   const i32 last = *count < kKeptHypotheses ? *count : kKeptHypotheses - 1;
   for (i32 i = last; i > at; --i) kept[i] = kept[i - 1];
-  kept[at] = h;
   if (*count < kKeptHypotheses) ++*count;
+  return &kept[at];
+}
+
+// The prototype's turn, when its strokes are turned at all.
+void Turn(const VarnekShapeRecord *prototype, bool rotate, i32 *angle, u8 *centre) {
+  *angle = 0;
+  *centre = 0;
+  if (rotate) PrototypeTurn(prototype, angle, centre);
+}
+
+// What the alignment of a prototype stroke with the whole input stroke costs at least: it
+// pairs their first codes and their last codes (one pair for two one-code strokes).
+u32 WholeFloor(const u8 *prototypeStroke, const u8 *inputStroke, i32 offset) {
+  const i32 m = prototypeStroke[0], n = inputStroke[0];
+  if (m == 0 || n == 0) return 0;
+  const u32 first = gridDistanceAt((u32)inputStroke[1] - (u32)offset - prototypeStroke[1]);
+  return m == 1 && n == 1 ? first : first + gridDistanceAt((u32)inputStroke[n] - (u32)offset - prototypeStroke[m]);
+}
+
+// The same for the rest of the input stroke after the code at start: its last codes paired.
+u32 EndFloor(const u8 *prototypeStroke, const u8 *inputStroke, i32 start, i32 offset) {
+  const i32 m = prototypeStroke[0], n = inputStroke[0];
+  if (m == 0 || n - (start > 0 ? start : 0) <= 0) return 0;
+  return gridDistanceAt((u32)inputStroke[n] - (u32)offset - prototypeStroke[m]);
 }
 
 }  // namespace
@@ -62,26 +86,52 @@ u32 matchStrokesInOrder(const VarnekShapeRecord *input, const VarnekShapeRecord 
   if (input->strokeCount != prototype->strokeCount) return HwrNoMatchScore;
   i32 angle;
   u8 centre;
-  PrototypeTurn(prototype, &angle, &centre);
-  u32 sum = 0;
+  Turn(prototype, rotate, &angle, &centre);
+  // With a bound, the pairs are taken first: each pairing costs at least its floor, so once
+  // the sum with the floors still to come reaches the bound, so would the sum itself.
+  const u8 *pairs[kMaxInputStrokes + 1][2];
+  u32 floors[kMaxInputStrokes + 2];
+  i32 count = 0;
   VarnekShapeReader in, proto;
   beginShapeReader(input->shape, &in, nullptr);
   beginShapeReader(prototype->shape, &proto, db);
-  for (; in.stroke != nullptr && proto.stroke != nullptr;
-       nextShapeStroke(&in, nullptr), nextShapeStroke(&proto, db)) {
+  const bool floored = bound < HwrNoMatchScore && !rotate && input->strokeCount <= kMaxInputStrokes;
+  if (floored) {
+    for (; in.stroke != nullptr && proto.stroke != nullptr && count <= kMaxInputStrokes;
+         nextShapeStroke(&in, nullptr), nextShapeStroke(&proto, db), ++count) {
+      pairs[count][0] = proto.stroke;
+      pairs[count][1] = in.stroke;
+    }
+    floors[count] = 0;
+    for (i32 k = count - 1; k >= 0; --k) floors[k] = floors[k + 1] + WholeFloor(pairs[k][0], pairs[k][1], offset);
+    if (floors[0] >= bound) return HwrNoMatchScore;
+  }
+  u32 sum = 0;
+  for (i32 k = 0;; ++k) {
+    const u8 *prototypeStroke, *inputStroke;
+    if (floored) {
+      if (k == count) break;
+      prototypeStroke = pairs[k][0];
+      inputStroke = pairs[k][1];
+    } else {
+      if (k > 0) nextShapeStroke(&in, nullptr), nextShapeStroke(&proto, db);
+      if (in.stroke == nullptr || proto.stroke == nullptr) break;
+      prototypeStroke = proto.stroke;
+      inputStroke = in.stroke;
+    }
     u32 prefixCost;
     u8 prefixEnd;
     i32 done = 0;
-    sum += FullCost(bandedStrokeAlignment(proto.stroke, in.stroke, offset, &prefixCost, &prefixEnd, 0,
+    sum += FullCost(bandedStrokeAlignment(prototypeStroke, inputStroke, offset, &prefixCost, &prefixEnd, 0,
                                           -1, &done, kWholeStrokeBand, rotate, angle, centre));
-    if (bound < HwrNoMatchScore && sum >= bound) return HwrNoMatchScore;
+    if (bound < HwrNoMatchScore && (uint64_t)sum + (floored ? floors[k + 1] : 0) >= bound) return HwrNoMatchScore;
   }
   return sum;
 }
 
 u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
                          const VarnekShapeRecord *prototype, i32 offset, u32 bound, u8 *order,
-                         bool rotate, const VarnekBoundDatabase *db) {
+                         bool rotate, const VarnekBoundDatabase *db, bool onlyBelowBound) {
   if (inputStrokes > kMaxInputStrokes) return HwrNoMatchScore;
   const i32 prototypeStrokes = prototype->strokeCount;
   if (prototypeStrokes > kMaxPrototypeStrokes) return HwrNoMatchScore;
@@ -94,7 +144,7 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
   if (n == 0 || prototypeStrokes == 0) return HwrNoMatchScore;
   i32 angle;
   u8 centre;
-  PrototypeTurn(prototype, &angle, &centre);
+  Turn(prototype, rotate, &angle, &centre);
 
   // The kept hypotheses and those of the next step take turns.
   StrokeHypothesis hypotheses[2][kKeptHypotheses];
@@ -114,7 +164,15 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
     u8 wholeEnd[kMaxInputStrokes + 1];
     bool aligned[kMaxInputStrokes + 1];
     for (i32 u = 1; u <= n; ++u) aligned[u] = false;
+    // At the last stroke the totals are the keys and only the first kept one answers: one
+    // that cannot come below the bound, nor below the first kept so far (an equal total
+    // enters behind it), is left out.
+    const bool last = onlyBelowBound && j == prototypeStrokes && !rotate;
     i32 nextCount = 0;
+    auto useless = [&](i32 base, u32 floor) {
+      const int64_t useful = nextCount > 0 && next[0].sortKey < bound ? next[0].sortKey : bound;
+      return (int64_t)base + floor >= useful;
+    };
     for (i32 u = 1; u <= n; ++u) {
       for (i32 hi = 0; hi < keptCount; ++hi) {
         const StrokeHypothesis &h = kept[hi];
@@ -126,6 +184,7 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
         u8 alignedLength, strokeLengthSum, endPosition;
         if (newStroke) {
           if (h.freeStrokes < 0) continue;
+          if (last && useless(h.total, WholeFloor(stroke, strokes[u], offset))) continue;
           if (!aligned[u]) {
             i32 done = 0;
             wholeCost[u] = bandedStrokeAlignment(stroke, strokes[u], offset, &wholePrefix[u], &wholeEnd[u],
@@ -139,6 +198,7 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
           endPosition = wholeEnd[u];
         } else {
           if (prototypeStrokes - j < h.freeStrokes) continue;
+          if (last && useless(h.prefixSum, EndFloor(stroke, strokes[u], h.endPosition, offset))) continue;
           u32 prefixCost;
           u8 prefixEnd;
           i32 done = 0;
@@ -164,20 +224,22 @@ u32 matchStrokesAnyOrder(const VarnekShapeRecord *input, i32 inputStrokes,
         const u32 sortKey = j == prototypeStrokes ? (u32)total
                             : alignedLength == 0  ? 0xFFFFFFFFu
                                                   : scaled / alignedLength;
-        StrokeHypothesis e = h;
-        e.total = total;
-        e.prefixSum = prefixSum;
-        e.alignedLength = alignedLength;
-        e.strokeLengthSum = strokeLengthSum;
-        e.endPosition = endPosition;
+        // Made in its place among the kept ones (h belongs to the other step).
+        StrokeHypothesis *e = Place(next, &nextCount, sortKey);
+        if (e == nullptr) continue;
+        *e = h;
+        e->total = total;
+        e->prefixSum = prefixSum;
+        e->alignedLength = alignedLength;
+        e->strokeLengthSum = strokeLengthSum;
+        e->endPosition = endPosition;
         if (newStroke && j > 1) {
-          MarkUsed(&e, previous);
-          e.freeStrokes = h.freeStrokes - 1;
+          MarkUsed(e, previous);
+          e->freeStrokes = h.freeStrokes - 1;
         }
-        e.inputOf[j - 1] = (u8)u;
-        e.lastCode = length > 0 ? stroke[length] : 0;
-        e.sortKey = sortKey;
-        Keep(next, &nextCount, e);
+        e->inputOf[j - 1] = (u8)u;
+        e->lastCode = length > 0 ? stroke[length] : 0;
+        e->sortKey = sortKey;
       }
     }
     if (nextCount == 0) return HwrNoMatchScore;

@@ -39,11 +39,14 @@ const Strokes kBar = {{0x81, 0x84, 0x88, 0x8E}};
 
 int StopOnSecondCall(void *calls) { return ++*(int *)calls >= 2; }
 
-// The first pass's band over plain strokes as its rows are written, cell by cell in 32
-// bits: cells whose input code lies outside the input hold 9999, the last cell has 9999 for
-// the cell beyond it, and after the fourth row the band gives up once its least cell
-// exceeds bound (m + j + 1) / m / 2.
-u32 BandAsWritten(const std::vector<u8> &input, const std::vector<u8> &prototype, i32 offset, u32 bound) {
+// The band over plain strokes as its rows are written, cell by cell in 32 bits: cells whose
+// input code lies outside the input hold 9999, the last cell has 9999 for the cell beyond
+// it, and after the fourth row the band gives up once its least cell exceeds
+// bound (m + j + 1) / m / 2. With the strokes' starts given, a cell whose input point (not
+// the first) starts a stroke takes the step across 40 dearer unless that point lies near the
+// one before it, and the diagonal step 40 dearer unless the prototype code starts a stroke.
+u32 BandAsWritten(const std::vector<u8> &input, const std::vector<u8> &prototype, i32 offset, u32 bound,
+                  const std::vector<bool> *inputStarts = nullptr, const std::vector<bool> *prototypeStarts = nullptr) {
   const i32 n = (i32)input.size(), m = (i32)prototype.size(), d = n - m, shift = 4 - d / 2;
   auto cost = [&](i32 i, i32 j) { return (u32)gridDistanceAt((u32)input[i] - (u32)offset - prototype[j]); };
   u32 cells[9], old[9], sum = 0;
@@ -59,9 +62,12 @@ u32 BandAsWritten(const std::vector<u8> &input, const std::vector<u8> &prototype
         cells[k] = kNone;
         continue;
       }
-      u32 best = std::min(old[k], k < 8 ? old[k + 1] : kNone);
-      if (k > 0) best = std::min(best, cells[k - 1]);
-      cells[k] = best + cost(i, j);
+      u32 diagonal = old[k], across = k > 0 ? cells[k - 1] : kNone;
+      if (inputStarts != nullptr && k > 0 && i > 0 && (*inputStarts)[(size_t)i]) {
+        if (squaredGridDistance(input[(size_t)i], input[(size_t)i - 1]) >= 3) across += 40;
+        if (!(*prototypeStarts)[(size_t)j]) diagonal += 40;
+      }
+      cells[k] = std::min({diagonal, k < 8 ? old[k + 1] : kNone, across}) + cost(i, j);
     }
     if (j > 3 && *std::min_element(cells, cells + 9) > bound * (u32)(m + j + 1) / (u32)m / 2) return kNone;
   }
@@ -137,9 +143,10 @@ TEST_F(Distances, TheBandGivesUpOnceItsCellsPassTheBound) {
   EXPECT_EQ(Elastic(high, low.record, 0, 1013), kNone);
 }
 
-TEST_F(Distances, TheFirstPassBandGivesWhatItsRowsAsWrittenGive) {
+TEST_F(Distances, TheBandOverPlainStrokesGivesWhatItsRowsAsWrittenGive) {
   // Inputs and prototypes of plain strokes up to 120 codes, far apart and near, against
-  // bounds that stop the band early or never; any distance of 9999 or more is no match.
+  // bounds that stop the band early or never, without stroke penalties (the first pass) and
+  // with them, where any distance of 9999 or more is no match; and their moves.
   std::mt19937 random(71);
   auto below = [&](u32 n) { return (u32)(random() % n); };
   for (i32 trial = 0; trial < 3000; ++trial) {
@@ -155,23 +162,45 @@ TEST_F(Distances, TheFirstPassBandGivesWhatItsRowsAsWrittenGive) {
         codes[s].push_back(code);
       }
     }
-    // Strokes of a few codes each, as written.
-    auto strokes = [&](const std::vector<u8> &all) {
+    // Strokes of a few codes each, as written, and where they start.
+    std::vector<bool> starts[2];
+    auto strokes = [&](const std::vector<u8> &all, std::vector<bool> *start) {
       Strokes out;
+      start->assign(all.size(), false);
       for (size_t i = 0; i < all.size();) {
         const size_t size = std::min(all.size() - i, (size_t)(1 + below(12)));
         out.emplace_back(all.begin() + (long)i, all.begin() + (long)(i + size));
+        (*start)[i] = true;
         i += size;
       }
       return out;
     };
-    CodedInput input(strokes(codes[0]));
-    Prototype prototype(strokes(codes[1]));
+    CodedInput input(strokes(codes[0], &starts[0]));
+    Prototype prototype(strokes(codes[1], &starts[1]));
     const i32 offset = (i32)below(273) - 136;
     const u32 bound = trial % 3 == 0 ? kNone : below(near ? 400 : 6000);
-    const u32 wanted = BandAsWritten(codes[0], codes[1], offset, bound);
-    const u32 got = Elastic(input, prototype.record, offset, bound);
-    EXPECT_EQ(std::min(got, kNone), std::min(wanted, kNone)) << "n " << n << " m " << m << " trial " << trial;
+    for (bool penalties : {false, true}) {
+      const u32 wanted = penalties ? BandAsWritten(codes[0], codes[1], offset, bound, &starts[0], &starts[1])
+                                   : BandAsWritten(codes[0], codes[1], offset, bound);
+      const u32 got = Elastic(input, prototype.record, offset, bound, false, penalties);
+      EXPECT_EQ(std::min(got, kNone), std::min(wanted, kNone))
+          << "n " << n << " m " << m << " trial " << trial << " penalties " << penalties;
+    }
+    // The moves between the codes with penalties, each move keeping the start flag of the
+    // code it leaves: exactly, 9999 and beyond too, as the rescoring adds half of them.
+    std::vector<u8> moves[2];
+    std::vector<bool> moveStarts[2];
+    for (i32 s = 0; s < 2; ++s) {
+      for (size_t i = 0; i + 1 < codes[s].size(); ++i) {
+        moves[s].push_back(directionCode(codes[s][i], codes[s][i + 1]));
+        moveStarts[s].push_back(starts[s][i]);
+      }
+    }
+    if (n > 1 && m > 1) {
+      EXPECT_EQ(Elastic(input, prototype.record, offset, kNone, true, true),
+                BandAsWritten(moves[0], moves[1], offset, kNone, &moveStarts[0], &moveStarts[1]))
+          << "n " << n << " m " << m << " trial " << trial << " moves";
+    }
   }
 }
 
@@ -228,6 +257,33 @@ TEST(StrokeMatch, InWritingOrder) {
   // Each stroke pair adds its cost: two codes one column off.
   CodedInput shifted({{0x81, 0x8E}, {0x19, 0xE9}});
   EXPECT_EQ(matchStrokesInOrder(&shifted.record, &cross.record, 0, false, nullptr), 2u);
+}
+
+TEST(StrokeMatch, InWritingOrderWithABoundGivesTheSumBelowItAndNoMatchFromIt) {
+  // Random strokes of a few codes, refused pairs (one stroke far longer than the other)
+  // among them, against bounds below, at and above the sum.
+  std::mt19937 random(113);
+  auto below = [&](u32 n) { return (u32)(random() % n); };
+  for (i32 trial = 0; trial < 2000; ++trial) {
+    const i32 strokes = 1 + (i32)below(6);
+    Strokes shapes[2];
+    for (Strokes &shape : shapes) {
+      for (i32 k = 0; k < strokes; ++k) {
+        std::vector<u8> stroke(1 + below(trial % 7 == 0 ? 16 : 5));
+        for (u8 &code : stroke) code = (u8)below(256);
+        shape.push_back(stroke);
+      }
+    }
+    CodedInput input(shapes[0]);
+    Prototype prototype(shapes[1]);
+    const i32 offset = (i32)below(33) - 16;
+    const u32 sum = matchStrokesInOrder(&input.record, &prototype.record, offset, false, nullptr);
+    for (u32 bound : {sum / 2, sum, sum + 1, below(2 * sum + 2), kNone}) {
+      const u32 wanted = bound < kNone && sum >= bound ? kNone : sum;
+      EXPECT_EQ(matchStrokesInOrder(&input.record, &prototype.record, offset, false, nullptr, bound), wanted)
+          << "trial " << trial << " bound " << bound;
+    }
+  }
 }
 
 TEST(StrokeMatch, InAnyOrderWithOneInputStrokeForSeveral) {

@@ -41,8 +41,10 @@ int InkSession::RecognisePage(std::vector<std::u16string> *candidates) {
   return status;
 }
 
-int InkSession::Recognise(const Ink &ink, std::vector<std::u16string> *candidates, bool afterEveryStroke) {
+int InkSession::Recognise(const Ink &ink, std::vector<std::u16string> *candidates, bool afterEveryStroke,
+                          std::vector<std::vector<std::u16string>> *strokeLists) {
   candidates->clear();
+  if (strokeLists != nullptr) strokeLists->clear();
   if (status_ != VARNEK_OK) return status_;
   VarnekSession *session = reinterpret_cast<VarnekSession *>(block_.get());
   int status = varnekCJKBeginArcAddition(session);
@@ -55,7 +57,10 @@ int InkSession::Recognise(const Ink &ink, std::vector<std::u16string> *candidate
     }
     if (status != VARNEK_OK || (status = varnekCJKCommitArc(session, arc)) != VARNEK_OK) break;
     ++arc;
-    if (afterEveryStroke && arc < (i32)ink.size() && (status = RecognisePage(candidates)) != VARNEK_OK) break;
+    if (afterEveryStroke && arc < (i32)ink.size()) {
+      if ((status = RecognisePage(candidates)) != VARNEK_OK) break;
+      if (strokeLists != nullptr) strokeLists->push_back(*candidates);
+    }
   }
   if (status == VARNEK_OK) status = RecognisePage(candidates);
   const int ended = varnekCJKEndArcAddition(session);

@@ -28,8 +28,10 @@ class InkSession {
   int status() const { return status_; }
   // Writes the ink on a fresh page and recognises it: the candidates, best first. With
   // afterEveryStroke the page is recognised after each committed arc, as the hosts do, and
-  // the candidates are those of the last stroke.
-  int Recognise(const Ink &ink, std::vector<std::u16string> *candidates, bool afterEveryStroke = false);
+  // the candidates are those of the last stroke; strokeLists, when given, gets the
+  // candidates after each stroke before the last.
+  int Recognise(const Ink &ink, std::vector<std::u16string> *candidates, bool afterEveryStroke = false,
+                std::vector<std::vector<std::u16string>> *strokeLists = nullptr);
 
  private:
   std::unique_ptr<uint64_t[]> block_;
