@@ -55,6 +55,10 @@ u32 _LX5AWSelLstKeyFinish(u32 h);
 bool _LX5AWSelLstMayHoldKey(const LX5AWEngineState *state, u32 key);
 void _LX5AWSelLstClearWordKeys(LX5AWEngineState *state);
 
+// Notes that slots from..to-1 of the active header hold an entry or tree nodes that its
+// next clear must wipe (whatever writes an entry of the pool notes it).
+void _LX5AWSelLstNoteFilled(LX5AWEngineState *state, u32 from, u32 to);
+
 // The trees of the active header.
 void _LX5AWSelLstIndexAdd(LX5AWEngineState *state, SelLstWord *entry);
 void _LX5AWSelLstIndexDetach(LX5AWEngineState *state, SelLstWord *entry, u8 identity,

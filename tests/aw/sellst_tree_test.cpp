@@ -1,6 +1,7 @@
 // The identity and ranking trees and the list sort: AA invariants and agreement with a
 // reference sort through seeded random appends, detaches and attaches; lookups and quicksort.
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -232,4 +233,65 @@ TEST_F(TreeTest, WordKeysCountTheIdentityTree) {
   _LX5AWSelLstClear(h());
   EXPECT_FALSE(_LX5AWSelLstMayHoldKey(st(), key));
   (void)other;
+}
+
+// A clear wipes only what was written since the last one: it must still find entries a trim
+// left behind the count, and those another layout of the pool left under the other header.
+TEST_F(TreeTest, ClearWipesWhatTrimsAndOtherLayoutsLeft) {
+  struct Case {
+    const char *name;
+    u32 fillCapacity;  // header A's share while filling (split when below the pool)
+    bool fillSecondary;
+    u32 fill;
+    u32 keptCount;  // the count a trim leaves before the clear
+  } cases[] = {
+      {"trimmed list", 0, false, 100, 5},
+      {"emptied list", 0, false, 40, 0},
+      {"second header, then one list", 64, true, 120, 0},
+      {"full small list, then a larger one", 64, false, 64, 64},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    _LX5AWSelLstSetupPool(h(), 0, 0);
+    _LX5AWSelLstClear(h());
+    _LX5AWSelLstSetupPool(h(), c.fillCapacity, c.fillCapacity != 0 ? 1 : 0);
+    if (c.fillSecondary) ASSERT_EQ(_LX5AWSelLstUseSecondaryHeader(h()), LX5_OK);
+    _LX5AWSelLstClear(h());
+    std::vector<u32> keys;
+    for (u32 i = 0; i < c.fill; ++i) {
+      SelLstWord w = Word(u"k" + std::u16string(1, (char16_t)(u'a' + i % 26)) +
+                          std::u16string(1, (char16_t)(u'a' + i / 26)));
+      keys.push_back(_LX5AWSelLstWordKey(w.info.wUnits, w.info.wWordLen));
+      Append(w);
+    }
+    header()->dwCount = c.keptCount;
+    (void)_LX5AWSelLstUsePrimaryHeader(h());
+    _LX5AWSelLstSetupPool(h(), 0, 0);
+    _LX5AWSelLstClear(h());
+
+    const SelLstWord zero = {};
+    const SelLstTreeNode noNode = {};
+    for (u32 s = 0; s < LX5AWPoolSize; ++s) {
+      ASSERT_EQ(memcmp(&st()->entries[s], &zero, sizeof(zero)), 0) << "entry " << s;
+      ASSERT_EQ(memcmp(&st()->identityNodes[s], &noNode, sizeof(noNode)), 0) << "node " << s;
+      ASSERT_EQ(memcmp(&st()->rankNodes[s], &noNode, sizeof(noNode)), 0) << "node " << s;
+      ASSERT_EQ(st()->dwOrder[s], s);
+    }
+    // Header B's counts stay until B itself is cleared.
+    if (c.fillSecondary) {
+      _LX5AWSelLstSetupPool(h(), c.fillCapacity, 1);
+      ASSERT_EQ(_LX5AWSelLstUseSecondaryHeader(h()), LX5_OK);
+      EXPECT_TRUE(_LX5AWSelLstMayHoldKey(st(), keys[0]));
+      _LX5AWSelLstClear(h());
+      (void)_LX5AWSelLstUsePrimaryHeader(h());
+    }
+    for (u32 key : keys) {
+      ASSERT_FALSE(_LX5AWSelLstMayHoldKey(st(), key)) << "key " << key;
+    }
+    if (c.fillSecondary) {
+      ASSERT_EQ(_LX5AWSelLstUseSecondaryHeader(h()), LX5_OK);
+      for (u32 key : keys) ASSERT_FALSE(_LX5AWSelLstMayHoldKey(st(), key)) << "key " << key;
+      (void)_LX5AWSelLstUsePrimaryHeader(h());
+    }
+  }
 }
