@@ -75,6 +75,9 @@ bool _LX5AWSelLstAnyEntry(LX5AWEngineState *state, const SelLstWord *entry);
 void _LX5AWSelLstWriteOrder(LX5AWEngineState *state);
 int _LX5AWSelLstCompareByIndex(LX5AWEngineState *state, u32 slotA, u32 slotB);
 void _LX5AWSelLstQuickSort(LX5AWEngineState *state, i32 first, i32 last, SelLstSlotCompare compare);
+// The final sort of the whole active list: the quicksort with _LX5AWSelLstCompareByIndex,
+// left out where it would change nothing.
+void _LX5AWSelLstSortList(LX5AWEngineState *state);
 
 // Candidate scoring and insertion: 0 stored or refused without an error, 20 merged into an
 // entry that holds the same word, 1 refused by an internal limit. The word is changed in place.
