@@ -3,6 +3,9 @@
 #ifndef KV4_AW_SELLST_STORE_H
 #define KV4_AW_SELLST_STORE_H
 
+#include <float.h>
+#include <math.h>
+
 #include "aw/lx5_aw.h"
 
 // Modes of the ranking comparator: the exact-input choice, the final sort, the trees.
@@ -102,8 +105,14 @@ LX5STATUS _LX5AWSelLstClassifyAndMerge(LX5AWHandle *handle, SelLstWord *w);
 
 // The ranking score of an entry from its own fields (finite, clamped to the float range).
 f32 _LX5AWSelLstEntryScore(const LX5AWEngineState *state, const SelLstWord *entry);
-// A score as the store keeps it: NaN becomes 0, infinities the largest finite values.
-f32 _LX5AWFiniteScore(f32 score);
+// A score as the store keeps it: NaN becomes 0, infinities the largest finite values
+// (inline: every candidate passes several scores through it).
+inline f32 _LX5AWFiniteScore(f32 score) {
+  if (isnan(score)) return 0.0f;
+  if (score > FLT_MAX) return FLT_MAX;
+  if (score < -FLT_MAX) return -FLT_MAX;
+  return score;
+}
 
 // Services of the candidate store.
 bool _LX5AWSelLstModeIs3or4(const LX5AWEngineState *state);

@@ -306,7 +306,9 @@ TEST_F(TreeTest, ClearWipesWhatTrimsAndOtherLayoutsLeft) {
     _LX5AWSelLstSetupPool(h(), 0, 0);
     _LX5AWSelLstClear(h());
     _LX5AWSelLstSetupPool(h(), c.fillCapacity, c.fillCapacity != 0 ? 1 : 0);
-    if (c.fillSecondary) ASSERT_EQ(_LX5AWSelLstUseSecondaryHeader(h()), LX5_OK);
+    if (c.fillSecondary) {
+      ASSERT_EQ(_LX5AWSelLstUseSecondaryHeader(h()), LX5_OK);
+    }
     _LX5AWSelLstClear(h());
     std::vector<u32> keys;
     for (u32 i = 0; i < c.fill; ++i) {
@@ -341,7 +343,9 @@ TEST_F(TreeTest, ClearWipesWhatTrimsAndOtherLayoutsLeft) {
     }
     if (c.fillSecondary) {
       ASSERT_EQ(_LX5AWSelLstUseSecondaryHeader(h()), LX5_OK);
-      for (u32 key : keys) ASSERT_FALSE(_LX5AWSelLstMayHoldKey(st(), key)) << "key " << key;
+      for (u32 key : keys) {
+        ASSERT_FALSE(_LX5AWSelLstMayHoldKey(st(), key)) << "key " << key;
+      }
       (void)_LX5AWSelLstUsePrimaryHeader(h());
     }
   }
