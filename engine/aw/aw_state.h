@@ -314,6 +314,11 @@ struct LX5AWEngineState {
   // How many words of each header's identity tree have each case-blind key (saturating): a
   // candidate whose key counts none cannot merge into an entry.
   u8 bWordKeyCounts[2][LX5AWWordKeyBuckets];
+  // What a list clear has to wipe: the pool slots whose entry or tree nodes may hold
+  // something (a bit each, over the whole pool), and for each header the 64-byte blocks of
+  // its key counts that may be non-zero. Set when written, dropped when wiped.
+  u32 dwPoolSlotsFilled[LX5AWPoolSize / 32];
+  u32 dwWordKeyBlocksFilled[2][LX5AWWordKeyBuckets / 64 / 32];
   // Set: every database match is scored and offered to the list in full, none refused
   // before (the lists are the same; tests and benchmarks compare).
   u8 bNoEarlyRefusal;

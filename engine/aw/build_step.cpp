@@ -192,10 +192,7 @@ u8 finishList(LX5AWHandle *handle, u16 segmentStart, u16 *gdbValue) {
   if (!state->bExactLast && exactIsWord) _LX5AWSelLstMarkExactAndBest(handle);
   _LX5AWSelLstMarkStemClasses(state);
 
-  SelLstHeader *header = state->pActiveHeader;
-  if (header->dwCount > 1) {
-    _LX5AWSelLstQuickSort(state, 0, (i32)header->dwCount - 1, _LX5AWSelLstCompareByIndex);
-  }
+  _LX5AWSelLstSortList(state);
   _LX5AWSelLstOrderPunct(state);
   _LX5AWSelLstMarkExact(state);
   _LX5AWSelLstDropDuplicates(handle);

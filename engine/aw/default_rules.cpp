@@ -140,6 +140,7 @@ SelLstWord *appendSlot(LX5AWEngineState *state) {
   header->pOrder[lowest] = header->pOrder[count];
   header->pOrder[count] = slot;
   header->dwCount = count + 1;
+  _LX5AWSelLstNoteFilled(state, slot, slot + 1);
   return &header->pEntries[slot];
 }
 

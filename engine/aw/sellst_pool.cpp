@@ -63,21 +63,47 @@ LX5STATUS _LX5AWSelLstUsePrimaryHeader(LX5AWHandle *handle) {
   return 0;
 }
 
+void _LX5AWSelLstNoteFilled(LX5AWEngineState *state, u32 from, u32 to) {
+  SelLstHeader *header = state->pActiveHeader;
+  if (header->dwCapacity == 0) return;
+  if (to > header->dwCapacity) to = header->dwCapacity;
+  const u32 first = (u32)(header->pEntries - state->entries);
+  for (u32 s = first + from; s < first + to; ++s) {
+    state->dwPoolSlotsFilled[s / 32] |= 1u << (s % 32);
+  }
+}
+
 void _LX5AWSelLstClear(LX5AWHandle *handle) {
   LX5AWEngineState *state = handle->pState;
   SelLstHeader *header = state->pActiveHeader;
   u32 capacity = header->dwCapacity;
 
-  if (capacity != 0) memset(header->pEntries, 0, capacity * sizeof(SelLstWord));
+  // Only slots written since their last wipe can differ from zero; the ones still counted
+  // are written whoever wrote them.
+  _LX5AWSelLstNoteFilled(state, 0, header->dwCount);
+  const u32 first = capacity != 0 ? (u32)(header->pEntries - state->entries) : 0;
+  u32 *filled = state->dwPoolSlotsFilled;
+  for (u32 p = 0; p < capacity;) {
+    const u32 s = first + p;
+    if ((filled[s / 32] & (1u << (s % 32))) == 0) {
+      ++p;
+      continue;
+    }
+    u32 end = p + 1;
+    while (end < capacity && (filled[(first + end) / 32] & (1u << ((first + end) % 32))) != 0) {
+      ++end;
+    }
+    memset(&header->pEntries[p], 0, (end - p) * sizeof(SelLstWord));
+    memset(&header->pIdentityNodes[p], 0, (end - p) * sizeof(SelLstTreeNode));
+    memset(&header->pRankNodes[p], 0, (end - p) * sizeof(SelLstTreeNode));
+    for (u32 q = first + p; q < first + end; ++q) filled[q / 32] &= ~(1u << (q % 32));
+    p = end;
+  }
   header->dwFlags = 0;
   header->dwCount = 0;
   header->pWeakest = nullptr;
   resetLockedStem(header);
   for (u32 p = 0; p < capacity; ++p) header->pOrder[p] = p;
-  if (capacity != 0) {
-    memset(header->pIdentityNodes, 0, capacity * sizeof(SelLstTreeNode));
-    memset(header->pRankNodes, 0, capacity * sizeof(SelLstTreeNode));
-  }
   header->pIdentityRoot = &state->sentinel;
   header->pRankRoot = &state->sentinel;
   _LX5AWSelLstClearWordKeys(state);

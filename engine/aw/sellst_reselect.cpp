@@ -5,6 +5,7 @@
 #include "aw/aw_internal.h"
 #include "aw/sellst_build.h"
 #include "aw/sellst_rules.h"
+#include "aw/sellst_store.h"
 #include "core/lx5_byte_io.h"
 #include "core/lx5_history.h"
 #include "kdb/lx5_kdb_reselect_int.h"
@@ -27,6 +28,7 @@ void ListTheWordAlone(LX5AWEngineState *state, const u16 *word, u16 length, u8 l
   entry.bLanguageSlot = 1;
   header->pOrder[0] = 0;
   header->dwCount = 1;
+  _LX5AWSelLstNoteFilled(state, 0, 1);
   state->dwDefaultIndex = 0;
   state->dwExactEntryIndex = 0;
 }
@@ -78,6 +80,7 @@ u32 RebuildShownList(LX5AWEngineState *state, const SelLstHistoryEntry &saved, u
     ++count;
   }
   header->dwCount = count;
+  _LX5AWSelLstNoteFilled(state, 0, count);
   return count;
 }
 

@@ -155,13 +155,6 @@ void penaliseMatch(const LX5AWEngineState *state, SelLstWord *word, u16 n) {
 
 }  // namespace
 
-f32 _LX5AWFiniteScore(f32 score) {
-  if (isnan(score)) return 0.0f;
-  if (score > FLT_MAX) return FLT_MAX;
-  if (score < -FLT_MAX) return -FLT_MAX;
-  return score;
-}
-
 f32 _LX5AWSelLstEntryScore(const LX5AWEngineState *state, const SelLstWord *entry) {
   if (state->pSymbInfo->symbCount == 0) return _LX5AWFiniteScore(entry->fBaseScore);
   int64_t index = (int64_t)kRankCounterNeutral - entry->iRankCounter;

@@ -3,6 +3,9 @@
 #ifndef KV4_AW_SELLST_STORE_H
 #define KV4_AW_SELLST_STORE_H
 
+#include <float.h>
+#include <math.h>
+
 #include "aw/lx5_aw.h"
 
 // Modes of the ranking comparator: the exact-input choice, the final sort, the trees.
@@ -55,6 +58,10 @@ u32 _LX5AWSelLstKeyFinish(u32 h);
 bool _LX5AWSelLstMayHoldKey(const LX5AWEngineState *state, u32 key);
 void _LX5AWSelLstClearWordKeys(LX5AWEngineState *state);
 
+// Notes that slots from..to-1 of the active header hold an entry or tree nodes that its
+// next clear must wipe (whatever writes an entry of the pool notes it).
+void _LX5AWSelLstNoteFilled(LX5AWEngineState *state, u32 from, u32 to);
+
 // The trees of the active header.
 void _LX5AWSelLstIndexAdd(LX5AWEngineState *state, SelLstWord *entry);
 void _LX5AWSelLstIndexDetach(LX5AWEngineState *state, SelLstWord *entry, u8 identity,
@@ -71,6 +78,9 @@ bool _LX5AWSelLstAnyEntry(LX5AWEngineState *state, const SelLstWord *entry);
 void _LX5AWSelLstWriteOrder(LX5AWEngineState *state);
 int _LX5AWSelLstCompareByIndex(LX5AWEngineState *state, u32 slotA, u32 slotB);
 void _LX5AWSelLstQuickSort(LX5AWEngineState *state, i32 first, i32 last, SelLstSlotCompare compare);
+// The final sort of the whole active list: the quicksort with _LX5AWSelLstCompareByIndex,
+// left out where it would change nothing.
+void _LX5AWSelLstSortList(LX5AWEngineState *state);
 
 // Candidate scoring and insertion: 0 stored or refused without an error, 20 merged into an
 // entry that holds the same word, 1 refused by an internal limit. The word is changed in place.
@@ -95,8 +105,14 @@ LX5STATUS _LX5AWSelLstClassifyAndMerge(LX5AWHandle *handle, SelLstWord *w);
 
 // The ranking score of an entry from its own fields (finite, clamped to the float range).
 f32 _LX5AWSelLstEntryScore(const LX5AWEngineState *state, const SelLstWord *entry);
-// A score as the store keeps it: NaN becomes 0, infinities the largest finite values.
-f32 _LX5AWFiniteScore(f32 score);
+// A score as the store keeps it: NaN becomes 0, infinities the largest finite values
+// (inline: every candidate passes several scores through it).
+inline f32 _LX5AWFiniteScore(f32 score) {
+  if (isnan(score)) return 0.0f;
+  if (score > FLT_MAX) return FLT_MAX;
+  if (score < -FLT_MAX) return -FLT_MAX;
+  return score;
+}
 
 // Services of the candidate store.
 bool _LX5AWSelLstModeIs3or4(const LX5AWEngineState *state);

@@ -161,15 +161,22 @@ u32 caseBlind(u16 unit) {
   return _LX5_SymToLowerLocale(_LX5_SymToUpperLocale(unit, kEveryPair), kEveryPair);
 }
 
-u8 *wordKeyCounts(LX5AWEngineState *state) {
-  return state->bWordKeyCounts[state->pActiveHeader == &state->headerB ? 1 : 0];
+u32 activeKeyCounts(const LX5AWEngineState *state) {
+  return state->pActiveHeader == &state->headerB ? 1 : 0;
 }
+
+u8 *wordKeyCounts(LX5AWEngineState *state) { return state->bWordKeyCounts[activeKeyCounts(state)]; }
+
+const u32 kKeyBlock = 64;
 
 // Counted when the entry enters the identity tree, and uncounted only when it leaves it, so
 // that a count never falls below the entries holding the key; a full count stays.
 void countKey(LX5AWEngineState *state, const SelLstWord *entry, int change) {
-  u8 &count = wordKeyCounts(state)[_LX5AWSelLstWordKey(entry->info.wUnits, entry->info.wWordLen)];
+  const u32 key = _LX5AWSelLstWordKey(entry->info.wUnits, entry->info.wWordLen);
+  u8 &count = wordKeyCounts(state)[key];
   if (count == 0xFF) return;
+  const u32 block = key / kKeyBlock;
+  state->dwWordKeyBlocksFilled[activeKeyCounts(state)][block / 32] |= 1u << (block % 32);
   count = (u8)(count + change);
 }
 
@@ -198,12 +205,21 @@ bool _LX5AWSelLstMayHoldKey(const LX5AWEngineState *state, u32 key) {
 }
 
 void _LX5AWSelLstClearWordKeys(LX5AWEngineState *state) {
-  memset(wordKeyCounts(state), 0, LX5AWWordKeyBuckets);
+  u8 *counts = wordKeyCounts(state);
+  u32 *filled = state->dwWordKeyBlocksFilled[activeKeyCounts(state)];
+  for (u32 w = 0; w < LX5AWWordKeyBuckets / kKeyBlock / 32; ++w) {
+    for (u32 bits = filled[w]; bits != 0; bits &= bits - 1) {
+      const u32 block = w * 32 + (u32)__builtin_ctz(bits);
+      memset(counts + block * kKeyBlock, 0, kKeyBlock);
+    }
+    filled[w] = 0;
+  }
 }
 
 void _LX5AWSelLstIndexAdd(LX5AWEngineState *state, SelLstWord *entry) {
   SelLstHeader *header = state->pActiveHeader;
   u32 slot = header->dwCount - 1;
+  _LX5AWSelLstNoteFilled(state, slot, slot + 1);
   countKey(state, entry, 1);
   header->pIdentityRoot = _LX5AWSelLstTreeInsert(state, entry, &header->pIdentityNodes[slot],
                                                  _LX5AWSelLstCompareIdentity,

@@ -1,6 +1,8 @@
 // The identity and ranking trees and the list sort: AA invariants and agreement with a
 // reference sort through seeded random appends, detaches and attaches; lookups and quicksort.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -98,6 +100,56 @@ TEST_F(TreeTest, RandomSequencesKeepTheTreesSoundAndSorted) {
   for (u32 seed = 1; seed <= 6; ++seed) {
     for (u32 mode : modes) RunRandomSequence(seed, mode, u"abc");
     RunRandomSequence(seed, 2, u"");
+  }
+}
+
+// The final sort may leave out or shorten the quicksort only where the result is the same:
+// tie-heavy lists in every list mode and without input, from the tree's order and from a
+// shuffled one, and lists whose comparator is no total order (an empty word, a score that is
+// not a number, the rule for punctuation after a lone symbol).
+TEST_F(TreeTest, TheListSortGivesWhatTheQuickSortGives) {
+  struct Case {
+    const char *name;
+    u32 listMode;
+    const char16_t *typed;
+    int spoiler;  // 0 none, 1 an empty word, 2 a score that is no number
+  } cases[] = {
+      {"mode 1", 1, u"abc", 0}, {"mode 2", 2, u"abc", 0},       {"mode 3", 3, u"abc", 0},
+      {"mode 4", 4, u"abc", 0}, {"no input", 3, u"", 0},          {"empty word", 2, u"abc", 1},
+      {"no number", 3, u"abc", 2}, {"lone symbol", 3, u"!", 0},
+  };
+  _LX5AWSelLstSetupPool(h(), 0, 0);
+  for (const Case &c : cases) {
+    for (u32 seed = 1; seed <= 4; ++seed) {
+      SCOPED_TRACE(testing::Message() << c.name << " seed " << seed);
+      _LX5AWSelLstClear(h());
+      SetListMode(c.listMode);
+      Type(c.typed);
+      if (std::u16string(c.typed) == u"!") info()->symbs[0].kind = LX5SymbKindSymbol;
+      std::mt19937 random(seed);
+      const u32 count = 20 + random() % 100;
+      for (u32 i = 0; i < count; ++i) {
+        SelLstWord w = Word(u"s" + std::u16string(1, (char16_t)(u'a' + i % 26)) +
+                            std::u16string(1, (char16_t)(u'a' + i / 26)));
+        Shuffle(random, &w);
+        w.info.bWordLanguage = (u8)(1 + random() % 2);
+        w.bNextWordRank = (u8)(random() % 2);
+        Append(w);
+      }
+      if (c.spoiler == 1) header()->pEntries[count / 2].info.wWordLen = 0;
+      if (c.spoiler == 1) header()->pEntries[count / 3].info.wWordLen = 0;
+      if (c.spoiler == 2) header()->pEntries[count / 2].fScore = std::nanf("");
+      for (int shuffled = 0; shuffled <= 1; ++shuffled) {
+        _LX5AWSelLstWriteOrder(st());
+        if (shuffled) std::shuffle(header()->pOrder, header()->pOrder + count, random);
+        const std::vector<u32> start = Order();
+        _LX5AWSelLstQuickSort(st(), 0, (i32)count - 1, _LX5AWSelLstCompareByIndex);
+        const std::vector<u32> expected = Order();
+        std::copy(start.begin(), start.end(), header()->pOrder);
+        _LX5AWSelLstSortList(st());
+        EXPECT_EQ(Order(), expected) << (shuffled ? "shuffled" : "tree order");
+      }
+    }
   }
 }
 
@@ -232,4 +284,69 @@ TEST_F(TreeTest, WordKeysCountTheIdentityTree) {
   _LX5AWSelLstClear(h());
   EXPECT_FALSE(_LX5AWSelLstMayHoldKey(st(), key));
   (void)other;
+}
+
+// A clear wipes only what was written since the last one: it must still find entries a trim
+// left behind the count, and those another layout of the pool left under the other header.
+TEST_F(TreeTest, ClearWipesWhatTrimsAndOtherLayoutsLeft) {
+  struct Case {
+    const char *name;
+    u32 fillCapacity;  // header A's share while filling (split when below the pool)
+    bool fillSecondary;
+    u32 fill;
+    u32 keptCount;  // the count a trim leaves before the clear
+  } cases[] = {
+      {"trimmed list", 0, false, 100, 5},
+      {"emptied list", 0, false, 40, 0},
+      {"second header, then one list", 64, true, 120, 0},
+      {"full small list, then a larger one", 64, false, 64, 64},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    _LX5AWSelLstSetupPool(h(), 0, 0);
+    _LX5AWSelLstClear(h());
+    _LX5AWSelLstSetupPool(h(), c.fillCapacity, c.fillCapacity != 0 ? 1 : 0);
+    if (c.fillSecondary) {
+      ASSERT_EQ(_LX5AWSelLstUseSecondaryHeader(h()), LX5_OK);
+    }
+    _LX5AWSelLstClear(h());
+    std::vector<u32> keys;
+    for (u32 i = 0; i < c.fill; ++i) {
+      SelLstWord w = Word(u"k" + std::u16string(1, (char16_t)(u'a' + i % 26)) +
+                          std::u16string(1, (char16_t)(u'a' + i / 26)));
+      keys.push_back(_LX5AWSelLstWordKey(w.info.wUnits, w.info.wWordLen));
+      Append(w);
+    }
+    header()->dwCount = c.keptCount;
+    (void)_LX5AWSelLstUsePrimaryHeader(h());
+    _LX5AWSelLstSetupPool(h(), 0, 0);
+    _LX5AWSelLstClear(h());
+
+    const SelLstWord zero = {};
+    const SelLstTreeNode noNode = {};
+    for (u32 s = 0; s < LX5AWPoolSize; ++s) {
+      ASSERT_EQ(memcmp(&st()->entries[s], &zero, sizeof(zero)), 0) << "entry " << s;
+      ASSERT_EQ(memcmp(&st()->identityNodes[s], &noNode, sizeof(noNode)), 0) << "node " << s;
+      ASSERT_EQ(memcmp(&st()->rankNodes[s], &noNode, sizeof(noNode)), 0) << "node " << s;
+      ASSERT_EQ(st()->dwOrder[s], s);
+    }
+    // Header B's counts stay until B itself is cleared.
+    if (c.fillSecondary) {
+      _LX5AWSelLstSetupPool(h(), c.fillCapacity, 1);
+      ASSERT_EQ(_LX5AWSelLstUseSecondaryHeader(h()), LX5_OK);
+      EXPECT_TRUE(_LX5AWSelLstMayHoldKey(st(), keys[0]));
+      _LX5AWSelLstClear(h());
+      (void)_LX5AWSelLstUsePrimaryHeader(h());
+    }
+    for (u32 key : keys) {
+      ASSERT_FALSE(_LX5AWSelLstMayHoldKey(st(), key)) << "key " << key;
+    }
+    if (c.fillSecondary) {
+      ASSERT_EQ(_LX5AWSelLstUseSecondaryHeader(h()), LX5_OK);
+      for (u32 key : keys) {
+        ASSERT_FALSE(_LX5AWSelLstMayHoldKey(st(), key)) << "key " << key;
+      }
+      (void)_LX5AWSelLstUsePrimaryHeader(h());
+    }
+  }
 }
