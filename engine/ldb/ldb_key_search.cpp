@@ -362,7 +362,7 @@ bool laterCompletionsRefused(LX5AWHandle *handle, EarlyRefusal &r, const SelLstW
 // word only by its exact letter), unmarked by the language model, whose key the list does
 // not hold. The match is word w of `letters` letters, its first the character index
 // `first` (none: the walk took it only with an exact first letter); keyOf() gives its word
-// key.
+// key. (The index's hand-out makes the same test of words the model cannot mark itself.)
 template <typename KeyOf>
 bool coveredByLaterRefusal(LX5AWHandle *handle, u16 plainFrom, u16 length, u32 w, u32 letters,
                            const u8 *first, KeyOf keyOf) {

@@ -729,7 +729,20 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
     // A match reported as long as it is and tested before its letters are read (only where
     // the first letter needs no test of its own).
     const bool undecoded = walk.bRefusing && !walk.bCheckFirst && reported == length;
-    if (undecoded && _LX5AWLdbRefusedUndecoded(handle, w, length, index.wWordKey[w], nullptr)) {
+    if (undecoded && w < ldb.successors.dwFirstPending) {
+      // Nothing marks a word below the model's next pending successor: the refusal comes
+      // down to the word's length and key, tested here as _LX5AWLdbRefusedUndecoded tests
+      // them, without a call per word.
+      const u32 key = index.wWordKey[w];
+      if (length >= walk.bRefusedFrom && length <= state->wCompletionLimit &&
+          !(walk.bRefusingSpelling && (key & LdbKeyFreeBit) != 0) &&
+          !_LX5AWSelLstMayHoldKey(state, key & (LdbKeyFreeBit - 1))) {
+        _LX5AWSelLstCountRefusedWord(state);
+        ++w;
+        continue;
+      }
+    } else if (undecoded &&
+               _LX5AWLdbRefusedUndecoded(handle, w, length, index.wWordKey[w], nullptr)) {
       ++w;
       continue;
     }
