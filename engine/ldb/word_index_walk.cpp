@@ -483,15 +483,18 @@ struct SpellingWalk {
   }
   // The first pass over a whole word: 0 when it keeps the word, else the column (1-based)
   // at which it turns it away, one past the word when only its end fails. (A word not taken
-  // was not screened, so its letters may fail before those the next word stores.)
-  u16 screen(int length) {
+  // was not screened, so its letters may fail before those the next word stores.) The
+  // reached sets only shrink letter by letter, so an empty one is looked for only when the
+  // last is empty, from the first letter the word stores when the set before it is not.
+  u16 screen(int length, int stored) {
     if (!reach.active) {
       return _LX5AWWordSpellScreenOnSets(handle, units, indices, (u16)length, segment);
     }
-    for (int p = 0; p < length; ++p) {
-      if (reach.reach[p + 1] == 0) return (u16)(p + 1);
-    }
-    return (reach.reach[length] & reach.last) != 0 ? 0 : (u16)(length + 1);
+    const uint64_t *reached = reach.reach;
+    if (reached[length] != 0) return (reached[length] & reach.last) != 0 ? 0 : (u16)(length + 1);
+    int p = stored < length && reached[stored] != 0 ? stored : 0;
+    while (reached[p + 1] != 0) ++p;
+    return (u16)(p + 1);
   }
 
   void addAll(u32 first, u32 last) {
@@ -513,13 +516,14 @@ struct SpellingWalk {
       const int length = (int)(from + index.bStored[r]);
       const u32 start = at - from;
       const int shared = index.bShared[r];
-      for (int p = shared > entered ? shared : entered; p < length; ++p) {
+      const int stored = shared > entered ? shared : entered;
+      for (int p = stored; p < length; ++p) {
         setLetter(p, index.bLetters[start + p]);
       }
       u32 next = r + 1;
       u32 w = _LX5AWLdbIndexWord(index, r);
       if (takes(length, w)) {
-        u16 column = screen(length);
+        u16 column = screen(length, stored);
         if (column == 0) {
           found.add(w, r);
         } else if (column <= length) {
