@@ -18,6 +18,7 @@ const u8 kMaxClasses = 7;
 const u8 kOutsidePosition = 0x80;
 const uint64_t kLaneHighBits = 0x8080808080808080ull;
 const uint64_t kGatherLanes = 0x0102040810204080ull;
+const int kMaxBoundEdits = 3;  // the tolerant scorer allows no more
 
 // A found word's record and length, kept by its word number so that the hand-out, going
 // through the words in number order, reads nothing else of a word it refuses.
@@ -168,6 +169,34 @@ struct ToleranceTest {
   uint64_t misses[LdbMaxStreams + 1];
   u8 failure[LdbMaxStreams + 1];
   bool firstLetterOutside;
+  // Scored, a word that is no plain hit needs an alignment with the input of at most
+  // `edits` edits, each of them costing at least one, its letters matching only inside
+  // their position sets: reach[d][k] holds, bit j, the input prefixes of j letters that the
+  // first d letters of the prefix reach with at most k edits (unit costs, a transposition
+  // of two letters one edit). A prefix that reaches none within `edits` and is no plain
+  // start any longer leads to no word the scorer keeps.
+  bool boundEdits;
+  int edits;
+  uint64_t inputs;                           // bits 0 .. tested
+  const uint64_t *positionsOf;               // by letter, the input positions it matches
+  uint64_t matchOf[LdbMaxStreams + 1];       // by depth, the letter's positions moved up one
+  uint64_t reach[LdbMaxStreams + 1][kMaxBoundEdits + 1];
+
+  // The input prefixes the prefix reaches with at most `edits` edits, after letter p.
+  uint64_t reachAfter(int p, u8 letter) {
+    const uint64_t m = (positionsOf[letter] << 1) & inputs;
+    matchOf[p + 1] = m;
+    const uint64_t *before = reach[p];
+    uint64_t *after = reach[p + 1];
+    after[0] = (before[0] << 1) & m;
+    for (int k = 1; k <= edits; ++k) {
+      uint64_t r = ((before[k] << 1) & m) | before[k - 1] | (before[k - 1] << 1) |
+                   (after[k - 1] << 1);
+      if (p > 0) r |= (reach[p - 1][k - 1] << 2) & matchOf[p] & (m << 1);
+      after[k] = r & inputs;
+    }
+    return after[edits];
+  }
 
   u8 lanesWithinBudget(uint64_t counts) const {
     uint64_t t = ((budgetLanes - counts) & kLaneHighBits) >> 7;
@@ -186,9 +215,11 @@ struct ToleranceTest {
     if (p == 0) {
       firstLetterOutside = firstLetterFilter && !_LX5AWLdbSetHas(sets.bShifted[0][0], letter);
     }
+    const bool aligned = !boundEdits || reachAfter(p, letter) != 0 || f >= tested;
     if (hasTooLong && f >= tested) return true;
     if (!firstLetterPasses(f)) return false;
-    return ((lanesWithinBudget(misses[p + 1]) | chanceMask[f]) & rangeMask[p + 1]) != 0;
+    return aligned &&
+           ((lanesWithinBudget(misses[p + 1]) | chanceMask[f]) & rangeMask[p + 1]) != 0;
   }
 
   bool end(int length) const {
@@ -196,6 +227,11 @@ struct ToleranceTest {
     if (cls == kRejected) return false;
     const u8 f = failure[length] != kNoFailure ? failure[length] : terminatorFailure[length];
     if (cls == kTooLong) return f >= tested;
+    // No plain hit, and no alignment of the whole word with the whole input.
+    if (boundEdits && !(length >= tested && failure[length] >= tested) &&
+        (reach[length][edits] & (1ull << tested)) == 0) {
+      return false;
+    }
     if (!firstLetterPasses(f)) return false;
     const int l = classLength[cls];
     if (classShifted[cls]) {
@@ -684,6 +720,16 @@ bool _LX5AWLdbIndexStart(LX5AWHandle *handle, u8 kind, bool scored) {
   } else if (kind == 0) {
     ToleranceTest test(sets);
     if (!prepareTolerance(state, test, walk)) return false;
+    // The tolerant scorer takes the input's length from the segment, its edits from the state.
+    test.boundEdits = scored && state->bAllowedEdits <= kMaxBoundEdits &&
+                      sets.wSegmentLength == tested && tested < 63;
+    if (test.boundEdits) {
+      if (sets.bLetterMaskRows < tested) _LX5AWLdbPrepareLetterMasks(ldb.sets, (u16)tested);
+      test.edits = state->bAllowedEdits;
+      test.inputs = (2ull << tested) - 1;
+      test.positionsOf = sets.qwPositionsOf;
+      for (int k = 0; k <= test.edits; ++k) test.reach[0][k] = ((2ull << k) - 1) & test.inputs;
+    }
     memset(found.bits, 0, (index->dwWordCount / 64 + 1) * sizeof(uint64_t));
     visitIndex(*index, test, found);
     walk.bCheckFirst = 0;
