@@ -812,8 +812,9 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
     break;
   }
   if (out.pLetters != nullptr) {
-    for (u32 s = 0; s < written && s < out.wCapacity; ++s)
-      out.pLetters[s] = table.wChars[letters[s]];
+    const u32 count = written < out.wCapacity ? written : out.wCapacity;
+    u16 *to = out.pLetters;
+    for (u32 s = 0; s < count; ++s) to[s] = table.wChars[letters[s]];
   }
   memcpy(out.bMatchIndices, letters, LdbMaxStreams);
   if (out.pLength != nullptr) *out.pLength = (u16)reported;
