@@ -171,28 +171,30 @@ struct ToleranceTest {
   bool firstLetterOutside;
   // Scored, a word that is no plain hit needs an alignment with the input of at most
   // `edits` edits, each of them costing at least one, its letters matching only inside
-  // their position sets: reach[d][k] holds, bit j, the input prefixes of j letters that the
-  // first d letters of the prefix reach with at most k edits (unit costs, a transposition
-  // of two letters one edit). A prefix that reaches none within `edits` and is no plain
-  // start any longer leads to no word the scorer keeps.
+  // their position sets: reach[d + 1][k] holds, bit j, the input prefixes of j letters that
+  // the first d letters of the prefix reach with at most k edits (unit costs, a
+  // transposition of two letters one edit). A prefix that reaches none within `edits` and is
+  // no plain start any longer leads to no word the scorer keeps.
   bool boundEdits;
   int edits;
   uint64_t inputs;                           // bits 0 .. tested
   const uint64_t *positionsOf;               // by letter, the input positions it matches
-  uint64_t matchOf[LdbMaxStreams + 1];       // by depth, the letter's positions moved up one
-  uint64_t reach[LdbMaxStreams + 1][kMaxBoundEdits + 1];
+  // By depth + 1, so that the row before the empty prefix reaches nothing.
+  uint64_t matchOf[LdbMaxStreams + 2];  // the letter's positions moved up one
+  uint64_t reach[LdbMaxStreams + 2][kMaxBoundEdits + 1];
 
   // The input prefixes the prefix reaches with at most `edits` edits, after letter p.
   uint64_t reachAfter(int p, u8 letter) {
     const uint64_t m = (positionsOf[letter] << 1) & inputs;
-    matchOf[p + 1] = m;
-    const uint64_t *before = reach[p];
-    uint64_t *after = reach[p + 1];
+    matchOf[p + 2] = m;
+    const uint64_t swapped = matchOf[p + 1] & (m << 1);  // the letter before one further on
+    const uint64_t *twoBefore = reach[p];
+    const uint64_t *before = reach[p + 1];
+    uint64_t *after = reach[p + 2];
     after[0] = (before[0] << 1) & m;
     for (int k = 1; k <= edits; ++k) {
-      uint64_t r = ((before[k] << 1) & m) | before[k - 1] | (before[k - 1] << 1) |
-                   (after[k - 1] << 1);
-      if (p > 0) r |= (reach[p - 1][k - 1] << 2) & matchOf[p] & (m << 1);
+      const uint64_t r = ((before[k] << 1) & m) | before[k - 1] | (before[k - 1] << 1) |
+                         (after[k - 1] << 1) | ((twoBefore[k - 1] << 2) & swapped);
       after[k] = r & inputs;
     }
     return after[edits];
@@ -229,7 +231,7 @@ struct ToleranceTest {
     if (cls == kTooLong) return f >= tested;
     // No plain hit, and no alignment of the whole word with the whole input.
     if (boundEdits && !(length >= tested && failure[length] >= tested) &&
-        (reach[length][edits] & (1ull << tested)) == 0) {
+        (reach[length + 1][edits] & (1ull << tested)) == 0) {
       return false;
     }
     if (!firstLetterPasses(f)) return false;
@@ -728,7 +730,11 @@ bool _LX5AWLdbIndexStart(LX5AWHandle *handle, u8 kind, bool scored) {
       test.edits = state->bAllowedEdits;
       test.inputs = (2ull << tested) - 1;
       test.positionsOf = sets.qwPositionsOf;
-      for (int k = 0; k <= test.edits; ++k) test.reach[0][k] = ((2ull << k) - 1) & test.inputs;
+      for (int k = 0; k <= test.edits; ++k) {
+        test.reach[0][k] = 0;
+        test.reach[1][k] = ((2ull << k) - 1) & test.inputs;
+      }
+      test.matchOf[0] = test.matchOf[1] = 0;
     }
     memset(found.bits, 0, (index->dwWordCount / 64 + 1) * sizeof(uint64_t));
     visitIndex(*index, test, found);
