@@ -184,7 +184,8 @@ struct ToleranceTest {
   uint64_t reach[LdbMaxStreams + 2][kMaxBoundEdits + 1];
 
   // The input prefixes the prefix reaches with at most `edits` edits, after letter p.
-  uint64_t reachAfter(int p, u8 letter) {
+  template <int kEdits>
+  uint64_t reachWithin(int p, u8 letter) {
     const uint64_t m = (positionsOf[letter] << 1) & inputs;
     matchOf[p + 2] = m;
     const uint64_t swapped = matchOf[p + 1] & (m << 1);  // the letter before one further on
@@ -192,12 +193,25 @@ struct ToleranceTest {
     const uint64_t *before = reach[p + 1];
     uint64_t *after = reach[p + 2];
     after[0] = (before[0] << 1) & m;
-    for (int k = 1; k <= edits; ++k) {
+    for (int k = 1; k <= kEdits; ++k) {
       const uint64_t r = ((before[k] << 1) & m) | before[k - 1] | (before[k - 1] << 1) |
                          (after[k - 1] << 1) | ((twoBefore[k - 1] << 2) & swapped);
       after[k] = r & inputs;
     }
-    return after[edits];
+    return after[kEdits];
+  }
+  uint64_t reachAfter(int p, u8 letter) {
+    static_assert(kMaxBoundEdits == 3, "one walk for each number of edits");
+    switch (edits) {
+      case 0:
+        return reachWithin<0>(p, letter);
+      case 1:
+        return reachWithin<1>(p, letter);
+      case 2:
+        return reachWithin<2>(p, letter);
+      default:
+        return reachWithin<3>(p, letter);
+    }
   }
 
   u8 lanesWithinBudget(uint64_t counts) const {
