@@ -1,22 +1,10 @@
-// Access primitives of the active LDB image: big-endian reads, the checksum range, the
+// Access primitives of the active LDB image: decimal numbers, the checksum range, the
 // module chain and the character index.
 #include "aw/aw_internal.h"
 #include "core/lx5_base.h"
 #include "core/lx5_hash_step.h"
 #include "core/lx5_char_services.h"
 #include "core/lx5_symb_int.h"
-
-u8 _LX5AWLdbReadU8(LX5AWHandle *handle, u32 offset) { return handle->pLdbData[offset]; }
-
-u16 _LX5AWLdbReadU16(LX5AWHandle *handle, u32 offset) {
-  const u8 *p = handle->pLdbData + offset;
-  return (u16)((p[0] << 8) | p[1]);
-}
-
-u32 _LX5AWLdbReadU24(LX5AWHandle *handle, u32 offset) {
-  const u8 *p = handle->pLdbData + offset;
-  return ((u32)p[0] << 16) | ((u32)p[1] << 8) | p[2];
-}
 
 f32 _LX5AWLdbReadDecimal(LX5AWHandle *handle, u32 offset, u8 digits) {
   u8 sign = _LX5AWLdbReadU8(handle, offset);

@@ -50,10 +50,17 @@ void _LX5AWLdbSetWordCount(LX5AWEngineState *state, u32 count);
 LX5STATUS _LX5AWLdbCheckContext(LX5AWHandle *handle);
 void _LX5AWLdbClearFindCaches(LX5AWHandle *handle);
 
-// Big-endian reads of the active image; callers stay inside it.
-u8 _LX5AWLdbReadU8(LX5AWHandle *handle, u32 offset);
-u16 _LX5AWLdbReadU16(LX5AWHandle *handle, u32 offset);
-u32 _LX5AWLdbReadU24(LX5AWHandle *handle, u32 offset);
+// Big-endian reads of the active image; callers stay inside it. Inline: the language
+// model's lookups read successor ids this way many times a key press.
+inline u8 _LX5AWLdbReadU8(LX5AWHandle *handle, u32 offset) { return handle->pLdbData[offset]; }
+inline u16 _LX5AWLdbReadU16(LX5AWHandle *handle, u32 offset) {
+  const u8 *p = handle->pLdbData + offset;
+  return (u16)((p[0] << 8) | p[1]);
+}
+inline u32 _LX5AWLdbReadU24(LX5AWHandle *handle, u32 offset) {
+  const u8 *p = handle->pLdbData + offset;
+  return ((u32)p[0] << 16) | ((u32)p[1] << 8) | p[2];
+}
 f32 _LX5AWLdbReadDecimal(LX5AWHandle *handle, u32 offset, u8 digits);
 void _LX5AWLdbHashRange(LX5AWHandle *handle, u32 *hash, u32 start, u32 count);
 

@@ -80,13 +80,10 @@ bool listHolds(LX5AWEngineState *state, u32 w) {
   return state->dwListWordCurrent == w && w != kLMNoSuccessor;
 }
 
-// The next-word rank the language model and the list built before give word w, 0 when
-// neither marks it; the hits of a search ask in word order, and each cursor only moves on.
-u8 nextWordRank(LX5AWHandle *handle, u32 w) {
+// The next-word rank of a word at or above the first pending one (see nextWordRank).
+u8 pendingWordRank(LX5AWHandle *handle, u32 w) {
   LX5AWEngineState *state = handle->pState;
   LMSuccessorCursors &successors = state->ldb.successors;
-  // Below every cursor no cursor moves and none holds the word.
-  if (w < successors.dwFirstPending) return 0;
   u8 rank = 0;
   i32 highest = successors.iHighest < LdbSuccessorCursors - 1 ? successors.iHighest
                                                                : LdbSuccessorCursors - 1;
@@ -108,6 +105,14 @@ u8 nextWordRank(LX5AWHandle *handle, u32 w) {
   }
   successors.dwFirstPending = pending;
   return rank;
+}
+
+// The next-word rank the language model and the list built before give word w, 0 when
+// neither marks it; the hits of a search ask in word order, and each cursor only moves on.
+inline u8 nextWordRank(LX5AWHandle *handle, u32 w) {
+  // Below every cursor no cursor moves and none holds the word.
+  if (w < handle->pState->ldb.successors.dwFirstPending) return 0;
+  return pendingWordRank(handle, w);
 }
 
 // The language slot, source code and lower-casing of the hits of one search.
@@ -362,7 +367,7 @@ bool laterCompletionsRefused(LX5AWHandle *handle, EarlyRefusal &r, const SelLstW
 // word only by its exact letter), unmarked by the language model, whose key the list does
 // not hold. The match is word w of `letters` letters, its first the character index
 // `first` (none: the walk took it only with an exact first letter); keyOf() gives its word
-// key.
+// key. (The index's hand-out makes the same test of words the model cannot mark itself.)
 template <typename KeyOf>
 bool coveredByLaterRefusal(LX5AWHandle *handle, u16 plainFrom, u16 length, u32 w, u32 letters,
                            const u8 *first, KeyOf keyOf) {

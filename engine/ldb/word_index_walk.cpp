@@ -18,6 +18,7 @@ const u8 kMaxClasses = 7;
 const u8 kOutsidePosition = 0x80;
 const uint64_t kLaneHighBits = 0x8080808080808080ull;
 const uint64_t kGatherLanes = 0x0102040810204080ull;
+const int kMaxBoundEdits = 3;  // the tolerant scorer allows no more
 
 // A found word's record and length, kept by its word number so that the hand-out, going
 // through the words in number order, reads nothing else of a word it refuses.
@@ -168,6 +169,50 @@ struct ToleranceTest {
   uint64_t misses[LdbMaxStreams + 1];
   u8 failure[LdbMaxStreams + 1];
   bool firstLetterOutside;
+  // Scored, a word that is no plain hit needs an alignment with the input of at most
+  // `edits` edits, each of them costing at least one, its letters matching only inside
+  // their position sets: reach[d + 1][k] holds, bit j, the input prefixes of j letters that
+  // the first d letters of the prefix reach with at most k edits (unit costs, a
+  // transposition of two letters one edit). A prefix that reaches none within `edits` and is
+  // no plain start any longer leads to no word the scorer keeps.
+  bool boundEdits;
+  int edits;
+  uint64_t inputs;                           // bits 0 .. tested
+  const uint64_t *positionsOf;               // by letter, the input positions it matches
+  // By depth + 1, so that the row before the empty prefix reaches nothing.
+  uint64_t matchOf[LdbMaxStreams + 2];  // the letter's positions moved up one
+  uint64_t reach[LdbMaxStreams + 2][kMaxBoundEdits + 1];
+
+  // The input prefixes the prefix reaches with at most `edits` edits, after letter p.
+  template <int kEdits>
+  uint64_t reachWithin(int p, u8 letter) {
+    const uint64_t m = (positionsOf[letter] << 1) & inputs;
+    matchOf[p + 2] = m;
+    const uint64_t swapped = matchOf[p + 1] & (m << 1);  // the letter before one further on
+    const uint64_t *twoBefore = reach[p];
+    const uint64_t *before = reach[p + 1];
+    uint64_t *after = reach[p + 2];
+    after[0] = (before[0] << 1) & m;
+    for (int k = 1; k <= kEdits; ++k) {
+      const uint64_t r = ((before[k] << 1) & m) | before[k - 1] | (before[k - 1] << 1) |
+                         (after[k - 1] << 1) | ((twoBefore[k - 1] << 2) & swapped);
+      after[k] = r & inputs;
+    }
+    return after[kEdits];
+  }
+  uint64_t reachAfter(int p, u8 letter) {
+    static_assert(kMaxBoundEdits == 3, "one walk for each number of edits");
+    switch (edits) {
+      case 0:
+        return reachWithin<0>(p, letter);
+      case 1:
+        return reachWithin<1>(p, letter);
+      case 2:
+        return reachWithin<2>(p, letter);
+      default:
+        return reachWithin<3>(p, letter);
+    }
+  }
 
   u8 lanesWithinBudget(uint64_t counts) const {
     uint64_t t = ((budgetLanes - counts) & kLaneHighBits) >> 7;
@@ -186,9 +231,11 @@ struct ToleranceTest {
     if (p == 0) {
       firstLetterOutside = firstLetterFilter && !_LX5AWLdbSetHas(sets.bShifted[0][0], letter);
     }
+    const bool aligned = !boundEdits || reachAfter(p, letter) != 0 || f >= tested;
     if (hasTooLong && f >= tested) return true;
     if (!firstLetterPasses(f)) return false;
-    return ((lanesWithinBudget(misses[p + 1]) | chanceMask[f]) & rangeMask[p + 1]) != 0;
+    return aligned &&
+           ((lanesWithinBudget(misses[p + 1]) | chanceMask[f]) & rangeMask[p + 1]) != 0;
   }
 
   bool end(int length) const {
@@ -196,6 +243,11 @@ struct ToleranceTest {
     if (cls == kRejected) return false;
     const u8 f = failure[length] != kNoFailure ? failure[length] : terminatorFailure[length];
     if (cls == kTooLong) return f >= tested;
+    // No plain hit, and no alignment of the whole word with the whole input.
+    if (boundEdits && !(length >= tested && failure[length] >= tested) &&
+        (reach[length + 1][edits] & (1ull << tested)) == 0) {
+      return false;
+    }
     if (!firstLetterPasses(f)) return false;
     const int l = classLength[cls];
     if (classShifted[cls]) {
@@ -483,15 +535,18 @@ struct SpellingWalk {
   }
   // The first pass over a whole word: 0 when it keeps the word, else the column (1-based)
   // at which it turns it away, one past the word when only its end fails. (A word not taken
-  // was not screened, so its letters may fail before those the next word stores.)
-  u16 screen(int length) {
+  // was not screened, so its letters may fail before those the next word stores.) The
+  // reached sets only shrink letter by letter, so an empty one is looked for only when the
+  // last is empty, from the first letter the word stores when the set before it is not.
+  u16 screen(int length, int stored) {
     if (!reach.active) {
       return _LX5AWWordSpellScreenOnSets(handle, units, indices, (u16)length, segment);
     }
-    for (int p = 0; p < length; ++p) {
-      if (reach.reach[p + 1] == 0) return (u16)(p + 1);
-    }
-    return (reach.reach[length] & reach.last) != 0 ? 0 : (u16)(length + 1);
+    const uint64_t *reached = reach.reach;
+    if (reached[length] != 0) return (reached[length] & reach.last) != 0 ? 0 : (u16)(length + 1);
+    int p = stored < length && reached[stored] != 0 ? stored : 0;
+    while (reached[p + 1] != 0) ++p;
+    return (u16)(p + 1);
   }
 
   void addAll(u32 first, u32 last) {
@@ -513,13 +568,14 @@ struct SpellingWalk {
       const int length = (int)(from + index.bStored[r]);
       const u32 start = at - from;
       const int shared = index.bShared[r];
-      for (int p = shared > entered ? shared : entered; p < length; ++p) {
+      const int stored = shared > entered ? shared : entered;
+      for (int p = stored; p < length; ++p) {
         setLetter(p, index.bLetters[start + p]);
       }
       u32 next = r + 1;
       u32 w = _LX5AWLdbIndexWord(index, r);
       if (takes(length, w)) {
-        u16 column = screen(length);
+        u16 column = screen(length, stored);
         if (column == 0) {
           found.add(w, r);
         } else if (column <= length) {
@@ -680,6 +736,20 @@ bool _LX5AWLdbIndexStart(LX5AWHandle *handle, u8 kind, bool scored) {
   } else if (kind == 0) {
     ToleranceTest test(sets);
     if (!prepareTolerance(state, test, walk)) return false;
+    // The tolerant scorer takes the input's length from the segment, its edits from the state.
+    test.boundEdits = scored && state->bAllowedEdits <= kMaxBoundEdits &&
+                      sets.wSegmentLength == tested && tested < 63;
+    if (test.boundEdits) {
+      if (sets.bLetterMaskRows < tested) _LX5AWLdbPrepareLetterMasks(ldb.sets, (u16)tested);
+      test.edits = state->bAllowedEdits;
+      test.inputs = (2ull << tested) - 1;
+      test.positionsOf = sets.qwPositionsOf;
+      for (int k = 0; k <= test.edits; ++k) {
+        test.reach[0][k] = 0;
+        test.reach[1][k] = ((2ull << k) - 1) & test.inputs;
+      }
+      test.matchOf[0] = test.matchOf[1] = 0;
+    }
     memset(found.bits, 0, (index->dwWordCount / 64 + 1) * sizeof(uint64_t));
     visitIndex(*index, test, found);
     walk.bCheckFirst = 0;
@@ -729,7 +799,20 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
     // A match reported as long as it is and tested before its letters are read (only where
     // the first letter needs no test of its own).
     const bool undecoded = walk.bRefusing && !walk.bCheckFirst && reported == length;
-    if (undecoded && _LX5AWLdbRefusedUndecoded(handle, w, length, index.wWordKey[w], nullptr)) {
+    if (undecoded && w < ldb.successors.dwFirstPending) {
+      // Nothing marks a word below the model's next pending successor: the refusal comes
+      // down to the word's length and key, tested here as _LX5AWLdbRefusedUndecoded tests
+      // them, without a call per word.
+      const u32 key = index.wWordKey[w];
+      if (length >= walk.bRefusedFrom && length <= state->wCompletionLimit &&
+          !(walk.bRefusingSpelling && (key & LdbKeyFreeBit) != 0) &&
+          !_LX5AWSelLstMayHoldKey(state, key & (LdbKeyFreeBit - 1))) {
+        _LX5AWSelLstCountRefusedWord(state);
+        ++w;
+        continue;
+      }
+    } else if (undecoded &&
+               _LX5AWLdbRefusedUndecoded(handle, w, length, index.wWordKey[w], nullptr)) {
       ++w;
       continue;
     }
@@ -749,8 +832,9 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
     break;
   }
   if (out.pLetters != nullptr) {
-    for (u32 s = 0; s < written && s < out.wCapacity; ++s)
-      out.pLetters[s] = table.wChars[letters[s]];
+    const u32 count = written < out.wCapacity ? written : out.wCapacity;
+    u16 *to = out.pLetters;
+    for (u32 s = 0; s < count; ++s) to[s] = table.wChars[letters[s]];
   }
   memcpy(out.bMatchIndices, letters, LdbMaxStreams);
   if (out.pLength != nullptr) *out.pLength = (u16)reported;

@@ -92,6 +92,66 @@ TEST_F(WordIndexTest, WalksAndScoresMatchTheStreamsForRandomListsAndInputs) {
   }
 }
 
+// The scored tolerant walk leaves out prefixes that no alignment within the allowed edits
+// can complete: each kind of edit, and two of them, must still reach the word it spoils, as
+// the streams' walk (which leaves nothing out) finds it, among neighbours that share letters.
+TEST_F(WordIndexTest, TolerantSearchKeepsWordsEachKindOfEditAway) {
+  std::mt19937 rng(17);
+  std::vector<std::u16string> words = {u"abcdefgh", u"abcdefghij", u"bcdefgh", u"hgfedcba"};
+  for (const std::u16string &w : RandomWords(rng, 800, 10)) {
+    if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(w);
+  }
+  LoadWords(words, 16);
+  const struct {
+    const char16_t *typed;
+    const char16_t *kept;
+  } cases[] = {
+      {u"abcdefgh", u"abcdefgh"},     // as typed
+      {u"bacdefgh", u"abcdefgh"},     // the first two letters swapped
+      {u"abcdegfh", u"abcdefgh"},     // two inside swapped
+      {u"abcdefhg", u"abcdefgh"},     // the last two swapped
+      {u"abcdfgh", u"abcdefgh"},      // a letter left out
+      {u"abcdeffgh", u"abcdefgh"},    // a letter too many
+      {u"abcxefgh", u"abcdefgh"},     // a wrong letter
+      {u"bacdefhg", u"abcdefgh"},     // two swaps
+      {u"acbdfegh", u"abcdefgh"},     // two swaps inside
+      {u"abdefgh", u"abcdefgh"},      // the third letter left out
+      {u"abcdefghi", u"abcdefghij"},  // a longer word, its last letter left out
+      {u"cbdefgh", u"bcdefgh"},       // a swap of the first two
+  };
+  kv4test::Tally scored;
+  for (const auto &c : cases) {
+    const std::u16string typed = c.typed;
+    SCOPED_TRACE(std::string(typed.begin(), typed.end()));
+    info()->symbCount = 0;
+    for (char16_t letter : typed) {
+      LX5Symb &symb = info()->symbs[info()->symbCount++];
+      symb = LX5Symb{};
+      symb.tapX = symb.tapY = LX5NoTapPos;
+      symb.kind = LX5SymbKindLetter;
+      symb.inputMode = LX5InputModeAmbiguous;
+      LX5SymbAlt &alt = symb.alts[symb.altCount++];
+      alt.lower[0] = letter;
+      alt.upper[0] = LX5SymToUpper(letter, info()->locale);
+      alt.charCount = 1;
+      alt.weight = 200;
+    }
+    SearchSettings s;
+    s.correction = 2;
+    const u16 length = (u16)typed.size();
+    check_.ExpectSameScores(length, s, false, &scored);
+    bool indexed = false;
+    const std::vector<SelLstWord> kept = check_.Scored(length, s, false, false, &indexed);
+    EXPECT_TRUE(indexed);
+    const u32 number = (u32)(std::find(words.begin(), words.end(), c.kept) - words.begin()) + 1;
+    EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const SelLstWord &hit) {
+      return hit.dwLdbWordNumber == number;
+    }));
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_EQ(scored.indexed, scored.runs);
+}
+
 TEST_F(WordIndexTest, ListSearchesMatchTheStreams) {
   std::mt19937 rng(7);
   const std::vector<std::u16string> words = RandomWords(rng, 2000, 10);
