@@ -47,6 +47,39 @@ struct LearningHost : LearnedTypingHost {
     Choose(at == shown.end() ? 0 : (u8)(at - shown.begin() + 1), word);
   }
 
+  // Starts a new text: nothing written, no context.
+  void NewText() {
+    text.clear();
+    ASSERT_EQ(LX5AWFillContextBuffer(&handle, nullptr, 0), LX5_OK);
+  }
+
+  // Chooses the phrase twice, word by word, each time in a new text; then, in a new text,
+  // chooses its first word and, for each later word, returns the first three predictions
+  // shown with nothing typed after the words before it (choosing the word from them when
+  // they show it, else typing it out).
+  std::vector<std::vector<std::u16string>> PredictedTheThirdTime(
+      const std::vector<std::u16string> &phrase) {
+    for (int round = 0; round < 2; ++round) {
+      NewText();
+      for (const std::u16string &word : phrase) TypeAndChoose(word);
+    }
+    NewText();
+    TypeAndChoose(phrase[0]);
+    std::vector<std::vector<std::u16string>> predicted;
+    for (size_t i = 1; i < phrase.size(); ++i) {
+      std::vector<std::u16string> listed = WholeList();
+      listed.resize(std::min<size_t>(listed.size(), 3));
+      predicted.push_back(listed);
+      auto at = std::find(listed.begin(), listed.end(), phrase[i]);
+      if (at == listed.end()) {
+        TypeAndChoose(phrase[i]);
+      } else {
+        Choose((u8)(at - listed.begin()), phrase[i]);
+      }
+    }
+    return predicted;
+  }
+
   // Every word of the list, word 0 included: with nothing typed there is no exact input,
   // and word 0 is a prediction like the others.
   std::vector<std::u16string> WholeList() {
@@ -104,49 +137,26 @@ TEST(BuiltinLearning, AWordChosenThreeTimesAfterAnotherIsPredictedAfterIt) {
 // after the other with nothing typed: each word stands among the first three predictions
 // after the words before it. The words are new to the database, so that the learned counts
 // alone place them (chosen once they are tentative and not predicted; twice, confirmed).
+// With the hosts' fast adaptation a phrase of everyday words comes back too: the learned
+// trigram outranks what the database's model expects after its first two words.
 TEST(BuiltinLearning, APhraseChosenTwiceIsPredictedWordByWordAfterItsFirstWord) {
-  LearningHost host;
-  host.Start();
-  const std::vector<std::u16string> phrase = {u"zorblat", u"quendy", u"flumix"};
-  for (int round = 0; round < 2; ++round) {
-    host.text.clear();
-    ASSERT_EQ(LX5AWFillContextBuffer(&host.handle, nullptr, 0), LX5_OK);
-    for (const std::u16string &word : phrase) host.TypeAndChoose(word);
-  }
-  host.text.clear();
-  ASSERT_EQ(LX5AWFillContextBuffer(&host.handle, nullptr, 0), LX5_OK);
-  host.TypeAndChoose(phrase[0]);
-  for (size_t i = 1; i < phrase.size(); ++i) {
-    std::vector<std::u16string> listed = host.WholeList();
-    listed.resize(std::min<size_t>(listed.size(), 3));
-    ASSERT_TRUE(Shows(listed, phrase[i])) << "after \"" << JoinedWords({host.text}) << "\": "
-                                          << JoinedWords(listed);
-    auto at = std::find(listed.begin(), listed.end(), phrase[i]);
-    host.Choose((u8)(at - listed.begin()), phrase[i]);
-  }
-}
-
-// With the hosts' fast adaptation, a phrase of everyday words chosen twice comes back the
-// third time: the learned trigram outranks what the database's model expects after its
-// first two words.
-TEST(BuiltinLearning, WithFastAdaptationAPhraseOfDatabaseWordsChosenTwiceIsPredicted) {
-  LearningHost host;
-  host.Start();
-  ASSERT_EQ(LX5AWSetFastAdaptation(&host.handle), LX5_OK);
-  const std::vector<std::u16string> phrase = {u"we", u"bought", u"purple", u"monkey", u"dishwasher"};
-  for (int round = 0; round < 2; ++round) {
-    host.text.clear();
-    ASSERT_EQ(LX5AWFillContextBuffer(&host.handle, nullptr, 0), LX5_OK);
-    for (const std::u16string &word : phrase) host.TypeAndChoose(word);
-  }
-  host.text.clear();
-  ASSERT_EQ(LX5AWFillContextBuffer(&host.handle, nullptr, 0), LX5_OK);
-  host.TypeAndChoose(phrase[0]);
-  for (size_t i = 1; i < phrase.size(); ++i) {
-    std::vector<std::u16string> listed = host.WholeList();
-    listed.resize(std::min<size_t>(listed.size(), 3));
-    EXPECT_TRUE(Shows(listed, phrase[i])) << "after \"" << JoinedWords({host.text}) << "\": "
-                                          << JoinedWords(listed);
-    host.TypeAndChoose(phrase[i]);
+  struct Case {
+    bool fastAdaptation;
+    std::vector<std::u16string> phrase;
+  };
+  const Case cases[] = {
+      {false, {u"zorblat", u"quendy", u"flumix"}},
+      {true, {u"we", u"bought", u"purple", u"monkey", u"dishwasher"}},
+  };
+  for (const Case &c : cases) {
+    LearningHost host;
+    host.Start();
+    if (c.fastAdaptation) ASSERT_EQ(LX5AWSetFastAdaptation(&host.handle), LX5_OK);
+    std::vector<std::vector<std::u16string>> predicted = host.PredictedTheThirdTime(c.phrase);
+    for (size_t i = 1; i < c.phrase.size(); ++i) {
+      std::vector<std::u16string> before(c.phrase.begin(), c.phrase.begin() + i);
+      EXPECT_TRUE(Shows(predicted[i - 1], c.phrase[i]))
+          << "after \"" << JoinedWords(before) << "\": " << JoinedWords(predicted[i - 1]);
+    }
   }
 }
