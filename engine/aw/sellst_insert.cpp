@@ -372,9 +372,3 @@ bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inp
   _LX5AWSelLstCountRefusedWord(state);
   return true;
 }
-
-void _LX5AWSelLstCountRefusedWord(LX5AWEngineState *state) {
-  SelLstHeader *header = state->pActiveHeader;
-  if (header->iInsertionCounter != -1) ++header->iInsertionCounter;
-  header->bLdbWordInserted = 1;
-}
