@@ -97,8 +97,11 @@ void _LX5AWSelLstScoreWord(const LX5AWEngineState *state, SelLstWord *word, u16 
 // (before the input's case, no compound): true when the full list refuses it and every
 // candidate that ranks no higher than it, as _LX5AWSelLstAddWord would, with no merge, stem
 // entry or displacement; the insertion counter and the header's database-word byte then move
-// as the refusal moves them. The word is scored in place.
-bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLength);
+// as the refusal moves them. The word is scored in place. key is the word's key when the
+// caller has it, else LX5AWNoWordKey.
+enum : u32 { LX5AWNoWordKey = 0xFFFFFFFFu };
+bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLength,
+                                  u32 key = LX5AWNoWordKey);
 // The counter and byte moves of that refusal alone, for a word the caller knows it refuses
 // (inline for the same hand-out).
 inline void _LX5AWSelLstCountRefusedWord(LX5AWEngineState *state) {
