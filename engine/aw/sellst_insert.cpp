@@ -343,7 +343,8 @@ LX5STATUS _LX5AWSelLstInsertWord(LX5AWHandle *handle, SelLstWord *word, u32 comp
   return storeWord(state, word);
 }
 
-bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLength) {
+bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLength,
+                                  u32 key) {
   LX5AWEngineState *state = handle->pState;
   SelLstHeader *header = state->pActiveHeader;
   if (state->bNoEarlyRefusal || header->dwCount < header->dwCapacity ||
@@ -364,17 +365,12 @@ bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inp
   }
   _LX5AWSelLstScoreWord(state, word, inputLength);
   // A stem would take another code; a word the list holds would merge.
-  if (w.wCompletionLen == 0 ||
-      _LX5AWSelLstMayHoldKey(state, _LX5AWSelLstWordKey(w.wUnits, w.wWordLen))) {
+  if (w.wCompletionLen == 0) return false;
+  if (key == LX5AWNoWordKey) key = _LX5AWSelLstWordKey(w.wUnits, w.wWordLen);
+  if (_LX5AWSelLstMayHoldKey(state, key)) {
     return false;
   }
   if (_LX5AWSelLstCompareWords(state, header->pWeakest, word, LX5AWCompareTree) < 1) return false;
   _LX5AWSelLstCountRefusedWord(state);
   return true;
-}
-
-void _LX5AWSelLstCountRefusedWord(LX5AWEngineState *state) {
-  SelLstHeader *header = state->pActiveHeader;
-  if (header->iInsertionCounter != -1) ++header->iInsertionCounter;
-  header->bLdbWordInserted = 1;
 }

@@ -55,7 +55,10 @@ u32 _LX5AWSelLstWordKey(const u16 *units, u32 count);
 inline u32 _LX5AWSelLstKeyStep(u32 h, u32 keyUnit) { return keyUnit + 65599u * h; }
 u32 _LX5AWSelLstKeyUnit(u16 unit);
 u32 _LX5AWSelLstKeyFinish(u32 h);
-bool _LX5AWSelLstMayHoldKey(const LX5AWEngineState *state, u32 key);
+// Inline: the index hand-out asks it of every word it may refuse.
+inline bool _LX5AWSelLstMayHoldKey(const LX5AWEngineState *state, u32 key) {
+  return state->bWordKeyCounts[state->pActiveHeader == &state->headerB ? 1 : 0][key] != 0;
+}
 void _LX5AWSelLstClearWordKeys(LX5AWEngineState *state);
 
 // Notes that slots from..to-1 of the active header hold an entry or tree nodes that its
@@ -94,10 +97,18 @@ void _LX5AWSelLstScoreWord(const LX5AWEngineState *state, SelLstWord *word, u16 
 // (before the input's case, no compound): true when the full list refuses it and every
 // candidate that ranks no higher than it, as _LX5AWSelLstAddWord would, with no merge, stem
 // entry or displacement; the insertion counter and the header's database-word byte then move
-// as the refusal moves them. The word is scored in place.
-bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLength);
-// The counter and byte moves of that refusal alone, for a word the caller knows it refuses.
-void _LX5AWSelLstCountRefusedWord(LX5AWEngineState *state);
+// as the refusal moves them. The word is scored in place. key is the word's key when the
+// caller has it, else LX5AWNoWordKey.
+enum : u32 { LX5AWNoWordKey = 0xFFFFFFFFu };
+bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLength,
+                                  u32 key = LX5AWNoWordKey);
+// The counter and byte moves of that refusal alone, for a word the caller knows it refuses
+// (inline for the same hand-out).
+inline void _LX5AWSelLstCountRefusedWord(LX5AWEngineState *state) {
+  SelLstHeader *header = state->pActiveHeader;
+  if (header->iInsertionCounter != -1) ++header->iInsertionCounter;
+  header->bLdbWordInserted = 1;
+}
 // Puts the first stemLength units of stemWord in front of word: 1 done, 0 stem unusable.
 u8 _LX5AWSelLstPrefixStem(SelLstWord *word, const SelLstWord *stemWord, u16 stemLength);
 // Classifies w and merges it into the entry that holds the same word: 0 none, 20 merged.

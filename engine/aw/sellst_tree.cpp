@@ -198,12 +198,6 @@ u32 _LX5AWSelLstWordKey(const u16 *units, u32 count) {
   return _LX5AWSelLstKeyFinish(h);
 }
 
-bool _LX5AWSelLstMayHoldKey(const LX5AWEngineState *state, u32 key) {
-  const u8 *counts =
-      state->bWordKeyCounts[state->pActiveHeader == &state->headerB ? 1 : 0];
-  return counts[key] != 0;
-}
-
 void _LX5AWSelLstClearWordKeys(LX5AWEngineState *state) {
   u8 *counts = wordKeyCounts(state);
   u32 *filled = state->dwWordKeyBlocksFilled[activeKeyCounts(state)];

@@ -107,6 +107,9 @@ void _LX5AWLdbNextSpellMatch(LX5AWHandle *handle);
 void _LX5AWLdbBindWordIndex(LX5AWHandle *handle, u8 refresh);
 bool _LX5AWLdbIndexStart(LX5AWHandle *handle, u8 kind, bool scored);
 void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle);
+// The list key (without the free-character bit) of word w that the index walk handed out,
+// when the walk is active and the word has `count` letters: true and *key set.
+bool _LX5AWLdbIndexWordKey(const LdbReaderState &ldb, u32 w, u32 count, u32 *key);
 // Asked by the hand-out while the walk's bRefusing is set, of word w with `count` letters
 // and list key `key` (with the index's free-character bit), their character indices in
 // `letters` when read (null when not: then the walk took the word only by an exact first

@@ -290,7 +290,11 @@ bool refusedEarly(LX5AWHandle *handle, EarlyRefusal &r, const SelLstWord &record
     info.wCompletionLen = (u16)(info.wWordLen - length);
   }
   markDatabaseWord(handle, &ceiling);
-  return _LX5AWSelLstRefusesPlainWord(handle, &ceiling, length);
+  // The index walk keeps the key of the word it handed out, the letters as written.
+  const LdbReaderState &ldb = handle->pState->ldb;
+  u32 key = LX5AWNoWordKey;
+  (void)_LX5AWLdbIndexWordKey(ldb, ldb.output.dwWordNumber, ceiling.info.wWordLen, &key);
+  return _LX5AWSelLstRefusesPlainWord(handle, &ceiling, length, key);
 }
 
 // The highest match score a plain hit of the segment can have: the highest weight of each

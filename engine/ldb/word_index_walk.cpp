@@ -766,6 +766,15 @@ bool _LX5AWLdbIndexStart(LX5AWHandle *handle, u8 kind, bool scored) {
   return true;
 }
 
+bool _LX5AWLdbIndexWordKey(const LdbReaderState &ldb, u32 w, u32 count, u32 *key) {
+  if (!ldb.wordIndex.walk.bActive) return false;
+  const LdbWordIndex &index = ldb.wordIndex.slot[ldb.wordIndex.bActive - 1];
+  if (w >= index.dwWordCount) return false;
+  if (_LX5AWLdbGet24(ldb.wordIndex.scratch.walk.bRecord[w]) >> kRecordBits != count) return false;
+  *key = index.wWordKey[w] & (LdbKeyFreeBit - 1);
+  return true;
+}
+
 void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
   LX5AWEngineState *state = handle->pState;
   LdbReaderState &ldb = state->ldb;
