@@ -1,5 +1,7 @@
 // The scoring pass of every build step: mixing weights, rank scores from match scores and
 // rank counters with the trace shape check, and the hook into the trace matcher.
+#include <string.h>
+
 #include "aw/aw_internal.h"
 #include "aw/sellst_build.h"
 #include "aw/sellst_codes.h"
@@ -25,6 +27,8 @@ const f32 kShapeMatchFactor = 10.0f;
 const f32 kLengthLowest = -6.0f;
 const f32 kLengthHighest = 9.0f;
 const u32 kPunctKeyKind = 2;
+const i32 kLowestCachedCounter = -16;
+const u32 kCachedCounters = 64;
 
 // NaN fails every comparison, so it is floored too.
 f32 floored(f32 value) { return value >= kScoreFloor ? value : kScoreFloor; }
@@ -179,10 +183,20 @@ void _LX5AWTraceScoreList(LX5AWHandle *handle) {
 
   const f32 base = state->bTraceInput ? kTraceBase : kTypedBase;
   const f32 topFactor = _LX5_Pow(base, kExponentLimit);
+  // A list holds few distinct rank counters and runs of equal match scores: each power is
+  // worked out once and reused, the same value the call would give.
+  f32 counterPower[kCachedCounters];
+  bool counterKnown[kCachedCounters] = {};
+  f32 lastRaw = 0.0f;
+  f32 lastMatchPower = _LX5_Pow(lastRaw, kMatchExponent);
   f32 largest = 0.0f;
   for (u32 i = 0; i < count; ++i) {
     SelLstWord &entry = header->pEntries[i];
-    const f32 c = _LX5_Pow(entry.fMatchScoreRaw, kMatchExponent);
+    if (memcmp(&entry.fMatchScoreRaw, &lastRaw, sizeof(lastRaw)) != 0) {
+      lastRaw = entry.fMatchScoreRaw;
+      lastMatchPower = _LX5_Pow(lastRaw, kMatchExponent);
+    }
+    const f32 c = lastMatchPower;
     const f32 e = kExponentStart - kExponentPerCount * (f32)entry.iRankCounter;
     f32 rank;
     if (e > kExponentLimit) {
@@ -190,7 +204,16 @@ void _LX5AWTraceScoreList(LX5AWHandle *handle) {
     } else if (e < -kExponentLimit) {
       rank = kScoreFloor;
     } else {
-      rank = _LX5_Pow(base, e) * c;
+      const i32 slot = entry.iRankCounter - kLowestCachedCounter;
+      if (slot >= 0 && slot < (i32)kCachedCounters) {
+        if (!counterKnown[slot]) {
+          counterPower[slot] = _LX5_Pow(base, e);
+          counterKnown[slot] = true;
+        }
+        rank = counterPower[slot] * c;
+      } else {
+        rank = _LX5_Pow(base, e) * c;
+      }
     }
     entry.fRankScore = _LX5AWFiniteScore(rank);
     if (entry.fRankScore > largest) largest = entry.fRankScore;
