@@ -3,6 +3,8 @@
 #ifndef KV4_AW_STATE_H
 #define KV4_AW_STATE_H
 
+#include <stdint.h>
+
 #include "aw/aw_records.h"
 #include "aw/smart_edit.h"
 #include "core/lx5_symbinfo.h"
@@ -13,7 +15,7 @@
 
 constexpr u32 LX5AWPoolSize = 256;
 // Buckets of the case-blind word keys the list counts (a power of two).
-constexpr u32 LX5AWWordKeyBuckets = 4096;
+constexpr u32 LX5AWWordKeyBuckets = 32768;
 constexpr u32 LX5AWContextWordCount = 6;
 constexpr u32 LX5AWRawContextCapacity = 69;
 constexpr u32 LX5AWListWordNumberCapacity = 32;
@@ -314,6 +316,9 @@ struct LX5AWEngineState {
   // How many words of each header's identity tree have each case-blind key (saturating): a
   // candidate whose key counts none cannot merge into an entry.
   u8 bWordKeyCounts[2][LX5AWWordKeyBuckets];
+  // The same as a bit a key, set while its count is not zero: the index hand-out asks it of
+  // every word it may refuse, and a table this small stays in the cache.
+  uint64_t qwWordKeysHeld[2][LX5AWWordKeyBuckets / 64];
   // What a list clear has to wipe: the pool slots whose entry or tree nodes may hold
   // something (a bit each, over the whole pool), and for each header the 64-byte blocks of
   // its key counts that may be non-zero. Set when written, dropped when wiped.

@@ -57,7 +57,8 @@ u32 _LX5AWSelLstKeyUnit(u16 unit);
 u32 _LX5AWSelLstKeyFinish(u32 h);
 // Inline: the index hand-out asks it of every word it may refuse.
 inline bool _LX5AWSelLstMayHoldKey(const LX5AWEngineState *state, u32 key) {
-  return state->bWordKeyCounts[state->pActiveHeader == &state->headerB ? 1 : 0][key] != 0;
+  const uint64_t *held = state->qwWordKeysHeld[state->pActiveHeader == &state->headerB ? 1 : 0];
+  return ((held[key / 64] >> (key % 64)) & 1) != 0;
 }
 void _LX5AWSelLstClearWordKeys(LX5AWEngineState *state);
 

@@ -178,6 +178,9 @@ void countKey(LX5AWEngineState *state, const SelLstWord *entry, int change) {
   const u32 block = key / kKeyBlock;
   state->dwWordKeyBlocksFilled[activeKeyCounts(state)][block / 32] |= 1u << (block % 32);
   count = (u8)(count + change);
+  uint64_t &held = state->qwWordKeysHeld[activeKeyCounts(state)][key / 64];
+  const uint64_t bit = (uint64_t)1 << (key % 64);
+  held = count != 0 ? held | bit : held & ~bit;
 }
 
 }  // namespace
@@ -201,10 +204,14 @@ u32 _LX5AWSelLstWordKey(const u16 *units, u32 count) {
 void _LX5AWSelLstClearWordKeys(LX5AWEngineState *state) {
   u8 *counts = wordKeyCounts(state);
   u32 *filled = state->dwWordKeyBlocksFilled[activeKeyCounts(state)];
+  // A block of counts is one word of the held bits.
+  static_assert(kKeyBlock == 64, "a block of key counts is one word of held bits");
+  uint64_t *held = state->qwWordKeysHeld[activeKeyCounts(state)];
   for (u32 w = 0; w < LX5AWWordKeyBuckets / kKeyBlock / 32; ++w) {
     for (u32 bits = filled[w]; bits != 0; bits &= bits - 1) {
       const u32 block = w * 32 + (u32)__builtin_ctz(bits);
       memset(counts + block * kKeyBlock, 0, kKeyBlock);
+      held[block] = 0;
     }
     filled[w] = 0;
   }

@@ -281,6 +281,14 @@ TEST_F(TreeTest, WordKeysCountTheIdentityTree) {
   _LX5AWSelLstIndexDetach(st(), word, 0, 1);
   _LX5AWSelLstIndexAttach(st(), word, 0, 1);
   EXPECT_TRUE(_LX5AWSelLstMayHoldKey(st(), key));
+  // Another case form shares the key: the key stays held until both have left.
+  SelLstWord *shouted = Append(Word(u"WORD"));
+  _LX5AWSelLstIndexDetach(st(), word, 1, 1);
+  EXPECT_TRUE(_LX5AWSelLstMayHoldKey(st(), key));
+  _LX5AWSelLstIndexDetach(st(), shouted, 1, 1);
+  EXPECT_FALSE(_LX5AWSelLstMayHoldKey(st(), key));
+  _LX5AWSelLstIndexAttach(st(), shouted, 1, 1);
+  EXPECT_TRUE(_LX5AWSelLstMayHoldKey(st(), key));
   _LX5AWSelLstClear(h());
   EXPECT_FALSE(_LX5AWSelLstMayHoldKey(st(), key));
   (void)other;
