@@ -109,15 +109,18 @@ void addStemEntry(LX5AWHandle *handle, SelLstWord *stem, u16 stemLength, const S
   _LX5AWSelLstIndexAttach(state, held, 0, 1);
 }
 
+// The entry a full list gives up first: its weakest ordinary entry, else its weakest entry.
+SelLstWord *findWeakest(LX5AWEngineState *state) {
+  SelLstWord *weakest = _LX5AWSelLstFindWeakest(state, _LX5AWSelLstIsOrdinaryEntry);
+  return weakest != nullptr ? weakest : _LX5AWSelLstFindWeakest(state, _LX5AWSelLstAnyEntry);
+}
+
 // The entry a full list gives up for the word; null when the word is refused.
 SelLstWord *chooseVictim(LX5AWEngineState *state, const SelLstWord *word, bool *failed) {
   SelLstHeader *header = state->pActiveHeader;
   *failed = false;
   if (header->pWeakest == nullptr) {
-    header->pWeakest = _LX5AWSelLstFindWeakest(state, _LX5AWSelLstIsOrdinaryEntry);
-    if (header->pWeakest == nullptr) {
-      header->pWeakest = _LX5AWSelLstFindWeakest(state, _LX5AWSelLstAnyEntry);
-    }
+    header->pWeakest = findWeakest(state);
     if (header->pWeakest == nullptr) {
       *failed = true;
       return nullptr;
@@ -347,10 +350,7 @@ bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inp
                                   u32 key) {
   LX5AWEngineState *state = handle->pState;
   SelLstHeader *header = state->pActiveHeader;
-  if (state->bNoEarlyRefusal || header->dwCount < header->dwCapacity ||
-      header->pWeakest == nullptr) {
-    return false;
-  }
+  if (state->bNoEarlyRefusal || header->dwCount < header->dwCapacity) return false;
   // What would fit the word to the list otherwise: a callback, a locked stem or prefix, a
   // stem entry beside it, a cut to the completion limit.
   const LX5AWWordInfo &w = word->info;
@@ -370,7 +370,12 @@ bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inp
   if (_LX5AWSelLstMayHoldKey(state, key)) {
     return false;
   }
-  if (_LX5AWSelLstCompareWords(state, header->pWeakest, word, LX5AWCompareTree) < 1) return false;
+  // The weakest entry as the insertion would find it, nothing in the list changing before:
+  // kept only with a refusal, as the insertion keeps it when it refuses the word.
+  SelLstWord *weakest = header->pWeakest != nullptr ? header->pWeakest : findWeakest(state);
+  if (weakest == nullptr) return false;
+  if (_LX5AWSelLstCompareWords(state, weakest, word, LX5AWCompareTree) < 1) return false;
+  header->pWeakest = weakest;
   _LX5AWSelLstCountRefusedWord(state);
   return true;
 }

@@ -388,6 +388,24 @@ TEST_F(InsertTest, AFullListRefusesEarlyOnlyWhatTheInsertionRefuses) {
   EXPECT_FALSE(_LX5AWSelLstRefusesPlainWord(h(), &twin, 2));
   SelLstWord typed = offered(u"ab", 1.0f);
   EXPECT_FALSE(_LX5AWSelLstRefusesPlainWord(h(), &typed, 2));
+
+  // A replacement empties the cached weakest entry: the refusal finds the one the insertion
+  // would find, and keeps it only when it refuses.
+  ASSERT_EQ(Add(offered(u"absss", 60.0f), 2), LX5_OK);
+  ASSERT_NE(Find(u"absss"), nullptr);
+  ASSERT_EQ(header()->pWeakest, nullptr);
+  SelLstWord stronger = offered(u"abttt", 70.0f);
+  EXPECT_FALSE(_LX5AWSelLstRefusesPlainWord(h(), &stronger, 2));
+  EXPECT_EQ(header()->pWeakest, nullptr);
+  SelLstWord weakAgain = offered(u"abuuu", 1.0f);
+  EXPECT_TRUE(_LX5AWSelLstRefusesPlainWord(h(), &weakAgain, 2));
+  SelLstWord *found = header()->pWeakest;
+  ASSERT_NE(found, nullptr);
+  header()->pWeakest = nullptr;
+  EXPECT_EQ(Add(offered(u"abuuu", 1.0f), 2), LX5_OK);
+  EXPECT_EQ(Find(u"abuuu"), nullptr);
+  EXPECT_EQ(header()->pWeakest, found);
+
   st()->bNoEarlyRefusal = 1;
   SelLstWord again = offered(u"abqqq", 1.0f);
   EXPECT_FALSE(_LX5AWSelLstRefusesPlainWord(h(), &again, 2));
