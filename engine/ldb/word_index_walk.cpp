@@ -702,6 +702,43 @@ u32 keyOf(const LdbCharTable &table, const u8 *letters, u32 count) {
   return _LX5AWSelLstKeyFinish(h) | free;
 }
 
+// What the hand-out tests of every found word, read once a call (only the model's next
+// pending successor moves, as the refusals it is asked for read the model).
+struct HandOutTests {
+  const LdbIndexWalk &walk;
+  const LX5AWEngineState *state;
+  bool refusing;  // a match reported as long as it is is tested before its letters are read
+  u32 refusedFrom;
+  u32 refusedTo;
+  u16 spellingFree;  // the key bit of a word the spelling refusal leaves alone
+
+  HandOutTests(const LX5AWEngineState *s, const LdbIndexWalk &w)
+      : walk(w),
+        state(s),
+        refusing(w.bRefusing && !w.bCheckFirst),
+        refusedFrom(w.bRefusedFrom),
+        refusedTo(s->wCompletionLimit),
+        spellingFree(w.bRefusingSpelling ? LdbKeyFreeBit : 0) {}
+  bool undecoded(u32 length) const { return refusing && walk.bOutLength[length] == length; }
+  bool refusedBelowPending(u32 length, u16 key) const {
+    return length >= refusedFrom && length <= refusedTo && (key & spellingFree) == 0 &&
+           !_LX5AWSelLstMayHoldKey(state, key & (LdbKeyFreeBit - 1));
+  }
+};
+
+// Counts `count` words refused as one by one, in one step.
+void countRefused(LX5AWEngineState *state, u32 count) {
+  if (count == 0) return;
+  SelLstHeader *header = state->pActiveHeader;
+  const i32 counter = header->iInsertionCounter;
+  // Counting one by one stops at -1 (not counting).
+  if (counter != -1) {
+    const int64_t counted = (int64_t)counter + count;
+    header->iInsertionCounter = counter < -1 && counted >= -1 ? -1 : (i32)counted;
+  }
+  header->bLdbWordInserted = 1;
+}
+
 }  // namespace
 
 bool _LX5AWLdbIndexStart(LX5AWHandle *handle, u8 kind, bool scored) {
@@ -785,12 +822,15 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
   const LdbIndexScratch &scratch = ldb.wordIndex.scratch;
   const u32 words = index.dwWordCount;
   const u8 terminator = (u8)table.wTerminatorIndex;
+  const HandOutTests tests(state, walk);
   u8 letters[2 * LdbMaxStreams];
   u32 w = out.dwWordNumber + 1;
   u32 reported = 0;
   u32 written = 0;
+  u32 refused = 0;  // refused here and not yet counted by the list
   for (;;) {
     if (w >= words) {
+      countRefused(state, refused);
       out.bEnd = 1;
       return;
     }
@@ -804,27 +844,29 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
     const u32 found = _LX5AWLdbGet24(scratch.walk.bRecord[w]);
     const u32 record = found & ((1u << kRecordBits) - 1);
     const u32 length = found >> kRecordBits;
-    reported = walk.bOutLength[length];
     // A match reported as long as it is and tested before its letters are read (only where
     // the first letter needs no test of its own).
-    const bool undecoded = walk.bRefusing && !walk.bCheckFirst && reported == length;
+    const bool undecoded = tests.undecoded(length);
     if (undecoded && w < ldb.successors.dwFirstPending) {
       // Nothing marks a word below the model's next pending successor: the refusal comes
       // down to the word's length and key, tested here as _LX5AWLdbRefusedUndecoded tests
       // them, without a call per word.
-      const u32 key = index.wWordKey[w];
-      if (length >= walk.bRefusedFrom && length <= state->wCompletionLimit &&
-          !(walk.bRefusingSpelling && (key & LdbKeyFreeBit) != 0) &&
-          !_LX5AWSelLstMayHoldKey(state, key & (LdbKeyFreeBit - 1))) {
-        _LX5AWSelLstCountRefusedWord(state);
+      if (tests.refusedBelowPending(length, index.wWordKey[w])) {
+        ++refused;
         ++w;
         continue;
       }
-    } else if (undecoded &&
-               _LX5AWLdbRefusedUndecoded(handle, w, length, index.wWordKey[w], nullptr)) {
-      ++w;
-      continue;
+    } else if (undecoded) {
+      countRefused(state, refused);
+      refused = 0;
+      if (_LX5AWLdbRefusedUndecoded(handle, w, length, index.wWordKey[w], nullptr)) {
+        ++w;
+        continue;
+      }
     }
+    countRefused(state, refused);
+    refused = 0;
+    reported = walk.bOutLength[length];
     recordLetters(index, record, letters);
     // A letter the walk dropped from the first position since it started.
     if (walk.bCheckFirst && !_LX5AWLdbSetHas(ldb.sets.bPosition[0], letters[0])) {
@@ -832,7 +874,8 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
       continue;
     }
     written = walk.bWritten[length];
-    for (u32 s = length; s < reported || s < written; ++s) letters[s] = terminator;
+    // Both end at most at the stream count, which letters has room for from any length on.
+    memset(letters + length, terminator, LdbMaxStreams);
     if (walk.bRefusing && !undecoded &&
         _LX5AWLdbRefusedUndecoded(handle, w, reported, keyOf(table, letters, reported), letters)) {
       ++w;
