@@ -457,8 +457,9 @@ struct ReachScreen {
   int counted;  // past so many letters the last position takes any letter (the completion)
   uint64_t last;
   uint64_t takenBy[LdbMaxChars];  // the positions a character's letter takes
-  bool passedOver[LdbMaxChars];
-  uint64_t reach[LdbMaxStreams + 1];  // by depth along the current prefix
+  uint64_t passedOver[LdbMaxChars];    // all positions for a letter passed over, else none
+  uint64_t completing[LdbMaxStreams];  // by letter: the last position past the counted ones
+  uint64_t reach[LdbMaxStreams + 1];   // by depth along the current prefix
 
   // Whether the first pass comes down to the sets above for the current session.
   bool prepare(const LX5AWEngineState *state, u16 segment) {
@@ -487,8 +488,9 @@ struct ReachScreen {
         }
       }
       takenBy[x] = taken;
-      passedOver[x] = s.bFreeCharacters && _LX5AWLdbSetHas(table.bFreeMask, x);
+      passedOver[x] = s.bFreeCharacters && _LX5AWLdbSetHas(table.bFreeMask, x) ? ~0ull : 0;
     }
+    for (int p = 0; p < LdbMaxStreams; ++p) completing[p] = p + 1 > counted ? last : 0;
     reach[0] = 1;
     active = true;
     return true;
@@ -496,9 +498,8 @@ struct ReachScreen {
   // The positions reached after letter p (0-based) of the prefix.
   uint64_t enter(int p, u8 letter) {
     const uint64_t before = reach[p];
-    uint64_t after = (before << 1) & takenBy[letter];
-    if (passedOver[letter]) after |= before;
-    if (p + 1 > counted) after |= before & last;
+    const uint64_t after =
+        ((before << 1) & takenBy[letter]) | (before & (passedOver[letter] | completing[p]));
     reach[p + 1] = after;
     return after;
   }
@@ -528,10 +529,14 @@ struct SpellingWalk {
     u16 column = _LX5AWWordSpellScreenOnSets(handle, units, indices, (u16)count, segment);
     return column != 0 && column <= count;
   }
+  // The reached sets stand in for the letters when they are kept.
   void setLetter(int p, u8 letter) {
+    if (reach.active) {
+      reach.enter(p, letter);
+      return;
+    }
     indices[p] = letter;
     units[p] = table.wChars[letter];
-    if (reach.active) reach.enter(p, letter);
   }
   // The first pass over a whole word: 0 when it keeps the word, else the column (1-based)
   // at which it turns it away, one past the word when only its end fails. (A word not taken
