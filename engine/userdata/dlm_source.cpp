@@ -137,9 +137,8 @@ bool firstCharFits(LX5AWHandle *handle, const LX5AWDLMSearch *search, u16 slot) 
   if (position == DlmNone) return false;
   if (_LX5AWDLMWordClassAt(image, position) < DlmClassScanned) return true;
   if (_LX5AWDLMWordLengthAt(image, position) < state->wMinWordLength) return false;
-  u16 units[DlmMaxWordLength];
-  if (_LX5AWDLMCopyWordText(image, position, units) == 0) return false;
-  const u16 first = units[0];
+  u16 first;
+  if (!_LX5AWDLMWordFirstUnit(image, position, &first)) return false;
   if (_LX5_IsFreeChar(first)) return true;
   const LX5WordSymbInfo *info = state->pSymbInfo;
   if (state->bTraceInput) {
