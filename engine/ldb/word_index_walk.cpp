@@ -563,10 +563,15 @@ struct SpellingWalk {
 
   // The records of a range whose first `entered` letters passed the screen: each word
   // taken is screened whole, and a word turned away by its first letters rules out those
-  // after it that share them.
+  // after it that share them. Once the last input position is reached past the typed ones,
+  // it stays reached whatever letters follow: every word taken is kept.
   void screenRecords(u32 triple, u32 triples, int entered) {
     const u32 last = index.dwTripleStart[triple + triples];
     u32 r = index.dwTripleStart[triple];
+    if (reach.active && entered >= reach.counted && (reach.reach[entered] & reach.last) != 0) {
+      addAll(r, last);
+      return;
+    }
     u32 at = index.dwTripleLetters[triple];
     while (r < last) {
       const u32 from = _LX5AWLdbIndexStoredFrom(index, r);
