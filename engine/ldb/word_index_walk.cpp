@@ -851,9 +851,10 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
     }
     w += (u32)__builtin_ctzll(bits);
     if (w >= words) continue;
-    const u32 found = _LX5AWLdbGet24(scratch.walk.bRecord[w]);
-    const u32 record = found & ((1u << kRecordBits) - 1);
-    const u32 length = found >> kRecordBits;
+    // The length fills the top bits of the last byte; the record is read once it is needed.
+    static_assert(kRecordBits >= 16, "a record's length lies in its last byte");
+    const u8 *found = scratch.walk.bRecord[w];
+    const u32 length = (u32)found[2] >> (kRecordBits - 16);
     // A match reported as long as it is and tested before its letters are read (only where
     // the first letter needs no test of its own).
     const bool undecoded = tests.undecoded(length);
@@ -877,7 +878,7 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
     countRefused(state, refused);
     refused = 0;
     reported = walk.bOutLength[length];
-    recordLetters(index, record, letters);
+    recordLetters(index, _LX5AWLdbGet24(found) & ((1u << kRecordBits) - 1), letters);
     // A letter the walk dropped from the first position since it started.
     if (walk.bCheckFirst && !_LX5AWLdbSetHas(ldb.sets.bPosition[0], letters[0])) {
       ++w;
