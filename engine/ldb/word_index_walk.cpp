@@ -693,9 +693,11 @@ const LdbWordIndex *activeIndex(const LX5AWHandle *handle) {
 void recordLetters(const LdbWordIndex &index, u32 record, u8 *letters) {
   const u32 first = record - record % LdbIndexBlock;
   u32 at = index.dwBlockStart[record / LdbIndexBlock];
-  for (u32 r = first; r <= record; ++r) {
-    const u32 from = _LX5AWLdbIndexStoredFrom(index, r);
-    memcpy(letters + from, index.bLetters + at, LdbMaxStreams);
+  // The block's first record stores all its letters, the others those they do not share.
+  memcpy(letters, index.bLetters + at, LdbMaxStreams);
+  at += index.bStored[first];
+  for (u32 r = first + 1; r <= record; ++r) {
+    memcpy(letters + index.bShared[r], index.bLetters + at, LdbMaxStreams);
     at += index.bStored[r];
   }
 }
