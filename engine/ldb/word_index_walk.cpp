@@ -457,8 +457,9 @@ struct ReachScreen {
   int counted;  // past so many letters the last position takes any letter (the completion)
   uint64_t last;
   uint64_t takenBy[LdbMaxChars];  // the positions a character's letter takes
-  bool passedOver[LdbMaxChars];
-  uint64_t reach[LdbMaxStreams + 1];  // by depth along the current prefix
+  uint64_t passedOver[LdbMaxChars];    // all positions for a letter passed over, else none
+  uint64_t completing[LdbMaxStreams];  // by letter: the last position past the counted ones
+  uint64_t reach[LdbMaxStreams + 1];   // by depth along the current prefix
 
   // Whether the first pass comes down to the sets above for the current session.
   bool prepare(const LX5AWEngineState *state, u16 segment) {
@@ -487,8 +488,9 @@ struct ReachScreen {
         }
       }
       takenBy[x] = taken;
-      passedOver[x] = s.bFreeCharacters && _LX5AWLdbSetHas(table.bFreeMask, x);
+      passedOver[x] = s.bFreeCharacters && _LX5AWLdbSetHas(table.bFreeMask, x) ? ~0ull : 0;
     }
+    for (int p = 0; p < LdbMaxStreams; ++p) completing[p] = p + 1 > counted ? last : 0;
     reach[0] = 1;
     active = true;
     return true;
@@ -496,9 +498,8 @@ struct ReachScreen {
   // The positions reached after letter p (0-based) of the prefix.
   uint64_t enter(int p, u8 letter) {
     const uint64_t before = reach[p];
-    uint64_t after = (before << 1) & takenBy[letter];
-    if (passedOver[letter]) after |= before;
-    if (p + 1 > counted) after |= before & last;
+    const uint64_t after =
+        ((before << 1) & takenBy[letter]) | (before & (passedOver[letter] | completing[p]));
     reach[p + 1] = after;
     return after;
   }
@@ -528,10 +529,14 @@ struct SpellingWalk {
     u16 column = _LX5AWWordSpellScreenOnSets(handle, units, indices, (u16)count, segment);
     return column != 0 && column <= count;
   }
+  // The reached sets stand in for the letters when they are kept.
   void setLetter(int p, u8 letter) {
+    if (reach.active) {
+      reach.enter(p, letter);
+      return;
+    }
     indices[p] = letter;
     units[p] = table.wChars[letter];
-    if (reach.active) reach.enter(p, letter);
   }
   // The first pass over a whole word: 0 when it keeps the word, else the column (1-based)
   // at which it turns it away, one past the word when only its end fails. (A word not taken
@@ -558,10 +563,15 @@ struct SpellingWalk {
 
   // The records of a range whose first `entered` letters passed the screen: each word
   // taken is screened whole, and a word turned away by its first letters rules out those
-  // after it that share them.
+  // after it that share them. Once the last input position is reached past the typed ones,
+  // it stays reached whatever letters follow: every word taken is kept.
   void screenRecords(u32 triple, u32 triples, int entered) {
     const u32 last = index.dwTripleStart[triple + triples];
     u32 r = index.dwTripleStart[triple];
+    if (reach.active && entered >= reach.counted && (reach.reach[entered] & reach.last) != 0) {
+      addAll(r, last);
+      return;
+    }
     u32 at = index.dwTripleLetters[triple];
     while (r < last) {
       const u32 from = _LX5AWLdbIndexStoredFrom(index, r);
@@ -683,9 +693,11 @@ const LdbWordIndex *activeIndex(const LX5AWHandle *handle) {
 void recordLetters(const LdbWordIndex &index, u32 record, u8 *letters) {
   const u32 first = record - record % LdbIndexBlock;
   u32 at = index.dwBlockStart[record / LdbIndexBlock];
-  for (u32 r = first; r <= record; ++r) {
-    const u32 from = _LX5AWLdbIndexStoredFrom(index, r);
-    memcpy(letters + from, index.bLetters + at, LdbMaxStreams);
+  // The block's first record stores all its letters, the others those they do not share.
+  memcpy(letters, index.bLetters + at, LdbMaxStreams);
+  at += index.bStored[first];
+  for (u32 r = first + 1; r <= record; ++r) {
+    memcpy(letters + index.bShared[r], index.bLetters + at, LdbMaxStreams);
     at += index.bStored[r];
   }
 }
@@ -700,6 +712,43 @@ u32 keyOf(const LdbCharTable &table, const u8 *letters, u32 count) {
     if (_LX5AWLdbSetHas(table.bFreeMask, letters[i])) free = LdbKeyFreeBit;
   }
   return _LX5AWSelLstKeyFinish(h) | free;
+}
+
+// What the hand-out tests of every found word, read once a call (only the model's next
+// pending successor moves, as the refusals it is asked for read the model).
+struct HandOutTests {
+  const LdbIndexWalk &walk;
+  const LX5AWEngineState *state;
+  bool refusing;  // a match reported as long as it is is tested before its letters are read
+  u32 refusedFrom;
+  u32 refusedTo;
+  u16 spellingFree;  // the key bit of a word the spelling refusal leaves alone
+
+  HandOutTests(const LX5AWEngineState *s, const LdbIndexWalk &w)
+      : walk(w),
+        state(s),
+        refusing(w.bRefusing && !w.bCheckFirst),
+        refusedFrom(w.bRefusedFrom),
+        refusedTo(s->wCompletionLimit),
+        spellingFree(w.bRefusingSpelling ? LdbKeyFreeBit : 0) {}
+  bool undecoded(u32 length) const { return refusing && walk.bOutLength[length] == length; }
+  bool refusedBelowPending(u32 length, u16 key) const {
+    return length >= refusedFrom && length <= refusedTo && (key & spellingFree) == 0 &&
+           !_LX5AWSelLstMayHoldKey(state, key & (LdbKeyFreeBit - 1));
+  }
+};
+
+// Counts `count` words refused as one by one, in one step.
+void countRefused(LX5AWEngineState *state, u32 count) {
+  if (count == 0) return;
+  SelLstHeader *header = state->pActiveHeader;
+  const i32 counter = header->iInsertionCounter;
+  // Counting one by one stops at -1 (not counting).
+  if (counter != -1) {
+    const int64_t counted = (int64_t)counter + count;
+    header->iInsertionCounter = counter < -1 && counted >= -1 ? -1 : (i32)counted;
+  }
+  header->bLdbWordInserted = 1;
 }
 
 }  // namespace
@@ -785,12 +834,15 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
   const LdbIndexScratch &scratch = ldb.wordIndex.scratch;
   const u32 words = index.dwWordCount;
   const u8 terminator = (u8)table.wTerminatorIndex;
+  const HandOutTests tests(state, walk);
   u8 letters[2 * LdbMaxStreams];
   u32 w = out.dwWordNumber + 1;
   u32 reported = 0;
   u32 written = 0;
+  u32 refused = 0;  // refused here and not yet counted by the list
   for (;;) {
     if (w >= words) {
+      countRefused(state, refused);
       out.bEnd = 1;
       return;
     }
@@ -801,38 +853,42 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
     }
     w += (u32)__builtin_ctzll(bits);
     if (w >= words) continue;
-    const u32 found = _LX5AWLdbGet24(scratch.walk.bRecord[w]);
-    const u32 record = found & ((1u << kRecordBits) - 1);
-    const u32 length = found >> kRecordBits;
-    reported = walk.bOutLength[length];
+    // The length fills the top bits of the last byte; the record is read once it is needed.
+    static_assert(kRecordBits >= 16, "a record's length lies in its last byte");
+    const u8 *found = scratch.walk.bRecord[w];
+    const u32 length = (u32)found[2] >> (kRecordBits - 16);
     // A match reported as long as it is and tested before its letters are read (only where
     // the first letter needs no test of its own).
-    const bool undecoded = walk.bRefusing && !walk.bCheckFirst && reported == length;
+    const bool undecoded = tests.undecoded(length);
     if (undecoded && w < ldb.successors.dwFirstPending) {
       // Nothing marks a word below the model's next pending successor: the refusal comes
       // down to the word's length and key, tested here as _LX5AWLdbRefusedUndecoded tests
       // them, without a call per word.
-      const u32 key = index.wWordKey[w];
-      if (length >= walk.bRefusedFrom && length <= state->wCompletionLimit &&
-          !(walk.bRefusingSpelling && (key & LdbKeyFreeBit) != 0) &&
-          !_LX5AWSelLstMayHoldKey(state, key & (LdbKeyFreeBit - 1))) {
-        _LX5AWSelLstCountRefusedWord(state);
+      if (tests.refusedBelowPending(length, index.wWordKey[w])) {
+        ++refused;
         ++w;
         continue;
       }
-    } else if (undecoded &&
-               _LX5AWLdbRefusedUndecoded(handle, w, length, index.wWordKey[w], nullptr)) {
-      ++w;
-      continue;
+    } else if (undecoded) {
+      countRefused(state, refused);
+      refused = 0;
+      if (_LX5AWLdbRefusedUndecoded(handle, w, length, index.wWordKey[w], nullptr)) {
+        ++w;
+        continue;
+      }
     }
-    recordLetters(index, record, letters);
+    countRefused(state, refused);
+    refused = 0;
+    reported = walk.bOutLength[length];
+    recordLetters(index, _LX5AWLdbGet24(found) & ((1u << kRecordBits) - 1), letters);
     // A letter the walk dropped from the first position since it started.
     if (walk.bCheckFirst && !_LX5AWLdbSetHas(ldb.sets.bPosition[0], letters[0])) {
       ++w;
       continue;
     }
     written = walk.bWritten[length];
-    for (u32 s = length; s < reported || s < written; ++s) letters[s] = terminator;
+    // Both end at most at the stream count, which letters has room for from any length on.
+    memset(letters + length, terminator, LdbMaxStreams);
     if (walk.bRefusing && !undecoded &&
         _LX5AWLdbRefusedUndecoded(handle, w, reported, keyOf(table, letters, reported), letters)) {
       ++w;

@@ -57,11 +57,11 @@ void matchAndAdd(LX5AWHandle *handle, LX5AWDLMSearch *search, const SelLstWord &
   (void)_LX5AWSelLstAddWord(handle, &word, search->wLength, search->dwPartKind);
 }
 
-// Builds the entry of the word in the slot and hands it over; p is its probability.
-void offerWord(LX5AWHandle *handle, LX5AWDLMSearch *search, u16 slot, u8 order, f32 p) {
+// Builds the entry of the word at the position (of its slot, DlmNone when the slot holds
+// none) and hands it over; p is its probability.
+void offerWord(LX5AWHandle *handle, LX5AWDLMSearch *search, u16 position, u8 order, f32 p) {
   const LX5AWEngineState *state = handle->pState;
   const u8 *image = _LX5AWDLMImageBytes(handle);
-  u16 position = _LX5AWDLMSlotPosition(image, slot);
   if (position == DlmNone) return;
   const u32 at = _LX5AWDLMWordAt(position);
   const i8 wordClass = _LX5AWDLMWordClassAt(image, position);
@@ -130,16 +130,14 @@ void offerWord(LX5AWHandle *handle, LX5AWDLMSearch *search, u16 slot, u8 order, 
   if (changed) matchAndAdd(handle, search, lower);
 }
 
-bool firstCharFits(LX5AWHandle *handle, const LX5AWDLMSearch *search, u16 slot) {
+bool firstCharFits(LX5AWHandle *handle, const LX5AWDLMSearch *search, u16 position) {
   const LX5AWEngineState *state = handle->pState;
   const u8 *image = _LX5AWDLMImageBytes(handle);
-  u16 position = _LX5AWDLMSlotPosition(image, slot);
   if (position == DlmNone) return false;
   if (_LX5AWDLMWordClassAt(image, position) < DlmClassScanned) return true;
   if (_LX5AWDLMWordLengthAt(image, position) < state->wMinWordLength) return false;
-  u16 units[DlmMaxWordLength];
-  if (_LX5AWDLMCopyWordText(image, position, units) == 0) return false;
-  const u16 first = units[0];
+  u16 first;
+  if (!_LX5AWDLMWordFirstUnit(image, position, &first)) return false;
   if (_LX5_IsFreeChar(first)) return true;
   const LX5WordSymbInfo *info = state->pSymbInfo;
   if (state->bTraceInput) {
@@ -188,8 +186,9 @@ void addCategoryCandidates(LX5AWHandle *handle, LX5AWDLMSearch *search) {
         const f32 a = (f32)successors[k].wCount;
         const f32 p = a / (a + 1.0f) * (a / d) * m;
         s = s + 1.0f / (a + 1.0f) * (a / d);
-        if (search->wLength != 0 && !firstCharFits(handle, search, successors[k].wSlot)) continue;
-        offerWord(handle, search, successors[k].wSlot, (u8)(o + 1), p);
+        const u16 position = _LX5AWDLMSlotPosition(image, successors[k].wSlot);
+        if (search->wLength != 0 && !firstCharFits(handle, search, position)) continue;
+        offerWord(handle, search, position, (u8)(o + 1), p);
       }
       if (w != 0.0f) s = s + w * 0.5f * (1.0f / d);
       m = t < kNgramPseudoTotal ? m * backOff : m * s;
@@ -209,10 +208,11 @@ void addCategoryCandidates(LX5AWHandle *handle, LX5AWDLMSearch *search) {
       continue;
     }
     const u16 slot = _LX5AWDLMWordField16(image, p, DlmWordSlot);
-    if (!firstCharFits(handle, search, slot)) continue;
+    const u16 position = _LX5AWDLMSlotPosition(image, slot);
+    if (!firstCharFits(handle, search, position)) continue;
     const f32 f = (f32)_LX5AWDLMWordField16(image, p, DlmWordFrequency);
     const f32 probability = d == 0.0f ? 0.0f : f / (f + 1.0f) * (f / d) * m;
-    offerWord(handle, search, slot, 0, probability);
+    offerWord(handle, search, position, 0, probability);
   }
 }
 
@@ -335,7 +335,8 @@ LX5STATUS _LX5AWDLMAddDeletedWords(LX5AWHandle *handle, u16 start, u16 length, u
   _LX5AWDLMSetSearchCategory(handle, &search, 0);
   for (u32 p = 0; p < _LX5AWDLMWordCount(image) && p < DlmWordCapacity; ++p) {
     if (_LX5AWDLMWordClassAt(image, p) > DlmClassNegative) continue;
-    offerWord(handle, &search, _LX5AWDLMWordField16(image, p, DlmWordSlot), 0, 0.0f);
+    offerWord(handle, &search,
+              _LX5AWDLMSlotPosition(image, _LX5AWDLMWordField16(image, p, DlmWordSlot)), 0, 0.0f);
   }
   return LX5_OK;
 }

@@ -181,6 +181,7 @@ LX5STATUS _LX5AWLdbASAddCandidates(LX5AWHandle *handle, u32 language, u16 segmen
   ListEntry entry;
   while (listNext(&walk, &entry)) {
     if (!_LX5AWASDBLdbEntryEnabled(handle, language, walk.index - 1u)) continue;
+    if (entry.shortcutLength < state->wMinWordLength) continue;
     LX5CountedWord text = {};
     SelLstWord word;
     _LX5AWInitSelLstWord(&text, &word);
@@ -193,7 +194,6 @@ LX5STATUS _LX5AWLdbASAddCandidates(LX5AWHandle *handle, u32 language, u16 segmen
     _LX5AWLdbReadUnits(handle, word.info.wSubstitutionUnits, entry.expansionAt,
                        entry.expansionLength);
     word.info.wSubstitutionLen = entry.expansionLength;
-    if (entry.shortcutLength < state->wMinWordLength) continue;
     if (segmentStart != 0) _LX5_WordToLowerLocale(word.info.wUnits, word.info.wWordLen, language);
 
     bool fits = false;

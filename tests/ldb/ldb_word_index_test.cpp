@@ -184,6 +184,36 @@ TEST_F(WordIndexTest, ListSearchesMatchTheStreams) {
   }
 }
 
+// Once the list is full, the index's hand-out refuses most later words before it reads their
+// letters, and counts each as offered: key and spelling searches of one to three letters
+// over a large list count as many words as the streams' walk, far more than the list keeps.
+TEST_F(WordIndexTest, WordsRefusedUnreadAreCountedAsTheStreamsCountThem) {
+  std::mt19937 rng(23);
+  const std::vector<std::u16string> words = RandomWords(rng, 4000, 10);
+  LoadWords(words, 32);
+  ASSERT_TRUE(Indexed());
+  u32 pastTheList = 0;
+  for (int i = 0; i < 60; ++i) {
+    const u16 length = (u16)(1 + i % 3);
+    kv4test::RandomInput(info(), rng, kLetters, length, words[rng() % words.size()]);
+    SearchSettings s = kv4test::RandomSettings(rng, i % 2 == 1);
+    SCOPED_TRACE(kv4test::Describe(s, length));
+    kv4test::ApplySettings(st(), s);
+    i32 counted[2] = {};
+    u32 kept = 0;
+    for (int streams = 0; streams < 2; ++streams) {
+      st()->ldb.wordIndex.bStreamWalkOnly = (u8)streams;
+      Search(s.correction, s.flags);
+      counted[streams] = header()->iInsertionCounter;
+      kept = header()->dwCount;
+    }
+    st()->ldb.wordIndex.bStreamWalkOnly = 0;
+    EXPECT_EQ(counted[0], counted[1]);
+    if (counted[1] > 2 * (i32)kept) ++pastTheList;
+  }
+  EXPECT_GT(pastTheList, 10u);
+}
+
 TEST_F(WordIndexTest, StemAndSuffixSearchesMatchTheStreams) {
   std::mt19937 rng(13);
   const std::vector<std::u16string> stems = RandomWords(rng, 1500, 8);
