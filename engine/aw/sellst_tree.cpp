@@ -96,13 +96,6 @@ int _LX5AWSelLstCompareIdentity(LX5AWEngineState *state, const SelLstWord *a,
   return substituteA ? 1 : -1;
 }
 
-int _LX5AWSelLstCompareRank(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) {
-  int r = _LX5AWSelLstCompareWords(state, a, b, LX5AWCompareTree);
-  if (r != 0) return r;
-  if (a == b) return 0;
-  return a < b ? -1 : 1;
-}
-
 SelLstTreeNode *_LX5AWSelLstTreeFind(LX5AWEngineState *state, const SelLstWord *entry,
                                      SelLstEntryCompare compare, SelLstTreeNode *root) {
   SelLstTreeNode *t = root;
