@@ -289,12 +289,17 @@ int compareMode4(const SelLstWord *a, const SelLstWord *b) {
 // rules, the flag ranking or the regular-code step single out. Between two entries of plain
 // codes, the pairs that fill a list, of the common rules only the flagged-match rule can
 // decide, and the flag ranking leaves the codes as they are.
-bool isPlainCode(u8 code) { return (u8)(code - 3) <= 14 && code != LX5AWSrcPunct; }
+constexpr unsigned long long kPlainCodes = 0x3FFF8ull & ~(1ull << LX5AWSrcPunct);
+bool arePlainCodes(u8 a, u8 b) {
+  return (a | b) < 64 && ((kPlainCodes >> a) & (kPlainCodes >> b) & 1) != 0;
+}
 
 // The first steps of modes 1 and 2 for two plain codes.
 int openPlainModes1And2(const SelLstWord *a, const SelLstWord *b, WorkingCodes *codes) {
+  // Of the learned-word group a plain code is only the learned-word code itself.
   *codes = {a->bSourceCode, b->bSourceCode};
-  remapDlm(a, b, codes);
+  if (codes->a == LX5AWSrcDlm && isDoubtful(a)) codes->a = LX5AWSrcPendingUser;
+  if (codes->b == LX5AWSrcDlm && isDoubtful(b)) codes->b = LX5AWSrcPendingUser;
   return lengthZeroRule(a, b);
 }
 
@@ -302,7 +307,7 @@ int openPlainModes1And2(const SelLstWord *a, const SelLstWord *b, WorkingCodes *
 inline __attribute__((always_inline)) int compareWords(LX5AWEngineState *state,
                                                        const SelLstWord *a,
                                                        const SelLstWord *b, u32 mode) {
-  const bool plain = isPlainCode(a->bSourceCode) && isPlainCode(b->bSourceCode);
+  const bool plain = arePlainCodes(a->bSourceCode, b->bSourceCode);
   int r = plain ? flaggedRule(state, a, b) : compareCommon(state, a, b);
   if (r != 0) return r;
   if (state->pSymbInfo->symbCount == 0) return compareEmptyInput(a, b);
