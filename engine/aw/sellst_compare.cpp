@@ -345,3 +345,12 @@ int _LX5AWSelLstCompareRank(LX5AWEngineState *state, const SelLstWord *a, const 
   if (a == b) return 0;
   return a < b ? -1 : 1;
 }
+
+// So too the final sort's order over pool slots.
+int _LX5AWSelLstCompareByIndex(LX5AWEngineState *state, u32 slotA, u32 slotB) {
+  const SelLstWord *entries = state->pActiveHeader->pEntries;
+  int r = compareWords(state, &entries[slotA], &entries[slotB], LX5AWCompareSort);
+  if (r != 0) return r;
+  if (slotA == slotB) return 0;
+  return slotA < slotB ? 1 : -1;
+}
