@@ -42,15 +42,23 @@ int compareIdentity(const SelLstWord *a, const SelLstWord *b) {
 }
 
 // The orders the tree operations are instantiated for: the two trees' own, called directly
-// (the identity order inline), and any other through its pointer.
+// (the identity order inline), and any other through its pointer. tiesWithItself tells where
+// an entry is known to compare equal to itself, so that a removal that meets the entry's own
+// node needs no comparison.
 struct IdentityOrder {
   int operator()(LX5AWEngineState *, const SelLstWord *a, const SelLstWord *b) const {
     return compareIdentity(a, b);
   }
+  static bool tiesWithItself(const SelLstWord *) { return true; }
 };
 struct RankOrder {
   int operator()(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) const {
     return _LX5AWSelLstCompareRank(state, a, b);
+  }
+  // Only a score that is not a number and the empty-word rule rank an entry below itself.
+  static bool tiesWithItself(const SelLstWord *x) {
+    return x->info.wWordLen != 0 && x->fScore == x->fScore && x->fBaseScore == x->fBaseScore &&
+           x->fMatchExtra == x->fMatchExtra;
   }
 };
 struct GivenOrder {
@@ -58,6 +66,7 @@ struct GivenOrder {
   int operator()(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) const {
     return compare(state, a, b);
   }
+  static bool tiesWithItself(const SelLstWord *) { return false; }
 };
 
 template <typename Order>
@@ -67,7 +76,8 @@ SelLstTreeNode *removeNode(LX5AWEngineState *state, const SelLstWord *entry,
   if (t == sentinel) return t;
 
   state->pRemoveLast = t;
-  if (compare(state, entry, t->pEntry) < 0) {
+  const bool itself = t->pEntry == entry && Order::tiesWithItself(entry);
+  if (!itself && compare(state, entry, t->pEntry) < 0) {
     t->pLeft = removeNode(state, entry, freed, compare, t->pLeft);
   } else {
     state->pRemoveFound = t;
