@@ -37,15 +37,22 @@ bool inWeakExactGroup(const SelLstWord *x) {
          (x->bRankClass <= 1 || x->bHasEdits);
 }
 
-// The rules common to every list mode: flagged matches after a non-letter, punctuation after
-// a lone symbol, weak typed words, special codes, typed-word entries.
-int compareCommon(const LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) {
-  const LX5WordSymbInfo *info = state->pSymbInfo;
+// After a non-letter the entry that used a flagged alternative ranks lower.
+int flaggedRule(const LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) {
   if (state->bLastSymbolNonLetter) {
     bool fa = a->bFlaggedMatchCount != 0;
     bool fb = b->bFlaggedMatchCount != 0;
     if (fa != fb) return fa ? -1 : 1;
   }
+  return 0;
+}
+
+// The rules common to every list mode: flagged matches after a non-letter, punctuation after
+// a lone symbol, weak typed words, special codes, typed-word entries.
+int compareCommon(const LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) {
+  const LX5WordSymbInfo *info = state->pSymbInfo;
+  int flagged = flaggedRule(state, a, b);
+  if (flagged != 0) return flagged;
 
   if (info->symbCount == 1 && info->symbs[0].kind == LX5SymbKindSymbol) {
     bool pa = _LX5AWSourceIsPunctAfterWord(a->bSourceCode);
@@ -168,6 +175,21 @@ int lengthZeroRule(const SelLstWord *a, const SelLstWord *b) {
   return 0;
 }
 
+// The steps of mode 3 from the score on.
+int closeMode3(const SelLstWord *a, const SelLstWord *b, u32 mode, const WorkingCodes &codes) {
+  int r;
+  if ((r = larger(a->fScore, b->fScore)) != 0) return r;
+  if ((r = smaller(a->fMatchExtra, b->fMatchExtra)) != 0) return r;
+  if (mode == LX5AWCompareTree && (r = larger(a->bNextWordRank, b->bNextWordRank)) != 0) {
+    return r;
+  }
+  if ((r = larger(a->fBaseScore, b->fBaseScore)) != 0) return r;
+  if ((r = larger(lmSum(a), lmSum(b))) != 0) return r;
+  if ((r = higher(completionFree(a), completionFree(b))) != 0) return r;
+  if ((r = smaller(a->dwLdbWordNumber, b->dwLdbWordNumber)) != 0) return r;
+  return smaller(codes.a, codes.b);
+}
+
 int compareMode3(const LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b,
                  u32 mode) {
   WorkingCodes codes;
@@ -182,16 +204,7 @@ int compareMode3(const LX5AWEngineState *state, const SelLstWord *a, const SelLs
   bool rb = _LX5AWSourceIsRegular(codes.b);
   if (ra != rb) return ra ? 1 : -1;
   if (!ra && (r = smaller(codes.a, codes.b)) != 0) return r;
-  if ((r = larger(a->fScore, b->fScore)) != 0) return r;
-  if ((r = smaller(a->fMatchExtra, b->fMatchExtra)) != 0) return r;
-  if (mode == LX5AWCompareTree && (r = larger(a->bNextWordRank, b->bNextWordRank)) != 0) {
-    return r;
-  }
-  if ((r = larger(a->fBaseScore, b->fBaseScore)) != 0) return r;
-  if ((r = larger(lmSum(a), lmSum(b))) != 0) return r;
-  if ((r = higher(completionFree(a), completionFree(b))) != 0) return r;
-  if ((r = smaller(a->dwLdbWordNumber, b->dwLdbWordNumber)) != 0) return r;
-  return smaller(codes.a, codes.b);
+  return closeMode3(a, b, mode, codes);
 }
 
 // The first steps of modes 1 and 2: flags, the learned-word remap and empty words.
@@ -211,12 +224,10 @@ int closeModes1And2(const SelLstWord *a, const SelLstWord *b) {
   return r;
 }
 
-int compareMode1(const LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b,
-                 u32 mode) {
-  WorkingCodes codes;
-  int r = openModes1And2(a, b, &codes);
-  if (r != 0) return r;
-  r = mode == LX5AWCompareExactChoice ? completionRule(a, b, codes)
+// Mode 1 after its first steps.
+int restOfMode1(const LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b,
+                u32 mode, const WorkingCodes &codes) {
+  int r = mode == LX5AWCompareExactChoice ? completionRule(a, b, codes)
                                       : higher(completionFree(a), completionFree(b));
   if (r != 0) return r;
   if (mode != LX5AWCompareTree && (r = languageRule(state, a, b)) != 0) return r;
@@ -247,11 +258,10 @@ u8 adjustedStrictEdits(const SelLstWord *x) {
   return x->bStrictEditCount;
 }
 
-int compareMode2(const LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b,
-                 u32 mode) {
-  WorkingCodes codes;
-  int r = openModes1And2(a, b, &codes);
-  if (r != 0) return r;
+// Mode 2 after its first steps.
+int restOfMode2(const LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b,
+                u32 mode, const WorkingCodes &codes) {
+  int r;
   if ((r = smaller(adjustedStrictEdits(a), adjustedStrictEdits(b))) != 0) return r;
   r = mode == LX5AWCompareExactChoice ? completionRule(a, b, codes)
                                       : higher(completionFree(a), completionFree(b));
@@ -275,23 +285,72 @@ int compareMode4(const SelLstWord *a, const SelLstWord *b) {
   return r;
 }
 
-}  // namespace
+// Codes 3 to 17 but punctuation: no flag bit, regular, and in none of the groups the common
+// rules, the flag ranking or the regular-code step single out. Between two entries of plain
+// codes, the pairs that fill a list, of the common rules only the flagged-match rule can
+// decide, and the flag ranking leaves the codes as they are.
+constexpr unsigned long long kPlainCodes = 0x3FFF8ull & ~(1ull << LX5AWSrcPunct);
+bool arePlainCodes(u8 a, u8 b) {
+  return (a | b) < 64 && ((kPlainCodes >> a) & (kPlainCodes >> b) & 1) != 0;
+}
 
-int _LX5AWSelLstCompareWords(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b,
-                             u32 mode) {
-  int r = compareCommon(state, a, b);
+// The first steps of modes 1 and 2 for two plain codes.
+int openPlainModes1And2(const SelLstWord *a, const SelLstWord *b, WorkingCodes *codes) {
+  // Of the learned-word group a plain code is only the learned-word code itself.
+  *codes = {a->bSourceCode, b->bSourceCode};
+  if (codes->a == LX5AWSrcDlm && isDoubtful(a)) codes->a = LX5AWSrcPendingUser;
+  if (codes->b == LX5AWSrcDlm && isDoubtful(b)) codes->b = LX5AWSrcPendingUser;
+  return lengthZeroRule(a, b);
+}
+
+// Inlined into both entry points: the ranking tree's copy has its mode fixed.
+inline __attribute__((always_inline)) int compareWords(LX5AWEngineState *state,
+                                                       const SelLstWord *a,
+                                                       const SelLstWord *b, u32 mode) {
+  const bool plain = arePlainCodes(a->bSourceCode, b->bSourceCode);
+  int r = plain ? flaggedRule(state, a, b) : compareCommon(state, a, b);
   if (r != 0) return r;
   if (state->pSymbInfo->symbCount == 0) return compareEmptyInput(a, b);
-  switch (state->pActiveHeader->eListMode) {
+  WorkingCodes codes;
+  const u32 listMode = state->pActiveHeader->eListMode;
+  switch (listMode) {
     case 1:
-      return compareMode1(state, a, b, mode);
     case 2:
-      return compareMode2(state, a, b, mode);
+      r = plain ? openPlainModes1And2(a, b, &codes) : openModes1And2(a, b, &codes);
+      if (r != 0) return r;
+      return listMode == 1 ? restOfMode1(state, a, b, mode, codes)
+                           : restOfMode2(state, a, b, mode, codes);
     case 3:
-      return compareMode3(state, a, b, mode);
+      if (!plain) return compareMode3(state, a, b, mode);
+      if (mode != LX5AWCompareTree && (r = languageRule(state, a, b)) != 0) return r;
+      return closeMode3(a, b, mode, {a->bSourceCode, b->bSourceCode});
     case 4:
       return compareMode4(a, b);
     default:
       return 0;
   }
+}
+
+}  // namespace
+
+int _LX5AWSelLstCompareWords(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b,
+                             u32 mode) {
+  return compareWords(state, a, b, mode);
+}
+
+// Here rather than beside the trees: the ranking tree's comparator with its mode fixed.
+int _LX5AWSelLstCompareRank(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) {
+  int r = compareWords(state, a, b, LX5AWCompareTree);
+  if (r != 0) return r;
+  if (a == b) return 0;
+  return a < b ? -1 : 1;
+}
+
+// So too the final sort's order over pool slots.
+int _LX5AWSelLstCompareByIndex(LX5AWEngineState *state, u32 slotA, u32 slotB) {
+  const SelLstWord *entries = state->pActiveHeader->pEntries;
+  int r = compareWords(state, &entries[slotA], &entries[slotB], LX5AWCompareSort);
+  if (r != 0) return r;
+  if (slotA == slotB) return 0;
+  return slotA < slotB ? 1 : -1;
 }

@@ -287,9 +287,12 @@ LX5STATUS _LX5AWSelLstInsertWord(LX5AWHandle *handle, SelLstWord *word, u32 comp
 
   markShortMistyped(handle, word);
 
+  // A stem entry is added only while the list holds no database word or stems are allowed,
+  // and neither changes before then: the copy of the word is left out otherwise.
   SelLstWord stem;
   u32 stemLength = 0;
-  bool stemPrepared = w.wCompletionLen != 0;
+  bool stemPrepared =
+      w.wCompletionLen != 0 && (!header->bLdbWordInserted || state->bStemsAllowed);
   if (stemPrepared) stemLength = prepareStemEntry(state, word, lockedStem, &stem);
 
   if (!internal) {

@@ -100,14 +100,6 @@ void _LX5AWSelLstWriteOrder(LX5AWEngineState *state) {
   writeDescending(state, header->pRankRoot, header, &position);
 }
 
-int _LX5AWSelLstCompareByIndex(LX5AWEngineState *state, u32 slotA, u32 slotB) {
-  const SelLstWord *entries = state->pActiveHeader->pEntries;
-  int r = _LX5AWSelLstCompareWords(state, &entries[slotA], &entries[slotB], LX5AWCompareSort);
-  if (r != 0) return r;
-  if (slotA == slotB) return 0;
-  return slotA < slotB ? 1 : -1;
-}
-
 void _LX5AWSelLstQuickSort(LX5AWEngineState *state, i32 first, i32 last,
                            SelLstSlotCompare compare) {
   u32 *order = state->pActiveHeader->pOrder;

@@ -25,13 +25,59 @@ SelLstTreeNode *split(LX5AWEngineState *state, SelLstTreeNode *t) {
   return right;
 }
 
+int compareIdentity(const SelLstWord *a, const SelLstWord *b) {
+  if (a->dwWordHash != b->dwWordHash) return a->dwWordHash < b->dwWordHash ? -1 : 1;
+  u16 length = a->info.wWordLen;
+  if (length != b->info.wWordLen) return length < b->info.wWordLen ? -1 : 1;
+  if (length > LX5AWWordCapacity) length = LX5AWWordCapacity;
+  for (u16 i = 0; i < length; ++i) {
+    u16 ua = a->info.wUnits[i];
+    u16 ub = b->info.wUnits[i];
+    if (ua != ub) return ua < ub ? -1 : 1;
+  }
+  bool substituteA = a->bRankClass == 3;
+  bool substituteB = b->bRankClass == 3;
+  if (substituteA == substituteB) return 0;
+  return substituteA ? 1 : -1;
+}
+
+// The orders the tree operations are instantiated for: the two trees' own, called directly
+// (the identity order inline), and any other through its pointer. tiesWithItself tells where
+// an entry is known to compare equal to itself, so that a removal that meets the entry's own
+// node needs no comparison.
+struct IdentityOrder {
+  int operator()(LX5AWEngineState *, const SelLstWord *a, const SelLstWord *b) const {
+    return compareIdentity(a, b);
+  }
+  static bool tiesWithItself(const SelLstWord *) { return true; }
+};
+struct RankOrder {
+  int operator()(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) const {
+    return _LX5AWSelLstCompareRank(state, a, b);
+  }
+  // Only a score that is not a number and the empty-word rule rank an entry below itself.
+  static bool tiesWithItself(const SelLstWord *x) {
+    return x->info.wWordLen != 0 && x->fScore == x->fScore && x->fBaseScore == x->fBaseScore &&
+           x->fMatchExtra == x->fMatchExtra;
+  }
+};
+struct GivenOrder {
+  SelLstEntryCompare compare;
+  int operator()(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) const {
+    return compare(state, a, b);
+  }
+  static bool tiesWithItself(const SelLstWord *) { return false; }
+};
+
+template <typename Order>
 SelLstTreeNode *removeNode(LX5AWEngineState *state, const SelLstWord *entry,
-                           SelLstTreeNode **freed, SelLstEntryCompare compare, SelLstTreeNode *t) {
+                           SelLstTreeNode **freed, Order compare, SelLstTreeNode *t) {
   SelLstTreeNode *sentinel = &state->sentinel;
   if (t == sentinel) return t;
 
   state->pRemoveLast = t;
-  if (compare(state, entry, t->pEntry) < 0) {
+  const bool itself = t->pEntry == entry && Order::tiesWithItself(entry);
+  if (!itself && compare(state, entry, t->pEntry) < 0) {
     t->pLeft = removeNode(state, entry, freed, compare, t->pLeft);
   } else {
     state->pRemoveFound = t;
@@ -59,6 +105,48 @@ SelLstTreeNode *removeNode(LX5AWEngineState *state, const SelLstWord *entry,
   return t;
 }
 
+template <typename Order>
+SelLstTreeNode *findNode(LX5AWEngineState *state, const SelLstWord *entry, Order compare,
+                         SelLstTreeNode *root) {
+  SelLstTreeNode *t = root;
+  while (t != &state->sentinel) {
+    int r = compare(state, entry, t->pEntry);
+    if (r == 0) return t;
+    t = r < 0 ? t->pLeft : t->pRight;
+  }
+  return t;
+}
+
+template <typename Order>
+SelLstTreeNode *insertNode(LX5AWEngineState *state, SelLstWord *entry, SelLstTreeNode *freeNode,
+                           Order compare, SelLstTreeNode *t) {
+  SelLstTreeNode *sentinel = &state->sentinel;
+  if (t == sentinel) {
+    freeNode->pEntry = entry;
+    freeNode->bLevel = 1;
+    freeNode->pLeft = sentinel;
+    freeNode->pRight = sentinel;
+    return freeNode;
+  }
+  int r = compare(state, entry, t->pEntry);
+  if (r < 0) {
+    t->pLeft = insertNode(state, entry, freeNode, compare, t->pLeft);
+  } else if (r > 0) {
+    t->pRight = insertNode(state, entry, freeNode, compare, t->pRight);
+  } else {
+    return t;
+  }
+  return split(state, skew(state, t));
+}
+
+template <typename Order>
+SelLstTreeNode *removeEntry(LX5AWEngineState *state, const SelLstWord *entry,
+                            SelLstTreeNode **freed, Order compare, SelLstTreeNode *root) {
+  // A cursor left by an earlier removal must never name this entry's node by chance.
+  state->pRemoveFound = &state->sentinel;
+  return removeNode(state, entry, freed, compare, root);
+}
+
 SelLstTreeNode *findLowest(LX5AWEngineState *state, SelLstTreeNode *t,
                            SelLstEntryPredicate predicate) {
   SelLstTreeNode *sentinel = &state->sentinel;
@@ -81,37 +169,15 @@ void _LX5AWSelLstTreeInit(LX5AWEngineState *state) {
 int _LX5AWSelLstCompareIdentity(LX5AWEngineState *state, const SelLstWord *a,
                                 const SelLstWord *b) {
   (void)state;
-  if (a->dwWordHash != b->dwWordHash) return a->dwWordHash < b->dwWordHash ? -1 : 1;
-  u16 length = a->info.wWordLen;
-  if (length != b->info.wWordLen) return length < b->info.wWordLen ? -1 : 1;
-  if (length > LX5AWWordCapacity) length = LX5AWWordCapacity;
-  for (u16 i = 0; i < length; ++i) {
-    u16 ua = a->info.wUnits[i];
-    u16 ub = b->info.wUnits[i];
-    if (ua != ub) return ua < ub ? -1 : 1;
-  }
-  bool substituteA = a->bRankClass == 3;
-  bool substituteB = b->bRankClass == 3;
-  if (substituteA == substituteB) return 0;
-  return substituteA ? 1 : -1;
-}
-
-int _LX5AWSelLstCompareRank(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) {
-  int r = _LX5AWSelLstCompareWords(state, a, b, LX5AWCompareTree);
-  if (r != 0) return r;
-  if (a == b) return 0;
-  return a < b ? -1 : 1;
+  return compareIdentity(a, b);
 }
 
 SelLstTreeNode *_LX5AWSelLstTreeFind(LX5AWEngineState *state, const SelLstWord *entry,
                                      SelLstEntryCompare compare, SelLstTreeNode *root) {
-  SelLstTreeNode *t = root;
-  while (t != &state->sentinel) {
-    int r = compare(state, entry, t->pEntry);
-    if (r == 0) return t;
-    t = r < 0 ? t->pLeft : t->pRight;
+  if (compare == _LX5AWSelLstCompareIdentity) {
+    return findNode(state, entry, IdentityOrder(), root);
   }
-  return t;
+  return findNode(state, entry, GivenOrder{compare}, root);
 }
 
 SelLstTreeNode *_LX5AWSelLstTreeFindLowest(LX5AWEngineState *state, SelLstTreeNode *root,
@@ -121,32 +187,14 @@ SelLstTreeNode *_LX5AWSelLstTreeFindLowest(LX5AWEngineState *state, SelLstTreeNo
 
 SelLstTreeNode *_LX5AWSelLstTreeInsert(LX5AWEngineState *state, SelLstWord *entry,
                                        SelLstTreeNode *freeNode, SelLstEntryCompare compare,
-                                       SelLstTreeNode *t) {
-  SelLstTreeNode *sentinel = &state->sentinel;
-  if (t == sentinel) {
-    freeNode->pEntry = entry;
-    freeNode->bLevel = 1;
-    freeNode->pLeft = sentinel;
-    freeNode->pRight = sentinel;
-    return freeNode;
-  }
-  int r = compare(state, entry, t->pEntry);
-  if (r < 0) {
-    t->pLeft = _LX5AWSelLstTreeInsert(state, entry, freeNode, compare, t->pLeft);
-  } else if (r > 0) {
-    t->pRight = _LX5AWSelLstTreeInsert(state, entry, freeNode, compare, t->pRight);
-  } else {
-    return t;
-  }
-  return split(state, skew(state, t));
+                                       SelLstTreeNode *root) {
+  return insertNode(state, entry, freeNode, GivenOrder{compare}, root);
 }
 
 SelLstTreeNode *_LX5AWSelLstTreeRemove(LX5AWEngineState *state, const SelLstWord *entry,
                                        SelLstTreeNode **freed, SelLstEntryCompare compare,
                                        SelLstTreeNode *root) {
-  // A cursor left by an earlier removal must never name this entry's node by chance.
-  state->pRemoveFound = &state->sentinel;
-  return removeNode(state, entry, freed, compare, root);
+  return removeEntry(state, entry, freed, GivenOrder{compare}, root);
 }
 
 namespace {
@@ -222,11 +270,10 @@ void _LX5AWSelLstIndexAdd(LX5AWEngineState *state, SelLstWord *entry) {
   u32 slot = header->dwCount - 1;
   _LX5AWSelLstNoteFilled(state, slot, slot + 1);
   countKey(state, entry, 1);
-  header->pIdentityRoot = _LX5AWSelLstTreeInsert(state, entry, &header->pIdentityNodes[slot],
-                                                 _LX5AWSelLstCompareIdentity,
-                                                 header->pIdentityRoot);
-  header->pRankRoot = _LX5AWSelLstTreeInsert(state, entry, &header->pRankNodes[slot],
-                                             _LX5AWSelLstCompareRank, header->pRankRoot);
+  header->pIdentityRoot = insertNode(state, entry, &header->pIdentityNodes[slot],
+                                     IdentityOrder(), header->pIdentityRoot);
+  header->pRankRoot =
+      insertNode(state, entry, &header->pRankNodes[slot], RankOrder(), header->pRankRoot);
 }
 
 void _LX5AWSelLstIndexDetach(LX5AWEngineState *state, SelLstWord *entry, u8 identity,
@@ -235,14 +282,13 @@ void _LX5AWSelLstIndexDetach(LX5AWEngineState *state, SelLstWord *entry, u8 iden
   state->pFreedIdentityNode = nullptr;
   state->pFreedRankNode = nullptr;
   if (identity) {
-    header->pIdentityRoot =
-        _LX5AWSelLstTreeRemove(state, entry, &state->pFreedIdentityNode,
-                               _LX5AWSelLstCompareIdentity, header->pIdentityRoot);
+    header->pIdentityRoot = removeEntry(state, entry, &state->pFreedIdentityNode,
+                                        IdentityOrder(), header->pIdentityRoot);
     if (state->pFreedIdentityNode != nullptr) countKey(state, entry, -1);
   }
   if (ranking) {
-    header->pRankRoot = _LX5AWSelLstTreeRemove(state, entry, &state->pFreedRankNode,
-                                               _LX5AWSelLstCompareRank, header->pRankRoot);
+    header->pRankRoot =
+        removeEntry(state, entry, &state->pFreedRankNode, RankOrder(), header->pRankRoot);
   }
 }
 
@@ -252,13 +298,12 @@ void _LX5AWSelLstIndexAttach(LX5AWEngineState *state, SelLstWord *entry, u8 iden
   // Without a freed node the entry never left its tree; it stays where it is.
   if (identity && state->pFreedIdentityNode != nullptr) {
     countKey(state, entry, 1);
-    header->pIdentityRoot =
-        _LX5AWSelLstTreeInsert(state, entry, state->pFreedIdentityNode,
-                               _LX5AWSelLstCompareIdentity, header->pIdentityRoot);
+    header->pIdentityRoot = insertNode(state, entry, state->pFreedIdentityNode, IdentityOrder(),
+                                       header->pIdentityRoot);
   }
   if (ranking && state->pFreedRankNode != nullptr) {
-    header->pRankRoot = _LX5AWSelLstTreeInsert(state, entry, state->pFreedRankNode,
-                                               _LX5AWSelLstCompareRank, header->pRankRoot);
+    header->pRankRoot =
+        insertNode(state, entry, state->pFreedRankNode, RankOrder(), header->pRankRoot);
   }
 }
 

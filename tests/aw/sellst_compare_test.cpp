@@ -60,6 +60,16 @@ TEST_F(CompareTest, RanksPairsByTheRulesOfEachListMode) {
        both(code(13), score(2)), 1},
       {"mode 3: only 13 is regular, whatever the scores", 3, 3, 2, u"ab",
        both(code(46), score(100)), both(code(13), score(1)), -1},
+      {"mode 3: code 1 ranks as the exact-input flag", 3, 3, 2, u"ab", both(code(1), score(1)),
+       both(code(13), score(9)), 1},
+      {"mode 3: code 2 ranks as the best flag", 3, 3, 2, u"ab", both(code(2), score(1)),
+       both(code(17), score(9)), 1},
+      {"mode 3: code 3 is regular, the score decides", 3, 3, 2, u"ab", both(code(3), score(1)),
+       both(code(17), score(9)), -1},
+      {"mode 3: punctuation is not regular", 3, 3, 2, u"ab", both(code(15), score(9)),
+       both(code(13), score(1)), -1},
+      {"mode 3: code 18 is not regular", 3, 3, 2, u"ab", both(code(18), score(9)),
+       both(code(13), score(1)), -1},
       {"mode 1 asked for mode 3: 7 counts as 13", 1, 3, 1, u"ab", both(code(7), score(1)),
        both(code(13), score(2)), -1},
       {"mode 1 otherwise: the lower code first", 1, 1, 1, u"ab", both(code(7), score(1)),
@@ -70,6 +80,39 @@ TEST_F(CompareTest, RanksPairsByTheRulesOfEachListMode) {
          w.fScore = 9;
        }),
        1},
+      {"mode 3 trees: on equal scores the next-word rank", 3, 3, 2, u"ab",
+       [](SelLstWord &w) { w.bNextWordRank = 2; },
+       [](SelLstWord &w) {
+         w.bNextWordRank = 1;
+         w.fBaseScore = 200;
+       },
+       1},
+      {"mode 3 sort: the next-word rank is a tree rule", 3, 3, 1, u"ab",
+       [](SelLstWord &w) { w.bNextWordRank = 2; },
+       [](SelLstWord &w) {
+         w.bNextWordRank = 1;
+         w.fBaseScore = 200;
+       },
+       -1},
+      {"mode 3: then the larger language-model sum", 3, 3, 2, u"ab",
+       [](SelLstWord &w) { w.wLMValueA = 3; },
+       [](SelLstWord &w) {
+         w.wLMValueB = 2;
+         w.info.bNoCompletion = 1;
+       },
+       1},
+      {"mode 3: then completion-free", 3, 3, 2, u"ab", none,
+       [](SelLstWord &w) {
+         w.info.bNoCompletion = 1;
+         w.dwLdbWordNumber = 9;
+       },
+       -1},
+      {"mode 3: then the lower word number", 3, 3, 2, u"ab",
+       both(code(13), [](SelLstWord &w) { w.dwLdbWordNumber = 4; }),
+       both(code(9), [](SelLstWord &w) { w.dwLdbWordNumber = 5; }), 1},
+      {"mode 3: last the lower regular code", 3, 3, 2, u"ab", code(13), code(9), -1},
+      {"mode 3 sort: the other language ranks lower", 3, 3, 1, u"ab",
+       [](SelLstWord &w) { w.info.bWordLanguage = 2; }, score(-1), -1},
       {"mode 3: on equal scores the smaller match extra first", 3, 3, 2, u"ab",
        both(code(13), [](SelLstWord &w) { w.fMatchExtra = 1; }),
        both(code(13), [](SelLstWord &w) { w.fMatchExtra = 2; }), 1},
@@ -155,6 +198,16 @@ TEST_F(CompareTest, InputRulesComeBeforeEveryListMode) {
   flagged.bFlaggedMatchCount = 1;
   SelLstWord plain = Word(u"ac", 56);
   EXPECT_LT(_LX5AWSelLstCompareWords(st(), &flagged, &plain, 2), 0);
+  // So also between two database words, whatever their scores, in every list mode.
+  SelLstWord strong = Word(u"ab", 13, 1000);
+  strong.bFlaggedMatchCount = 1;
+  SelLstWord weak = Word(u"ac", 13, 1);
+  for (u32 mode = 1; mode <= 4; ++mode) {
+    SetListMode(mode);
+    EXPECT_LT(_LX5AWSelLstCompareWords(st(), &strong, &weak, 2), 0) << "mode " << mode;
+    EXPECT_GT(_LX5AWSelLstCompareWords(st(), &weak, &strong, 1), 0) << "mode " << mode;
+  }
+  SetListMode(2);
 
   // One symbol-key symbol: punctuation after a word ranks above any unflagged word.
   st()->bLastSymbolNonLetter = 0;

@@ -278,6 +278,24 @@ TEST_F(InsertTest, CompletionWordsBringTheirStem) {
   ASSERT_EQ(Add(Word(u"cats", LX5AWSrcDlm), 2), LX5_OK);
   EXPECT_EQ(Find(u"ca")->bRankClass, 2);
   ExpectTreesSound();
+
+  // Once a database word is in the list, a completion brings its stem only where stems are
+  // allowed.
+  const struct {
+    u8 stemsAllowed;
+    bool databaseWordFirst;
+    bool stemExpected;
+  } cases[] = {{1, true, true}, {0, true, false}, {0, false, true}, {1, false, true}};
+  for (const auto &c : cases) {
+    _LX5AWSelLstClear(h());
+    header()->bLdbWordInserted = 0;
+    st()->bStemsAllowed = c.stemsAllowed;
+    if (c.databaseWordFirst) ASSERT_EQ(Add(Word(u"co"), 2), LX5_OK);
+    ASSERT_EQ(Add(Word(u"cats", LX5AWSrcDlm), 2), LX5_OK);
+    EXPECT_EQ(Find(u"ca") != nullptr, c.stemExpected)
+        << "stems allowed " << (int)c.stemsAllowed << ", database word " << c.databaseWordFirst;
+    ExpectTreesSound();
+  }
 }
 
 TEST_F(InsertTest, AFullListGivesUpItsWeakestEntry) {

@@ -193,6 +193,36 @@ TEST_F(TreeTest, RemovingTheOnlyNodeHandsItBack) {
   EXPECT_NE(st()->pFreedIdentityNode, nullptr);
 }
 
+// The ranking tree's removal follows the comparator also where it ranks an entry below
+// itself: such an entry is never found, and stays where it is.
+TEST_F(TreeTest, AnEntryRankedBelowItselfStaysInTheRankingTree) {
+  const struct {
+    const char *name;
+    u32 listMode;
+    void (*spoil)(SelLstWord &);
+  } cases[] = {
+      {"an empty word", 2, [](SelLstWord &w) { w.info.wWordLen = 0; }},
+      {"a score that is no number", 3, [](SelLstWord &w) { w.fScore = std::nanf(""); }},
+      {"a base score that is no number", 3, [](SelLstWord &w) { w.fBaseScore = std::nanf(""); }},
+      {"a match extra that is no number", 3,
+       [](SelLstWord &w) { w.fMatchExtra = std::nanf(""); }},
+  };
+  for (const auto &c : cases) {
+    _LX5AWSelLstClear(h());
+    SetListMode(c.listMode);
+    Type(u"ab");
+    SelLstWord *entry = Append(Word(u"solo"));
+    c.spoil(*entry);
+    SelLstTreeNode *node = header()->pRankRoot;
+    _LX5AWSelLstIndexDetach(st(), entry, 1, 1);
+    EXPECT_EQ(st()->pFreedRankNode, nullptr) << c.name;
+    EXPECT_EQ(header()->pRankRoot, node) << c.name;
+    EXPECT_EQ(node->pEntry, entry) << c.name;
+    EXPECT_NE(st()->pFreedIdentityNode, nullptr) << c.name;
+    EXPECT_EQ(header()->pIdentityRoot, &st()->sentinel) << c.name;
+  }
+}
+
 TEST_F(TreeTest, WeakestEntrySearchHonoursItsPredicate) {
   SelLstWord typed = Word(u"typed");
   typed.info.bNoCompletion = 1;
