@@ -34,6 +34,36 @@ bool _LX5AWLdbLMSuccessorRange(LX5AWHandle *handle, const LMBlock &block, u32 t,
                                u32 *end);
 // The full word id of successor `index` of a model block (0xFFFFFF past its successors).
 u32 _LX5AWLdbLMSuccessorId(LX5AWHandle *handle, const LMBlock *block, u32 index);
+
+// The successor ids of one block where they lie in the image, with the planes of the id's
+// bits 16 and 17 where the model stores them (null where not); for walks that read many ids
+// of one block and keep every index inside its successors themselves.
+struct LMSuccessorIds {
+  const u8 *low;
+  const u8 *bit16;
+  const u8 *bit17;
+};
+
+inline LMSuccessorIds _LX5AWLdbLMSuccessorIds(const LX5AWHandle *handle, const LMBlock &block) {
+  const u8 *data = handle->pLdbData;
+  const u8 extra = handle->pState->ldb.lm.bExtraIdBits;
+  LMSuccessorIds ids;
+  ids.low = data + block.dwSuccessorIdOffset;
+  ids.bit16 = extra >= 1 ? data + block.dwBit16Offset : nullptr;
+  ids.bit17 = extra == 2 ? data + block.dwBit17Offset : nullptr;
+  return ids;
+}
+
+// The id of successor `index` (below the block's successor count).
+inline u32 _LX5AWLdbLMIdAt(const LMSuccessorIds &ids, u32 index) {
+  const u8 *p = ids.low + 2 * index;
+  u32 id = ((u32)p[0] << 8) | p[1];
+  const u32 byte = index / 8;
+  const u32 shift = 7 - index % 8;
+  if (ids.bit17 != nullptr && ((ids.bit17[byte] >> shift) & 1) != 0) id += 0x20000;
+  if (ids.bit16 != nullptr && ((ids.bit16[byte] >> shift) & 1) != 0) id += 0x10000;
+  return id;
+}
 // One order: the word after the k newest context words (key of that context).
 void _LX5AWLdbLMNgramProb(LX5AWHandle *handle, u32 k, u32 key, u32 wordId, f32 backOff,
                           f32 *logProb, u8 *found);

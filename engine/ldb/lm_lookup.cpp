@@ -159,11 +159,7 @@ bool _LX5AWLdbLMSuccessorRange(LX5AWHandle *handle, const LMBlock &block, u32 t,
 
 u32 _LX5AWLdbLMSuccessorId(LX5AWHandle *handle, const LMBlock *block, u32 index) {
   if (block == nullptr || index >= block->dwSuccessorCount) return kLMNoSuccessor;
-  const u8 extra = handle->pState->ldb.lm.bExtraIdBits;
-  u32 id = _LX5AWLdbReadU16(handle, block->dwSuccessorIdOffset + 2 * index);
-  if (extra == 2 && planeBit(handle, block->dwBit17Offset, index)) id += kBit17;
-  if (extra >= 1 && planeBit(handle, block->dwBit16Offset, index)) id += kBit16;
-  return id;
+  return _LX5AWLdbLMIdAt(_LX5AWLdbLMSuccessorIds(handle, *block), index);
 }
 
 void _LX5AWLdbLMNgramProb(LX5AWHandle *handle, u32 k, u32 key, u32 wordId, f32 backOff,
