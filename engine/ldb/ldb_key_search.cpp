@@ -23,24 +23,24 @@ u8 sourceCodeOf(int compoundKind) {
   return LX5AWSrcLdb;
 }
 
-// Moves a successor list forward to the first id at or above w (past its end: no id); true
-// when it holds w. A context's successor ids ascend, so the first one at or above w is found
-// by steps that double from the cursor on and then by halving the last step, not one by one.
-// Every place read lies inside the cursor's list, which lies inside its block's successors.
-bool successorsHold(const LX5AWHandle *handle, LMSuccessorCursor &cursor, u32 w) {
-  if (cursor.dwCurrentId >= w) return cursor.dwCurrentId == w && w != kLMNoSuccessor;
+// Moves a successor list whose current id is below w forward to the first id at or above w
+// (past its end: no id). A context's successor ids ascend, so that id is found by steps that
+// double from the cursor on and then by halving the last step, not one by one. Every place
+// read lies inside the cursor's list, which lies inside its block's successors.
+void moveCursor(const LX5AWHandle *handle, LMSuccessorCursor &cursor, u32 w) {
   const u32 count = cursor.dwSuccessorCount;
   if (cursor.dwPosition + 1 >= count) {
     // At the last place (or in an empty list) no id is left to read.
     cursor.dwCurrentId = kLMNoSuccessor;
-    return false;
+    return;
   }
   const LMSuccessorIds ids = _LX5AWLdbLMSuccessorIds(handle, *cursor.pBlock);
   const u32 base = cursor.dwFirstIndex;
+  const u32 last = count - 1;
   u32 below = cursor.dwPosition;  // a place whose id is below w
   u32 above = count;              // a place whose id is not, or the end
   u32 aboveId = kLMNoSuccessor;
-  for (u32 step = 1; step <= count - below - 1; step *= 2) {
+  for (u32 step = 1; below + step <= last; step *= 2) {
     const u32 id = _LX5AWLdbLMIdAt(ids, base + below + step);
     if (id >= w) {
       above = below + step;
@@ -59,9 +59,8 @@ bool successorsHold(const LX5AWHandle *handle, LMSuccessorCursor &cursor, u32 w)
       below = middle;
     }
   }
-  cursor.dwPosition = above < count ? above : count - 1;
+  cursor.dwPosition = above < count ? above : last;
   cursor.dwCurrentId = aboveId;
-  return aboveId == w && w != kLMNoSuccessor;
 }
 
 // The same walk over the word numbers of the list as built before the search.
@@ -93,7 +92,10 @@ u8 pendingWordRank(LX5AWHandle *handle, u32 w) {
   for (i32 c = highest; c >= lowest; --c) {
     LMSuccessorCursor &cursor = successors.cursors[c];
     if (!cursor.bValid) continue;
-    if (rank == 0 && successorsHold(handle, cursor, w)) rank = (u8)(c + kFirstCursorOrder);
+    if (rank == 0) {
+      if (cursor.dwCurrentId < w) moveCursor(handle, cursor, w);
+      if (cursor.dwCurrentId == w && w != kLMNoSuccessor) rank = (u8)(c + kFirstCursorOrder);
+    }
     if (cursor.dwCurrentId < pending) pending = cursor.dwCurrentId;
   }
   // A word the list already holds ranks as such, whatever the model says.
