@@ -200,7 +200,7 @@ TEST_F(LmTest, SuccessorCursorsMarkEveryHeldWordWhateverTheSteps) {
 // 16 bits alone do not ascend. A block of hand-laid successors (a context's list in the
 // middle, other ids around it) with one, two and no planes: every id reads in full, a
 // cursor over the list marks each id it holds and no other whatever the steps between the
-// words asked, and the successor search finds each one at its place.
+// words asked, and the successor searches find each one at its place.
 TEST_F(LmTest, SuccessorIdsReadTheirHighBitsFromThePlanes) {
   struct Case {
     u8 extraBits;
@@ -282,6 +282,37 @@ TEST_F(LmTest, SuccessorIdsReadTheirHighBitsFromThePlanes) {
         EXPECT_EQ(c.ids[index], w);
       }
     }
+    // A context's lookups keep where its planes turn on: words with other high bits than the
+    // first one asked still find their place (read back as its probability value).
+    const u8 probWidth = st()->ldb.lm.bProbWidth;
+    st()->ldb.lm.bProbWidth = 8;
+    block.dwProbabilityOffset = (u32)bytes.size();
+    for (u32 i = 0; i < n; ++i) bytes.push_back((u8)i);
+    h()->pLdbData = bytes.data();
+    LMOrderTable table = {};
+    table.fProbStep = 1.0f;
+    for (bool downwards : {false, true}) {
+      LMContextSuccessors context = {};
+      context.bHeld = 1;
+      context.bRange = 1;
+      context.pTable = &table;
+      context.pBlock = &block;
+      context.dwFirst = before;
+      context.dwEnd = before + (u32)c.ids.size();
+      std::vector<u32> order = asked;
+      if (downwards) std::reverse(order.begin(), order.end());
+      for (u32 w : order) {
+        f32 logProb = -1.0f;
+        u8 found = 0;
+        _LX5AWLdbLMContextProb(h(), &context, w, 0.5f, &logProb, &found);
+        EXPECT_EQ(found, held(w) ? 1 : 0) << w;
+        if (found) {
+          const size_t place = std::lower_bound(c.ids.begin(), c.ids.end(), w) - c.ids.begin();
+          EXPECT_EQ(logProb, (f32)(before + place) + 0.5f) << w;
+        }
+      }
+    }
+    st()->ldb.lm.bProbWidth = probWidth;
     h()->pLdbData = image;
     st()->ldb.lm.bExtraIdBits = extra;
   }
