@@ -409,8 +409,9 @@ LX5STATUS scoreMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 lengt
   const LdbReaderState &ldb = handle->pState->ldb;
   u16 letters = word->info.wWordLen;
   if (letters > ldb.charTable.bStreamCount) return LX5_ERR_PHRASE_INVALID;
+  // All the places, not only the word's: a copy of fixed length takes a few wide moves.
   u16 indices[LdbMaxStreams];
-  for (u16 s = 0; s < letters; ++s) indices[s] = ldb.output.bMatchIndices[s];
+  for (u16 s = 0; s < LdbMaxStreams; ++s) indices[s] = ldb.output.bMatchIndices[s];
   return match(handle, word, indices, first, length);
 }
 
