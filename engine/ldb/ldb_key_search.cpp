@@ -23,25 +23,21 @@ u8 sourceCodeOf(int compoundKind) {
   return LX5AWSrcLdb;
 }
 
-// Moves a successor list whose current id is below w forward to the first id at or above w
-// (past its end: no id). A context's successor ids ascend, so that id is found by steps that
+// Moves a successor list whose current id is below w, short of its last place, forward to
+// the first id at or above w (past its end: no id). A context's successor ids ascend, so that id is found by steps that
 // double from the cursor on and then by halving the last step, not one by one. Every place
-// read lies inside the cursor's list, which lies inside its block's successors.
-void moveCursor(const LX5AWHandle *handle, LMSuccessorCursor &cursor, u32 w) {
+// read lies inside the cursor's list, which lies inside its block's successors; the model
+// stores `extra` higher bits of each id.
+template <int extra>
+void moveCursorOf(const LMSuccessorIds &ids, LMSuccessorCursor &cursor, u32 w) {
   const u32 count = cursor.dwSuccessorCount;
-  if (cursor.dwPosition + 1 >= count) {
-    // At the last place (or in an empty list) no id is left to read.
-    cursor.dwCurrentId = kLMNoSuccessor;
-    return;
-  }
-  const LMSuccessorIds ids = _LX5AWLdbLMSuccessorIds(handle, *cursor.pBlock);
   const u32 base = cursor.dwFirstIndex;
   const u32 last = count - 1;
   u32 below = cursor.dwPosition;  // a place whose id is below w
   u32 above = count;              // a place whose id is not, or the end
   u32 aboveId = kLMNoSuccessor;
   for (u32 step = 1; below + step <= last; step *= 2) {
-    const u32 id = _LX5AWLdbLMIdAt(ids, base + below + step);
+    const u32 id = _LX5AWLdbLMIdAt<extra>(ids, base + below + step);
     if (id >= w) {
       above = below + step;
       aboveId = id;
@@ -51,7 +47,7 @@ void moveCursor(const LX5AWHandle *handle, LMSuccessorCursor &cursor, u32 w) {
   }
   while (above > below + 1) {
     const u32 middle = below + (above - below) / 2;
-    const u32 id = _LX5AWLdbLMIdAt(ids, base + middle);
+    const u32 id = _LX5AWLdbLMIdAt<extra>(ids, base + middle);
     if (id >= w) {
       above = middle;
       aboveId = id;
@@ -61,6 +57,23 @@ void moveCursor(const LX5AWHandle *handle, LMSuccessorCursor &cursor, u32 w) {
   }
   cursor.dwPosition = above < count ? above : last;
   cursor.dwCurrentId = aboveId;
+}
+
+// The same with the planes of the cursor's block.
+void moveCursor(const LX5AWHandle *handle, LMSuccessorCursor &cursor, u32 w) {
+  if (cursor.dwPosition + 1 >= cursor.dwSuccessorCount) {
+    // At the last place (or in an empty list) no id is left to read.
+    cursor.dwCurrentId = kLMNoSuccessor;
+    return;
+  }
+  const LMSuccessorIds ids = _LX5AWLdbLMSuccessorIds(handle, *cursor.pBlock);
+  if (ids.bit17 != nullptr) {
+    moveCursorOf<2>(ids, cursor, w);
+  } else if (ids.bit16 != nullptr) {
+    moveCursorOf<1>(ids, cursor, w);
+  } else {
+    moveCursorOf<0>(ids, cursor, w);
+  }
 }
 
 // The same walk over the word numbers of the list as built before the search.

@@ -54,14 +54,16 @@ inline LMSuccessorIds _LX5AWLdbLMSuccessorIds(const LX5AWHandle *handle, const L
   return ids;
 }
 
-// The id of successor `index` (below the block's successor count).
+// The id of successor `index` (below the block's successor count) of a model that stores
+// `extra` higher bits of each id (0 to 2, as the planes of ids are there).
+template <int extra>
 inline u32 _LX5AWLdbLMIdAt(const LMSuccessorIds &ids, u32 index) {
   const u8 *p = ids.low + 2 * index;
   u32 id = ((u32)p[0] << 8) | p[1];
   const u32 byte = index / 8;
   const u32 shift = 7 - index % 8;
-  if (ids.bit17 != nullptr && ((ids.bit17[byte] >> shift) & 1) != 0) id += 0x20000;
-  if (ids.bit16 != nullptr && ((ids.bit16[byte] >> shift) & 1) != 0) id += 0x10000;
+  if (extra == 2 && ((ids.bit17[byte] >> shift) & 1) != 0) id += 0x20000;
+  if (extra >= 1 && ((ids.bit16[byte] >> shift) & 1) != 0) id += 0x10000;
   return id;
 }
 // One order: the word after the k newest context words (key of that context).

@@ -166,7 +166,10 @@ bool _LX5AWLdbLMSuccessorRange(LX5AWHandle *handle, const LMBlock &block, u32 t,
 
 u32 _LX5AWLdbLMSuccessorId(LX5AWHandle *handle, const LMBlock *block, u32 index) {
   if (block == nullptr || index >= block->dwSuccessorCount) return kLMNoSuccessor;
-  return _LX5AWLdbLMIdAt(_LX5AWLdbLMSuccessorIds(handle, *block), index);
+  const LMSuccessorIds ids = _LX5AWLdbLMSuccessorIds(handle, *block);
+  if (ids.bit17 != nullptr) return _LX5AWLdbLMIdAt<2>(ids, index);
+  if (ids.bit16 != nullptr) return _LX5AWLdbLMIdAt<1>(ids, index);
+  return _LX5AWLdbLMIdAt<0>(ids, index);
 }
 
 void _LX5AWLdbLMFindContext(LX5AWHandle *handle, u32 k, u32 key, LMContextSuccessors *context) {
