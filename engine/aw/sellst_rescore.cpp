@@ -21,6 +21,7 @@ void rescorePass(LX5AWHandle *handle, u32 pass, bool modelOn) {
   const bool typed = state->pSymbInfo->symbCount != 0;
   bool contextSet = false;
   u32 stemHash = 0;
+  LMScoreCache cache;
   for (u32 p = 0; p < header->dwCount; ++p) {
     SelLstWord &entry = header->pEntries[header->pOrder[p]];
     const u8 base = _LX5AWSourceBase(entry.bSourceCode);
@@ -44,10 +45,11 @@ void rescorePass(LX5AWHandle *handle, u32 pass, bool modelOn) {
         if (!contextSet) {
           (void)_LX5AWLdbSetLMContext(handle, language, &entry);
           contextSet = true;
+          cache = {};
         }
         const f32 learned = _LX5AWSourceInGroup(entry.bSourceCode, LX5AWSrcDlm) ? entry.fBaseScore : 0.0f;
-        SelLstWord scored = entry;
-        _LX5AWLdbLMScoreEntry(handle, language, &scored);
+        LMEntryScore scored;
+        _LX5AWLdbLMScoreOf(handle, language, entry, &cache, &scored);
         entry.fBaseScore = state->fLdbMixWeight * scored.fBaseScore + state->fDlmMixWeight * learned;
         if (scored.bLMOrder > entry.bLMOrder) entry.bLMOrder = scored.bLMOrder;
       } else {

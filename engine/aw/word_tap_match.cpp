@@ -29,11 +29,27 @@ struct Input {
   // sets of the segment, and its own rules apply where they differ (see hitRules below).
   const LdbAllowedSets *sets;
   const u16 *indices;
-  // By word letter, the input positions whose position, exact and flagged sets hold it.
+  // By word letter, the input positions whose position, exact and flagged sets hold it: the
+  // letters below `masked` (the exact pass reads only those under the input; the rest are
+  // looked up before the edit search).
+  int masked;
   uint64_t positions[LdbMaxStreams];
   uint64_t exact[LdbMaxStreams];
   uint64_t flagged[LdbMaxStreams];
 };
+
+// Looks up the letter masks of the word's letters up to `count`.
+void maskLetters(Input &in, int count) {
+  const LdbAllowedSets &sets = *in.sets;
+  for (int k = in.masked; k < count; ++k) {
+    const u16 index = in.indices[k];
+    const bool known = index < LdbMaxChars;
+    in.positions[k] = known ? sets.qwPositionsOf[index] : 0;
+    in.exact[k] = known ? sets.qwExactOf[index] : 0;
+    in.flagged[k] = known ? sets.qwFlaggedOf[index] : 0;
+  }
+  if (count > in.masked) in.masked = count;
+}
 
 struct Lookup {
   u8 match;
@@ -370,7 +386,7 @@ bool leadingLockedUnitsMatch(const Input &in) {
   return true;
 }
 
-LX5STATUS tapMatch(const Input &in, SelLstWord *word) {
+LX5STATUS tapMatch(Input &in, SelLstWord *word) {
   const LX5AWEngineState *state = in.handle->pState;
   if (in.len > LX5AWWordCapacity || in.a + in.v > LX5MaxSymbs) return LX5_ERR_PHRASE_INVALID;
   const int edits = state->bAllowedEdits <= kMaxEdits ? state->bAllowedEdits : kMaxEdits;
@@ -395,6 +411,7 @@ LX5STATUS tapMatch(const Input &in, SelLstWord *word) {
   }
 
   if (state->bEditAllowance == 0) return result;
+  if (in.sets != nullptr) maskLetters(in, in.len);
   word->info.wCompletionLen = 0;
   if (!passesFirstUnitFilter(in, _LX5AWGetSpellCorrectionSearchFilter(state))) return result;
 
@@ -441,13 +458,15 @@ Input inputOf(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
   in.strict = handle->pState->bEditAllowance == 1;
   in.sets = nullptr;
   in.indices = nullptr;
+  in.masked = 0;
   return in;
 }
 
 }  // namespace
 
 LX5STATUS _LX5AWWordTapMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
-  return tapMatch(inputOf(handle, word, first, length), word);
+  Input in = inputOf(handle, word, first, length);
+  return tapMatch(in, word);
 }
 
 LX5STATUS _LX5AWWordTapMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const u16 *indices,
@@ -458,12 +477,6 @@ LX5STATUS _LX5AWWordTapMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const 
   if (sets.bLetterMaskRows < length) _LX5AWLdbPrepareLetterMasks(sets, length);
   in.sets = &sets;
   in.indices = indices;
-  for (int k = 0; k < in.len; ++k) {
-    const u16 index = indices[k];
-    const bool known = index < LdbMaxChars;
-    in.positions[k] = known ? sets.qwPositionsOf[index] : 0;
-    in.exact[k] = known ? sets.qwExactOf[index] : 0;
-    in.flagged[k] = known ? sets.qwFlaggedOf[index] : 0;
-  }
+  maskLetters(in, in.len < in.v ? in.len : in.v);
   return tapMatch(in, word);
 }

@@ -23,46 +23,57 @@ u8 sourceCodeOf(int compoundKind) {
   return LX5AWSrcLdb;
 }
 
-// Moves a successor list forward to the first id at or above w (past its end: no id); true
-// when it holds w. A context's successor ids ascend, so the first one at or above w is found
-// by steps that double from the cursor on and then by halving the last step, not one by one.
-bool successorsHold(LX5AWHandle *handle, LMSuccessorCursor &cursor, u32 w) {
-  if (cursor.dwCurrentId < w) {
-    const u32 count = cursor.dwSuccessorCount;
-    auto idAt = [&](u32 p) {
-      return _LX5AWLdbLMSuccessorId(handle, cursor.pBlock, cursor.dwFirstIndex + p);
-    };
-    u32 below = cursor.dwPosition;  // a place whose id is below w
-    u32 above = count;              // a place whose id is not, or the end
-    u32 aboveId = kLMNoSuccessor;
-    for (u32 step = 1; below < count && step <= count - below - 1; step *= 2) {
-      const u32 id = idAt(below + step);
-      if (id >= w) {
-        above = below + step;
-        aboveId = id;
-        break;
-      }
-      below += step;
+// Moves a successor list whose current id is below w, short of its last place, forward to
+// the first id at or above w (past its end: no id). A context's successor ids ascend, so that id is found by steps that
+// double from the cursor on and then by halving the last step, not one by one. Every place
+// read lies inside the cursor's list, which lies inside its block's successors; the model
+// stores `extra` higher bits of each id.
+template <int extra>
+void moveCursorOf(const LMSuccessorIds &ids, LMSuccessorCursor &cursor, u32 w) {
+  const u32 count = cursor.dwSuccessorCount;
+  const u32 base = cursor.dwFirstIndex;
+  const u32 last = count - 1;
+  u32 below = cursor.dwPosition;  // a place whose id is below w
+  u32 above = count;              // a place whose id is not, or the end
+  u32 aboveId = kLMNoSuccessor;
+  for (u32 step = 1; below + step <= last; step *= 2) {
+    const u32 id = _LX5AWLdbLMIdAt<extra>(ids, base + below + step);
+    if (id >= w) {
+      above = below + step;
+      aboveId = id;
+      break;
     }
-    while (above > below + 1) {
-      const u32 middle = below + (above - below) / 2;
-      const u32 id = idAt(middle);
-      if (id >= w) {
-        above = middle;
-        aboveId = id;
-      } else {
-        below = middle;
-      }
-    }
-    if (above < count) {
-      cursor.dwPosition = above;
-      cursor.dwCurrentId = aboveId;
+    below += step;
+  }
+  while (above > below + 1) {
+    const u32 middle = below + (above - below) / 2;
+    const u32 id = _LX5AWLdbLMIdAt<extra>(ids, base + middle);
+    if (id >= w) {
+      above = middle;
+      aboveId = id;
     } else {
-      if (cursor.dwPosition + 1 < count) cursor.dwPosition = count - 1;
-      cursor.dwCurrentId = kLMNoSuccessor;
+      below = middle;
     }
   }
-  return cursor.dwCurrentId == w && w != kLMNoSuccessor;
+  cursor.dwPosition = above < count ? above : last;
+  cursor.dwCurrentId = aboveId;
+}
+
+// The same with the planes of the cursor's block.
+void moveCursor(const LX5AWHandle *handle, LMSuccessorCursor &cursor, u32 w) {
+  if (cursor.dwPosition + 1 >= cursor.dwSuccessorCount) {
+    // At the last place (or in an empty list) no id is left to read.
+    cursor.dwCurrentId = kLMNoSuccessor;
+    return;
+  }
+  const LMSuccessorIds ids = _LX5AWLdbLMSuccessorIds(handle, *cursor.pBlock);
+  if (ids.bit17 != nullptr) {
+    moveCursorOf<2>(ids, cursor, w);
+  } else if (ids.bit16 != nullptr) {
+    moveCursorOf<1>(ids, cursor, w);
+  } else {
+    moveCursorOf<0>(ids, cursor, w);
+  }
 }
 
 // The same walk over the word numbers of the list as built before the search.
@@ -88,21 +99,21 @@ u8 pendingWordRank(LX5AWHandle *handle, u32 w) {
   i32 highest = successors.iHighest < LdbSuccessorCursors - 1 ? successors.iHighest
                                                                : LdbSuccessorCursors - 1;
   i32 lowest = successors.iLowest > 0 ? successors.iLowest : 0;
+  // The longest context that holds w gives its rank; the shorter ones stay where they are
+  // until a later word moves them.
+  u32 pending = 0xFFFFFFFFu;
   for (i32 c = highest; c >= lowest; --c) {
     LMSuccessorCursor &cursor = successors.cursors[c];
     if (!cursor.bValid) continue;
-    if (successorsHold(handle, cursor, w)) {
-      rank = (u8)(c + kFirstCursorOrder);
-      break;
+    if (rank == 0) {
+      if (cursor.dwCurrentId < w) moveCursor(handle, cursor, w);
+      if (cursor.dwCurrentId == w && w != kLMNoSuccessor) rank = (u8)(c + kFirstCursorOrder);
     }
+    if (cursor.dwCurrentId < pending) pending = cursor.dwCurrentId;
   }
   // A word the list already holds ranks as such, whatever the model says.
   if (listHolds(state, w)) rank = kListWordOrder;
-  u32 pending = state->dwListWordCurrent;
-  for (i32 c = highest; c >= lowest; --c) {
-    const LMSuccessorCursor &cursor = successors.cursors[c];
-    if (cursor.bValid && cursor.dwCurrentId < pending) pending = cursor.dwCurrentId;
-  }
+  if (state->dwListWordCurrent < pending) pending = state->dwListWordCurrent;
   successors.dwFirstPending = pending;
   return rank;
 }
@@ -411,8 +422,9 @@ LX5STATUS scoreMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 lengt
   const LdbReaderState &ldb = handle->pState->ldb;
   u16 letters = word->info.wWordLen;
   if (letters > ldb.charTable.bStreamCount) return LX5_ERR_PHRASE_INVALID;
+  // All the places, not only the word's: a copy of fixed length takes a few wide moves.
   u16 indices[LdbMaxStreams];
-  for (u16 s = 0; s < letters; ++s) indices[s] = ldb.output.bMatchIndices[s];
+  for (u16 s = 0; s < LdbMaxStreams; ++s) indices[s] = ldb.output.bMatchIndices[s];
   return match(handle, word, indices, first, length);
 }
 

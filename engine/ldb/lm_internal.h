@@ -34,9 +34,65 @@ bool _LX5AWLdbLMSuccessorRange(LX5AWHandle *handle, const LMBlock &block, u32 t,
                                u32 *end);
 // The full word id of successor `index` of a model block (0xFFFFFF past its successors).
 u32 _LX5AWLdbLMSuccessorId(LX5AWHandle *handle, const LMBlock *block, u32 index);
+
+// The successor ids of one block where they lie in the image, with the planes of the id's
+// bits 16 and 17 where the model stores them (null where not); for walks that read many ids
+// of one block and keep every index inside its successors themselves.
+struct LMSuccessorIds {
+  const u8 *low;
+  const u8 *bit16;
+  const u8 *bit17;
+};
+
+inline LMSuccessorIds _LX5AWLdbLMSuccessorIds(const LX5AWHandle *handle, const LMBlock &block) {
+  const u8 *data = handle->pLdbData;
+  const u8 extra = handle->pState->ldb.lm.bExtraIdBits;
+  LMSuccessorIds ids;
+  ids.low = data + block.dwSuccessorIdOffset;
+  ids.bit16 = extra >= 1 ? data + block.dwBit16Offset : nullptr;
+  ids.bit17 = extra == 2 ? data + block.dwBit17Offset : nullptr;
+  return ids;
+}
+
+// The id of successor `index` (below the block's successor count) of a model that stores
+// `extra` higher bits of each id (0 to 2, as the planes of ids are there).
+template <int extra>
+inline u32 _LX5AWLdbLMIdAt(const LMSuccessorIds &ids, u32 index) {
+  const u8 *p = ids.low + 2 * index;
+  u32 id = ((u32)p[0] << 8) | p[1];
+  const u32 byte = index / 8;
+  const u32 shift = 7 - index % 8;
+  if (extra == 2 && ((ids.bit17[byte] >> shift) & 1) != 0) id += 0x20000;
+  if (extra >= 1 && ((ids.bit16[byte] >> shift) & 1) != 0) id += 0x10000;
+  return id;
+}
 // One order: the word after the k newest context words (key of that context).
 void _LX5AWLdbLMNgramProb(LX5AWHandle *handle, u32 k, u32 key, u32 wordId, f32 backOff,
                           f32 *logProb, u8 *found);
+
+// One context of the model as the lookups of its words use it: whether the model holds it,
+// its successors [dwFirst, dwEnd) in its block (bRange 0 when the stored offsets make none)
+// and, for the caller, the back-off term of the words it does not hold. Where the ids' bits
+// 17 and 16 turn on is worked out with the first word looked up.
+struct LMContextSuccessors {
+  u8 bHeld;
+  u8 bRange;
+  u8 bSplitsKnown;
+  const LMOrderTable *pTable;
+  const LMBlock *pBlock;
+  u32 dwFirst;
+  u32 dwEnd;
+  u32 dwSplit17;     // the first place with bit 17 (the end without that plane)
+  u32 dwSplit16[2];  // the first place with bit 16 below dwSplit17, and from it
+  f32 fBackOff;
+};
+// Finds the context of the k newest context words (its key) as _LX5AWLdbLMNgramProb does,
+// leaving it in the order table's cache.
+void _LX5AWLdbLMFindContext(LX5AWHandle *handle, u32 k, u32 key, LMContextSuccessors *context);
+// The word in a found context: its log probability with the back-off of the longer contexts
+// added, as _LX5AWLdbLMNgramProb gives it.
+void _LX5AWLdbLMContextProb(LX5AWHandle *handle, LMContextSuccessors *context, u32 wordId,
+                            f32 backOff, f32 *logProb, u8 *found);
 // The back-off term of the context cached in an order table when it holds `key`; 0 else.
 f32 _LX5AWLdbLMCachedBackOff(LX5AWHandle *handle, const LMOrderTable &table, u32 key);
 // The class model; 41 unloaded, 1 for an unreadable value width. The reversed values are
@@ -48,6 +104,30 @@ u32 _LX5AWLdbLMUsableContextLength(LX5AWHandle *handle);
 void _LX5AWLdbLMWordProbability(LX5AWHandle *handle, u32 ldbNumber, u32 wordId, f32 *p32,
                                 u8 *order);
 void _LX5AWLdbLMScoreEntry(LX5AWHandle *handle, u32 ldbNumber, SelLstWord *entry);
+
+// What scoring the entries after one model context finds once for all of them: the usable
+// context length, each length's context and e to the power of the back-off of the entries
+// none holds. Valid while the model context and the active database stay as they are;
+// cleared ({}) before the first entry after a new context.
+struct LMScoreCache {
+  u8 bUsableKnown;
+  u32 dwUsable;
+  u8 bContextKnown[LMContextSlots];
+  LMContextSuccessors contexts[LMContextSlots];  // by context length - 1
+  u8 bScaleKnown;
+  f32 fScaleBackOff;
+  f32 fScale;
+};
+// The fields _LX5AWLdbLMScoreEntry writes into an entry.
+struct LMEntryScore {
+  f32 fBaseScore;
+  u8 bLMOrder;
+  u16 wLMValueA;
+  u16 wLMValueB;
+};
+// _LX5AWLdbLMScoreEntry without writing the entry, with a cache (or none: nullptr).
+void _LX5AWLdbLMScoreOf(LX5AWHandle *handle, u32 ldbNumber, const SelLstWord &entry,
+                        LMScoreCache *cache, LMEntryScore *score);
 
 // The model context. A word is looked up as the model spells it: lower-cased with the
 // flag, else in its stored spelling; with rewrite the changes land in units. 1 when found.

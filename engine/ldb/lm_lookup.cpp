@@ -35,6 +35,23 @@ void narrowByPlane(LX5AWHandle *handle, u32 offset, bool bit, u32 *first, u32 *e
   }
 }
 
+// The place in [low, end) of a block whose 16 stored bits are `wanted` (the part of a list
+// whose ids share their higher bits); kLMNoSuccessor when none.
+u32 lowIdPlace(LX5AWHandle *handle, const LMBlock &block, u32 wanted, u32 low, u32 end) {
+  while (low < end) {
+    u32 middle = low + (end - low) / 2;
+    u32 stored = _LX5AWLdbReadU16(handle, block.dwSuccessorIdOffset + 2 * middle);
+    if (wanted < stored) {
+      end = middle;
+    } else if (wanted > stored) {
+      low = middle + 1;
+    } else {
+      return middle;
+    }
+  }
+  return kLMNoSuccessor;
+}
+
 // Finds the context in the table's blocks, leaving it in the table's cache.
 bool findContext(LX5AWHandle *handle, LMOrderTable &table, u32 key) {
   const u8 keyWidth = handle->pState->ldb.lm.bKeyWidth;
@@ -116,20 +133,10 @@ bool _LX5AWLdbLMFindSuccessor(LX5AWHandle *handle, const LMBlock *block, u32 wor
   u32 end = first + count;
   if (extra >= 2) narrowByPlane(handle, block->dwBit17Offset, (wordId & kBit17) != 0, &low, &end);
   if (extra >= 1) narrowByPlane(handle, block->dwBit16Offset, (wordId & kBit16) != 0, &low, &end);
-  const u32 wanted = wordId & 0xFFFF;
-  while (low < end) {
-    u32 middle = low + (end - low) / 2;
-    u32 stored = _LX5AWLdbReadU16(handle, block->dwSuccessorIdOffset + 2 * middle);
-    if (wanted < stored) {
-      end = middle;
-    } else if (wanted > stored) {
-      low = middle + 1;
-    } else {
-      *index = middle - first;
-      return true;
-    }
-  }
-  return false;
+  const u32 place = lowIdPlace(handle, *block, wordId & 0xFFFF, low, end);
+  if (place == kLMNoSuccessor) return false;
+  *index = place - first;
+  return true;
 }
 
 u32 _LX5AWLdbLMSuccessorStart(LX5AWHandle *handle, const LMBlock *block, u32 entry) {
@@ -159,16 +166,14 @@ bool _LX5AWLdbLMSuccessorRange(LX5AWHandle *handle, const LMBlock &block, u32 t,
 
 u32 _LX5AWLdbLMSuccessorId(LX5AWHandle *handle, const LMBlock *block, u32 index) {
   if (block == nullptr || index >= block->dwSuccessorCount) return kLMNoSuccessor;
-  const u8 extra = handle->pState->ldb.lm.bExtraIdBits;
-  u32 id = _LX5AWLdbReadU16(handle, block->dwSuccessorIdOffset + 2 * index);
-  if (extra == 2 && planeBit(handle, block->dwBit17Offset, index)) id += kBit17;
-  if (extra >= 1 && planeBit(handle, block->dwBit16Offset, index)) id += kBit16;
-  return id;
+  const LMSuccessorIds ids = _LX5AWLdbLMSuccessorIds(handle, *block);
+  if (ids.bit17 != nullptr) return _LX5AWLdbLMIdAt<2>(ids, index);
+  if (ids.bit16 != nullptr) return _LX5AWLdbLMIdAt<1>(ids, index);
+  return _LX5AWLdbLMIdAt<0>(ids, index);
 }
 
-void _LX5AWLdbLMNgramProb(LX5AWHandle *handle, u32 k, u32 key, u32 wordId, f32 backOff,
-                          f32 *logProb, u8 *found) {
-  *found = 0;
+void _LX5AWLdbLMFindContext(LX5AWHandle *handle, u32 k, u32 key, LMContextSuccessors *context) {
+  *context = {};
   LdbLM &lm = handle->pState->ldb.lm;
   if (k < 1 || k + 1 > lm.bOrderCount) return;
   LMOrderTable &table = lm.orders[lm.bOrderCount - 1 - k];
@@ -176,26 +181,72 @@ void _LX5AWLdbLMNgramProb(LX5AWHandle *handle, u32 k, u32 key, u32 wordId, f32 b
     if (!findContext(handle, table, key)) return;
   }
   const LMBlock &block = table.blocks[table.dwCachedBlock];
-  const u32 t = table.dwCachedEntry;
-  u32 first = 0;
-  u32 end = 0;
-  if (!_LX5AWLdbLMSuccessorRange(handle, block, t, &first, &end)) return;
+  context->bHeld = 1;
+  context->pTable = &table;
+  context->pBlock = &block;
+  context->bRange =
+      _LX5AWLdbLMSuccessorRange(handle, block, table.dwCachedEntry, &context->dwFirst,
+                                &context->dwEnd) ? 1 : 0;
+}
+
+void _LX5AWLdbLMContextProb(LX5AWHandle *handle, LMContextSuccessors *context, u32 wordId,
+                            f32 backOff, f32 *logProb, u8 *found) {
+  *found = 0;
+  if (!context->bHeld || !context->bRange) return;
+  const LdbLM &lm = handle->pState->ldb.lm;
+  const LMBlock &block = *context->pBlock;
+  const u32 first = context->dwFirst;
+  const u32 end = context->dwEnd;
   u32 match = kLMNoSuccessor;
   if (block.dwFixedSuccessors > 0) {
     for (u32 idx = first; idx < end && match == kLMNoSuccessor; ++idx) {
       if (_LX5AWLdbLMSuccessorId(handle, &block, idx) == wordId) match = idx;
     }
-  } else {
-    u32 index = 0;
-    if (_LX5AWLdbLMFindSuccessor(handle, &block, wordId, first, end - first, &index)) {
-      match = first + index;
+  } else if (end > first) {
+    // The ids of a list ascend, so its bit planes are sorted, zeros first: the ids that
+    // share the word's bits 17 and 16 lie together.
+    const u8 extra = lm.bExtraIdBits;
+    if (!context->bSplitsKnown) {
+      context->dwSplit17 = extra >= 2 ? firstSetBit(handle, block.dwBit17Offset, first, end) : end;
+      if (extra >= 1) {
+        context->dwSplit16[0] = firstSetBit(handle, block.dwBit16Offset, first, context->dwSplit17);
+        context->dwSplit16[1] = firstSetBit(handle, block.dwBit16Offset, context->dwSplit17, end);
+      }
+      context->bSplitsKnown = 1;
     }
+    u32 low = first;
+    u32 high = end;
+    const bool bit17 = extra >= 2 && (wordId & kBit17) != 0;
+    if (extra >= 2) {
+      if (bit17) {
+        low = context->dwSplit17;
+      } else {
+        high = context->dwSplit17;
+      }
+    }
+    if (extra >= 1) {
+      const u32 split = context->dwSplit16[bit17 ? 1 : 0];
+      if ((wordId & kBit16) != 0) {
+        low = split;
+      } else {
+        high = split;
+      }
+    }
+    match = lowIdPlace(handle, block, wordId & 0xFFFF, low, high);
   }
   if (match == kLMNoSuccessor) return;
+  const LMOrderTable &table = *context->pTable;
   u32 q = _LX5AWLdbLMValue(handle, block.dwProbabilityOffset, block.dwSuccessorCount,
                            lm.bProbWidth, match);
   *logProb = ((f32)q - table.fProbOffset) / table.fProbStep + backOff;
   *found = 1;
+}
+
+void _LX5AWLdbLMNgramProb(LX5AWHandle *handle, u32 k, u32 key, u32 wordId, f32 backOff,
+                          f32 *logProb, u8 *found) {
+  LMContextSuccessors context;
+  _LX5AWLdbLMFindContext(handle, k, key, &context);
+  _LX5AWLdbLMContextProb(handle, &context, wordId, backOff, logProb, found);
 }
 
 f32 _LX5AWLdbLMCachedBackOff(LX5AWHandle *handle, const LMOrderTable &table, u32 key) {

@@ -14,8 +14,9 @@ struct ContextLookup {
   f32 backOff;  // the back-off terms of the longer contexts known without the word
 };
 
-// The orders from the longest usable context down to one word.
-ContextLookup lookUp(LX5AWHandle *handle, u32 wordId) {
+// The orders from the longest usable context down to one word; with a cache, each context
+// is found once for all the words scored after it.
+ContextLookup lookUp(LX5AWHandle *handle, u32 wordId, LMScoreCache *cache) {
   ContextLookup result = {0, 0, 0.0f, 0.0f};
   LX5AWEngineState *state = handle->pState;
   LdbLM &lm = state->ldb.lm;
@@ -23,18 +24,52 @@ ContextLookup lookUp(LX5AWHandle *handle, u32 wordId) {
       handle->wLdbLoadedMarker != LX5InitMarker) {
     return result;
   }
-  const u32 usable = _LX5AWLdbLMUsableContextLength(handle);
-  for (u32 k = usable - 1; k >= 1; --k) {
-    const u32 key = state->lmContext.dwKeys[k - 1];
-    _LX5AWLdbLMNgramProb(handle, k, key, wordId, result.backOff, &result.logProb,
-                         &result.found);
+  if (cache == nullptr) {
+    const u32 usable = _LX5AWLdbLMUsableContextLength(handle);
+    for (u32 k = usable - 1; k >= 1; --k) {
+      const u32 key = state->lmContext.dwKeys[k - 1];
+      _LX5AWLdbLMNgramProb(handle, k, key, wordId, result.backOff, &result.logProb,
+                           &result.found);
+      if (result.found) {
+        result.order = (u8)(k + 1);
+        break;
+      }
+      result.backOff += _LX5AWLdbLMCachedBackOff(handle, lm.orders[lm.bOrderCount - 1 - k], key);
+    }
+    return result;
+  }
+  if (!cache->bUsableKnown) {
+    cache->dwUsable = _LX5AWLdbLMUsableContextLength(handle);
+    cache->bUsableKnown = 1;
+  }
+  for (u32 k = cache->dwUsable - 1; k >= 1; --k) {
+    LMContextSuccessors &context = cache->contexts[k - 1];
+    if (!cache->bContextKnown[k - 1]) {
+      const u32 key = state->lmContext.dwKeys[k - 1];
+      _LX5AWLdbLMFindContext(handle, k, key, &context);
+      context.fBackOff = _LX5AWLdbLMCachedBackOff(handle, lm.orders[lm.bOrderCount - 1 - k], key);
+      cache->bContextKnown[k - 1] = 1;
+    }
+    _LX5AWLdbLMContextProb(handle, &context, wordId, result.backOff, &result.logProb,
+                           &result.found);
     if (result.found) {
       result.order = (u8)(k + 1);
       break;
     }
-    result.backOff += _LX5AWLdbLMCachedBackOff(handle, lm.orders[lm.bOrderCount - 1 - k], key);
+    result.backOff += context.fBackOff;
   }
   return result;
+}
+
+// e to the power of a word's summed back-off; the words no context holds share theirs.
+f32 backOffScale(f32 backOff, LMScoreCache *cache) {
+  if (cache == nullptr) return _LX5_Pow(kLMLogBase, backOff);
+  if (!cache->bScaleKnown || cache->fScaleBackOff != backOff) {
+    cache->fScaleBackOff = backOff;
+    cache->fScale = _LX5_Pow(kLMLogBase, backOff);
+    cache->bScaleKnown = 1;
+  }
+  return cache->fScale;
 }
 
 u16 saturated(u32 value) { return value > 0xFFFF ? (u16)0xFFFF : (u16)value; }
@@ -58,7 +93,7 @@ void _LX5AWLdbLMWordProbability(LX5AWHandle *handle, u32 ldbNumber, u32 wordId, 
   *p32 = 0.0f;
   *order = 0;
   if (_LX5AWEnsureLanguage(handle, ldbNumber) != LX5_OK) return;
-  const ContextLookup found = lookUp(handle, wordId);
+  const ContextLookup found = lookUp(handle, wordId, nullptr);
   if (found.found) {
     *order = found.order;
     *p32 = _LX5_Pow(kLMLogBase, found.logProb) * kLMFullProbability;
@@ -71,29 +106,40 @@ void _LX5AWLdbLMWordProbability(LX5AWHandle *handle, u32 ldbNumber, u32 wordId, 
   *p32 *= _LX5_Pow(kLMLogBase, found.backOff);
 }
 
-void _LX5AWLdbLMScoreEntry(LX5AWHandle *handle, u32 ldbNumber, SelLstWord *entry) {
-  entry->bLMOrder = 0;
-  entry->wLMValueA = 0;
-  entry->wLMValueB = 0;
+void _LX5AWLdbLMScoreOf(LX5AWHandle *handle, u32 ldbNumber, const SelLstWord &entry,
+                        LMScoreCache *cache, LMEntryScore *score) {
+  score->fBaseScore = entry.fBaseScore;
+  score->bLMOrder = 0;
+  score->wLMValueA = 0;
+  score->wLMValueB = 0;
   if (_LX5AWEnsureLanguage(handle, ldbNumber) != LX5_OK) return;
-  const u32 wordId = entry->dwLdbWordNumber - 1;
-  const ContextLookup found = lookUp(handle, wordId);
+  const u32 wordId = entry.dwLdbWordNumber - 1;
+  const ContextLookup found = lookUp(handle, wordId, cache);
   if (found.found) {
-    entry->fBaseScore = _LX5_Pow(kLMLogBase, found.logProb) * kLMFullProbability;
-    entry->bLMOrder = found.order;
+    score->fBaseScore = _LX5_Pow(kLMLogBase, found.logProb) * kLMFullProbability;
+    score->bLMOrder = found.order;
     return;
   }
   LX5AWEngineState *state = handle->pState;
   if (state->ldb.bModule8Active) {
-    entry->fBaseScore = entry->fSourceScore;
+    score->fBaseScore = entry.fSourceScore;
   } else {
     u32 reversedWord = 0;
     u32 reversedTransition = 0;
     (void)_LX5AWLdbLMClassProb(handle, wordId, state->lmContext.wNewestClass,
-                               &entry->fBaseScore, &reversedWord, &reversedTransition);
+                               &score->fBaseScore, &reversedWord, &reversedTransition);
     // 16-bit values reverse to 2^17 less the value, which the entry's fields cannot hold.
-    entry->wLMValueA = saturated(reversedTransition);
-    entry->wLMValueB = saturated(reversedWord);
+    score->wLMValueA = saturated(reversedTransition);
+    score->wLMValueB = saturated(reversedWord);
   }
-  entry->fBaseScore *= _LX5_Pow(kLMLogBase, found.backOff);
+  score->fBaseScore *= backOffScale(found.backOff, cache);
+}
+
+void _LX5AWLdbLMScoreEntry(LX5AWHandle *handle, u32 ldbNumber, SelLstWord *entry) {
+  LMEntryScore score;
+  _LX5AWLdbLMScoreOf(handle, ldbNumber, *entry, nullptr, &score);
+  entry->fBaseScore = score.fBaseScore;
+  entry->bLMOrder = score.bLMOrder;
+  entry->wLMValueA = score.wLMValueA;
+  entry->wLMValueB = score.wLMValueB;
 }

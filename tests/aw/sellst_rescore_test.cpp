@@ -160,6 +160,57 @@ TEST_F(RescoreTest, DatabaseWordsTakeTheModelScoreAfterTheirOwnStem) {
   EXPECT_FLOAT_EQ(At(1).fBaseScore, afterBig);
 }
 
+// The entries of one context share what the model finds out about the context: each word of
+// the list, wherever it stands (held by the longest context, by a shorter one, by none),
+// takes exactly the score and order it takes scored on its own; and a stem's context after
+// the plain one is looked up anew.
+TEST_F(RescoreTest, EntriesOfOneContextScoreAsEachAlone) {
+  LoadModel();
+  st()->bContextPrediction = 1;
+  st()->bContextLM = _LX5AWLdbIsLMActive(h());
+  st()->fLdbMixWeight = 1.0f;
+  st()->fDlmMixWeight = 0.5f;
+  Key(u"y");
+  const std::vector<std::u16string> words = {u"is",   u"to",  u"york", u"city", u"new",
+                                             u"live", u"see", u"a",    u"you",  u"big"};
+  struct Case {
+    const char *name;
+    std::u16string context;
+    u16 stem;  // the entries' locked stem, "new" before each word
+  } cases[] = {{"after would like", u"i would like ", 0},
+               {"after new", u"you live in new ", 0},
+               {"behind the stem", u"the ", 3}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    After(c.context);
+    std::vector<SelLstWord> entries;
+    for (const std::u16string &word : words) {
+      entries.push_back(Entry(c.stem != 0 ? u"new" + word : word, LX5AWSrcLdb, Number(word),
+                              c.stem));
+    }
+    // Each alone, after the context as the rescoring sets it.
+    std::vector<SelLstWord> alone = entries;
+    u32 found = 0;
+    for (SelLstWord &entry : alone) {
+      ASSERT_EQ(_LX5AWLdbSetLMContext(h(), kEnglish, &entry), LX5_OK);
+      _LX5AWLdbLMScoreEntry(h(), kEnglish, &entry);
+      if (entry.bLMOrder != 0) ++found;
+    }
+    EXPECT_GT(found, 0u);
+    EXPECT_LT(found, words.size());
+    Fill(entries);
+    _LX5AWSelLstLMRescore(h());
+    for (u32 i = 0; i < words.size(); ++i) {
+      SCOPED_TRACE(std::string(words[i].begin(), words[i].end()));
+      EXPECT_EQ(At(i).fBaseScore, alone[i].fBaseScore);
+      EXPECT_EQ(At(i).bLMOrder, alone[i].bLMOrder);
+      // The class values stay the list's own.
+      EXPECT_EQ(At(i).wLMValueA, entries[i].wLMValueA);
+      EXPECT_EQ(At(i).wLMValueB, entries[i].wLMValueB);
+    }
+  }
+}
+
 // In list modes 3 and 4: host words take the best plain database score, user words and
 // user substitutions a tenth of the best score plus their own (less the user mark; 1 below
 // it), learned words their weight; database words keep theirs.

@@ -63,6 +63,27 @@ TEST_F(KeySearchTest, TolerantHitsStayWithinTheEditBand) {
   EXPECT_EQ(Find(u"tgex")->info.wCompletionLen, 1);
 }
 
+// Six keys allow two edits: a word with two extra letters inside is matched letter by letter
+// to its end, its last letters against the last keys.
+TEST_F(KeySearchTest, TheEditSearchReadsEveryLetterOfALongerWord) {
+  Load({u"abcdef", u"abcdxyef", u"abxcdyef", u"abcdexyz", u"abcdxyeg"});
+  Typed(u"abcdef");
+  EXPECT_EQ(Search(2), (Words{u"abcdef", u"abcdxyef", u"abxcdyef"}));
+  struct Case {
+    const char16_t *word;
+    u8 insertions;
+  } cases[] = {{u"abcdef", 0}, {u"abcdxyef", 2}, {u"abxcdyef", 2}};
+  for (const Case &c : cases) {
+    const std::u16string text = c.word;
+    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    const SelLstWord *word = Find(c.word);
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->bEditCount, c.insertions);
+    EXPECT_EQ(word->bInsertionCount, c.insertions);
+    EXPECT_EQ(word->bSubstitutionCount, 0);
+  }
+}
+
 TEST_F(KeySearchTest, ExplicitAndLockedPositionsTakeNoEdit) {
   Load({u"the", u"tie", u"tg", u"tge", u"tgo"});
   struct Case {

@@ -196,6 +196,128 @@ TEST_F(LmTest, SuccessorCursorsMarkEveryHeldWordWhateverTheSteps) {
   }
 }
 
+// Ids past 16 bits keep their bits 16 and 17 in bit planes beside the 16-bit ids, so the low
+// 16 bits alone do not ascend. A block of hand-laid successors (a context's list in the
+// middle, other ids around it) with one, two and no planes: every id reads in full, a
+// cursor over the list marks each id it holds and no other whatever the steps between the
+// words asked, and the successor searches find each one at its place.
+TEST_F(LmTest, SuccessorIdsReadTheirHighBitsFromThePlanes) {
+  struct Case {
+    u8 extraBits;
+    std::vector<u32> ids;  // ascending
+  };
+  std::vector<Case> cases = {{0, {}}, {1, {}}, {2, {}}};
+  for (Case &c : cases) {
+    const u32 top = 1u << (16 + c.extraBits);
+    for (u32 id = 7; id < top; id += top / 37 + (id % 5)) c.ids.push_back(id);
+    for (u32 edge = 0xFFFF; edge + 1 < top; edge += 0x10000) {
+      c.ids.push_back(edge);
+      c.ids.push_back(edge + 1);
+    }
+    std::sort(c.ids.begin(), c.ids.end());
+    c.ids.erase(std::unique(c.ids.begin(), c.ids.end()), c.ids.end());
+  }
+  const u32 before = 5;  // successors of other contexts before and after the list
+  const u32 after = 3;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.extraBits);
+    std::vector<u32> all(before, 0x3FFFF & ((1u << (16 + c.extraBits)) - 1));
+    all.insert(all.end(), c.ids.begin(), c.ids.end());
+    all.insert(all.end(), after, 3);
+    const u32 n = (u32)all.size();
+    const u32 planeBytes = (n + 7) / 8;
+    LMBlock block = {};
+    block.dwSuccessorCount = n;
+    block.dwSuccessorIdOffset = 1;  // odd: no alignment assumed
+    block.dwBit17Offset = 1 + 2 * n;
+    block.dwBit16Offset = block.dwBit17Offset + planeBytes;
+    std::vector<u8> bytes(block.dwBit16Offset + planeBytes, 0);
+    for (u32 i = 0; i < n; ++i) {
+      bytes[1 + 2 * i] = (u8)(all[i] >> 8);
+      bytes[2 + 2 * i] = (u8)all[i];
+      if (all[i] & 0x20000) bytes[block.dwBit17Offset + i / 8] |= (u8)(0x80 >> (i % 8));
+      if (all[i] & 0x10000) bytes[block.dwBit16Offset + i / 8] |= (u8)(0x80 >> (i % 8));
+    }
+    const u8 *image = h()->pLdbData;
+    const u8 extra = st()->ldb.lm.bExtraIdBits;
+    h()->pLdbData = bytes.data();
+    st()->ldb.lm.bExtraIdBits = c.extraBits;
+
+    for (u32 i = 0; i < n; ++i) EXPECT_EQ(_LX5AWLdbLMSuccessorId(h(), &block, i), all[i]) << i;
+    EXPECT_EQ(_LX5AWLdbLMSuccessorId(h(), &block, n), 0xFFFFFFu);
+
+    // The words asked: every id of the list and its neighbours.
+    std::vector<u32> asked;
+    for (u32 id : c.ids) {
+      for (u32 w : {id - 1, id, id + 1}) asked.push_back(w);
+    }
+    std::sort(asked.begin(), asked.end());
+    asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+    auto held = [&](u32 w) { return std::binary_search(c.ids.begin(), c.ids.end(), w); };
+    for (u32 step : {1u, 2u, 3u, 7u, 40u}) {
+      SCOPED_TRACE(step);
+      LMSuccessorCursors &cursors = st()->ldb.successors;
+      for (LMSuccessorCursor &cursor : cursors.cursors) cursor.bValid = 0;
+      cursors.cursors[0] = {1, 0.0f, 0, c.ids[0], &block, (u32)c.ids.size(), before};
+      cursors.iHighest = 0;
+      cursors.iLowest = 0;
+      cursors.dwFirstPending = 0;
+      st()->dwListWordCount = 0;
+      st()->dwListWordPosition = 0;
+      st()->dwListWordCurrent = 0xFFFFFF;
+      for (size_t a = step % 3; a < asked.size(); a += step) {
+        SelLstWord word = {};
+        word.dwLdbWordNumber = asked[a] + 1;
+        _LX5AWLdbMarkLMHit(h(), &word);
+        EXPECT_EQ(word.bNextWordRank, held(asked[a]) ? 2 : 0) << asked[a];
+      }
+    }
+
+    for (u32 w : asked) {
+      u32 index = 0;
+      const bool found =
+          _LX5AWLdbLMFindSuccessor(h(), &block, w, before, (u32)c.ids.size(), &index);
+      EXPECT_EQ(found, held(w)) << w;
+      if (found) {
+        EXPECT_EQ(c.ids[index], w);
+      }
+    }
+    // A context's lookups keep where its planes turn on: words with other high bits than the
+    // first one asked still find their place (read back as its probability value).
+    const u8 probWidth = st()->ldb.lm.bProbWidth;
+    st()->ldb.lm.bProbWidth = 8;
+    block.dwProbabilityOffset = (u32)bytes.size();
+    for (u32 i = 0; i < n; ++i) bytes.push_back((u8)i);
+    h()->pLdbData = bytes.data();
+    LMOrderTable table = {};
+    table.fProbStep = 1.0f;
+    for (bool downwards : {false, true}) {
+      LMContextSuccessors context = {};
+      context.bHeld = 1;
+      context.bRange = 1;
+      context.pTable = &table;
+      context.pBlock = &block;
+      context.dwFirst = before;
+      context.dwEnd = before + (u32)c.ids.size();
+      std::vector<u32> order = asked;
+      if (downwards) std::reverse(order.begin(), order.end());
+      for (u32 w : order) {
+        f32 logProb = -1.0f;
+        u8 found = 0;
+        _LX5AWLdbLMContextProb(h(), &context, w, 0.5f, &logProb, &found);
+        EXPECT_EQ(found, held(w) ? 1 : 0) << w;
+        if (found) {
+          const size_t place = std::lower_bound(c.ids.begin(), c.ids.end(), w) - c.ids.begin();
+          EXPECT_EQ(logProb, (f32)(before + place) + 0.5f) << w;
+        }
+      }
+    }
+    st()->ldb.lm.bProbWidth = probWidth;
+    h()->pLdbData = image;
+    st()->ldb.lm.bExtraIdBits = extra;
+  }
+}
+
 TEST_F(LmTest, APairScoresTheSecondWordAfterTheFirst) {
   Load();
   Context({u"i"});
