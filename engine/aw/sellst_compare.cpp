@@ -1,5 +1,9 @@
 // The ranking comparator of list entries: the steps common to every list mode, then the
 // order of list modes 1 to 4 and of an empty input.
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
 #include "aw/sellst_codes.h"
 #include "aw/sellst_store.h"
 
@@ -303,10 +307,60 @@ int openPlainModes1And2(const SelLstWord *a, const SelLstWord *b, WorkingCodes *
   return lengthZeroRule(a, b);
 }
 
+// Eight bytes of an entry from the given offset on, and the mask that keeps of them the bytes
+// of the listed one-byte fields.
+uint64_t eightBytesAt(const SelLstWord *x, size_t offset) {
+  uint64_t bytes;
+  memcpy(&bytes, reinterpret_cast<const unsigned char *>(x) + offset, sizeof bytes);
+  return bytes;
+}
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the masks count bytes from the low end");
+template <size_t Window, size_t... Fields>
+constexpr uint64_t fieldMask() {
+  static_assert(((Fields >= Window && Fields < Window + 8) && ...), "a field outside its window");
+  return ((0xFFull << (8 * (Fields - Window))) | ...);
+}
+
+constexpr size_t kInfoAt = offsetof(SelLstWord, info);
+constexpr size_t kInfoWindow = kInfoAt + offsetof(LX5AWWordInfo, bNoCompletion);
+constexpr uint64_t kInfoMask =
+    fieldMask<kInfoWindow, kInfoWindow, kInfoAt + offsetof(LX5AWWordInfo, bWordLanguage)>();
+constexpr size_t kCodeWindow = offsetof(SelLstWord, bSourceCode);
+constexpr uint64_t kCodeMask =
+    fieldMask<kCodeWindow, offsetof(SelLstWord, bSourceCode), offsetof(SelLstWord, bEditCount),
+              offsetof(SelLstWord, bStrictEditCount)>();
+constexpr size_t kFlagWindow = offsetof(SelLstWord, bFlaggedMatchCount);
+constexpr uint64_t kFlagMask =
+    fieldMask<kFlagWindow, offsetof(SelLstWord, bFlaggedMatchCount),
+              offsetof(SelLstWord, bPreferred)>();
+constexpr size_t kDoubtWindow = offsetof(SelLstWord, bDlmOtherLanguage);
+constexpr uint64_t kDoubtMask =
+    fieldMask<kDoubtWindow, offsetof(SelLstWord, bDlmOtherLanguage),
+              offsetof(SelLstWord, bDlmTentativeTyped), offsetof(SelLstWord, bDlmTentative)>();
+
+// Two non-empty entries of one plain code that agree on every field the rules of mode 1 read
+// before the scores (flagged matches, completion, language, learned-word doubt, preference,
+// edits, next-word rank): outside the exact-input choice every one of those rules ties, and
+// only the last steps can decide. Most pairs of a typed list of mode 1 are such pairs.
+bool tiesBeforeScores(const SelLstWord *a, const SelLstWord *b) {
+  const uint64_t differ =
+      ((eightBytesAt(a, kInfoWindow) ^ eightBytesAt(b, kInfoWindow)) & kInfoMask) |
+      ((eightBytesAt(a, kCodeWindow) ^ eightBytesAt(b, kCodeWindow)) & kCodeMask) |
+      ((eightBytesAt(a, kFlagWindow) ^ eightBytesAt(b, kFlagWindow)) & kFlagMask) |
+      ((eightBytesAt(a, kDoubtWindow) ^ eightBytesAt(b, kDoubtWindow)) & kDoubtMask) |
+      (uint64_t)(a->bNextWordRank ^ b->bNextWordRank);
+  return differ == 0 && a->info.wWordLen != 0 && b->info.wWordLen != 0 &&
+         a->bSourceCode < 64 && ((kPlainCodes >> a->bSourceCode) & 1) != 0;
+}
+
 // Inlined into both entry points: the ranking tree's copy has its mode fixed.
 inline __attribute__((always_inline)) int compareWords(LX5AWEngineState *state,
                                                        const SelLstWord *a,
                                                        const SelLstWord *b, u32 mode) {
+  if (mode != LX5AWCompareExactChoice && state->pActiveHeader->eListMode == 1 &&
+      state->pSymbInfo->symbCount != 0 && tiesBeforeScores(a, b)) {
+    return closeModes1And2(a, b);
+  }
   const bool plain = arePlainCodes(a->bSourceCode, b->bSourceCode);
   int r = plain ? flaggedRule(state, a, b) : compareCommon(state, a, b);
   if (r != 0) return r;

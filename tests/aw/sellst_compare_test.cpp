@@ -219,3 +219,62 @@ TEST_F(CompareTest, InputRulesComeBeforeEveryListMode) {
   EXPECT_GT(_LX5AWSelLstCompareWords(st(), &punct, &word, 2), 0);
   EXPECT_LT(_LX5AWSelLstCompareWords(st(), &punct, &exact, 2), 0);
 }
+
+// Two entries of mode 1 that agree on everything but one field its rules read before the
+// scores: that field decides against the scores, in the trees and in the sort alike (the
+// language only in the sort), and without it the score decides.
+TEST_F(CompareTest, EachFieldBeforeTheScoresDecidesInModeOne) {
+  struct FieldCase {
+    const char *name;
+    u32 settingsMode;
+    u32 argument;
+    Edit weaker;  // makes b, the higher-scored entry, rank below a
+    Edit a;       // what a needs for the field to apply
+  };
+  const Edit none = [](SelLstWord &) {};
+  const FieldCase cases[] = {
+      {"a completion", 1, 2, [](SelLstWord &w) { w.info.bNoCompletion = 0; }, none},
+      {"a completion (sort)", 1, 1, [](SelLstWord &w) { w.info.bNoCompletion = 0; }, none},
+      {"the other language (sort)", 1, 1, [](SelLstWord &w) { w.info.bWordLanguage = 2; }, none},
+      {"a higher code", 1, 2, code(13), code(9)},
+      {"a higher code (sort)", 1, 1, code(13), code(9)},
+      {"13 against 7 counted as 13", 3, 2, code(7), code(9)},
+      {"a doubt: other language", 1, 2,
+       both(code(7), [](SelLstWord &w) { w.bDlmOtherLanguage = 1; }), code(13)},
+      {"a doubt: tentative typed", 1, 2,
+       both(code(7), [](SelLstWord &w) { w.bDlmTentativeTyped = 1; }), code(13)},
+      {"a doubt: tentative", 1, 1, both(code(7), [](SelLstWord &w) { w.bDlmTentative = 1; }),
+       code(13)},
+      {"no preference", 1, 2, [](SelLstWord &w) { w.bPreferred = 0; },
+       [](SelLstWord &w) { w.bPreferred = 1; }},
+      {"an edit", 1, 2, [](SelLstWord &w) { w.bEditCount = 1; }, none},
+      {"a strict edit between edited words", 1, 1,
+       [](SelLstWord &w) {
+         w.bEditCount = 1;
+         w.bStrictEditCount = 1;
+       },
+       [](SelLstWord &w) { w.bEditCount = 1; }},
+      {"a lower next-word rank", 1, 2, [](SelLstWord &w) { w.bNextWordRank = 0; },
+       [](SelLstWord &w) { w.bNextWordRank = 1; }},
+      {"a lower next-word rank (sort)", 1, 1, [](SelLstWord &w) { w.bNextWordRank = 0; },
+       [](SelLstWord &w) { w.bNextWordRank = 1; }},
+      {"a flagged match after a non-letter", 1, 2,
+       [](SelLstWord &w) { w.bFlaggedMatchCount = 1; }, none},
+      {"an empty word", 1, 2, [](SelLstWord &w) { w.info.wWordLen = 0; }, none},
+  };
+  Type(u"ab");
+  for (const FieldCase &c : cases) {
+    SetListMode(1, c.settingsMode);
+    st()->bLastSymbolNonLetter = 1;
+    SelLstWord a = Word(u"word", 13, 1);
+    SelLstWord b = Word(u"other", 13, 1);
+    a.fScore = 1;
+    b.fScore = 9;
+    c.a(a);
+    c.a(b);
+    EXPECT_LT(_LX5AWSelLstCompareWords(st(), &a, &b, c.argument), 0) << c.name << ": scores";
+    c.weaker(b);
+    EXPECT_GT(_LX5AWSelLstCompareWords(st(), &a, &b, c.argument), 0) << c.name;
+    EXPECT_LT(_LX5AWSelLstCompareWords(st(), &b, &a, c.argument), 0) << c.name;
+  }
+}
