@@ -217,10 +217,27 @@ u8 *wordKeyCounts(LX5AWEngineState *state) { return state->bWordKeyCounts[active
 
 const u32 kKeyBlock = 64;
 
+// While an entry is in the identity tree its reserved bytes keep the key it was counted
+// under (its units do not change there), so that leaving the tree needs no second key.
+static_assert(LX5AWWordKeyBuckets <= 0x10000, "a word key fits two reserved bytes");
+void keepKey(SelLstWord *entry, u32 key) {
+  entry->bReserved[0] = (u8)key;
+  entry->bReserved[1] = (u8)(key >> 8);
+}
+u32 keptKey(const SelLstWord *entry) {
+  return (u32)entry->bReserved[0] | (u32)entry->bReserved[1] << 8;
+}
+
 // Counted when the entry enters the identity tree, and uncounted only when it leaves it, so
 // that a count never falls below the entries holding the key; a full count stays.
-void countKey(LX5AWEngineState *state, const SelLstWord *entry, int change) {
-  const u32 key = _LX5AWSelLstWordKey(entry->info.wUnits, entry->info.wWordLen);
+void countKey(LX5AWEngineState *state, SelLstWord *entry, int change) {
+  u32 key;
+  if (change > 0) {
+    key = _LX5AWSelLstWordKey(entry->info.wUnits, entry->info.wWordLen);
+    keepKey(entry, key);
+  } else {
+    key = keptKey(entry);
+  }
   u8 &count = wordKeyCounts(state)[key];
   if (count == 0xFF) return;
   const u32 block = key / kKeyBlock;

@@ -324,6 +324,33 @@ TEST_F(TreeTest, WordKeysCountTheIdentityTree) {
   (void)other;
 }
 
+// A full list gives an entry up by detaching it, writing the new word over it and attaching
+// it again; the new word arrives with whatever the copied record held. The entry must leave
+// the identity tree under the key of the word it holds, never under another entry's key.
+TEST_F(TreeTest, AnEntryWrittenOverLeavesUnderItsOwnWordKey) {
+  auto keyOf = [](const std::u16string &text) {
+    return _LX5AWSelLstWordKey((const u16 *)text.data(), (u32)text.size());
+  };
+  SelLstWord *kept = Append(Word(u"kept"));
+  SelLstWord *slot = Append(Word(u"given"));
+  _LX5AWSelLstIndexDetach(st(), slot, 1, 1);
+  EXPECT_FALSE(_LX5AWSelLstMayHoldKey(st(), keyOf(u"given")));
+  // The new word is a copy of the kept entry's record with its own letters.
+  *slot = *kept;
+  slot->info.wUnits[0] = u'f';
+  slot->info.wUnits[1] = u'r';
+  slot->info.wUnits[2] = u'e';
+  slot->info.wUnits[3] = u'e';
+  slot->dwWordHash = _LX5_HashSymbs(slot->info.wUnits, slot->info.wWordLen);
+  _LX5AWSelLstIndexAttach(st(), slot, 1, 1);
+  EXPECT_TRUE(_LX5AWSelLstMayHoldKey(st(), keyOf(u"free")));
+  _LX5AWSelLstIndexDetach(st(), slot, 1, 1);
+  EXPECT_FALSE(_LX5AWSelLstMayHoldKey(st(), keyOf(u"free")));
+  EXPECT_TRUE(_LX5AWSelLstMayHoldKey(st(), keyOf(u"kept")));
+  _LX5AWSelLstIndexDetach(st(), kept, 1, 1);
+  EXPECT_FALSE(_LX5AWSelLstMayHoldKey(st(), keyOf(u"kept")));
+}
+
 // A clear wipes only what was written since the last one: it must still find entries a trim
 // left behind the count, and those another layout of the pool left under the other header.
 TEST_F(TreeTest, ClearWipesWhatTrimsAndOtherLayoutsLeft) {
