@@ -164,12 +164,14 @@ LX5STATUS _LX5AWWordApplyInputCase(LX5AWHandle *handle, SelLstWord *word, u16 fi
     }
   }
 
-  for (u32 m = n; m < length; ++m) {
-    u16 *unit = &w.wUnits[m];
-    if (allUpper || capsLockOn(info)) {
-      setUnit(&work, unit, _LX5_SymToUpperLocale(*unit, work.language));
-    } else if (info->lowerAfterContext) {
-      setUnit(&work, unit, _LX5_SymToLowerLocale(*unit, work.language));
+  // The completion takes one case throughout, or keeps its own (most words: no unit to visit).
+  if (allUpper || capsLockOn(info)) {
+    for (u32 m = n; m < length; ++m) {
+      setUnit(&work, &w.wUnits[m], _LX5_SymToUpperLocale(w.wUnits[m], work.language));
+    }
+  } else if (info->lowerAfterContext) {
+    for (u32 m = n; m < length; ++m) {
+      setUnit(&work, &w.wUnits[m], _LX5_SymToLowerLocale(w.wUnits[m], work.language));
     }
   }
 

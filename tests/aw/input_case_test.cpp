@@ -37,6 +37,38 @@ TEST_F(InputCaseTest, ShiftedKeysCapitaliseWordAndCompletion) {
   EXPECT_EQ(w.wFirstUnitBeforeCase, u'h');
 }
 
+// The completion behind the typed keys: upper case under two shifted keys or caps lock,
+// lower case after a context that ends in a letter, else its own case.
+TEST_F(InputCaseTest, TheCompletionTakesTheCaseOfTheInputOrKeepsItsOwn) {
+  struct Case {
+    const char *name;
+    std::u16string typed;
+    bool capsLock;
+    bool lowerAfterContext;
+    const char16_t *expected;
+    u8 unchanged;
+  };
+  const Case cases[] = {
+      {"plain keys", u"pa", false, false, u"paRIs", 1},
+      {"two shifted keys", u"PA", false, false, u"PARIS", 0},
+      {"one shifted key", u"Pa", false, false, u"PaRIs", 0},
+      {"caps lock", u"pa", true, false, u"paRIS", 0},
+      {"a context", u"pa", false, true, u"paris", 0},
+      {"caps lock before a context", u"pa", true, true, u"paRIS", 0},
+  };
+  for (const Case &c : cases) {
+    Type(c.typed);
+    symb()->shiftState = c.capsLock ? LX5ShiftCapsLock : LX5ShiftNone;
+    symb()->lowerAfterContext = c.lowerAfterContext ? 1 : 0;
+    SelLstWord w = Cased(u"paRIs");
+    EXPECT_EQ(Text(w), c.expected) << c.name;
+    EXPECT_EQ(w.info.wCompletionLen, 3) << c.name;
+    EXPECT_EQ(w.bLdbCaseUnchanged, c.unchanged) << c.name;
+  }
+  symb()->shiftState = LX5ShiftNone;
+  symb()->lowerAfterContext = 0;
+}
+
 TEST_F(InputCaseTest, AContextThatEndsInALetterLowersTheWordForLaterBuilds) {
   Type(u"paris");
   symb()->lowerAfterContext = 1;
