@@ -153,9 +153,9 @@ void penaliseMatch(const LX5AWEngineState *state, SelLstWord *word, u16 n) {
   word->iRankCounter = count - discount;
 }
 
-}  // namespace
-
-f32 _LX5AWSelLstEntryScore(const LX5AWEngineState *state, const SelLstWord *entry) {
+// Inline here: every candidate is scored through it.
+inline __attribute__((always_inline)) f32 entryScore(const LX5AWEngineState *state,
+                                                     const SelLstWord *entry) {
   if (state->pSymbInfo->symbCount == 0) return _LX5AWFiniteScore(entry->fBaseScore);
   int64_t index = (int64_t)kRankCounterNeutral - entry->iRankCounter;
   if (index < -kRankPowerZero) index = -kRankPowerZero;
@@ -169,6 +169,12 @@ f32 _LX5AWSelLstEntryScore(const LX5AWEngineState *state, const SelLstWord *entr
   if (score > FLT_MAX) return FLT_MAX;
   if (score < -FLT_MAX) return -FLT_MAX;
   return (f32)score;
+}
+
+}  // namespace
+
+f32 _LX5AWSelLstEntryScore(const LX5AWEngineState *state, const SelLstWord *entry) {
+  return entryScore(state, entry);
 }
 
 void _LX5AWSelLstScoreWord(const LX5AWEngineState *state, SelLstWord *word, u16 inputLength) {
@@ -190,7 +196,7 @@ void _LX5AWSelLstScoreWord(const LX5AWEngineState *state, SelLstWord *word, u16 
   }
   if (word->fMatchScore == 0.0f) word->fMatchScore = 1.0f;
 
-  word->fScore = _LX5AWSelLstEntryScore(state, word);
+  word->fScore = entryScore(state, word);
 }
 
 LX5STATUS _LX5AWSelLstAddWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLength,
