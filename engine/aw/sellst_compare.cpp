@@ -179,8 +179,10 @@ int lengthZeroRule(const SelLstWord *a, const SelLstWord *b) {
   return 0;
 }
 
-// The steps of mode 3 from the score on.
-int closeMode3(const SelLstWord *a, const SelLstWord *b, u32 mode, const WorkingCodes &codes) {
+// The steps of mode 3 from the score on (inline: the ranking tree's and the sort's copies
+// then have their mode fixed).
+inline __attribute__((always_inline)) int closeMode3(const SelLstWord *a, const SelLstWord *b,
+                                                     u32 mode, const WorkingCodes &codes) {
   int r;
   if ((r = larger(a->fScore, b->fScore)) != 0) return r;
   if ((r = smaller(a->fMatchExtra, b->fMatchExtra)) != 0) return r;
