@@ -391,6 +391,8 @@ inline __attribute__((always_inline)) int compareWords(LX5AWEngineState *state,
 
 int _LX5AWSelLstCompareWords(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b,
                              u32 mode) {
+  // The insertion asks for the ranking tree's order most: that copy has its mode fixed.
+  if (mode == LX5AWCompareTree) return compareWords(state, a, b, LX5AWCompareTree);
   return compareWords(state, a, b, mode);
 }
 
