@@ -52,8 +52,10 @@ int flaggedRule(const LX5AWEngineState *state, const SelLstWord *a, const SelLst
 }
 
 // The rules common to every list mode: flagged matches after a non-letter, punctuation after
-// a lone symbol, weak typed words, special codes, typed-word entries.
-int compareCommon(const LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) {
+// a lone symbol, weak typed words, special codes, typed-word entries (inline, as the steps
+// below that every comparison of their kind takes).
+inline __attribute__((always_inline)) int compareCommon(const LX5AWEngineState *state,
+                                                        const SelLstWord *a, const SelLstWord *b) {
   const LX5WordSymbInfo *info = state->pSymbInfo;
   int flagged = flaggedRule(state, a, b);
   if (flagged != 0) return flagged;
@@ -214,7 +216,8 @@ int compareMode3(const LX5AWEngineState *state, const SelLstWord *a, const SelLs
 }
 
 // The first steps of modes 1 and 2: flags, the learned-word remap and empty words.
-int openModes1And2(const SelLstWord *a, const SelLstWord *b, WorkingCodes *codes) {
+inline __attribute__((always_inline)) int openModes1And2(const SelLstWord *a, const SelLstWord *b,
+                                                         WorkingCodes *codes) {
   int r = rankFlags(a, b, codes);
   if (r != 0) return r;
   remapDlm(a, b, codes);
