@@ -9,6 +9,7 @@
 #include "core/lx5_symb_lookup.h"
 #include "userdata/dlm_learn.h"
 #include "userdata/dlm_source.h"
+#include "userdata/tap_screen.h"
 #include "userdata/ud_internal.h"
 
 namespace {
@@ -138,6 +139,11 @@ bool firstCharFits(LX5AWHandle *handle, const LX5AWDLMSearch *search, u16 positi
   if (_LX5AWDLMWordLengthAt(image, position) < state->wMinWordLength) return false;
   u16 first;
   if (!_LX5AWDLMWordFirstUnit(image, position, &first)) return false;
+  // Not deleted: offerWord matches the stored text as it is.
+  if (_LX5AWTapMatchRefusesFirstUnit(state, search->wStart, search->wLength,
+                                     _LX5AWDLMWordLengthAt(image, position), first)) {
+    return false;
+  }
   if (_LX5_IsFreeChar(first)) return true;
   const LX5WordSymbInfo *info = state->pSymbInfo;
   if (state->bTraceInput) {
