@@ -44,18 +44,18 @@ bool isTerminatingFor(LX5AWHandle *handle, u8 slot, u16 unit) {
          _LX5AWIsTermPunct(handle, state->dwSecondaryLdb, unit);
 }
 
-// Matches one candidate against the segment and adds it; the list's answers are not looked at.
-void matchAndAdd(LX5AWHandle *handle, LX5AWDLMSearch *search, const SelLstWord &built) {
-  SelLstWord word = built;
+// Matches one candidate against the segment, which rewrites it, and adds it; the list's
+// answers are not looked at.
+void matchAndAdd(LX5AWHandle *handle, LX5AWDLMSearch *search, SelLstWord *word) {
   if (search->wLength != 0) {
     ++search->dwTried;
     bool fits = false;
-    LX5STATUS status = _LX5AWWordMatchInput(handle, &word, search->wStart, (u8)search->wLength,
+    LX5STATUS status = _LX5AWWordMatchInput(handle, word, search->wStart, (u8)search->wLength,
                                             &fits, search->dwPartKind);
     if (status != LX5_OK || !fits) return;
   }
   ++search->dwOffered;
-  (void)_LX5AWSelLstAddWord(handle, &word, search->wLength, search->dwPartKind);
+  (void)_LX5AWSelLstAddWord(handle, word, search->wLength, search->dwPartKind);
 }
 
 // Builds the entry of the word at the position (of its slot, DlmNone when the slot holds
@@ -118,17 +118,20 @@ void offerWord(LX5AWHandle *handle, LX5AWDLMSearch *search, u16 position, u8 ord
                      !word.bDlmTentative;
   word.fBaseScore = weight * (plain ? p * kLMFullProbability : 1.0f);
 
-  matchAndAdd(handle, search, word);
-  if (!word.bDeleted) return;
+  if (!word.bDeleted) {
+    matchAndAdd(handle, search, &word);
+    return;
+  }
   // A deleted word typed in another case is suppressed in lower case too.
   SelLstWord lower = word;
+  matchAndAdd(handle, search, &word);
   bool changed = false;
   for (u16 i = 0; i < lower.info.wWordLen; ++i) {
     u16 unit = _LX5_SymToLowerLocale(lower.info.wUnits[i], state->dwPrimaryLdb);
     if (unit != lower.info.wUnits[i]) changed = true;
     lower.info.wUnits[i] = unit;
   }
-  if (changed) matchAndAdd(handle, search, lower);
+  if (changed) matchAndAdd(handle, search, &lower);
 }
 
 bool firstCharFits(LX5AWHandle *handle, const LX5AWDLMSearch *search, u16 position) {
