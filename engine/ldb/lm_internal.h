@@ -105,12 +105,17 @@ struct LMPowerCache {
   f32 fPower[kLMPowerPlaces];
 };
 f32 _LX5AWLdbLMPowerOf(LMPowerCache *cache, f32 exponent);
+// The class model's two terms: the word's value inside its class and the transition.
+struct LMClassPowers {
+  LMPowerCache words;
+  LMPowerCache transitions;
+};
 // The class model; 41 unloaded, 1 for an unreadable value width. The reversed values are
 // 2^(width + 1) less the word and transition values. With a cache (or none: nullptr) the
-// powers of the transition terms, which depend on the two classes alone, come from it.
+// powers of the two terms come from it.
 LX5STATUS _LX5AWLdbLMClassProb(LX5AWHandle *handle, u32 wordId, u16 previousClass, f32 *p32,
                                u32 *reversedWord, u32 *reversedTransition,
-                               LMPowerCache *powers = nullptr);
+                               LMClassPowers *powers = nullptr);
 // Context words usable at the highest order, plus one (the order count when all are).
 u32 _LX5AWLdbLMUsableContextLength(LX5AWHandle *handle);
 void _LX5AWLdbLMWordProbability(LX5AWHandle *handle, u32 ldbNumber, u32 wordId, f32 *p32,
@@ -129,8 +134,8 @@ struct LMScoreCache {
   u8 bScaleKnown;
   f32 fScaleBackOff;
   f32 fScale;
-  LMPowerCache transitions;  // of the class model's transition terms
-  LMPowerCache found;        // of the log probabilities of the words a context holds
+  LMClassPowers classes;  // of the class model's terms
+  LMPowerCache found;     // of the log probabilities of the words a context holds
 };
 // The fields _LX5AWLdbLMScoreEntry writes into an entry.
 struct LMEntryScore {

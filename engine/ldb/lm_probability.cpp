@@ -147,7 +147,7 @@ void _LX5AWLdbLMScoreOf(LX5AWHandle *handle, u32 ldbNumber, const SelLstWord &en
     u32 reversedTransition = 0;
     (void)_LX5AWLdbLMClassProb(handle, wordId, state->lmContext.wNewestClass,
                                &score->fBaseScore, &reversedWord, &reversedTransition,
-                               cache != nullptr ? &cache->transitions : nullptr);
+                               cache != nullptr ? &cache->classes : nullptr);
     // 16-bit values reverse to 2^17 less the value, which the entry's fields cannot hold.
     score->wLMValueA = saturated(reversedTransition);
     score->wLMValueB = saturated(reversedWord);

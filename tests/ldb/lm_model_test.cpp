@@ -350,9 +350,9 @@ TEST_F(LmTest, ClassValuesUnpackAndReverseWithoutWrapping) {
   }
 }
 
-// The powers of the transition terms kept for the entries of one context give the class
-// model's own answer bit for bit, also when the previous class changes under the cache.
-TEST_F(LmTest, CachedTransitionFactorsGiveTheClassModelsAnswer) {
+// The powers of the class model's terms kept for the entries of one context give its own
+// answer bit for bit, also when the previous class changes under the cache.
+TEST_F(LmTest, CachedClassPowersGiveTheClassModelsAnswer) {
   Load();
   const kv4ldb::ClassModel &classes = image_.model.classes;
   const std::u16string words[] = {u"is", u"to", u"is", u"like", u"would", u"to"};
@@ -366,7 +366,7 @@ TEST_F(LmTest, CachedTransitionFactorsGiveTheClassModelsAnswer) {
   u8 *row = const_cast<u8 *>(h()->pLdbData) + lm().dwClassTableOffset +
             2 * lm().dwVocabularySize + previousB * 256u;
   for (u32 c = 0; c < 256; ++c) row[c] = (u8)(row[c] / 2);
-  LMPowerCache cache = {};
+  LMClassPowers cache = {};
   bool transitionsDiffer = false;
   for (u16 previous : {previousA, previousB, previousA}) {
     for (const std::u16string &word : words) {
