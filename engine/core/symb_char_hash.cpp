@@ -31,6 +31,10 @@ void Insert(LX5SymbCharHash &hash, u16 character, u8 value) {
 // The value byte of the character, or -1 when the hash does not hold it.
 int Find(const LX5SymbCharHash &hash, u16 character) {
   u32 slot = HomeSlot(character);
+  // Most lookups end at the home slot.
+  const u16 home = hash.key[slot];
+  if (home == 0) return -1;
+  if (home == character) return hash.value[slot];
   for (u32 probe = 0; probe < LX5SymbCharHashSlots; ++probe) {
     if (hash.key[slot] == 0) return -1;
     if (hash.key[slot] == character) return hash.value[slot];
@@ -107,15 +111,24 @@ void _LX5PrepareSymbLookupFrom(LX5WordSymbInfo *info, u16 first, u16 count, u8 i
 
 u8 _LX5GetSymbCharWeight(const LX5WordSymbInfo *info, u32 position, u16 character, u8 *aux,
                          u8 *isMain, u8 *flag) {
-  if (aux != nullptr) *aux = 0;
-  if (isMain != nullptr) *isMain = 0;
-  if (flag != nullptr) *flag = 0;
-  if (info == nullptr || character == 0 || position >= LX5MaxSymbs) return 0;
-  const int value = Find(info->charHashes[position], character);
-  if (value < 0) return 0;
-  const LX5SymbAlt &alt = info->symbs[position].alts[value & kAltMask];
-  if (isMain != nullptr) *isMain = (value & kMainBit) != 0 ? 1 : 0;
-  if (aux != nullptr) *aux = alt.aux;
-  if (flag != nullptr) *flag = alt.flag;
-  return alt.weight;
+  // The answer is read whole before any output is written: the outputs are bytes, which
+  // could alias the record, so writing first would make every read after it a reload.
+  u8 weight = 0;
+  u8 main = 0;
+  u8 auxValue = 0;
+  u8 flagValue = 0;
+  if (info != nullptr && character != 0 && position < LX5MaxSymbs) {
+    const int value = Find(info->charHashes[position], character);
+    if (value >= 0) {
+      const LX5SymbAlt &alt = info->symbs[position].alts[value & kAltMask];
+      main = (value & kMainBit) != 0 ? 1 : 0;
+      auxValue = alt.aux;
+      flagValue = alt.flag;
+      weight = alt.weight;
+    }
+  }
+  if (aux != nullptr) *aux = auxValue;
+  if (isMain != nullptr) *isMain = main;
+  if (flag != nullptr) *flag = flagValue;
+  return weight;
 }

@@ -25,7 +25,8 @@ u16 _LX5AWLdbLMWordClass(LX5AWHandle *handle, u32 wordId) {
 }
 
 LX5STATUS _LX5AWLdbLMClassProb(LX5AWHandle *handle, u32 wordId, u16 previousClass, f32 *p32,
-                               u32 *reversedWord, u32 *reversedTransition) {
+                               u32 *reversedWord, u32 *reversedTransition,
+                               LMClassPowers *powers) {
   *p32 = 0.0f;
   *reversedWord = 0;
   *reversedTransition = 0;
@@ -58,7 +59,12 @@ LX5STATUS _LX5AWLdbLMClassProb(LX5AWHandle *handle, u32 wordId, u16 previousClas
   const f32 divisor = lm.bNgramModel ? lm.fDivisor : -lm.fDivisor;
   const f32 eh = ((f32)h - lm.fOffset) / divisor;
   const f32 eo = ((f32)o - lm.fOffset) / divisor;
-  *p32 = _LX5_Pow(kLMLogBase, eh) * kLMFullProbability * _LX5_Pow(kLMLogBase, eo);
+  // Both terms are quantised values: few exponents recur over many words.
+  const f32 word = powers != nullptr ? _LX5AWLdbLMPowerOf(&powers->words, eh)
+                                     : _LX5_Pow(kLMLogBase, eh);
+  const f32 transition = powers != nullptr ? _LX5AWLdbLMPowerOf(&powers->transitions, eo)
+                                           : _LX5_Pow(kLMLogBase, eo);
+  *p32 = word * kLMFullProbability * transition;
   *reversedWord = reversal - h;
   *reversedTransition = reversal - o;
   return LX5_OK;

@@ -1,5 +1,7 @@
 // The probability of a word after the current context: the n-gram orders from the longest
 // usable context down, with back-off, then the class model; for a word and for a list entry.
+#include <string.h>
+
 #include "aw/aw_internal.h"
 #include "core/lx5_base.h"
 
@@ -76,6 +78,21 @@ u16 saturated(u32 value) { return value > 0xFFFF ? (u16)0xFFFF : (u16)value; }
 
 }  // namespace
 
+f32 _LX5AWLdbLMPowerOf(LMPowerCache *cache, f32 exponent) {
+  u32 bits;
+  memcpy(&bits, &exponent, sizeof(bits));
+  // The exponents are quantised values: their high bits differ, so a multiplicative hash.
+  static_assert(kLMPowerPlaces == 64, "the hash keeps six bits");
+  const u32 place = (bits * 2654435761u) >> 26;
+  const uint64_t used = 1ull << place;
+  if ((cache->qwUsed & used) == 0 || cache->dwBits[place] != bits) {
+    cache->fPower[place] = _LX5_Pow(kLMLogBase, exponent);
+    cache->dwBits[place] = bits;
+    cache->qwUsed |= used;
+  }
+  return cache->fPower[place];
+}
+
 u32 _LX5AWLdbLMUsableContextLength(LX5AWHandle *handle) {
   const LX5AWEngineState *state = handle->pState;
   const u32 n = state->ldb.lm.bOrderCount;
@@ -116,7 +133,9 @@ void _LX5AWLdbLMScoreOf(LX5AWHandle *handle, u32 ldbNumber, const SelLstWord &en
   const u32 wordId = entry.dwLdbWordNumber - 1;
   const ContextLookup found = lookUp(handle, wordId, cache);
   if (found.found) {
-    score->fBaseScore = _LX5_Pow(kLMLogBase, found.logProb) * kLMFullProbability;
+    const f32 power = cache != nullptr ? _LX5AWLdbLMPowerOf(&cache->found, found.logProb)
+                                       : _LX5_Pow(kLMLogBase, found.logProb);
+    score->fBaseScore = power * kLMFullProbability;
     score->bLMOrder = found.order;
     return;
   }
@@ -127,7 +146,8 @@ void _LX5AWLdbLMScoreOf(LX5AWHandle *handle, u32 ldbNumber, const SelLstWord &en
     u32 reversedWord = 0;
     u32 reversedTransition = 0;
     (void)_LX5AWLdbLMClassProb(handle, wordId, state->lmContext.wNewestClass,
-                               &score->fBaseScore, &reversedWord, &reversedTransition);
+                               &score->fBaseScore, &reversedWord, &reversedTransition,
+                               cache != nullptr ? &cache->classes : nullptr);
     // 16-bit values reverse to 2^17 less the value, which the entry's fields cannot hold.
     score->wLMValueA = saturated(reversedTransition);
     score->wLMValueB = saturated(reversedWord);

@@ -114,15 +114,13 @@ enum : i8 {
 };
 
 inline u8 _LX5AWDLMGet8(const u8 *image, u32 offset) { return image[offset]; }
+// Read in place: the list build reads the word records many times a key press.
 inline u16 _LX5AWDLMGet16(const u8 *image, u32 offset) {
-  u16 value;
-  _LX5_ReadU16LE(image, offset, &value);
-  return value;
+  return (u16)(image[offset] | (image[offset + 1] << 8));
 }
 inline u32 _LX5AWDLMGet32(const u8 *image, u32 offset) {
-  u32 value;
-  _LX5_ReadU32LE(image, offset, &value);
-  return value;
+  return image[offset] | ((u32)image[offset + 1] << 8) | ((u32)image[offset + 2] << 16) |
+         ((u32)image[offset + 3] << 24);
 }
 inline void _LX5AWDLMPut8(u8 *image, u32 offset, u8 value) { image[offset] = value; }
 inline void _LX5AWDLMPut16(u8 *image, u32 offset, u16 value) {

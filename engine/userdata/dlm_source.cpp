@@ -1,5 +1,7 @@
 // The learned model as a word source of the list build: the words of every active category
 // scored by their n-gram and word counts, the words the user deleted, and the search set-up.
+#include <string.h>
+
 #include "aw/aw_internal.h"
 #include "aw/aw_lang_rules.h"
 #include "aw/input_case.h"
@@ -9,6 +11,7 @@
 #include "core/lx5_symb_lookup.h"
 #include "userdata/dlm_learn.h"
 #include "userdata/dlm_source.h"
+#include "userdata/tap_screen.h"
 #include "userdata/ud_internal.h"
 
 namespace {
@@ -43,18 +46,18 @@ bool isTerminatingFor(LX5AWHandle *handle, u8 slot, u16 unit) {
          _LX5AWIsTermPunct(handle, state->dwSecondaryLdb, unit);
 }
 
-// Matches one candidate against the segment and adds it; the list's answers are not looked at.
-void matchAndAdd(LX5AWHandle *handle, LX5AWDLMSearch *search, const SelLstWord &built) {
-  SelLstWord word = built;
+// Matches one candidate against the segment, which rewrites it, and adds it; the list's
+// answers are not looked at.
+void matchAndAdd(LX5AWHandle *handle, LX5AWDLMSearch *search, SelLstWord *word) {
   if (search->wLength != 0) {
     ++search->dwTried;
     bool fits = false;
-    LX5STATUS status = _LX5AWWordMatchInput(handle, &word, search->wStart, (u8)search->wLength,
+    LX5STATUS status = _LX5AWWordMatchInput(handle, word, search->wStart, (u8)search->wLength,
                                             &fits, search->dwPartKind);
     if (status != LX5_OK || !fits) return;
   }
   ++search->dwOffered;
-  (void)_LX5AWSelLstAddWord(handle, &word, search->wLength, search->dwPartKind);
+  (void)_LX5AWSelLstAddWord(handle, word, search->wLength, search->dwPartKind);
 }
 
 // Builds the entry of the word at the position (of its slot, DlmNone when the slot holds
@@ -117,36 +120,71 @@ void offerWord(LX5AWHandle *handle, LX5AWDLMSearch *search, u16 position, u8 ord
                      !word.bDlmTentative;
   word.fBaseScore = weight * (plain ? p * kLMFullProbability : 1.0f);
 
-  matchAndAdd(handle, search, word);
-  if (!word.bDeleted) return;
+  if (!word.bDeleted) {
+    matchAndAdd(handle, search, &word);
+    return;
+  }
   // A deleted word typed in another case is suppressed in lower case too.
   SelLstWord lower = word;
+  matchAndAdd(handle, search, &word);
   bool changed = false;
   for (u16 i = 0; i < lower.info.wWordLen; ++i) {
     u16 unit = _LX5_SymToLowerLocale(lower.info.wUnits[i], state->dwPrimaryLdb);
     if (unit != lower.info.wUnits[i]) changed = true;
     lower.info.wUnits[i] = unit;
   }
-  if (changed) matchAndAdd(handle, search, lower);
+  if (changed) matchAndAdd(handle, search, &lower);
 }
 
-bool firstCharFits(LX5AWHandle *handle, const LX5AWDLMSearch *search, u16 position) {
+// What the segment says of a word by its first unit: one of the input's characters where
+// the word may start, and refused by the tap matcher when the word has two or more units.
+enum : u8 { kUnitFits = 1, kUnitRefusesLonger = 2 };
+
+u8 judgeFirstUnit(LX5AWHandle *handle, const LX5AWDLMSearch *search, u16 first) {
+  const LX5AWEngineState *state = handle->pState;
+  u8 answer = _LX5AWTapMatchRefusesFirstUnit(state, search->wStart, search->wLength, 2, first)
+                  ? kUnitRefusesLonger
+                  : 0;
+  if (_LX5_IsFreeChar(first)) return (u8)(answer | kUnitFits);
+  const LX5WordSymbInfo *info = state->pSymbInfo;
+  if (state->bTraceInput) {
+    if (_LX5GetSymbCharWeight(info, search->wStart, first, nullptr, nullptr, nullptr) != 0) {
+      answer |= kUnitFits;
+    }
+    return answer;
+  }
+  for (u32 p = search->wStart; p <= (u32)search->wStart + state->bAllowedEdits; ++p) {
+    if (_LX5GetSymbCharWeight(info, p, first, nullptr, nullptr, nullptr) != 0) {
+      return (u8)(answer | kUnitFits);
+    }
+  }
+  return answer;
+}
+
+// The input is the same for every word of a search: each first unit is judged once.
+u8 firstUnitAnswer(LX5AWHandle *handle, LX5AWDLMSearch *search, u16 first) {
+  const u32 place = first % LX5AWDLMFirstUnitPlaces;
+  const u32 tag = (u32)first + 1;
+  if (search->dwFirstUnitTag[place] != tag) {
+    search->bFirstUnitAnswer[place] = judgeFirstUnit(handle, search, first);
+    search->dwFirstUnitTag[place] = tag;
+  }
+  return search->bFirstUnitAnswer[place];
+}
+
+bool firstCharFits(LX5AWHandle *handle, LX5AWDLMSearch *search, u16 position) {
   const LX5AWEngineState *state = handle->pState;
   const u8 *image = _LX5AWDLMImageBytes(handle);
   if (position == DlmNone) return false;
   if (_LX5AWDLMWordClassAt(image, position) < DlmClassScanned) return true;
-  if (_LX5AWDLMWordLengthAt(image, position) < state->wMinWordLength) return false;
+  const u8 length = _LX5AWDLMWordLengthAt(image, position);
+  if (length < state->wMinWordLength) return false;
   u16 first;
   if (!_LX5AWDLMWordFirstUnit(image, position, &first)) return false;
-  if (_LX5_IsFreeChar(first)) return true;
-  const LX5WordSymbInfo *info = state->pSymbInfo;
-  if (state->bTraceInput) {
-    return _LX5GetSymbCharWeight(info, search->wStart, first, nullptr, nullptr, nullptr) != 0;
-  }
-  for (u32 p = search->wStart; p <= (u32)search->wStart + state->bAllowedEdits; ++p) {
-    if (_LX5GetSymbCharWeight(info, p, first, nullptr, nullptr, nullptr) != 0) return true;
-  }
-  return false;
+  const u8 answer = firstUnitAnswer(handle, search, first);
+  // Not deleted: offerWord matches the stored text as it is.
+  if ((answer & kUnitRefusesLonger) != 0 && length >= 2) return false;
+  return (answer & kUnitFits) != 0;
 }
 
 void addCategoryCandidates(LX5AWHandle *handle, LX5AWDLMSearch *search) {
@@ -237,6 +275,7 @@ void _LX5AWDLMInitSearch(LX5AWHandle *handle, LX5AWDLMSearch *search, u16 start,
       length != 0 && start < LX5MaxSymbs && info->symbs[start].shiftState == 0 ? 1 : 0;
   search->bOtherLanguages = _LX5AWActiveLangIsNot18(handle) ? 1 : 0;
   _LX5AWInitEmptySelLstWord(&search->candidate);
+  memset(search->dwFirstUnitTag, 0, sizeof(search->dwFirstUnitTag));
 }
 
 void _LX5AWDLMSetSearchCategory(LX5AWHandle *handle, LX5AWDLMSearch *search, u32 index) {

@@ -9,6 +9,8 @@
 // The n-gram orders, highest first: trigram contexts are the newest two tokens.
 constexpr u32 LX5AWDLMTrigramOrder = 2;
 
+constexpr u32 LX5AWDLMFirstUnitPlaces = 64;
+
 // One search over the image for one input segment and one category record.
 struct LX5AWDLMSearch {
   u16 wStart;            // first input position of the segment
@@ -24,6 +26,10 @@ struct LX5AWDLMSearch {
   u8 bUnshiftedStart;    // the segment's first symbol has shift state 0
   u8 bOtherLanguages;    // learned words of other languages may be offered
   SelLstWord candidate;  // the entry being built
+  // The first units judged against the segment so far, by place: the unit + 1 (0 none) and
+  // what the input says of a word that starts with it.
+  u32 dwFirstUnitTag[LX5AWDLMFirstUnitPlaces];
+  u8 bFirstUnitAnswer[LX5AWDLMFirstUnitPlaces];
 };
 
 // One successor as a chunk holds it.

@@ -5,6 +5,7 @@
 #include "aw/sellst_store.h"
 #include "core/lx5_char_services.h"
 #include "userdata/asdb_store.h"
+#include "userdata/tap_screen.h"
 
 namespace {
 
@@ -182,6 +183,15 @@ LX5STATUS _LX5AWLdbASAddCandidates(LX5AWHandle *handle, u32 language, u16 segmen
   while (listNext(&walk, &entry)) {
     if (!_LX5AWASDBLdbEntryEnabled(handle, language, walk.index - 1u)) continue;
     if (entry.shortcutLength < state->wMinWordLength) continue;
+    if (entry.shortcutLength >= 2) {
+      // The entry as matched below: lower case after the segment start.
+      u16 firstUnit = _LX5AWLdbReadU16(handle, entry.shortcutAt);
+      if (segmentStart != 0) firstUnit = _LX5_SymToLowerLocale(firstUnit, language);
+      if (_LX5AWTapMatchRefusesFirstUnit(state, segmentStart, segmentLength,
+                                         entry.shortcutLength, firstUnit)) {
+        continue;
+      }
+    }
     LX5CountedWord text = {};
     SelLstWord word;
     _LX5AWInitSelLstWord(&text, &word);

@@ -2,6 +2,9 @@
 // decoded n-gram values against the estimate, back-off and class fall-back, the class model
 // alone, and the refusal of damaged modules.
 #include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
 
 #include "lm_fixture.h"
 
@@ -345,4 +348,79 @@ TEST_F(LmTest, ClassValuesUnpackAndReverseWithoutWrapping) {
     EXPECT_EQ(reversedWord, c.reversedWord);
     EXPECT_EQ(reversedTransition, c.reversedTransition);
   }
+}
+
+// The powers of the class model's terms kept for the entries of one context give its own
+// answer bit for bit, also when the previous class changes under the cache.
+TEST_F(LmTest, CachedClassPowersGiveTheClassModelsAnswer) {
+  Load();
+  const kv4ldb::ClassModel &classes = image_.model.classes;
+  const std::u16string words[] = {u"is", u"to", u"is", u"like", u"would", u"to"};
+  const u16 previousA = classes.wordClass[Id(u"like")];
+  const u16 previousB = (u16)((previousA + 1) % 256);
+  // The writer's transitions do not depend on the previous class: the row of the second
+  // one is made to differ (8-bit values after the word values).
+  ASSERT_EQ(lm().wClassCount, 256);
+  ASSERT_EQ(lm().wWordValueWidth, 8);
+  ASSERT_EQ(lm().wTransitionWidth, 8);
+  u8 *row = const_cast<u8 *>(h()->pLdbData) + lm().dwClassTableOffset +
+            2 * lm().dwVocabularySize + previousB * 256u;
+  for (u32 c = 0; c < 256; ++c) row[c] = (u8)(row[c] / 2);
+  LMClassPowers cache = {};
+  bool transitionsDiffer = false;
+  for (u16 previous : {previousA, previousB, previousA}) {
+    for (const std::u16string &word : words) {
+      SCOPED_TRACE(std::string(word.begin(), word.end()) + " after class " +
+                   std::to_string(previous));
+      f32 plain = 0;
+      f32 cached = 0;
+      u32 plainWord = 0;
+      u32 plainTransition = 0;
+      u32 cachedWord = 0;
+      u32 cachedTransition = 0;
+      ASSERT_EQ(_LX5AWLdbLMClassProb(h(), Id(word), previous, &plain, &plainWord,
+                                     &plainTransition),
+                LX5_OK);
+      ASSERT_EQ(_LX5AWLdbLMClassProb(h(), Id(word), previous, &cached, &cachedWord,
+                                     &cachedTransition, &cache),
+                LX5_OK);
+      EXPECT_EQ(std::memcmp(&plain, &cached, sizeof(f32)), 0) << plain << " " << cached;
+      EXPECT_EQ(cachedWord, plainWord);
+      EXPECT_EQ(cachedTransition, plainTransition);
+      f32 other = 0;
+      ASSERT_EQ(_LX5AWLdbLMClassProb(h(), Id(word), previous == previousA ? previousB : previousA,
+                                     &other, &plainWord, &plainTransition),
+                LX5_OK);
+      if (other != plain) transitionsDiffer = true;
+    }
+  }
+  EXPECT_TRUE(transitionsDiffer) << "the fixture's transitions do not tell the classes apart";
+}
+
+// Scoring the entries after one context with its cache gives each entry the score, order
+// and class values it gets alone, whichever order or class model scores it.
+TEST_F(LmTest, EntriesScoredWithTheContextCacheScoreAsAlone) {
+  Load();
+  Context({u"like", u"would"});
+  LMScoreCache cache = {};
+  std::set<u8> orders;
+  for (int round = 0; round < 2; ++round) {
+    for (const kv4ldb::Word &listed : WordsOf(CountText(LmFixtureText()))) {
+      const std::u16string &word = listed.text;
+      SCOPED_TRACE(std::string(word.begin(), word.end()));
+      SelLstWord entry = WordRecord(word);
+      entry.dwLdbWordNumber = Id(word) + 1;
+      LMEntryScore alone;
+      LMEntryScore cached;
+      _LX5AWLdbLMScoreOf(h(), kEnglish, entry, nullptr, &alone);
+      _LX5AWLdbLMScoreOf(h(), kEnglish, entry, &cache, &cached);
+      EXPECT_EQ(std::memcmp(&alone.fBaseScore, &cached.fBaseScore, sizeof(f32)), 0)
+          << alone.fBaseScore << " " << cached.fBaseScore;
+      EXPECT_EQ(cached.bLMOrder, alone.bLMOrder);
+      EXPECT_EQ(cached.wLMValueA, alone.wLMValueA);
+      EXPECT_EQ(cached.wLMValueB, alone.wLMValueB);
+      orders.insert(alone.bLMOrder);
+    }
+  }
+  EXPECT_GE(orders.size(), 3u) << "the fixture should score by several orders and classes";
 }

@@ -225,6 +225,27 @@ TEST_F(DlmListTest, ALearnedWordAsLongAsTheInputIsOffered) {
   }
 }
 
+// Each word is judged by its own first unit, also where two first units share the place in
+// which the search keeps its judgements ('a' and U+00E1 lie 128 apart).
+TEST_F(DlmListTest, EachWordIsJudgedByItsOwnFirstUnit) {
+  Add(u"ab");
+  Add(u"\u00E1b");
+  Add(u"ac");
+  const struct {
+    std::u16string key;
+    std::u16string offered;
+    std::u16string left;
+  } cases[] = {{u"a", u"ab", u"\u00E1b"}, {u"\u00E1", u"\u00E1b", u"ab"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(Ascii(c.offered));
+    Clear();
+    Keys({c.key});
+    ASSERT_EQ(Build(), LX5_OK);
+    EXPECT_GE(Position(c.offered), 0) << ListText();
+    EXPECT_LT(Position(c.left), 0) << ListText();
+  }
+}
+
 // With next-word punctuation on, a learned sentence end is predicted after a trigram
 // context only: after a bigram context it is left out.
 TEST_F(DlmListTest, LearnedPunctuationIsPredictedFromTrigramContexts) {
