@@ -143,8 +143,9 @@ void _LX5AWSelLstWritePublicCodes(LX5AWHandle *handle, u16 segmentStart) {
   LX5AWEngineState *state = handle->pState;
   SelLstHeader *header = state->pActiveHeader;
   const bool learnedModel = state->pDLMImage != nullptr && state->bDLMEnabled;
-  for (u32 i = 0; i < header->dwCount; ++i) {
-    SelLstWord &entry = header->pEntries[i];
+  // The entries shown, wherever their places: the trim keeps them in any of them.
+  for (u32 p = 0; p < header->dwCount; ++p) {
+    SelLstWord &entry = header->pEntries[header->pOrder[p]];
     bool wordSource = false;
     u8 code = publicSource(entry, &wordSource);
     if (wordSource && segmentStart != 0) code = PublicOther;

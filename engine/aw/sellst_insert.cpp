@@ -349,19 +349,63 @@ LX5STATUS _LX5AWSelLstInsertWord(LX5AWHandle *handle, SelLstWord *word, u32 comp
   return storeWord(state, word);
 }
 
+namespace {
+
+// Whether the list refuses early at all: full, and nothing that would fit a word to it
+// otherwise (a callback, a locked stem or prefix, a stem entry beside it).
+bool refusesEarly(const LX5AWHandle *handle) {
+  const LX5AWEngineState *state = handle->pState;
+  const SelLstHeader *header = state->pActiveHeader;
+  return !state->bNoEarlyRefusal && header->dwCount >= header->dwCapacity &&
+         handle->pConvertSymb == nullptr && header->bLockedStemWord.info.wWordLen == 0 &&
+         state->wLockedPrefixLen == 0 && !state->bStemsAllowed;
+}
+
+// The weakest entry as the insertion would use it next: the one it keeps, else the one it
+// would find.
+SelLstWord *weakestInUse(LX5AWEngineState *state) {
+  SelLstHeader *header = state->pActiveHeader;
+  return header->pWeakest != nullptr ? header->pWeakest : findWeakest(state);
+}
+
+// Whether that entry outranks the scored word, with nothing in the list changing before: kept
+// only with a refusal, as the insertion keeps it when it refuses the word.
+bool weakestOutranks(LX5AWEngineState *state, const SelLstWord *word) {
+  SelLstWord *weakest = weakestInUse(state);
+  if (weakest == nullptr) return false;
+  if (_LX5AWSelLstCompareWords(state, weakest, word, LX5AWCompareTree) < 1) return false;
+  state->pActiveHeader->pWeakest = weakest;
+  return true;
+}
+
+}  // namespace
+
+void _LX5AWSelLstKeepWeakest(LX5AWEngineState *state) {
+  state->pActiveHeader->pWeakest = weakestInUse(state);
+}
+
+bool _LX5AWSelLstCopyWeakest(LX5AWHandle *handle, SelLstWord *copy) {
+  if (!refusesEarly(handle)) return false;
+  const SelLstWord *weakest = weakestInUse(handle->pState);
+  if (weakest == nullptr) return false;
+  *copy = *weakest;
+  return true;
+}
+
+bool _LX5AWSelLstWeakestRanksNoLower(LX5AWHandle *handle, const SelLstWord *before) {
+  if (!refusesEarly(handle)) return false;
+  LX5AWEngineState *state = handle->pState;
+  const SelLstWord *weakest = weakestInUse(state);
+  return weakest != nullptr &&
+         _LX5AWSelLstCompareWords(state, weakest, before, LX5AWCompareTree) >= 0;
+}
+
 bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLength,
                                   u32 key) {
   LX5AWEngineState *state = handle->pState;
-  SelLstHeader *header = state->pActiveHeader;
-  if (state->bNoEarlyRefusal || header->dwCount < header->dwCapacity) return false;
-  // What would fit the word to the list otherwise: a callback, a locked stem or prefix, a
-  // stem entry beside it, a cut to the completion limit.
+  // A cut to the completion limit would fit the word to the list as well.
   const LX5AWWordInfo &w = word->info;
-  if (handle->pConvertSymb != nullptr || header->bLockedStemWord.info.wWordLen != 0 ||
-      state->wLockedPrefixLen != 0 || state->bStemsAllowed ||
-      w.wWordLen > state->wCompletionLimit) {
-    return false;
-  }
+  if (!refusesEarly(handle) || w.wWordLen > state->wCompletionLimit) return false;
   if (word->bSourceCode != LX5AWSrcLdb || w.wSubstitutionLen != 0 || word->bEditCount != 0 ||
       word->bFreeMatchCount != 0 || word->bDeleted || word->bLanguageSlot == state->bOtherSlot) {
     return false;
@@ -373,12 +417,7 @@ bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inp
   if (_LX5AWSelLstMayHoldKey(state, key)) {
     return false;
   }
-  // The weakest entry as the insertion would find it, nothing in the list changing before:
-  // kept only with a refusal, as the insertion keeps it when it refuses the word.
-  SelLstWord *weakest = header->pWeakest != nullptr ? header->pWeakest : findWeakest(state);
-  if (weakest == nullptr) return false;
-  if (_LX5AWSelLstCompareWords(state, weakest, word, LX5AWCompareTree) < 1) return false;
-  header->pWeakest = weakest;
+  if (!weakestOutranks(state, word)) return false;
   _LX5AWSelLstCountRefusedWord(state);
   return true;
 }

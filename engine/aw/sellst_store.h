@@ -103,10 +103,18 @@ void _LX5AWSelLstScoreWord(const LX5AWEngineState *state, SelLstWord *word, u16 
 enum : u32 { LX5AWNoWordKey = 0xFFFFFFFFu };
 bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLength,
                                   u32 key = LX5AWNoWordKey);
-// The counter and byte moves of that refusal alone, for a word the caller knows it refuses
-// (inline for the same hand-out).
+// For refusals that outlast a change of the full list: a copy of its weakest entry as the
+// insertion would use it next (false when it refuses nothing early), and whether the one it
+// would use after the change ranks no lower than that copy. Neither keeps what it finds.
+bool _LX5AWSelLstCopyWeakest(LX5AWHandle *handle, SelLstWord *copy);
+bool _LX5AWSelLstWeakestRanksNoLower(LX5AWHandle *handle, const SelLstWord *before);
+// The weakest entry a refusal measured the word against, kept as that refusal keeps it.
+void _LX5AWSelLstKeepWeakest(LX5AWEngineState *state);
+// The counter and byte moves of that refusal alone, and the weakest entry kept, for a word
+// the caller knows it refuses (inline for the same hand-out).
 inline void _LX5AWSelLstCountRefusedWord(LX5AWEngineState *state) {
   SelLstHeader *header = state->pActiveHeader;
+  if (header->pWeakest == nullptr) _LX5AWSelLstKeepWeakest(state);
   if (header->iInsertionCounter != -1) ++header->iInsertionCounter;
   header->bLdbWordInserted = 1;
 }

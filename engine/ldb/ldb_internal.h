@@ -110,10 +110,17 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle);
 // The list key (without the free-character bit) of word w that the index walk handed out,
 // when the walk is active and the word has `count` letters: true and *key set.
 bool _LX5AWLdbIndexWordKey(const LdbReaderState &ldb, u32 w, u32 count, u32 *key);
-// Asked by the hand-out while the walk's bRefusing is set, of word w with `count` letters
-// and list key `key` (with the index's free-character bit), their character indices in
-// `letters` when read (null when not: then the walk took the word only by an exact first
-// letter where one key asks for one): true when the key search counts it as refused unseen.
+// The record of word w when the index walk is active and found it: true and *record set.
+bool _LX5AWLdbIndexFoundRecord(const LdbReaderState &ldb, u32 w, u32 *record);
+// The records (first, end) sharing the first `count` letters of the record that the index
+// walk found for word w, when the walk is active and found it: true and the range set.
+bool _LX5AWLdbIndexSharingRecords(const LdbReaderState &ldb, u32 w, u32 count, u32 *first,
+                                  u32 *end);
+// Asked by the hand-out while the walk's bRefusing is set (or the match's record lies in
+// one of its refused groups), of word w with `count` letters and list key `key` (with the
+// index's free-character bit), their character indices in `letters` when read (null when
+// not: then the walk took the word only by an exact first letter where one key asks for
+// one): true when the key search counts it as refused unseen.
 bool _LX5AWLdbRefusedUndecoded(LX5AWHandle *handle, u32 w, u32 count, u32 key,
                                const u8 *letters);
 

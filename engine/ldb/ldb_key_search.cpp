@@ -212,6 +212,10 @@ struct EarlyRefusal {
   u16 plainFrom;         // the length from which the matches are plain hits, 0 when none
   bool laterRefused;     // the later ones are refused, as above
   f32 highestMatch;      // the ceiling's match score, 0 until worked out
+  // Where that ceiling is not refused, a key search over the word index keeps groups of
+  // records refused: each the records sharing a refused plain hit's letters at the segment's
+  // positions, whose later plain hits score as that hit does (the walk holds their ranges).
+  u8 groups;
 };
 
 void clearEditCounts(SelLstWord &word) {
@@ -347,17 +351,14 @@ f32 highestSpellMatch(const LX5AWEngineState *state, const EarlyRefusal &r, u16 
   return product > 1.0f ? product : 1.0f;
 }
 
-// After the list refused the current plain hit: whether it refuses every later completion
-// the language model does not mark (see EarlyRefusal).
-bool laterCompletionsRefused(LX5AWHandle *handle, EarlyRefusal &r, const SelLstWord &record,
-                             u16 length, bool spell) {
+// Whether the list refuses the ceiling of the later plain hits after the current match
+// whose match score is at most `matchScore` (see EarlyRefusal).
+bool ceilingRefused(LX5AWHandle *handle, const EarlyRefusal &r, const SelLstWord &record,
+                    u16 length, bool spell, f32 matchScore) {
   LX5AWEngineState *state = handle->pState;
-  if (r.highestMatch == 0.0f) {
-    r.highestMatch = spell ? highestSpellMatch(state, r, length) : highestPlainMatch(state, length);
-  }
   const u32 w = state->ldb.output.dwWordNumber;
   SelLstWord ceiling = record;
-  ceiling.fMatchScore = r.highestMatch;
+  ceiling.fMatchScore = matchScore;
   ceiling.bStrictEditCount = 0;
   ceiling.bFlaggedMatchCount = 0;
   if (spell) {
@@ -375,6 +376,77 @@ bool laterCompletionsRefused(LX5AWHandle *handle, EarlyRefusal &r, const SelLstW
   _LX5AWSelLstScoreWord(state, &ceiling, length);
   return _LX5AWSelLstCompareWords(state, state->pActiveHeader->pWeakest, &ceiling,
                                   LX5AWCompareTree) >= 1;
+}
+
+// After the list refused the current plain hit: whether it refuses every later completion
+// the language model does not mark (see EarlyRefusal).
+bool laterCompletionsRefused(LX5AWHandle *handle, EarlyRefusal &r, const SelLstWord &record,
+                             u16 length, bool spell) {
+  if (r.highestMatch == 0.0f) {
+    r.highestMatch = spell ? highestSpellMatch(handle->pState, r, length)
+                           : highestPlainMatch(handle->pState, length);
+  }
+  return ceilingRefused(handle, r, record, length, spell, r.highestMatch);
+}
+
+// After the list refused the current plain hit of a key search but not the ceiling of all
+// later ones: the later plain hits that share its letters at the segment's positions score
+// as it does, so the ceiling with its own match score may refuse them. Then the records
+// sharing those letters join the refused groups (unless a group holds them already).
+void refuseSharingHits(LX5AWHandle *handle, EarlyRefusal &r, const SelLstWord &record,
+                       u16 length) {
+  LX5AWEngineState *state = handle->pState;
+  const LdbReaderState &ldb = state->ldb;
+  const LX5AWWordInfo &info = record.info;
+  if (r.groups == LdbRefusedGroups || info.wWordLen < r.plainFrom ||
+      info.wWordLen > state->wCompletionLimit || record.bEditCount != 0 ||
+      record.bFreeMatchCount != 0 || info.wSubstitutionLen != 0) {
+    return;
+  }
+  const u32 w = ldb.output.dwWordNumber;
+  u32 found;
+  if (!_LX5AWLdbIndexFoundRecord(ldb, w, &found)) return;
+  LdbIndexWalk &walk = state->ldb.wordIndex.walk;
+  for (u32 g = 0; g < r.groups; ++g) {
+    if (found - walk.dwRefusedGroup[g][0] < walk.dwRefusedGroup[g][1]) return;
+  }
+  u32 first;
+  u32 end;
+  if (!_LX5AWLdbIndexSharingRecords(ldb, w, length, &first, &end) ||
+      !ceilingRefused(handle, r, record, length, false, record.fMatchScore)) {
+    return;
+  }
+  walk.dwRefusedGroup[r.groups][0] = first;
+  walk.dwRefusedGroup[r.groups][1] = end - first;
+  ++r.groups;
+}
+
+// Whether the refusals that stand may outlast a match entering the list: the list refuses a
+// ceiling while its weakest entry outranks it, and the weakest entry as the list will use it
+// next ranks no lower than the one it used before (`before`). The ranking is an order by
+// each entry's own fields but for one rule: a lone symbol typed ranks punctuation by the
+// other entry's code; then they are given up.
+bool refusalsOutlastChange(LX5AWHandle *handle, const SelLstWord &before) {
+  const LX5WordSymbInfo *info = handle->pState->pSymbInfo;
+  if (info->symbCount == 1 && info->symbs[0].kind == LX5SymbKindSymbol) return false;
+  return _LX5AWSelLstWeakestRanksNoLower(handle, &before);
+}
+
+// Adds the current match to the list, the refusals that stand kept only where they outlast
+// the change.
+void addHitKeepingRefusals(LX5AWHandle *handle, EarlyRefusal &r, const HitSearch &search,
+                           const SelLstWord &record, u16 first, u16 length, int compoundKind) {
+  if (!r.laterRefused && r.groups == 0) {
+    addHit(handle, search, record, first, length, compoundKind);
+    return;
+  }
+  SelLstWord before;
+  const bool known = _LX5AWSelLstCopyWeakest(handle, &before);
+  addHit(handle, search, record, first, length, compoundKind);
+  if (!known || !refusalsOutlastChange(handle, before)) {
+    r.laterRefused = false;
+    r.groups = 0;
+  }
 }
 
 // A later match that the refusal of every later plain hit covers: one long enough to be a
@@ -408,9 +480,18 @@ bool passesOverNothing(const LdbReaderState &ldb, u16 count) {
 void handOutRefusing(LX5AWEngineState *state, const EarlyRefusal &r, u16 length, bool spell) {
   LdbIndexWalk &walk = state->ldb.wordIndex.walk;
   walk.bRefusing = walk.bActive && r.laterRefused ? 1 : 0;
+  walk.bRefusedGroups = walk.bActive ? r.groups : 0;
   walk.bRefusedFrom = (u8)r.plainFrom;
   walk.bRefusingKeys = (u8)length;
   walk.bRefusingSpelling = spell ? 1 : 0;
+}
+
+void nextMatch(LX5AWHandle *handle, bool spell) {
+  if (spell) {
+    _LX5AWLdbNextSpellMatch(handle);
+  } else {
+    _LX5AWLdbNextMatch(handle);
+  }
 }
 
 typedef LX5STATUS (*SetMatcher)(LX5AWHandle *handle, SelLstWord *word, const u16 *indices,
@@ -459,42 +540,36 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
                               &ldb.output.bMatchIndices[0],
                               [&] { return _LX5AWSelLstWordKey(record.info.wUnits, letters); })) {
       _LX5AWSelLstCountRefusedWord(state);
-      _LX5AWLdbNextMatch(handle);
+      nextMatch(handle, spell);
       continue;
     }
-    // A word the refusal does not cover leaves it standing when the list refuses it as well:
-    // the list stays as it was.
-    const bool wasRefusing = early.laterRefused;
-    early.laterRefused = false;
+    // A word the refusals do not cover leaves them standing when the list refuses it as well
+    // (the list stays as it was), and where they outlast its entry.
     const bool refused = early.unscored && refusedEarly(handle, early, record, length, false);
     if (!refused) {
       LX5STATUS kept = spell ? _LX5AWLdbSpellScore(handle, &record, first, length)
                              : _LX5AWLdbScoreHit(handle, &record, first, length);
-      // A match turned away leaves the list, and with it a refusal, as they were.
-      if (kept != LX5_OK) early.laterRefused = wasRefusing;
       const bool refusedScored =
           kept == LX5_OK && early.scored && refusedEarly(handle, early, record, length, true);
       if (kept == LX5_OK && !refusedScored) {
-        addHit(handle, search, record, first, length, compoundKind);
+        addHitKeepingRefusals(handle, early, search, record, first, length, compoundKind);
         if (record.info.wWordLen >= length) early.caseApplied = true;
       }
       if (refusedScored && early.plainFrom != 0) {
         early.laterRefused =
-            wasRefusing || laterCompletionsRefused(handle, early, record, length, spell);
+            early.laterRefused || laterCompletionsRefused(handle, early, record, length, spell);
+        if (!early.laterRefused && !spell) refuseSharingHits(handle, early, record, length);
       }
     } else if (early.plainFrom != 0) {
       early.laterRefused =
-          wasRefusing || laterCompletionsRefused(handle, early, record, length, spell);
+          early.laterRefused || laterCompletionsRefused(handle, early, record, length, spell);
     }
     handOutRefusing(state, early, length, spell);
     askedInHandOut = state->ldb.wordIndex.walk.bRefusing != 0;
-    if (spell) {
-      _LX5AWLdbNextSpellMatch(handle);
-    } else {
-      _LX5AWLdbNextMatch(handle);
-    }
+    nextMatch(handle, spell);
   }
   state->ldb.wordIndex.walk.bRefusing = 0;
+  state->ldb.wordIndex.walk.bRefusedGroups = 0;
   _LX5AWSearchSessionEnd(handle);
 }
 

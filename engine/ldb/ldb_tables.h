@@ -34,6 +34,7 @@ enum {
   LdbIndexSlots = 2,
   LdbIndexOpenGroups = 16384,  // groups of a build's sort listed for its next level
   LdbKeyFreeBit = 0x8000,
+  LdbRefusedGroups = 16,  // record ranges the hand-out refuses at most besides all words
 };
 
 // The decoded character table of the active image.
@@ -195,6 +196,11 @@ struct LdbIndexWalk {
   u8 bRefusedFrom;
   u8 bRefusingKeys;
   u8 bRefusingSpelling;
+  // While bRefusing is clear, the same refusal of the words whose records lie in one of
+  // these ranges (first record, count) only: the records sharing a refused hit's letters
+  // at the segment's positions.
+  u8 bRefusedGroups;
+  u32 dwRefusedGroup[LdbRefusedGroups][2];
 };
 
 // The word indexes of the images activated last, and the walk over the active image's.

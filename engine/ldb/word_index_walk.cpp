@@ -3,6 +3,8 @@
 // matches are marked; the walk then hands them out in word order, as the streams give them.
 #include <string.h>
 
+#include <algorithm>
+
 #include "aw/aw_internal.h"
 #include "aw/sellst_store.h"
 #include "ldb/word_index.h"
@@ -727,11 +729,22 @@ struct HandOutTests {
   HandOutTests(const LX5AWEngineState *s, const LdbIndexWalk &w)
       : walk(w),
         state(s),
-        refusing(w.bRefusing && !w.bCheckFirst),
+        refusing((w.bRefusing || w.bRefusedGroups != 0) && !w.bCheckFirst),
         refusedFrom(w.bRefusedFrom),
         refusedTo(s->wCompletionLimit),
         spellingFree(w.bRefusingSpelling ? LdbKeyFreeBit : 0) {}
-  bool undecoded(u32 length) const { return refusing && walk.bOutLength[length] == length; }
+  // Whether the refusal reaches the record at all: every record, or those of its groups.
+  bool covers(u32 record) const {
+    if (walk.bRefusing) return true;
+    bool inside = false;
+    for (u32 g = 0; g < walk.bRefusedGroups; ++g) {
+      inside |= record - walk.dwRefusedGroup[g][0] < walk.dwRefusedGroup[g][1];
+    }
+    return inside;
+  }
+  bool undecoded(u32 length, u32 record) const {
+    return refusing && walk.bOutLength[length] == length && covers(record);
+  }
   bool refusedBelowPending(u32 length, u16 key) const {
     return length >= refusedFrom && length <= refusedTo && (key & spellingFree) == 0 &&
            !_LX5AWSelLstMayHoldKey(state, key & (LdbKeyFreeBit - 1));
@@ -749,6 +762,14 @@ void countRefused(LX5AWEngineState *state, u32 count) {
     header->iInsertionCounter = counter < -1 && counted >= -1 ? -1 : (i32)counted;
   }
   header->bLdbWordInserted = 1;
+  if (header->pWeakest == nullptr) _LX5AWSelLstKeepWeakest(state);
+}
+
+// The last place of an ascending table of starts at or below x (the table's first start
+// lies at or below every x asked).
+template <typename T>
+u32 placeOf(const T *starts, u32 count, T x) {
+  return (u32)(std::upper_bound(starts, starts + count, x) - starts) - 1;
 }
 
 }  // namespace
@@ -824,6 +845,54 @@ bool _LX5AWLdbIndexWordKey(const LdbReaderState &ldb, u32 w, u32 count, u32 *key
   return true;
 }
 
+bool _LX5AWLdbIndexFoundRecord(const LdbReaderState &ldb, u32 w, u32 *record) {
+  if (!ldb.wordIndex.walk.bActive) return false;
+  const LdbWordIndex &index = ldb.wordIndex.slot[ldb.wordIndex.bActive - 1];
+  const LdbIndexScratch &scratch = ldb.wordIndex.scratch;
+  if (w >= index.dwWordCount || ((scratch.walk.qwFound[w >> 6] >> (w & 63)) & 1) == 0) {
+    return false;
+  }
+  *record = _LX5AWLdbGet24(scratch.walk.bRecord[w]) & ((1u << kRecordBits) - 1);
+  return true;
+}
+
+bool _LX5AWLdbIndexSharingRecords(const LdbReaderState &ldb, u32 w, u32 count, u32 *first,
+                                  u32 *end) {
+  u32 record;
+  if (count == 0 || !_LX5AWLdbIndexFoundRecord(ldb, w, &record)) return false;
+  const LdbWordIndex &index = ldb.wordIndex.slot[ldb.wordIndex.bActive - 1];
+  if (_LX5AWLdbIndexLength(index, record) < count) return false;
+  // The directory's pair and triple holding the record.
+  const u32 pairs = index.wFirstPair[LdbIndexKeys];
+  const u32 triples = index.wPairTriple[pairs];
+  const u32 *tripleStart = index.dwTripleStart;
+  const u32 t = placeOf(tripleStart, triples + 1, record);
+  const u16 *pairTriple = index.wPairTriple;
+  const u32 q = placeOf(pairTriple, pairs + 1, (u16)t);
+  if (count == 1) {
+    const u16 *firstPair = index.wFirstPair;
+    const u32 k = placeOf(firstPair, LdbIndexKeys + 1, (u16)q);
+    *first = tripleStart[pairTriple[firstPair[k]]];
+    *end = tripleStart[pairTriple[firstPair[k + 1]]];
+  } else if (count == 2) {
+    *first = tripleStart[pairTriple[q]];
+    *end = tripleStart[pairTriple[q + 1]];
+  } else {
+    // Within the triple, the runs of records sharing `count` letters.
+    u32 from = tripleStart[t];
+    const u32 last = tripleStart[t + 1];
+    u32 to = last;
+    while (from <= record) {
+      to = count == 3 ? last : _LX5AWLdbIndexSkipSharing(index, from + 1, last, (int)count - 1);
+      if (record < to) break;
+      from = to;
+    }
+    *first = from;
+    *end = to;
+  }
+  return true;
+}
+
 void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
   LX5AWEngineState *state = handle->pState;
   LdbReaderState &ldb = state->ldb;
@@ -857,9 +926,10 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
     static_assert(kRecordBits >= 16, "a record's length lies in its last byte");
     const u8 *found = scratch.walk.bRecord[w];
     const u32 length = (u32)found[2] >> (kRecordBits - 16);
+    const u32 record = _LX5AWLdbGet24(found) & ((1u << kRecordBits) - 1);
     // A match reported as long as it is and tested before its letters are read (only where
     // the first letter needs no test of its own).
-    const bool undecoded = tests.undecoded(length);
+    const bool undecoded = tests.undecoded(length, record);
     if (undecoded && w < ldb.successors.dwFirstPending) {
       // Nothing marks a word below the model's next pending successor: the refusal comes
       // down to the word's length and key, tested here as _LX5AWLdbRefusedUndecoded tests
@@ -880,7 +950,7 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
     countRefused(state, refused);
     refused = 0;
     reported = walk.bOutLength[length];
-    recordLetters(index, _LX5AWLdbGet24(found) & ((1u << kRecordBits) - 1), letters);
+    recordLetters(index, record, letters);
     // A letter the walk dropped from the first position since it started.
     if (walk.bCheckFirst && !_LX5AWLdbSetHas(ldb.sets.bPosition[0], letters[0])) {
       ++w;
@@ -889,7 +959,7 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
     written = walk.bWritten[length];
     // Both end at most at the stream count, which letters has room for from any length on.
     memset(letters + length, terminator, LdbMaxStreams);
-    if (walk.bRefusing && !undecoded &&
+    if ((walk.bRefusing || walk.bRefusedGroups != 0) && !undecoded && tests.covers(record) &&
         _LX5AWLdbRefusedUndecoded(handle, w, reported, keyOf(table, letters, reported), letters)) {
       ++w;
       continue;

@@ -384,3 +384,25 @@ TEST_F(BuildTest, SegmentBoundaries) {
     EXPECT_EQ(kind, c.kind);
   }
 }
+
+// Words of the first alternative rank above the more frequent ones of the second, so some of
+// the entries shown lie past the list's first places: each gets its source and learnability.
+TEST_F(BuildTest, EveryShownEntryHasItsPublicSource) {
+  Words words;
+  for (char16_t c = u'a'; c <= u'y'; ++c) words.push_back(std::u16string(u"ga") + c + u"n");
+  for (char16_t c = u'a'; c <= u'y'; ++c) words.push_back(std::u16string(u"ha") + c + u"t");
+  Load(words);
+  ASSERT_EQ(LX5AWSetWordCompletionPoint(h(), 1), LX5_OK);
+  std::vector<u8> image(LX5AWDLMImageSize);
+  ASSERT_EQ(LX5AWDLMInit(h(), image.data(), (u32)image.size()), LX5_OK);
+  Keys({u"hg", u"a"});
+  ASSERT_EQ(Build(), LX5_OK);
+  bool pastFirstPlaces = false;
+  for (u8 p = 0; p < count_; ++p) pastFirstPlaces |= header()->pOrder[p] >= count_;
+  ASSERT_TRUE(pastFirstPlaces) << ListText();
+  for (u8 p = 1; p < count_; ++p) {
+    EXPECT_EQ(Entry(p)->info.bPublicSource, 2) << Ascii(List()[p]);
+    EXPECT_EQ(Entry(p)->info.bLearnable, 1) << Ascii(List()[p]);
+  }
+  ASSERT_EQ(LX5AWDLMInit(h(), nullptr, 0), LX5_OK);
+}

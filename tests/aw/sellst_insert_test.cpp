@@ -424,6 +424,32 @@ TEST_F(InsertTest, AFullListRefusesEarlyOnlyWhatTheInsertionRefuses) {
   EXPECT_EQ(Find(u"abuuu"), nullptr);
   EXPECT_EQ(header()->pWeakest, found);
 
+  // A word counted as refused unseen keeps the weakest entry as the refusal keeps it.
+  ASSERT_EQ(Add(offered(u"abvvv", 80.0f), 2), LX5_OK);
+  ASSERT_EQ(header()->pWeakest, nullptr);
+  _LX5AWSelLstCountRefusedWord(st());
+  SelLstWord *kept = header()->pWeakest;
+  ASSERT_NE(kept, nullptr);
+  header()->pWeakest = nullptr;
+  SelLstWord weakOnce = offered(u"abwww", 1.0f);
+  EXPECT_TRUE(_LX5AWSelLstRefusesPlainWord(h(), &weakOnce, 2));
+  EXPECT_EQ(header()->pWeakest, kept);
+
+  // Refusals outlast a replacement of the weakest entry by a stronger word, not an entry
+  // that comes to rank below the weakest one they were measured against.
+  SelLstWord before;
+  ASSERT_TRUE(_LX5AWSelLstCopyWeakest(h(), &before));
+  ASSERT_EQ(Add(offered(u"abyyy", 90.0f), 2), LX5_OK);
+  ASSERT_NE(Find(u"abyyy"), nullptr);
+  EXPECT_TRUE(_LX5AWSelLstWeakestRanksNoLower(h(), &before));
+  ASSERT_TRUE(_LX5AWSelLstCopyWeakest(h(), &before));
+  SelLstWord *sunk = Find(u"abyyy");
+  _LX5AWSelLstIndexDetach(st(), sunk, 1, 1);
+  sunk->fScore = before.fScore / 2;
+  _LX5AWSelLstIndexAttach(st(), sunk, 1, 1);
+  header()->pWeakest = nullptr;
+  EXPECT_FALSE(_LX5AWSelLstWeakestRanksNoLower(h(), &before));
+
   st()->bNoEarlyRefusal = 1;
   SelLstWord again = offered(u"abqqq", 1.0f);
   EXPECT_FALSE(_LX5AWSelLstRefusesPlainWord(h(), &again, 2));

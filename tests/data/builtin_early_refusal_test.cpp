@@ -35,6 +35,14 @@ const Text kTexts[] = {
      false,
      {u"ich", u"habe", u"heute", u"einen", u"brief", u"gr\u00fc\u00dfe", u"zusammenarbeit",
       u"eigentlcih", u"z", u"leuchtturm", u"zahnb\u00fcrste"}},
+    {0x113,
+     false,
+     {u"het", u"weer", u"veranderde", u"gisteren", u"omdat", u"fietsenmaker", u"boterham",
+      u"ik", u"waarschijnlijk", u"vuurtoren", u"gezellig", u"ontwikkelng", u"zonder"}},
+    {0x10B,
+     true,
+     {u"min\u00e4", u"olen", u"kirjoittanut", u"kirjeen", u"huomenna", u"majakka",
+      u"hammasharja", u"kiitso", u"tietokone", u"yst\u00e4v\u00e4llisesti"}},
 };
 
 // An engine on a built-in database, typing on the QWERTY letter page in regional mode; its
@@ -42,7 +50,7 @@ const Text kTexts[] = {
 struct Typist : BuiltinHost {
   std::vector<u8> learned;
 
-  void Start(u32 language, bool listMode1, bool exhaustive) {
+  void Start(u32 language, bool listMode1, bool exhaustive, bool streamsOnly = false) {
     BuiltinHost::Start(language, LetterPage(kKeyboard));
     if (::testing::Test::HasFatalFailure()) return;
     ASSERT_EQ(LX5KDB_SetRegionalMode(kdb.get()), LX5_OK);
@@ -53,6 +61,7 @@ struct Typist : BuiltinHost {
       ASSERT_EQ(LX5AWSetWordCompletionPoint(&handle, 1), LX5_OK);
     }
     state->bNoEarlyRefusal = exhaustive ? 1 : 0;
+    state->ldb.wordIndex.bStreamWalkOnly = streamsOnly ? 1 : 0;
   }
 
   // The key of the character (an explicit character when no key carries it), then the build.
@@ -104,29 +113,34 @@ void ExpectSameLists(const Typist &early, const Typist &full) {
 
 }  // namespace
 
+// The words of the first text are typed a third time by an engine that walks the column
+// streams and not the word index, refusing early as well.
 TEST(BuiltinEarlyRefusal, ListsAreThoseOfMatchesOfferedInFull) {
   for (const Text &text : kTexts) {
     SCOPED_TRACE(::testing::Message() << "language " << text.language);
-    Typist early, full;
+    const bool withStreams = &text == &kTexts[0];
+    Typist early, full, streams;
     early.Start(text.language, text.listMode1, false);
     full.Start(text.language, text.listMode1, true);
+    if (withStreams) streams.Start(text.language, text.listMode1, false, true);
     if (::testing::Test::HasFatalFailure()) return;
+    std::vector<Typist *> typists = {&early, &full};
+    if (withStreams) typists.push_back(&streams);
     for (int pass = 0; pass < 2; ++pass) {
       for (const std::u16string &word : text.words) {
         for (size_t i = 0; i < word.size(); ++i) {
           SCOPED_TRACE(Utf8(word.substr(0, i + 1)));
-          early.Press(word[i]);
-          full.Press(word[i]);
+          for (Typist *t : typists) t->Press(word[i]);
           ExpectSameLists(early, full);
+          if (withStreams) ExpectSameLists(streams, full);
           if (::testing::Test::HasFatalFailure()) return;
         }
-        early.Finish(word);
-        full.Finish(word);
+        for (Typist *t : typists) t->Finish(word);
       }
       // Learned words that the database's matches merge into.
       for (const std::u16string &word : text.words) {
         if (word.size() < 2) continue;  // too short to learn
-        for (Typist *t : {&early, &full}) {
+        for (Typist *t : typists) {
           ASSERT_EQ(LX5AWDLMAddWord(&t->handle, (const u16 *)word.data(), (u16)word.size()),
                     LX5_OK);
         }
