@@ -211,6 +211,10 @@ struct EarlyRefusal {
   bool caseApplied;
   u16 plainFrom;         // the length from which the matches are plain hits, 0 when none
   bool laterRefused;     // the later ones are refused, as above
+  // And so are those the model marks up to this next-word rank: a marked word ranks as its
+  // mark and the model's full probability, whatever its number, so the ceiling with the mark
+  // ranks at least as high as every later one marked no higher.
+  u8 laterRank;
   f32 highestMatch;      // the ceiling's match score, 0 until worked out
   // Where that ceiling is not refused, a key search over the word index keeps groups of
   // records refused: each the records sharing a refused plain hit's letters at the segment's
@@ -278,6 +282,20 @@ bool hasFreeUnit(const LX5AWWordInfo &info) {
   return false;
 }
 
+// The highest match score the spelling scorer can give the current match: each input
+// position takes the letter at the same place of the word (no edits, nothing passed over),
+// weighted as the scorer weights it.
+f32 plainSpellMatch(const LX5AWEngineState *state, const EarlyRefusal &r, u16 length) {
+  const LdbAllowedSets &sets = state->ldb.sets;
+  const u8 *letters = state->ldb.output.bMatchIndices;
+  f32 weight = 1.0f;
+  for (u16 p = 0; p < length; ++p) {
+    weight = _LX5AWScoreTimes(weight, spellWeight(state->session, p, sets.bWeight[p][letters[p]]));
+  }
+  weight /= r.normaliser;
+  return weight > 1.0f ? weight : 1.0f;
+}
+
 // The scored match (or, unscored, the highest its scoring can give) as the list tests it.
 bool refusedEarly(LX5AWHandle *handle, EarlyRefusal &r, const SelLstWord &record, u16 length,
                   bool scored) {
@@ -291,16 +309,7 @@ bool refusedEarly(LX5AWHandle *handle, EarlyRefusal &r, const SelLstWord &record
       return false;
     }
     clearEditCounts(ceiling);
-    // Each input position takes the letter at the same place of the word (no edits, nothing
-    // passed over), weighted as the scorer weights it.
-    const LdbAllowedSets &sets = state->ldb.sets;
-    const u8 *letters = state->ldb.output.bMatchIndices;
-    f32 weight = 1.0f;
-    for (u16 p = 0; p < length; ++p) {
-      weight = _LX5AWScoreTimes(weight, spellWeight(state->session, p, sets.bWeight[p][letters[p]]));
-    }
-    weight /= r.normaliser;
-    ceiling.fMatchScore = weight > 1.0f ? weight : 1.0f;
+    ceiling.fMatchScore = plainSpellMatch(state, r, length);
     ceiling.fMatchExtra = 0.0f;
     info.wCompletionLen = (u16)(info.wWordLen - length);
   }
@@ -354,7 +363,7 @@ f32 highestSpellMatch(const LX5AWEngineState *state, const EarlyRefusal &r, u16 
 // Whether the list refuses the ceiling of the later plain hits after the current match
 // whose match score is at most `matchScore` (see EarlyRefusal).
 bool ceilingRefused(LX5AWHandle *handle, const EarlyRefusal &r, const SelLstWord &record,
-                    u16 length, bool spell, f32 matchScore) {
+                    u16 length, bool spell, f32 matchScore, u8 rank = 0) {
   LX5AWEngineState *state = handle->pState;
   const u32 w = state->ldb.output.dwWordNumber;
   SelLstWord ceiling = record;
@@ -372,6 +381,7 @@ bool ceilingRefused(LX5AWHandle *handle, const EarlyRefusal &r, const SelLstWord
   ceiling.fBaseScore = kLMFullProbability / (f32)(w + 1);
   ceiling.wLMValueA = 0;
   ceiling.wLMValueB = 0;
+  ceiling.bNextWordRank = rank;
   ceiling.bLdbCommonWord = w < state->ldb.charTable.dwCommonWordLimit ? 1 : 0;
   _LX5AWSelLstScoreWord(state, &ceiling, length);
   return _LX5AWSelLstCompareWords(state, state->pActiveHeader->pWeakest, &ceiling,
@@ -389,18 +399,29 @@ bool laterCompletionsRefused(LX5AWHandle *handle, EarlyRefusal &r, const SelLstW
   return ceilingRefused(handle, r, record, length, spell, r.highestMatch);
 }
 
-// After the list refused the current plain hit of a key search but not the ceiling of all
-// later ones: the later plain hits that share its letters at the segment's positions score
-// as it does, so the ceiling with its own match score may refuse them. Then the records
-// sharing those letters join the refused groups (unless a group holds them already).
+// While every later unmarked plain hit is refused and the list refused the current one,
+// marked with next-word rank `rank`: whether it refuses every later one marked no higher
+// too.
+void raiseLaterRank(LX5AWHandle *handle, EarlyRefusal &r, const SelLstWord &record, u16 length,
+                    bool spell, u8 rank) {
+  if (rank <= r.laterRank || rank >= kListWordOrder) return;
+  if (ceilingRefused(handle, r, record, length, spell, r.highestMatch, rank)) r.laterRank = rank;
+}
+
+// After the list refused the current plain hit but not the ceiling of all later ones: the
+// later plain hits that share its letters at the segment's positions score as it does (at
+// most `matchScore`, its own score, or unscored the highest its scoring can give), so the
+// ceiling with that score may refuse them. Then the records sharing those letters join the
+// refused groups (unless a group holds them already).
 void refuseSharingHits(LX5AWHandle *handle, EarlyRefusal &r, const SelLstWord &record,
-                       u16 length) {
+                       u16 length, bool spell, bool scored, f32 matchScore) {
   LX5AWEngineState *state = handle->pState;
   const LdbReaderState &ldb = state->ldb;
   const LX5AWWordInfo &info = record.info;
   if (r.groups == LdbRefusedGroups || info.wWordLen < r.plainFrom ||
-      info.wWordLen > state->wCompletionLimit || record.bEditCount != 0 ||
-      record.bFreeMatchCount != 0 || info.wSubstitutionLen != 0) {
+      info.wWordLen > state->wCompletionLimit ||
+      (scored && (record.bEditCount != 0 || record.bFreeMatchCount != 0 ||
+                  info.wSubstitutionLen != 0))) {
     return;
   }
   const u32 w = ldb.output.dwWordNumber;
@@ -413,7 +434,7 @@ void refuseSharingHits(LX5AWHandle *handle, EarlyRefusal &r, const SelLstWord &r
   u32 first;
   u32 end;
   if (!_LX5AWLdbIndexSharingRecords(ldb, w, length, &first, &end) ||
-      !ceilingRefused(handle, r, record, length, false, record.fMatchScore)) {
+      !ceilingRefused(handle, r, record, length, spell, matchScore)) {
     return;
   }
   walk.dwRefusedGroup[r.groups][0] = first;
@@ -445,6 +466,7 @@ void addHitKeepingRefusals(LX5AWHandle *handle, EarlyRefusal &r, const HitSearch
   addHit(handle, search, record, first, length, compoundKind);
   if (!known || !refusalsOutlastChange(handle, before)) {
     r.laterRefused = false;
+    r.laterRank = 0;
     r.groups = 0;
   }
 }
@@ -456,14 +478,14 @@ void addHitKeepingRefusals(LX5AWHandle *handle, EarlyRefusal &r, const HitSearch
 // `first` (none: the walk took it only with an exact first letter); keyOf() gives its word
 // key. (The index's hand-out makes the same test of words the model cannot mark itself.)
 template <typename KeyOf>
-bool coveredByLaterRefusal(LX5AWHandle *handle, u16 plainFrom, u16 length, u32 w, u32 letters,
-                           const u8 *first, KeyOf keyOf) {
+bool coveredByLaterRefusal(LX5AWHandle *handle, u16 plainFrom, u16 length, u8 highestRank,
+                           u32 w, u32 letters, const u8 *first, KeyOf keyOf) {
   LX5AWEngineState *state = handle->pState;
   if (letters < plainFrom || letters > state->wCompletionLimit) return false;
   if (length == 1 && first != nullptr && !_LX5AWLdbSetHas(state->ldb.sets.bExact[0], *first)) {
     return false;
   }
-  if (nextWordRank(handle, w) != 0) return false;
+  if (nextWordRank(handle, w) > highestRank) return false;
   return !_LX5AWSelLstMayHoldKey(state, keyOf());
 }
 
@@ -481,6 +503,7 @@ void handOutRefusing(LX5AWEngineState *state, const EarlyRefusal &r, u16 length,
   LdbIndexWalk &walk = state->ldb.wordIndex.walk;
   walk.bRefusing = walk.bActive && r.laterRefused ? 1 : 0;
   walk.bRefusedGroups = walk.bActive ? r.groups : 0;
+  walk.bRefusedRank = r.laterRank;
   walk.bRefusedFrom = (u8)r.plainFrom;
   walk.bRefusingKeys = (u8)length;
   walk.bRefusingSpelling = spell ? 1 : 0;
@@ -536,8 +559,8 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
     const u16 letters = record.info.wWordLen;
     if (early.laterRefused && !askedInHandOut &&
         (!spell || passesOverNothing(ldb, letters)) &&
-        coveredByLaterRefusal(handle, early.plainFrom, length, ldb.output.dwWordNumber, letters,
-                              &ldb.output.bMatchIndices[0],
+        coveredByLaterRefusal(handle, early.plainFrom, length, early.laterRank,
+                              ldb.output.dwWordNumber, letters, &ldb.output.bMatchIndices[0],
                               [&] { return _LX5AWSelLstWordKey(record.info.wUnits, letters); })) {
       _LX5AWSelLstCountRefusedWord(state);
       nextMatch(handle, spell);
@@ -558,11 +581,20 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
       if (refusedScored && early.plainFrom != 0) {
         early.laterRefused =
             early.laterRefused || laterCompletionsRefused(handle, early, record, length, spell);
-        if (!early.laterRefused && !spell) refuseSharingHits(handle, early, record, length);
+        if (early.laterRefused) {
+          raiseLaterRank(handle, early, record, length, spell,
+                         nextWordRank(handle, ldb.output.dwWordNumber));
+        } else {
+          refuseSharingHits(handle, early, record, length, spell, true, record.fMatchScore);
+        }
       }
     } else if (early.plainFrom != 0) {
       early.laterRefused =
           early.laterRefused || laterCompletionsRefused(handle, early, record, length, spell);
+      if (!early.laterRefused) {
+        refuseSharingHits(handle, early, record, length, spell, false,
+                          plainSpellMatch(state, early, length));
+      }
     }
     handOutRefusing(state, early, length, spell);
     askedInHandOut = state->ldb.wordIndex.walk.bRefusing != 0;
@@ -598,7 +630,10 @@ bool _LX5AWLdbRefusedUndecoded(LX5AWHandle *handle, u32 w, u32 count, u32 key,
   LX5AWEngineState *state = handle->pState;
   const LdbIndexWalk &walk = state->ldb.wordIndex.walk;
   if (walk.bRefusingSpelling && (key & LdbKeyFreeBit) != 0) return false;
-  if (!coveredByLaterRefusal(handle, walk.bRefusedFrom, walk.bRefusingKeys, w, count, letters,
+  // A group's ceiling is unmarked: only the refusal of every later hit reaches marked ones.
+  const u8 highestRank = walk.bRefusing ? walk.bRefusedRank : 0;
+  if (!coveredByLaterRefusal(handle, walk.bRefusedFrom, walk.bRefusingKeys, highestRank, w,
+                             count, letters,
                              [key] { return key & (LdbKeyFreeBit - 1); })) {
     return false;
   }

@@ -196,6 +196,7 @@ struct LdbIndexWalk {
   u8 bRefusedFrom;
   u8 bRefusingKeys;
   u8 bRefusingSpelling;
+  u8 bRefusedRank;  // and of words the model marks up to this next-word rank
   // While bRefusing is clear, the same refusal of the words whose records lie in one of
   // these ranges (first record, count) only: the records sharing a refused hit's letters
   // at the segment's positions.
