@@ -40,13 +40,15 @@ struct Found {
 // not share, until one rules the prefix out (and with it the records after it that share
 // it), and eval.end(length) for a record entered whole. From eval.settled letters on nothing
 // rules a record out: a record that long is taken after that many letters, and so are the
-// records after it that share them. Positions below `entered` are entered by the caller for
-// every record of the range.
+// records after it that share them. From eval.frozenAt letters on, a prefix eval.frozen()
+// holds is one no later letter changes: its records are ended unread. Positions below
+// `entered` are entered by the caller for every record of the range.
 template <typename Eval>
 void visitRecords(const LdbWordIndex &index, u32 triple, u32 triples, int entered, Eval &eval,
                   Found &found) {
   const u32 last = index.dwTripleStart[triple + triples];
   const int settled = eval.settled;
+  const int frozenAt = eval.frozenAt;
   u32 r = index.dwTripleStart[triple];
   u32 at = index.dwTripleLetters[triple];
   while (r < last) {
@@ -56,8 +58,15 @@ void visitRecords(const LdbWordIndex &index, u32 triple, u32 triples, int entere
     const int stop = length < settled ? length : settled;
     const int shared = index.bShared[r];
     int p = shared > entered ? shared : entered;
-    for (; p < stop; ++p) {
+    const int open = stop < frozenAt ? stop : frozenAt;
+    for (; p < open; ++p) {
       if (!eval.enter(p, index.bLetters[start + p])) break;
+    }
+    if (p >= open && open < stop) {
+      if (eval.frozen()) p = stop;
+      for (; p < stop; ++p) {
+        if (!eval.enter(p, index.bLetters[start + p])) break;
+      }
     }
     u32 next = r + 1;
     if (p < stop) {
@@ -118,6 +127,7 @@ struct PlainTest {
   int tested;
   bool exactFirstForLonger;
   int settled;
+  static const int frozenAt = kNeverSettled;
   u8 terminatorFailure[LdbMaxStreams + 1];
   bool firstExact;
 
@@ -135,6 +145,7 @@ struct PlainTest {
     return p >= tested || _LX5AWLdbSetHas(sets.bPosition[p], letter);
   }
   bool end(int length) const { return length >= tested || terminatorFailure[length] >= tested; }
+  bool frozen() const { return false; }
 };
 
 // The tolerant key walk. Word lengths fall into classes by the length L the walk works out
@@ -146,6 +157,9 @@ struct ToleranceTest {
   explicit ToleranceTest(const LdbAllowedSets &allowed) : sets(allowed) {}
   const LdbAllowedSets &sets;
   const int settled = kNeverSettled;
+  // Where words too long for the band are kept, a plain start past every position a test
+  // reads takes any later letter and keeps its state: from there on only the length counts.
+  int frozenAt;
   u16 terminator;
   int tested;
   int firstLetterBound;  // positions the exact first-letter rule tests
@@ -231,27 +245,37 @@ struct ToleranceTest {
     if (p == 0) {
       firstLetterOutside = firstLetterFilter && !_LX5AWLdbSetHas(sets.bShifted[0][0], letter);
     }
-    const bool aligned = !boundEdits || reachAfter(p, letter) != 0 || f >= tested;
-    if (hasTooLong && f >= tested) return true;
+    // A plain start needs no alignment. Once all tested letters are in, every longer prefix
+    // is one too, and nothing reads their reach rows.
+    const bool plainStart = f >= tested;
+    bool aligned = true;
+    if (boundEdits && (!plainStart || p + 1 < tested)) {
+      aligned = reachAfter(p, letter) != 0 || plainStart;
+    }
+    if (hasTooLong && plainStart) return true;
     if (!firstLetterPasses(f)) return false;
     return aligned &&
            ((lanesWithinBudget(misses[p + 1]) | chanceMask[f]) & rangeMask[p + 1]) != 0;
   }
 
+  bool frozen() const { return failure[frozenAt] >= tested; }
+
   bool end(int length) const {
     const u8 cls = classOf[length];
     if (cls == kRejected) return false;
-    const u8 f = failure[length] != kNoFailure ? failure[length] : terminatorFailure[length];
+    // The state of a frozen prefix is the one at its depth.
+    const int d = length > frozenAt && frozen() ? frozenAt : length;
+    const u8 f = failure[d] != kNoFailure ? failure[d] : terminatorFailure[length];
     if (cls == kTooLong) return f >= tested;
     // No plain hit, and no alignment of the whole word with the whole input.
-    if (boundEdits && !(length >= tested && failure[length] >= tested) &&
+    if (boundEdits && !(length >= tested && failure[d] >= tested) &&
         (reach[length + 1][edits] & (1ull << tested)) == 0) {
       return false;
     }
     if (!firstLetterPasses(f)) return false;
     const int l = classLength[cls];
     if (classShifted[cls]) {
-      int missed = (int)((misses[length] >> (8 * cls)) & 0xFF);
+      int missed = (int)((misses[d] >> (8 * cls)) & 0xFF);
       const u8(*shifted)[LdbSetBytes] = sets.bShifted[classVariant[cls]];
       for (int p = length; p < l; ++p) {
         if (!_LX5AWLdbSetHas(shifted[p], terminator)) ++missed;
@@ -387,6 +411,7 @@ bool prepareTolerance(const LX5AWEngineState *state, ToleranceTest &t, LdbIndexW
   for (u8 c = 0; c < t.classes; ++c) {
     if (t.classLength[c] > tests) tests = t.classLength[c];
   }
+  t.frozenAt = t.hasTooLong ? tests : kNeverSettled;
   memset(t.code, 0, sizeof(t.code));
   for (int p = 0; p < n && p < tests; ++p) {
     for (u16 x = 0; x < table.wCharCount; ++x) {
