@@ -339,18 +339,31 @@ int strictCost(const Input &in) {
   return best < kUnreachable ? best : kUnreachable;
 }
 
-// The exact pass over positions 0..v-1: true when every unit matches, with the fields of an
-// exact match written.
+// The exact pass over positions 0..v-1 of a word at least that long: true when every unit
+// matches, with the fields of an exact match written.
 bool matchesExactly(const Input &in, SelLstWord *word) {
   int uncertain = 0;
   int flagged = 0;
   f32 product = 1.0f;
-  for (int i = 0; i < in.v; ++i) {
-    Lookup l = lookUp(in, i, i, false);
-    if (l.match == LX5AWNoMatch) return false;
-    if (l.match == LX5AWUncertainMatch) ++uncertain;
-    if (l.flag) ++flagged;
-    if (i < kScoredPositions) product = _LX5AWScoreTimes(product, l.weight);
+  if (in.sets != nullptr) {
+    // Unit i at position i, read from the letter masks (the word is at least as long).
+    for (int i = 0; i < in.v; ++i) {
+      const uint64_t bit = 1ull << i;
+      if ((in.positions[i] & bit) == 0) return false;
+      if ((in.exact[i] & bit) == 0) ++uncertain;
+      if ((in.flagged[i] & bit) != 0) ++flagged;
+      if (i < kScoredPositions) {
+        product = _LX5AWScoreTimes(product, in.sets->bWeight[i][in.indices[i]]);
+      }
+    }
+  } else {
+    for (int i = 0; i < in.v; ++i) {
+      Lookup l = lookUp(in, i, i, false);
+      if (l.match == LX5AWNoMatch) return false;
+      if (l.match == LX5AWUncertainMatch) ++uncertain;
+      if (l.flag) ++flagged;
+      if (i < kScoredPositions) product = _LX5AWScoreTimes(product, l.weight);
+    }
   }
   word->bEditCount = 0;
   word->bStrictEditCount = (u8)uncertain;
