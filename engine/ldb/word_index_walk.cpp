@@ -34,6 +34,26 @@ struct Found {
     bits[w >> 6] |= 1ull << (w & 63);
     _LX5AWLdbPut24(records[w], record | _LX5AWLdbIndexLength(index, record) << kRecordBits);
   }
+  // Records first .. last - 1, through local copies of the arrays (the byte writes could
+  // otherwise alias them), each word number read as four bytes short of the array's last.
+  void addRange(u32 first, u32 last) {
+    uint64_t *const found = bits;
+    u8(*const out)[3] = records;
+    const u8(*const numbers)[3] = index.bWordNumber;
+    const u8 *const shared = index.bShared;
+    const u8 *const stored = index.bStored;
+    const u32 wide = last < LdbIndexMaxWords - 1 ? last : LdbIndexMaxWords - 1;
+    u32 k = first;
+    for (; k < wide; ++k) {
+      u32 w;
+      memcpy(&w, numbers[k], sizeof(w));
+      w &= 0xFFFFFFu;
+      found[w >> 6] |= 1ull << (w & 63);
+      const u32 from = k % LdbIndexBlock == 0 ? 0 : shared[k];
+      _LX5AWLdbPut24(out[w], k | (from + stored[k]) << kRecordBits);
+    }
+    for (; k < last; ++k) add(_LX5AWLdbIndexWord(index, k), k);
+  }
 };
 
 // Calls eval.enter(p, letter) for the letters of each record that the record before it does
@@ -73,7 +93,7 @@ void visitRecords(const LdbWordIndex &index, u32 triple, u32 triples, int entere
       next = _LX5AWLdbIndexSkipSharing(index, next, last, p);
     } else if (length >= settled) {
       next = _LX5AWLdbIndexSkipSharing(index, next, last, settled - 1);
-      for (u32 k = r; k < next; ++k) found.add(_LX5AWLdbIndexWord(index, k), k);
+      found.addRange(r, next);
     } else if (eval.end(length)) {
       found.add(_LX5AWLdbIndexWord(index, r), r);
     }
