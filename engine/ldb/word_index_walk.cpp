@@ -61,14 +61,13 @@ struct Found {
 // it), and eval.end(length) for a record entered whole. From eval.settled letters on nothing
 // rules a record out: a record that long is taken after that many letters, and so are the
 // records after it that share them. From eval.frozenAt letters on, a prefix eval.frozen()
-// holds is one no later letter changes: its records are ended unread. Positions below
-// `entered` are entered by the caller for every record of the range.
+// holds is one no later letter changes: its records are decided by their lengths alone,
+// unread. Positions below `entered` are entered by the caller for every record of the range.
 template <typename Eval>
 void visitRecords(const LdbWordIndex &index, u32 triple, u32 triples, int entered, Eval &eval,
                   Found &found) {
   const u32 last = index.dwTripleStart[triple + triples];
   const int settled = eval.settled;
-  const int frozenAt = eval.frozenAt;
   u32 r = index.dwTripleStart[triple];
   u32 at = index.dwTripleLetters[triple];
   while (r < last) {
@@ -78,12 +77,25 @@ void visitRecords(const LdbWordIndex &index, u32 triple, u32 triples, int entere
     const int stop = length < settled ? length : settled;
     const int shared = index.bShared[r];
     int p = shared > entered ? shared : entered;
-    const int open = stop < frozenAt ? stop : frozenAt;
+    int open = stop;
+    if constexpr (Eval::kFreezes) open = stop < eval.frozenAt ? stop : eval.frozenAt;
     for (; p < open; ++p) {
       if (!eval.enter(p, index.bLetters[start + p])) break;
     }
-    if (p >= open && open < stop) {
-      if (eval.frozen()) p = stop;
+    if (Eval::kFreezes && p >= open && open < stop) {
+      if (eval.frozen()) {
+        // The records sharing the frozen prefix (all longer than it).
+        const u32 end = _LX5AWLdbIndexSkipSharing(index, r + 1, last, open - 1);
+        eval.freeze();
+        for (u32 k = r; k < end; ++k) {
+          if (eval.keepsFrozen(_LX5AWLdbIndexLength(index, k))) {
+            found.add(_LX5AWLdbIndexWord(index, k), k);
+          }
+        }
+        if (end < last) at = _LX5AWLdbIndexLettersAt(index, end);
+        r = end;
+        continue;
+      }
       for (; p < stop; ++p) {
         if (!eval.enter(p, index.bLetters[start + p])) break;
       }
@@ -147,7 +159,7 @@ struct PlainTest {
   int tested;
   bool exactFirstForLonger;
   int settled;
-  static const int frozenAt = kNeverSettled;
+  static const bool kFreezes = false;
   u8 terminatorFailure[LdbMaxStreams + 1];
   bool firstExact;
 
@@ -166,6 +178,8 @@ struct PlainTest {
   }
   bool end(int length) const { return length >= tested || terminatorFailure[length] >= tested; }
   bool frozen() const { return false; }
+  void freeze() {}
+  bool keepsFrozen(int) { return false; }
 };
 
 // The tolerant key walk. Word lengths fall into classes by the length L the walk works out
@@ -179,7 +193,10 @@ struct ToleranceTest {
   const int settled = kNeverSettled;
   // Where words too long for the band are kept, a plain start past every position a test
   // reads takes any later letter and keeps its state: from there on only the length counts.
+  static const bool kFreezes = true;
   int frozenAt;
+  uint64_t frozenKnown;  // by length, the records of the frozen prefix decided so far
+  uint64_t frozenKept;
   u16 terminator;
   int tested;
   int firstLetterBound;  // positions the exact first-letter rule tests
@@ -279,6 +296,16 @@ struct ToleranceTest {
   }
 
   bool frozen() const { return failure[frozenAt] >= tested; }
+  void freeze() { frozenKnown = frozenKept = 0; }
+  bool keepsFrozen(int length) {
+    static_assert(LdbMaxStreams < 64, "a bit for every length");
+    const uint64_t bit = 1ull << length;
+    if ((frozenKnown & bit) == 0) {
+      frozenKnown |= bit;
+      if (end(length)) frozenKept |= bit;
+    }
+    return (frozenKept & bit) != 0;
+  }
 
   bool end(int length) const {
     const u8 cls = classOf[length];
