@@ -191,8 +191,8 @@ struct ToleranceTest {
   explicit ToleranceTest(const LdbAllowedSets &allowed) : sets(allowed) {}
   const LdbAllowedSets &sets;
   const int settled = kNeverSettled;
-  // Where words too long for the band are kept, a plain start past every position a test
-  // reads takes any later letter and keeps its state: from there on only the length counts.
+  // Where words too long for the band are kept, a plain start of frozenAt letters takes any
+  // later letter, and no later letter changes what decides its words: only their lengths.
   static const bool kFreezes = true;
   int frozenAt;
   uint64_t frozenKnown;  // by length, the records of the frozen prefix decided so far
@@ -458,7 +458,23 @@ bool prepareTolerance(const LX5AWEngineState *state, ToleranceTest &t, LdbIndexW
   for (u8 c = 0; c < t.classes; ++c) {
     if (t.classLength[c] > tests) tests = t.classLength[c];
   }
-  t.frozenAt = t.hasTooLong ? tests : kNeverSettled;
+  // A plain start freezes once its tested letters are in where no first-letter rule reads
+  // further and every class that reads further holds those letters in its shifted sets and
+  // has room for a miss at each later position it reads: such a class keeps the start's
+  // words whatever their later letters. Otherwise it freezes past every position read.
+  t.frozenAt = kNeverSettled;
+  if (t.hasTooLong) {
+    bool early = !t.firstLetterFilter || t.firstLetterBound <= t.tested;
+    for (u8 c = 0; c < t.classes && early; ++c) {
+      const int l = t.classLength[c];
+      if (l <= t.tested) continue;
+      early = t.classShifted[c] && t.classBudget[c] >= l - t.tested;
+      for (int p = 0; p < t.tested && early; ++p) {
+        early = subsetOf(sets.bPosition[p], sets.bShifted[t.classVariant[c]][p]);
+      }
+    }
+    t.frozenAt = early ? t.tested : tests;
+  }
   memset(t.code, 0, sizeof(t.code));
   for (int p = 0; p < n && p < tests; ++p) {
     for (u16 x = 0; x < table.wCharCount; ++x) {
