@@ -30,8 +30,8 @@ struct Input {
   const LdbAllowedSets *sets;
   const u16 *indices;
   // By word letter, the input positions whose position, exact and flagged sets hold it: the
-  // letters below `masked` (the exact pass reads only those under the input; the rest are
-  // looked up before the edit search).
+  // letters below `masked` (the exact pass reads the masks of the sets itself; the letters
+  // are looked up when a test needs them).
   int masked;
   uint64_t positions[LdbMaxStreams];
   uint64_t exact[LdbMaxStreams];
@@ -347,14 +347,14 @@ bool matchesExactly(const Input &in, SelLstWord *word) {
   f32 product = 1.0f;
   if (in.sets != nullptr) {
     // Unit i at position i, read from the letter masks (the word is at least as long).
+    const LdbAllowedSets &sets = *in.sets;
     for (int i = 0; i < in.v; ++i) {
+      const u16 index = in.indices[i];
       const uint64_t bit = 1ull << i;
-      if ((in.positions[i] & bit) == 0) return false;
-      if ((in.exact[i] & bit) == 0) ++uncertain;
-      if ((in.flagged[i] & bit) != 0) ++flagged;
-      if (i < kScoredPositions) {
-        product = _LX5AWScoreTimes(product, in.sets->bWeight[i][in.indices[i]]);
-      }
+      if (index >= LdbMaxChars || (sets.qwPositionsOf[index] & bit) == 0) return false;
+      if ((sets.qwExactOf[index] & bit) == 0) ++uncertain;
+      if ((sets.qwFlaggedOf[index] & bit) != 0) ++flagged;
+      if (i < kScoredPositions) product = _LX5AWScoreTimes(product, sets.bWeight[i][index]);
     }
   } else {
     for (int i = 0; i < in.v; ++i) {
@@ -407,8 +407,9 @@ LX5STATUS tapMatch(Input &in, SelLstWord *word) {
   LX5STATUS result = LX5_ERR_PHRASE_INVALID;
 
   if (in.len + edits < in.v) return result;
-  if (in.v == 1 && in.len > 1 && lookUp(in, 0, 0, false).match != LX5AWCertainMatch) {
-    return result;
+  if (in.v == 1 && in.len > 1) {
+    if (in.sets != nullptr) maskLetters(in, 1);
+    if (lookUp(in, 0, 0, false).match != LX5AWCertainMatch) return result;
   }
   if (in.len >= in.v) {
     if (matchesExactly(in, word)) {
@@ -490,6 +491,5 @@ LX5STATUS _LX5AWWordTapMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const 
   if (sets.bLetterMaskRows < length) _LX5AWLdbPrepareLetterMasks(sets, length);
   in.sets = &sets;
   in.indices = indices;
-  maskLetters(in, in.len < in.v ? in.len : in.v);
   return tapMatch(in, word);
 }
