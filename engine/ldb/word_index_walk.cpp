@@ -19,6 +19,7 @@ const u8 kOutsidePosition = 0x80;
 const uint64_t kLaneHighBits = 0x8080808080808080ull;
 const uint64_t kGatherLanes = 0x0102040810204080ull;
 const int kMaxBoundEdits = 3;  // the tolerant scorer allows no more
+static_assert(LdbMaxStreams < 64, "a bit for every word length");
 
 // A found word's record and length, kept by its word number so that the hand-out, going
 // through the words in number order, reads nothing else of a word it refuses.
@@ -34,9 +35,11 @@ struct Found {
     bits[w >> 6] |= 1ull << (w & 63);
     _LX5AWLdbPut24(records[w], record | _LX5AWLdbIndexLength(index, record) << kRecordBits);
   }
-  // Records first .. last - 1, through local copies of the arrays (the byte writes could
-  // otherwise alias them), each word number read as four bytes short of the array's last.
-  void addRange(u32 first, u32 last) {
+  // Records first .. last - 1 of the lengths `takes` keeps, through local copies of the
+  // arrays (the byte writes could otherwise alias them), each word number read as four
+  // bytes short of the array's last.
+  template <typename Takes>
+  void addRange(u32 first, u32 last, Takes takes) {
     uint64_t *const found = bits;
     u8(*const out)[3] = records;
     const u8(*const numbers)[3] = index.bWordNumber;
@@ -45,14 +48,18 @@ struct Found {
     const u32 wide = last < LdbIndexMaxWords - 1 ? last : LdbIndexMaxWords - 1;
     u32 k = first;
     for (; k < wide; ++k) {
+      const u32 from = k % LdbIndexBlock == 0 ? 0 : shared[k];
+      const u32 length = from + stored[k];
+      if (!takes(length)) continue;
       u32 w;
       memcpy(&w, numbers[k], sizeof(w));
       w &= 0xFFFFFFu;
       found[w >> 6] |= 1ull << (w & 63);
-      const u32 from = k % LdbIndexBlock == 0 ? 0 : shared[k];
-      _LX5AWLdbPut24(out[w], k | (from + stored[k]) << kRecordBits);
+      _LX5AWLdbPut24(out[w], k | length << kRecordBits);
     }
-    for (; k < last; ++k) add(_LX5AWLdbIndexWord(index, k), k);
+    for (; k < last; ++k) {
+      if (takes(_LX5AWLdbIndexLength(index, k))) add(_LX5AWLdbIndexWord(index, k), k);
+    }
   }
 };
 
@@ -86,12 +93,17 @@ void visitRecords(const LdbWordIndex &index, u32 triple, u32 triples, int entere
       if (eval.frozen()) {
         // The records sharing the frozen prefix (all longer than it).
         const u32 end = _LX5AWLdbIndexSkipSharing(index, r + 1, last, open - 1);
-        eval.freeze();
-        for (u32 k = r; k < end; ++k) {
-          if (eval.keepsFrozen(_LX5AWLdbIndexLength(index, k))) {
-            found.add(_LX5AWLdbIndexWord(index, k), k);
+        // Each length decided once.
+        uint64_t known = 0;
+        uint64_t kept = 0;
+        found.addRange(r, end, [&](u32 length) {
+          const uint64_t bit = 1ull << length;
+          if ((known & bit) == 0) {
+            known |= bit;
+            if (eval.end((int)length)) kept |= bit;
           }
-        }
+          return (kept & bit) != 0;
+        });
         if (end < last) at = _LX5AWLdbIndexLettersAt(index, end);
         r = end;
         continue;
@@ -105,7 +117,7 @@ void visitRecords(const LdbWordIndex &index, u32 triple, u32 triples, int entere
       next = _LX5AWLdbIndexSkipSharing(index, next, last, p);
     } else if (length >= settled) {
       next = _LX5AWLdbIndexSkipSharing(index, next, last, settled - 1);
-      found.addRange(r, next);
+      found.addRange(r, next, [](u32) { return true; });
     } else if (eval.end(length)) {
       found.add(_LX5AWLdbIndexWord(index, r), r);
     }
@@ -178,8 +190,6 @@ struct PlainTest {
   }
   bool end(int length) const { return length >= tested || terminatorFailure[length] >= tested; }
   bool frozen() const { return false; }
-  void freeze() {}
-  bool keepsFrozen(int) { return false; }
 };
 
 // The tolerant key walk. Word lengths fall into classes by the length L the walk works out
@@ -195,8 +205,6 @@ struct ToleranceTest {
   // later letter, and no later letter changes what decides its words: only their lengths.
   static const bool kFreezes = true;
   int frozenAt;
-  uint64_t frozenKnown;  // by length, the records of the frozen prefix decided so far
-  uint64_t frozenKept;
   u16 terminator;
   int tested;
   int firstLetterBound;  // positions the exact first-letter rule tests
@@ -296,16 +304,6 @@ struct ToleranceTest {
   }
 
   bool frozen() const { return failure[frozenAt] >= tested; }
-  void freeze() { frozenKnown = frozenKept = 0; }
-  bool keepsFrozen(int length) {
-    static_assert(LdbMaxStreams < 64, "a bit for every length");
-    const uint64_t bit = 1ull << length;
-    if ((frozenKnown & bit) == 0) {
-      frozenKnown |= bit;
-      if (end(length)) frozenKept |= bit;
-    }
-    return (frozenKept & bit) != 0;
-  }
 
   bool end(int length) const {
     const u8 cls = classOf[length];
