@@ -36,6 +36,8 @@ struct Input {
   uint64_t positions[LdbMaxStreams];
   uint64_t exact[LdbMaxStreams];
   uint64_t flagged[LdbMaxStreams];
+  // Bit i: input position i takes no substitution or deletion (set before the detail pass).
+  uint64_t fixed;
 };
 
 // Looks up the letter masks of the word's letters up to `count`.
@@ -97,7 +99,15 @@ u8 classAt(const Input &in, int i) {
   return info->lookupModes[index];
 }
 
-bool isFixed(const Input &in, int i) { return classAt(in, i) != LX5AWPositionCorrectable; }
+bool isFixed(const Input &in, int i) { return (unsigned)i < 64 && ((in.fixed >> i) & 1) != 0; }
+
+void markFixed(Input &in) {
+  static_assert(LX5MaxSymbs <= 64, "a bit for every input position");
+  in.fixed = 0;
+  for (int i = 0; i < in.v; ++i) {
+    if (classAt(in, i) != LX5AWPositionCorrectable) in.fixed |= 1ull << i;
+  }
+}
 
 // Where the database's hit scoring keeps rules of its own: the strict rule holds for both
 // halves of a transposition on every diagonal, the second chance of the first-unit filter
@@ -436,6 +446,7 @@ LX5STATUS tapMatch(Input &in, SelLstWord *word) {
   if (!screen(in, band, edits, diff)) return result;
   if (!leadingLockedUnitsMatch(in)) return result;
 
+  markFixed(in);
   Path best = detail(in, band, diff);
   if (best.cost > edits) return result;
   word->bEditCount = (u8)best.cost;
