@@ -104,7 +104,11 @@ void visitRecords(const LdbWordIndex &index, u32 triple, u32 triples, int entere
           }
           return (kept & bit) != 0;
         });
-        if (end < last) at = _LX5AWLdbIndexLettersAt(index, end);
+        if (end == r + 1) {
+          at += index.bStored[r];
+        } else if (end < last) {
+          at = _LX5AWLdbIndexLettersAt(index, end);
+        }
         r = end;
         continue;
       }
