@@ -30,12 +30,14 @@ struct Input {
   const LdbAllowedSets *sets;
   const u16 *indices;
   // By word letter, the input positions whose position, exact and flagged sets hold it: the
-  // letters below `masked` (the exact pass reads only those under the input; the rest are
-  // looked up before the edit search).
+  // letters below `masked` (the exact pass reads the masks of the sets itself; the letters
+  // are looked up when a test needs them).
   int masked;
   uint64_t positions[LdbMaxStreams];
   uint64_t exact[LdbMaxStreams];
   uint64_t flagged[LdbMaxStreams];
+  // Bit i: input position i takes no substitution or deletion (set before the detail pass).
+  uint64_t fixed;
 };
 
 // Looks up the letter masks of the word's letters up to `count`.
@@ -97,7 +99,15 @@ u8 classAt(const Input &in, int i) {
   return info->lookupModes[index];
 }
 
-bool isFixed(const Input &in, int i) { return classAt(in, i) != LX5AWPositionCorrectable; }
+bool isFixed(const Input &in, int i) { return (unsigned)i < 64 && ((in.fixed >> i) & 1) != 0; }
+
+void markFixed(Input &in) {
+  static_assert(LX5MaxSymbs <= 64, "a bit for every input position");
+  in.fixed = 0;
+  for (int i = 0; i < in.v; ++i) {
+    if (classAt(in, i) != LX5AWPositionCorrectable) in.fixed |= 1ull << i;
+  }
+}
 
 // Where the database's hit scoring keeps rules of its own: the strict rule holds for both
 // halves of a transposition on every diagonal, the second chance of the first-unit filter
@@ -339,18 +349,31 @@ int strictCost(const Input &in) {
   return best < kUnreachable ? best : kUnreachable;
 }
 
-// The exact pass over positions 0..v-1: true when every unit matches, with the fields of an
-// exact match written.
+// The exact pass over positions 0..v-1 of a word at least that long: true when every unit
+// matches, with the fields of an exact match written.
 bool matchesExactly(const Input &in, SelLstWord *word) {
   int uncertain = 0;
   int flagged = 0;
   f32 product = 1.0f;
-  for (int i = 0; i < in.v; ++i) {
-    Lookup l = lookUp(in, i, i, false);
-    if (l.match == LX5AWNoMatch) return false;
-    if (l.match == LX5AWUncertainMatch) ++uncertain;
-    if (l.flag) ++flagged;
-    if (i < kScoredPositions) product = _LX5AWScoreTimes(product, l.weight);
+  if (in.sets != nullptr) {
+    // Unit i at position i, read from the letter masks (the word is at least as long).
+    const LdbAllowedSets &sets = *in.sets;
+    for (int i = 0; i < in.v; ++i) {
+      const u16 index = in.indices[i];
+      const uint64_t bit = 1ull << i;
+      if (index >= LdbMaxChars || (sets.qwPositionsOf[index] & bit) == 0) return false;
+      if ((sets.qwExactOf[index] & bit) == 0) ++uncertain;
+      if ((sets.qwFlaggedOf[index] & bit) != 0) ++flagged;
+      if (i < kScoredPositions) product = _LX5AWScoreTimes(product, sets.bWeight[i][index]);
+    }
+  } else {
+    for (int i = 0; i < in.v; ++i) {
+      Lookup l = lookUp(in, i, i, false);
+      if (l.match == LX5AWNoMatch) return false;
+      if (l.match == LX5AWUncertainMatch) ++uncertain;
+      if (l.flag) ++flagged;
+      if (i < kScoredPositions) product = _LX5AWScoreTimes(product, l.weight);
+    }
   }
   word->bEditCount = 0;
   word->bStrictEditCount = (u8)uncertain;
@@ -394,8 +417,9 @@ LX5STATUS tapMatch(Input &in, SelLstWord *word) {
   LX5STATUS result = LX5_ERR_PHRASE_INVALID;
 
   if (in.len + edits < in.v) return result;
-  if (in.v == 1 && in.len > 1 && lookUp(in, 0, 0, false).match != LX5AWCertainMatch) {
-    return result;
+  if (in.v == 1 && in.len > 1) {
+    if (in.sets != nullptr) maskLetters(in, 1);
+    if (lookUp(in, 0, 0, false).match != LX5AWCertainMatch) return result;
   }
   if (in.len >= in.v) {
     if (matchesExactly(in, word)) {
@@ -422,6 +446,7 @@ LX5STATUS tapMatch(Input &in, SelLstWord *word) {
   if (!screen(in, band, edits, diff)) return result;
   if (!leadingLockedUnitsMatch(in)) return result;
 
+  markFixed(in);
   Path best = detail(in, band, diff);
   if (best.cost > edits) return result;
   word->bEditCount = (u8)best.cost;
@@ -477,6 +502,5 @@ LX5STATUS _LX5AWWordTapMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const 
   if (sets.bLetterMaskRows < length) _LX5AWLdbPrepareLetterMasks(sets, length);
   in.sets = &sets;
   in.indices = indices;
-  maskLetters(in, in.len < in.v ? in.len : in.v);
   return tapMatch(in, word);
 }

@@ -21,6 +21,7 @@ const u8 kOutsidePosition = 0x80;
 const uint64_t kLaneHighBits = 0x8080808080808080ull;
 const uint64_t kGatherLanes = 0x0102040810204080ull;
 const int kMaxBoundEdits = 3;  // the tolerant scorer allows no more
+static_assert(LdbMaxStreams < 64, "a bit for every word length");
 
 // A found word's record and length, kept by its word number so that the hand-out, going
 // through the words in number order, reads nothing else of a word it refuses.
@@ -36,14 +37,41 @@ struct Found {
     bits[w >> 6] |= 1ull << (w & 63);
     _LX5AWLdbPut24(records[w], record | _LX5AWLdbIndexLength(index, record) << kRecordBits);
   }
+  // Records first .. last - 1 of the lengths `takes` keeps, through local copies of the
+  // arrays (the byte writes could otherwise alias them), each word number read as four
+  // bytes short of the array's last.
+  template <typename Takes>
+  void addRange(u32 first, u32 last, Takes takes) {
+    uint64_t *const found = bits;
+    u8(*const out)[3] = records;
+    const u8(*const numbers)[3] = index.bWordNumber;
+    const u8 *const shared = index.bShared;
+    const u8 *const stored = index.bStored;
+    const u32 wide = last < LdbIndexMaxWords - 1 ? last : LdbIndexMaxWords - 1;
+    u32 k = first;
+    for (; k < wide; ++k) {
+      const u32 from = k % LdbIndexBlock == 0 ? 0 : shared[k];
+      const u32 length = from + stored[k];
+      if (!takes(length)) continue;
+      u32 w;
+      memcpy(&w, numbers[k], sizeof(w));
+      w &= 0xFFFFFFu;
+      found[w >> 6] |= 1ull << (w & 63);
+      _LX5AWLdbPut24(out[w], k | length << kRecordBits);
+    }
+    for (; k < last; ++k) {
+      if (takes(_LX5AWLdbIndexLength(index, k))) add(_LX5AWLdbIndexWord(index, k), k);
+    }
+  }
 };
 
 // Calls eval.enter(p, letter) for the letters of each record that the record before it does
 // not share, until one rules the prefix out (and with it the records after it that share
 // it), and eval.end(length) for a record entered whole. From eval.settled letters on nothing
 // rules a record out: a record that long is taken after that many letters, and so are the
-// records after it that share them. Positions below `entered` are entered by the caller for
-// every record of the range.
+// records after it that share them. From eval.frozenAt letters on, a prefix eval.frozen()
+// holds is one no later letter changes: its records are decided by their lengths alone,
+// unread. Positions below `entered` are entered by the caller for every record of the range.
 template <typename Eval>
 void visitRecords(const LdbWordIndex &index, u32 triple, u32 triples, int entered, Eval &eval,
                   Found &found) {
@@ -58,15 +86,44 @@ void visitRecords(const LdbWordIndex &index, u32 triple, u32 triples, int entere
     const int stop = length < settled ? length : settled;
     const int shared = index.bShared[r];
     int p = shared > entered ? shared : entered;
-    for (; p < stop; ++p) {
+    int open = stop;
+    if constexpr (Eval::kFreezes) open = stop < eval.frozenAt ? stop : eval.frozenAt;
+    for (; p < open; ++p) {
       if (!eval.enter(p, index.bLetters[start + p])) break;
+    }
+    if (Eval::kFreezes && p >= open && open < stop) {
+      if (eval.frozen()) {
+        // The records sharing the frozen prefix (all longer than it).
+        const u32 end = _LX5AWLdbIndexSkipSharing(index, r + 1, last, open - 1);
+        // Each length decided once.
+        uint64_t known = 0;
+        uint64_t kept = 0;
+        found.addRange(r, end, [&](u32 length) {
+          const uint64_t bit = 1ull << length;
+          if ((known & bit) == 0) {
+            known |= bit;
+            if (eval.end((int)length)) kept |= bit;
+          }
+          return (kept & bit) != 0;
+        });
+        if (end == r + 1) {
+          at += index.bStored[r];
+        } else if (end < last) {
+          at = _LX5AWLdbIndexLettersAt(index, end);
+        }
+        r = end;
+        continue;
+      }
+      for (; p < stop; ++p) {
+        if (!eval.enter(p, index.bLetters[start + p])) break;
+      }
     }
     u32 next = r + 1;
     if (p < stop) {
       next = _LX5AWLdbIndexSkipSharing(index, next, last, p);
     } else if (length >= settled) {
       next = _LX5AWLdbIndexSkipSharing(index, next, last, settled - 1);
-      for (u32 k = r; k < next; ++k) found.add(_LX5AWLdbIndexWord(index, k), k);
+      found.addRange(r, next, [](u32) { return true; });
     } else if (eval.end(length)) {
       found.add(_LX5AWLdbIndexWord(index, r), r);
     }
@@ -120,6 +177,7 @@ struct PlainTest {
   int tested;
   bool exactFirstForLonger;
   int settled;
+  static const bool kFreezes = false;
   u8 terminatorFailure[LdbMaxStreams + 1];
   bool firstExact;
 
@@ -137,6 +195,7 @@ struct PlainTest {
     return p >= tested || _LX5AWLdbSetHas(sets.bPosition[p], letter);
   }
   bool end(int length) const { return length >= tested || terminatorFailure[length] >= tested; }
+  bool frozen() const { return false; }
 };
 
 // The tolerant key walk. Word lengths fall into classes by the length L the walk works out
@@ -148,6 +207,10 @@ struct ToleranceTest {
   explicit ToleranceTest(const LdbAllowedSets &allowed) : sets(allowed) {}
   const LdbAllowedSets &sets;
   const int settled = kNeverSettled;
+  // Where words too long for the band are kept, a plain start of frozenAt letters takes any
+  // later letter, and no later letter changes what decides its words: only their lengths.
+  static const bool kFreezes = true;
+  int frozenAt;
   u16 terminator;
   int tested;
   int firstLetterBound;  // positions the exact first-letter rule tests
@@ -233,27 +296,37 @@ struct ToleranceTest {
     if (p == 0) {
       firstLetterOutside = firstLetterFilter && !_LX5AWLdbSetHas(sets.bShifted[0][0], letter);
     }
-    const bool aligned = !boundEdits || reachAfter(p, letter) != 0 || f >= tested;
-    if (hasTooLong && f >= tested) return true;
+    // A plain start needs no alignment. Once all tested letters are in, every longer prefix
+    // is one too, and nothing reads their reach rows.
+    const bool plainStart = f >= tested;
+    bool aligned = true;
+    if (boundEdits && (!plainStart || p + 1 < tested)) {
+      aligned = reachAfter(p, letter) != 0 || plainStart;
+    }
+    if (hasTooLong && plainStart) return true;
     if (!firstLetterPasses(f)) return false;
     return aligned &&
            ((lanesWithinBudget(misses[p + 1]) | chanceMask[f]) & rangeMask[p + 1]) != 0;
   }
 
+  bool frozen() const { return failure[frozenAt] >= tested; }
+
   bool end(int length) const {
     const u8 cls = classOf[length];
     if (cls == kRejected) return false;
-    const u8 f = failure[length] != kNoFailure ? failure[length] : terminatorFailure[length];
+    // The state of a frozen prefix is the one at its depth.
+    const int d = length > frozenAt && frozen() ? frozenAt : length;
+    const u8 f = failure[d] != kNoFailure ? failure[d] : terminatorFailure[length];
     if (cls == kTooLong) return f >= tested;
     // No plain hit, and no alignment of the whole word with the whole input.
-    if (boundEdits && !(length >= tested && failure[length] >= tested) &&
+    if (boundEdits && !(length >= tested && failure[d] >= tested) &&
         (reach[length + 1][edits] & (1ull << tested)) == 0) {
       return false;
     }
     if (!firstLetterPasses(f)) return false;
     const int l = classLength[cls];
     if (classShifted[cls]) {
-      int missed = (int)((misses[length] >> (8 * cls)) & 0xFF);
+      int missed = (int)((misses[d] >> (8 * cls)) & 0xFF);
       const u8(*shifted)[LdbSetBytes] = sets.bShifted[classVariant[cls]];
       for (int p = length; p < l; ++p) {
         if (!_LX5AWLdbSetHas(shifted[p], terminator)) ++missed;
@@ -388,6 +461,23 @@ bool prepareTolerance(const LX5AWEngineState *state, ToleranceTest &t, LdbIndexW
   int tests = t.tested > t.firstLetterBound ? t.tested : t.firstLetterBound;
   for (u8 c = 0; c < t.classes; ++c) {
     if (t.classLength[c] > tests) tests = t.classLength[c];
+  }
+  // A plain start freezes once its tested letters are in where no first-letter rule reads
+  // further and every class that reads further holds those letters in its shifted sets and
+  // has room for a miss at each later position it reads: such a class keeps the start's
+  // words whatever their later letters. Otherwise it freezes past every position read.
+  t.frozenAt = kNeverSettled;
+  if (t.hasTooLong) {
+    bool early = !t.firstLetterFilter || t.firstLetterBound <= t.tested;
+    for (u8 c = 0; c < t.classes && early; ++c) {
+      const int l = t.classLength[c];
+      if (l <= t.tested) continue;
+      early = t.classShifted[c] && t.classBudget[c] >= l - t.tested;
+      for (int p = 0; p < t.tested && early; ++p) {
+        early = subsetOf(sets.bPosition[p], sets.bShifted[t.classVariant[c]][p]);
+      }
+    }
+    t.frozenAt = early ? t.tested : tests;
   }
   memset(t.code, 0, sizeof(t.code));
   for (int p = 0; p < n && p < tests; ++p) {

@@ -40,6 +40,33 @@ TEST_F(KeySearchTest, AmbiguousKeysGivePlainHitsAndCompletionsInFrequencyOrder) 
   EXPECT_EQ(Search(), (Words{u"he", u"hi", u"his", u"hiding", u"g"}));
 }
 
+// A plain hit counts each letter off its key's first alternative as uncertain and scores the
+// weight of the alternative it takes, letter by letter; a completion only under the keys.
+TEST_F(KeySearchTest, PlainHitsCountAndScoreTheAlternativesTheyTake) {
+  Load({u"he", u"hi", u"ge", u"gi", u"gis"});
+  Keys({u"hg", u"ie"});
+  Search();
+  const f32 first = 200.0f, second = 190.0f;
+  const struct {
+    const char16_t *word;
+    u8 uncertain;
+    f32 raw;
+  } cases[] = {
+      {u"hi", 0, first * first / 100.0f},   {u"he", 1, first * second / 100.0f},
+      {u"gi", 1, second * first / 100.0f},  {u"ge", 2, second * second / 100.0f},
+      {u"gis", 1, second * first / 100.0f},
+  };
+  for (const auto &c : cases) {
+    const std::u16string word = c.word;
+    SCOPED_TRACE(std::string(word.begin(), word.end()));
+    const SelLstWord *hit = Find(word);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->bEditCount, 0);
+    EXPECT_EQ(hit->bStrictEditCount, c.uncertain);
+    EXPECT_FLOAT_EQ(hit->fMatchScoreRaw, c.raw);
+  }
+}
+
 TEST_F(KeySearchTest, TolerantHitsStayWithinTheEditBand) {
   Load({u"the", u"tie", u"tgex", u"tg", u"thee", u"tge", u"atge", u"tgexy", u"t", u"ogt"});
   Typed(u"tge");

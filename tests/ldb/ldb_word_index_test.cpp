@@ -152,6 +152,37 @@ TEST_F(WordIndexTest, TolerantSearchKeepsWordsEachKindOfEditAway) {
   EXPECT_EQ(scored.indexed, scored.runs);
 }
 
+// Once a plain start is past every letter its tests read, the tolerant walk decides its
+// longer words by their lengths alone: among words that follow the typed start for a part
+// of it and then leave it at any letter, with tails of every length, the walk must stop
+// deciding so exactly where the start's words end.
+TEST_F(WordIndexTest, TolerantWalkDecidesTheWordsOfAPlainStartByLengthOnlyUnderIt) {
+  std::mt19937 rng(23);
+  const std::u16string start = u"abcdefg";
+  std::set<std::u16string> seen;
+  std::vector<std::u16string> words;
+  while (words.size() < 1500) {
+    std::u16string w = start.substr(0, 1 + rng() % start.size());
+    const size_t length = w.size() + rng() % 9;
+    while (w.size() < length) w += kLetters[rng() % kLetters.size()];
+    if (seen.insert(w).second) words.push_back(w);
+  }
+  LoadWords(words, 16);
+  kv4test::Tally tolerant, scored;
+  for (u16 length = 3; length <= 6; ++length) {
+    for (int i = 0; i < 25; ++i) {
+      kv4test::RandomInput(info(), rng, kLetters, length, start);
+      SearchSettings s;
+      s.correction = 2;
+      check_.ExpectSameWalk(length, s, false, &tolerant);
+      check_.ExpectSameScores(length, s, false, &scored);
+      if (HasFatalFailure()) return;
+    }
+  }
+  EXPECT_GT(tolerant.runs, 50u);
+  EXPECT_GT(tolerant.indexed, tolerant.runs / 2);
+}
+
 TEST_F(WordIndexTest, ListSearchesMatchTheStreams) {
   std::mt19937 rng(7);
   const std::vector<std::u16string> words = RandomWords(rng, 2000, 10);
