@@ -187,6 +187,7 @@ struct LdbIndexWalk {
   // By word length: the length reported and the letters written (the terminator included).
   u8 bOutLength[LdbMaxStreams + 1];
   u8 bWritten[LdbMaxStreams + 1];
+  uint64_t qwLengthsAsFound;  // bit L: a match of L letters is reported as long as it is
   // Set by the key search while its full list refuses every later match of a kind: the
   // hand-out then asks _LX5AWLdbRefusedUndecoded of each match before it writes its letters.
   // The refusal covers words of bRefusedFrom letters and more, of a segment of

@@ -811,32 +811,43 @@ u32 keyOf(const LdbCharTable &table, const u8 *letters, u32 count) {
 struct HandOutTests {
   const LdbIndexWalk &walk;
   const LX5AWEngineState *state;
-  bool refusing;  // a match reported as long as it is is tested before its letters are read
-  u32 refusedFrom;
-  u32 refusedTo;
+  // By length, bit L: a match of L letters is tested before its letters are read (reported
+  // as long as it is, while a refusal stands), and one below the next pending successor is
+  // long enough and short enough for the refusal as well.
+  uint64_t undecodedLengths;
+  uint64_t refusedLengths;
   u16 spellingFree;  // the key bit of a word the spelling refusal leaves alone
 
   HandOutTests(const LX5AWEngineState *s, const LdbIndexWalk &w)
       : walk(w),
         state(s),
-        refusing((w.bRefusing || w.bRefusedGroups != 0) && !w.bCheckFirst),
-        refusedFrom(w.bRefusedFrom),
-        refusedTo(s->wCompletionLimit),
+        undecodedLengths((w.bRefusing || w.bRefusedGroups != 0) && !w.bCheckFirst
+                             ? w.qwLengthsAsFound
+                             : 0),
+        refusedLengths(undecodedLengths & lengthsWithin(w.bRefusedFrom, s->wCompletionLimit)),
         spellingFree(w.bRefusingSpelling ? LdbKeyFreeBit : 0) {}
-  // Whether the refusal reaches the record at all: every record, or those of its groups.
-  bool covers(u32 record) const {
+  static uint64_t lengthsWithin(u32 from, u32 to) {
+    if (from > LdbMaxStreams) return 0;
+    const uint64_t upTo = to >= LdbMaxStreams ? ~0ull : (2ull << to) - 1;
+    return upTo & ~((1ull << from) - 1);
+  }
+  // Whether the refusal reaches the found record at all: every record, or those of its
+  // groups.
+  bool covers(const u8 *found) const {
     if (walk.bRefusing) return true;
+    const u32 record = _LX5AWLdbGet24(found) & ((1u << kRecordBits) - 1);
     bool inside = false;
     for (u32 g = 0; g < walk.bRefusedGroups; ++g) {
       inside |= record - walk.dwRefusedGroup[g][0] < walk.dwRefusedGroup[g][1];
     }
     return inside;
   }
-  bool undecoded(u32 length, u32 record) const {
-    return refusing && walk.bOutLength[length] == length && covers(record);
+  bool undecoded(u32 length, const u8 *found) const {
+    return ((undecodedLengths >> length) & 1) != 0 && covers(found);
   }
+  // Of an undecoded match below the next pending successor.
   bool refusedBelowPending(u32 length, u16 key) const {
-    return length >= refusedFrom && length <= refusedTo && (key & spellingFree) == 0 &&
+    return ((refusedLengths >> length) & 1) != 0 && (key & spellingFree) == 0 &&
            !_LX5AWSelLstMayHoldKey(state, key & (LdbKeyFreeBit - 1));
   }
 };
@@ -922,6 +933,10 @@ bool _LX5AWLdbIndexStart(LX5AWHandle *handle, u8 kind, bool scored) {
       walk.bWritten[length] = (u8)(length + 1 < n ? length + 1 : n);
     }
   }
+  walk.qwLengthsAsFound = 0;
+  for (int length = 1; length <= n; ++length) {
+    if (walk.bOutLength[length] == length) walk.qwLengthsAsFound |= 1ull << length;
+  }
   walk.bActive = 1;
   return true;
 }
@@ -996,62 +1011,55 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
   const HandOutTests tests(state, walk);
   u8 letters[2 * LdbMaxStreams];
   u32 w = out.dwWordNumber + 1;
+  // The found bits of the 64 words from `base` on, those below w cleared.
+  u32 base = w & ~63u;
+  uint64_t bits = w < words ? scratch.walk.qwFound[w >> 6] & (~0ull << (w & 63)) : 0;
   u32 reported = 0;
   u32 written = 0;
   u32 refused = 0;  // refused here and not yet counted by the list
   for (;;) {
+    while (bits == 0 && base + 64 < words) {
+      base += 64;
+      bits = scratch.walk.qwFound[base >> 6];
+    }
+    w = base + (bits != 0 ? (u32)__builtin_ctzll(bits) : 64);
+    bits &= bits - 1;
     if (w >= words) {
       countRefused(state, refused);
       out.bEnd = 1;
       return;
     }
-    uint64_t bits = scratch.walk.qwFound[w >> 6] >> (w & 63);
-    if (bits == 0) {
-      w = (w | 63) + 1;
-      continue;
-    }
-    w += (u32)__builtin_ctzll(bits);
-    if (w >= words) continue;
     // The length fills the top bits of the last byte; the record is read once it is needed.
     static_assert(kRecordBits >= 16, "a record's length lies in its last byte");
     const u8 *found = scratch.walk.bRecord[w];
     const u32 length = (u32)found[2] >> (kRecordBits - 16);
-    const u32 record = _LX5AWLdbGet24(found) & ((1u << kRecordBits) - 1);
     // A match reported as long as it is and tested before its letters are read (only where
     // the first letter needs no test of its own).
-    const bool undecoded = tests.undecoded(length, record);
+    const bool undecoded = tests.undecoded(length, found);
     if (undecoded && w < ldb.successors.dwFirstPending) {
       // Nothing marks a word below the model's next pending successor: the refusal comes
       // down to the word's length and key, tested here as _LX5AWLdbRefusedUndecoded tests
       // them, without a call per word.
       if (tests.refusedBelowPending(length, index.wWordKey[w])) {
         ++refused;
-        ++w;
         continue;
       }
     } else if (undecoded) {
       countRefused(state, refused);
       refused = 0;
-      if (_LX5AWLdbRefusedUndecoded(handle, w, length, index.wWordKey[w], nullptr)) {
-        ++w;
-        continue;
-      }
+      if (_LX5AWLdbRefusedUndecoded(handle, w, length, index.wWordKey[w], nullptr)) continue;
     }
     countRefused(state, refused);
     refused = 0;
     reported = walk.bOutLength[length];
-    recordLetters(index, record, letters);
+    recordLetters(index, _LX5AWLdbGet24(found) & ((1u << kRecordBits) - 1), letters);
     // A letter the walk dropped from the first position since it started.
-    if (walk.bCheckFirst && !_LX5AWLdbSetHas(ldb.sets.bPosition[0], letters[0])) {
-      ++w;
-      continue;
-    }
+    if (walk.bCheckFirst && !_LX5AWLdbSetHas(ldb.sets.bPosition[0], letters[0])) continue;
     written = walk.bWritten[length];
     // Both end at most at the stream count, which letters has room for from any length on.
     memset(letters + length, terminator, LdbMaxStreams);
-    if ((walk.bRefusing || walk.bRefusedGroups != 0) && !undecoded && tests.covers(record) &&
+    if ((walk.bRefusing || walk.bRefusedGroups != 0) && !undecoded && tests.covers(found) &&
         _LX5AWLdbRefusedUndecoded(handle, w, reported, keyOf(table, letters, reported), letters)) {
-      ++w;
       continue;
     }
     break;
