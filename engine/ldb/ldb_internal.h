@@ -116,6 +116,11 @@ bool _LX5AWLdbIndexFoundRecord(const LdbReaderState &ldb, u32 w, u32 *record);
 // walk found for word w, when the walk is active and found it: true and the range set.
 bool _LX5AWLdbIndexSharingRecords(const LdbReaderState &ldb, u32 w, u32 count, u32 *first,
                                   u32 *end);
+// The walk's refused groups: group g (the next one) becomes the records first up to end,
+// all of the first `count` are dropped, and whether a record lies in one of them.
+void _LX5AWLdbIndexAddRefusedGroup(LdbReaderState &ldb, u32 g, u32 first, u32 end);
+void _LX5AWLdbIndexDropRefusedGroups(LdbReaderState &ldb, u32 count);
+bool _LX5AWLdbIndexRecordRefused(const LdbReaderState &ldb, u32 record);
 // Asked by the hand-out while the walk's bRefusing is set (or the match's record lies in
 // one of its refused groups), of word w with `count` letters and list key `key` (with the
 // index's free-character bit), their character indices in `letters` when read (null when

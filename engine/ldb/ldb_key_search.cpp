@@ -427,18 +427,14 @@ void refuseSharingHits(LX5AWHandle *handle, EarlyRefusal &r, const SelLstWord &r
   const u32 w = ldb.output.dwWordNumber;
   u32 found;
   if (!_LX5AWLdbIndexFoundRecord(ldb, w, &found)) return;
-  LdbIndexWalk &walk = state->ldb.wordIndex.walk;
-  for (u32 g = 0; g < r.groups; ++g) {
-    if (found - walk.dwRefusedGroup[g][0] < walk.dwRefusedGroup[g][1]) return;
-  }
+  if (_LX5AWLdbIndexRecordRefused(ldb, found)) return;
   u32 first;
   u32 end;
   if (!_LX5AWLdbIndexSharingRecords(ldb, w, length, &first, &end) ||
       !ceilingRefused(handle, r, record, length, spell, matchScore)) {
     return;
   }
-  walk.dwRefusedGroup[r.groups][0] = first;
-  walk.dwRefusedGroup[r.groups][1] = end - first;
+  _LX5AWLdbIndexAddRefusedGroup(state->ldb, r.groups, first, end);
   ++r.groups;
 }
 
@@ -467,6 +463,7 @@ void addHitKeepingRefusals(LX5AWHandle *handle, EarlyRefusal &r, const HitSearch
   if (!known || !refusalsOutlastChange(handle, before)) {
     r.laterRefused = false;
     r.laterRank = 0;
+    _LX5AWLdbIndexDropRefusedGroups(handle->pState->ldb, r.groups);
     r.groups = 0;
   }
 }
@@ -602,6 +599,7 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
   }
   state->ldb.wordIndex.walk.bRefusing = 0;
   state->ldb.wordIndex.walk.bRefusedGroups = 0;
+  _LX5AWLdbIndexDropRefusedGroups(state->ldb, early.groups);
   _LX5AWSearchSessionEnd(handle);
 }
 

@@ -177,6 +177,9 @@ union LdbIndexScratch {
   struct {
     uint64_t qwFound[LdbIndexMaxWords / 64 + 1];  // bit w: word w matches
     u8 bRecord[LdbIndexMaxWords][3];              // record of a found word, low byte first
+    // Bit r: record r lies in one of the walk's refused groups (the union of their ranges,
+    // so that a found word is tested against all of them at once).
+    uint64_t qwRefusedRecords[LdbIndexMaxWords / 64 + 1];
   } walk;
 };
 

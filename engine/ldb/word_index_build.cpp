@@ -499,7 +499,10 @@ void _LX5AWLdbBindWordIndex(LX5AWHandle *handle, u8 refresh) {
   LdbWordIndex &index = indexes.slot[chosen];
   index.dwLdbNumber = 0;
   index.dwLastUse = indexes.dwClock;
-  if (!buildIndex(handle, index)) return;
+  const bool built = buildIndex(handle, index);
+  // The build's working room shares the walk's: the refused records start clear again.
+  memset(indexes.scratch.walk.qwRefusedRecords, 0, sizeof(indexes.scratch.walk.qwRefusedRecords));
+  if (!built) return;
   index.dwLdbNumber = number;
   index.pImage = handle->pLdbData;
   index.dwImageSize = handle->dwLdbSize;

@@ -817,6 +817,8 @@ struct HandOutTests {
   uint64_t undecodedLengths;
   uint64_t refusedLengths;
   u16 spellingFree;  // the key bit of a word the spelling refusal leaves alone
+  const uint64_t *held;  // the list's word keys (nothing enters the list during a call)
+  const uint64_t *refusedRecords;
 
   HandOutTests(const LX5AWEngineState *s, const LdbIndexWalk &w)
       : walk(w),
@@ -825,7 +827,9 @@ struct HandOutTests {
                              ? w.qwLengthsAsFound
                              : 0),
         refusedLengths(undecodedLengths & lengthsWithin(w.bRefusedFrom, s->wCompletionLimit)),
-        spellingFree(w.bRefusingSpelling ? LdbKeyFreeBit : 0) {}
+        spellingFree(w.bRefusingSpelling ? LdbKeyFreeBit : 0),
+        held(s->qwWordKeysHeld[s->pActiveHeader == &s->headerB ? 1 : 0]),
+        refusedRecords(s->ldb.wordIndex.scratch.walk.qwRefusedRecords) {}
   static uint64_t lengthsWithin(u32 from, u32 to) {
     if (from > LdbMaxStreams) return 0;
     const uint64_t upTo = to >= LdbMaxStreams ? ~0ull : (2ull << to) - 1;
@@ -836,19 +840,64 @@ struct HandOutTests {
   bool covers(const u8 *found) const {
     if (walk.bRefusing) return true;
     const u32 record = _LX5AWLdbGet24(found) & ((1u << kRecordBits) - 1);
-    bool inside = false;
-    for (u32 g = 0; g < walk.bRefusedGroups; ++g) {
-      inside |= record - walk.dwRefusedGroup[g][0] < walk.dwRefusedGroup[g][1];
-    }
-    return inside;
+    return walk.bRefusedGroups != 0 && ((refusedRecords[record / 64] >> (record % 64)) & 1) != 0;
   }
   bool undecoded(u32 length, const u8 *found) const {
     return ((undecodedLengths >> length) & 1) != 0 && covers(found);
   }
   // Of an undecoded match below the next pending successor.
   bool refusedBelowPending(u32 length, u16 key) const {
+    const u32 listKey = key & (LdbKeyFreeBit - 1);
     return ((refusedLengths >> length) & 1) != 0 && (key & spellingFree) == 0 &&
-           !_LX5AWSelLstMayHoldKey(state, key & (LdbKeyFreeBit - 1));
+           ((held[listKey / 64] >> (listKey % 64)) & 1) == 0;
+  }
+};
+
+// Where the hand-out stands in the found bits: the current word w, and the found bits of
+// the 64 words from base on with those up to w cleared.
+struct FoundRun {
+  u32 base;
+  uint64_t bits;
+  u32 w;
+  // Moves on over the found words below `limit` that the refusal takes by length and key
+  // alone (a loop of its own, everything in registers); how many it moved over. With
+  // `inGroups` the refusal reaches the records of its groups only.
+  template <bool inGroups>
+  u32 skipRefused(const uint64_t *found, const u8 (*records)[3], const u16 *keys, u32 words,
+                  u32 limit, const HandOutTests &tests) {
+    const uint64_t lengths = tests.refusedLengths;
+    const u16 spellingFree = tests.spellingFree;
+    const uint64_t *held = tests.held;
+    const uint64_t *refusedRecords = tests.refusedRecords;
+    u32 at = w;
+    u32 from = base;
+    uint64_t left = bits;
+    u32 count = 0;
+    while (at < limit) {
+      const u32 record = _LX5AWLdbGet24(records[at]);
+      const u32 length = record >> kRecordBits;
+      const u16 key = keys[at];
+      const u32 listKey = key & (LdbKeyFreeBit - 1);
+      if (((lengths >> length) & 1) == 0 || (key & spellingFree) != 0 ||
+          ((held[listKey / 64] >> (listKey % 64)) & 1) != 0) {
+        break;
+      }
+      if (inGroups) {
+        const u32 r = record & ((1u << kRecordBits) - 1);
+        if (((refusedRecords[r / 64] >> (r % 64)) & 1) == 0) break;
+      }
+      ++count;
+      while (left == 0 && from + 64 < words) {
+        from += 64;
+        left = found[from >> 6];
+      }
+      at = from + (left != 0 ? (u32)__builtin_ctzll(left) : 64);
+      left &= left - 1;
+    }
+    w = at;
+    base = from;
+    bits = left;
+    return count;
   }
 };
 
@@ -961,6 +1010,43 @@ bool _LX5AWLdbIndexFoundRecord(const LdbReaderState &ldb, u32 w, u32 *record) {
   return true;
 }
 
+namespace {
+
+// Sets or clears the bits first up to end.
+void fillBits(uint64_t *bits, u32 first, u32 end, bool on) {
+  while (first < end) {
+    const u32 word = first / 64;
+    const u32 to = end < (word + 1) * 64 ? end : (word + 1) * 64;
+    const u32 span = to - first;
+    const uint64_t mask = (span == 64 ? ~0ull : ((1ull << span) - 1)) << (first % 64);
+    bits[word] = on ? bits[word] | mask : bits[word] & ~mask;
+    first = to;
+  }
+}
+
+}  // namespace
+
+void _LX5AWLdbIndexAddRefusedGroup(LdbReaderState &ldb, u32 g, u32 first, u32 end) {
+  LdbIndexWalk &walk = ldb.wordIndex.walk;
+  walk.dwRefusedGroup[g][0] = first;
+  walk.dwRefusedGroup[g][1] = end - first;
+  fillBits(ldb.wordIndex.scratch.walk.qwRefusedRecords, first, end, true);
+}
+
+void _LX5AWLdbIndexDropRefusedGroups(LdbReaderState &ldb, u32 count) {
+  const LdbIndexWalk &walk = ldb.wordIndex.walk;
+  for (u32 g = 0; g < count; ++g) {
+    const u32 first = walk.dwRefusedGroup[g][0];
+    fillBits(ldb.wordIndex.scratch.walk.qwRefusedRecords, first, first + walk.dwRefusedGroup[g][1],
+             false);
+  }
+}
+
+bool _LX5AWLdbIndexRecordRefused(const LdbReaderState &ldb, u32 record) {
+  const uint64_t *refused = ldb.wordIndex.scratch.walk.qwRefusedRecords;
+  return record < LdbIndexMaxWords && ((refused[record / 64] >> (record % 64)) & 1) != 0;
+}
+
 bool _LX5AWLdbIndexSharingRecords(const LdbReaderState &ldb, u32 w, u32 count, u32 *first,
                                   u32 *end) {
   u32 record;
@@ -1024,6 +1110,20 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
     }
     w = base + (bits != 0 ? (u32)__builtin_ctzll(bits) : 64);
     bits &= bits - 1;
+    // Under a refusal most found words lie below the model's next pending successor and are
+    // refused by their length, key and record alone: a loop of their own.
+    if (tests.refusedLengths != 0) {
+      const u32 pending = ldb.successors.dwFirstPending < words ? ldb.successors.dwFirstPending
+                                                                : words;
+      FoundRun run{base, bits, w};
+      refused += walk.bRefusing ? run.skipRefused<false>(scratch.walk.qwFound, scratch.walk.bRecord,
+                                                         index.wWordKey, words, pending, tests)
+                                : run.skipRefused<true>(scratch.walk.qwFound, scratch.walk.bRecord,
+                                                        index.wWordKey, words, pending, tests);
+      base = run.base;
+      bits = run.bits;
+      w = run.w;
+    }
     if (w >= words) {
       countRefused(state, refused);
       out.bEnd = 1;

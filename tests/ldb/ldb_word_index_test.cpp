@@ -454,3 +454,38 @@ TEST_F(WordIndexTest, AListWhoseJumpsMisleadIsWalkedInItsStreams) {
   EXPECT_EQ(tally.runs, 1u);
   EXPECT_EQ(tally.indexed, 0u);
 }
+
+// The refused groups are asked of every found word as one bit per record: the bits must be
+// the union of the groups' ranges (ranges within, across and ending on 64-record words,
+// overlapping), cleared again when the groups are dropped, and clear after an index build,
+// whose working room they share.
+TEST_F(WordIndexTest, RefusedGroupsMarkTheUnionOfTheirRecordsUntilDropped) {
+  std::mt19937 rng(11);
+  LoadWords(RandomWords(rng, 300, 8), 16);
+  LdbReaderState &ldb = st()->ldb;
+  const std::vector<std::pair<u32, u32>> groups = {
+      {0, 1},     {3, 130},   {64, 128}, {127, 129},
+      {200, 392}, {390, 391}, {LdbIndexMaxWords - 5, LdbIndexMaxWords}};
+  auto refused = [&](u32 record) {
+    for (const auto &g : groups) {
+      if (record >= g.first && record < g.second) return true;
+    }
+    return false;
+  };
+  std::vector<u32> probes;
+  for (u32 r = 0; r < 520; ++r) probes.push_back(r);
+  for (u32 r = LdbIndexMaxWords - 70; r < LdbIndexMaxWords; ++r) probes.push_back(r);
+  for (u32 g = 0; g < groups.size(); ++g) {
+    _LX5AWLdbIndexAddRefusedGroup(ldb, g, groups[g].first, groups[g].second);
+  }
+  for (u32 r : probes) EXPECT_EQ(_LX5AWLdbIndexRecordRefused(ldb, r), refused(r)) << r;
+  _LX5AWLdbIndexDropRefusedGroups(ldb, (u32)groups.size());
+  for (u32 r : probes) EXPECT_FALSE(_LX5AWLdbIndexRecordRefused(ldb, r)) << r;
+
+  for (u32 g = 0; g < groups.size(); ++g) {
+    _LX5AWLdbIndexAddRefusedGroup(ldb, g, groups[g].first, groups[g].second);
+  }
+  LoadWords(RandomWords(rng, 200, 6), 16, 10);
+  ASSERT_TRUE(Indexed());
+  for (u32 r : probes) EXPECT_FALSE(_LX5AWLdbIndexRecordRefused(ldb, r)) << r;
+}
