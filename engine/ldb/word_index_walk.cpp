@@ -862,7 +862,7 @@ struct FoundRun {
   // Moves on over the found words below `limit` that the refusal takes by length and key
   // alone (a loop of its own, everything in registers); how many it moved over. With
   // `inGroups` the refusal reaches the records of its groups only.
-  template <bool inGroups>
+  template <bool inGroups, bool byLength>
   u32 skipRefused(const uint64_t *found, const u8 (*records)[3], const u16 *keys, u32 words,
                   u32 limit, const HandOutTests &tests) {
     const uint64_t lengths = tests.refusedLengths;
@@ -874,17 +874,14 @@ struct FoundRun {
     uint64_t left = bits;
     u32 count = 0;
     while (at < limit) {
-      const u32 record = _LX5AWLdbGet24(records[at]);
-      const u32 length = record >> kRecordBits;
       const u16 key = keys[at];
       const u32 listKey = key & (LdbKeyFreeBit - 1);
-      if (((lengths >> length) & 1) == 0 || (key & spellingFree) != 0 ||
-          ((held[listKey / 64] >> (listKey % 64)) & 1) != 0) {
-        break;
-      }
-      if (inGroups) {
+      if ((key & spellingFree) != 0 || ((held[listKey / 64] >> (listKey % 64)) & 1) != 0) break;
+      if (inGroups || byLength) {
+        const u32 record = _LX5AWLdbGet24(records[at]);
+        if (byLength && ((lengths >> (record >> kRecordBits)) & 1) == 0) break;
         const u32 r = record & ((1u << kRecordBits) - 1);
-        if (((refusedRecords[r / 64] >> (r % 64)) & 1) == 0) break;
+        if (inGroups && ((refusedRecords[r / 64] >> (r % 64)) & 1) == 0) break;
       }
       ++count;
       while (left == 0 && from + 64 < words) {
@@ -1116,10 +1113,21 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
       const u32 pending = ldb.successors.dwFirstPending < words ? ldb.successors.dwFirstPending
                                                                 : words;
       FoundRun run{base, bits, w};
-      refused += walk.bRefusing ? run.skipRefused<false>(scratch.walk.qwFound, scratch.walk.bRecord,
-                                                         index.wWordKey, words, pending, tests)
-                                : run.skipRefused<true>(scratch.walk.qwFound, scratch.walk.bRecord,
-                                                        index.wWordKey, words, pending, tests);
+      // Where the refusal takes every length a found word can have, lengths go unread.
+      const uint64_t everyLength = (2ull << table.bStreamCount) - 2;
+      const bool byLength = (tests.refusedLengths & everyLength) != everyLength;
+      const uint64_t *found = scratch.walk.qwFound;
+      const auto *records = scratch.walk.bRecord;
+      const u16 *keys = index.wWordKey;
+      if (walk.bRefusing) {
+        refused += byLength
+                       ? run.skipRefused<false, true>(found, records, keys, words, pending, tests)
+                       : run.skipRefused<false, false>(found, records, keys, words, pending, tests);
+      } else {
+        refused += byLength
+                       ? run.skipRefused<true, true>(found, records, keys, words, pending, tests)
+                       : run.skipRefused<true, false>(found, records, keys, words, pending, tests);
+      }
       base = run.base;
       bits = run.bits;
       w = run.w;
