@@ -162,6 +162,10 @@ struct LdbWordIndex {
   // when the spelling holds a character that is not a letter (one a spelling search may
   // pass over).
   u16 wWordKey[LdbIndexMaxWords];
+  // By word number: the word's record and its length above the record's bits (low byte
+  // first), so that a walk marks a match by its number alone and the hand-out reads the
+  // record of a word it meets.
+  u8 bWordRecord[LdbIndexMaxWords][3];
   u8 bStored[LdbIndexMaxWords];                            // letters the record stores
   u8 bShared[LdbIndexMaxWords];
   u8 bLetters[LdbIndexMaxLetters + LdbMaxStreams];  // character indices, then spare bytes
@@ -176,7 +180,6 @@ union LdbIndexScratch {
   } build;
   struct {
     uint64_t qwFound[LdbIndexMaxWords / 64 + 1];  // bit w: word w matches
-    u8 bRecord[LdbIndexMaxWords][3];              // record of a found word, low byte first
     // Bit r: record r lies in one of the walk's refused groups (the union of their ranges,
     // so that a found word is tested against all of them at once).
     uint64_t qwRefusedRecords[LdbIndexMaxWords / 64 + 1];

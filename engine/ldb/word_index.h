@@ -18,6 +18,19 @@ inline u32 _LX5AWLdbIndexWord(const LdbWordIndex &index, u32 record) {
   return _LX5AWLdbGet24(index.bWordNumber[record]);
 }
 
+// A word's record and length share three bytes of bWordRecord.
+const u32 LdbIndexRecordBits = 18;
+static_assert(LdbIndexMaxWords <= (1u << LdbIndexRecordBits) &&
+                  LdbMaxStreams < (1u << (24 - LdbIndexRecordBits)),
+              "a record and its length share three bytes");
+inline u32 _LX5AWLdbIndexRecordOf(const LdbWordIndex &index, u32 w) {
+  return _LX5AWLdbGet24(index.bWordRecord[w]) & ((1u << LdbIndexRecordBits) - 1);
+}
+inline u32 _LX5AWLdbIndexLengthOf(const LdbWordIndex &index, u32 w) {
+  static_assert(LdbIndexRecordBits >= 16, "a word's length lies in its last byte");
+  return (u32)index.bWordRecord[w][2] >> (LdbIndexRecordBits - 16);
+}
+
 // The first letter a record stores: all of them at a block start, else the unshared ones.
 inline u32 _LX5AWLdbIndexStoredFrom(const LdbWordIndex &index, u32 record) {
   return record % LdbIndexBlock == 0 ? 0 : index.bShared[record];

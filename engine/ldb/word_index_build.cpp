@@ -397,7 +397,8 @@ bool Builder::storeDirectory() {
   return true;
 }
 
-// Each word's list key and free-character bit, its records read in spelling order.
+// Each word's list key and free-character bit, and its record with its length, the records
+// read in spelling order.
 void Builder::storeWordKeys() {
   static_assert(LX5AWWordKeyBuckets <= LdbKeyFreeBit, "the key leaves the free-character bit");
   u8 letters[LdbMaxStreams] = {};
@@ -414,6 +415,7 @@ void Builder::storeWordKeys() {
       if (_LX5AWLdbSetHas(table.bFreeMask, letters[p])) free = LdbKeyFreeBit;
     }
     index.wWordKey[order(i)] = (u16)(_LX5AWSelLstKeyFinish(h) | free);
+    _LX5AWLdbPut24(index.bWordRecord[order(i)], i | l << LdbIndexRecordBits);
   }
 }
 

@@ -23,27 +23,18 @@ const uint64_t kGatherLanes = 0x0102040810204080ull;
 const int kMaxBoundEdits = 3;  // the tolerant scorer allows no more
 static_assert(LdbMaxStreams < 64, "a bit for every word length");
 
-// A found word's record and length, kept by its word number so that the hand-out, going
-// through the words in number order, reads nothing else of a word it refuses.
-const u32 kRecordBits = 18;
-static_assert(LdbIndexMaxWords <= (1u << kRecordBits) && LdbMaxStreams < (1u << (24 - kRecordBits)),
-              "a record and its length share three bytes");
+const u32 kRecordBits = LdbIndexRecordBits;
 
+// The words a walk found, a bit by word number (the index keeps each word's record).
 struct Found {
   const LdbWordIndex &index;
   uint64_t *bits;
-  u8 (*records)[3];
-  void add(u32 w, u32 record) {
-    bits[w >> 6] |= 1ull << (w & 63);
-    _LX5AWLdbPut24(records[w], record | _LX5AWLdbIndexLength(index, record) << kRecordBits);
-  }
+  void add(u32 w, u32 /*record*/) { bits[w >> 6] |= 1ull << (w & 63); }
   // Records first .. last - 1 of the lengths `takes` keeps, through local copies of the
-  // arrays (the byte writes could otherwise alias them), each word number read as four
-  // bytes short of the array's last.
+  // arrays, each word number read as four bytes short of the array's last.
   template <typename Takes>
   void addRange(u32 first, u32 last, Takes takes) {
     uint64_t *const found = bits;
-    u8(*const out)[3] = records;
     const u8(*const numbers)[3] = index.bWordNumber;
     const u8 *const shared = index.bShared;
     const u8 *const stored = index.bStored;
@@ -57,7 +48,6 @@ struct Found {
       memcpy(&w, numbers[k], sizeof(w));
       w &= 0xFFFFFFu;
       found[w >> 6] |= 1ull << (w & 63);
-      _LX5AWLdbPut24(out[w], k | length << kRecordBits);
     }
     for (; k < last; ++k) {
       if (takes(_LX5AWLdbIndexLength(index, k))) add(_LX5AWLdbIndexWord(index, k), k);
@@ -932,7 +922,7 @@ bool _LX5AWLdbIndexStart(LX5AWHandle *handle, u8 kind, bool scored) {
   const LdbAllowedSets &sets = ldb.sets;
   const int tested = ldb.walk.bTestedStreams;
   LdbIndexScratch &scratch = ldb.wordIndex.scratch;
-  Found found{*index, scratch.walk.qwFound, scratch.walk.bRecord};
+  Found found{*index, scratch.walk.qwFound};
   const bool correction = sets.bCorrection && sets.wSegmentLength >= 3;
 
   if (kind == 0 && !correction) {
@@ -991,7 +981,7 @@ bool _LX5AWLdbIndexWordKey(const LdbReaderState &ldb, u32 w, u32 count, u32 *key
   if (!ldb.wordIndex.walk.bActive) return false;
   const LdbWordIndex &index = ldb.wordIndex.slot[ldb.wordIndex.bActive - 1];
   if (w >= index.dwWordCount) return false;
-  if (_LX5AWLdbGet24(ldb.wordIndex.scratch.walk.bRecord[w]) >> kRecordBits != count) return false;
+  if (_LX5AWLdbIndexLengthOf(index, w) != count) return false;
   *key = index.wWordKey[w] & (LdbKeyFreeBit - 1);
   return true;
 }
@@ -1003,7 +993,7 @@ bool _LX5AWLdbIndexFoundRecord(const LdbReaderState &ldb, u32 w, u32 *record) {
   if (w >= index.dwWordCount || ((scratch.walk.qwFound[w >> 6] >> (w & 63)) & 1) == 0) {
     return false;
   }
-  *record = _LX5AWLdbGet24(scratch.walk.bRecord[w]) & ((1u << kRecordBits) - 1);
+  *record = _LX5AWLdbIndexRecordOf(index, w);
   return true;
 }
 
@@ -1117,7 +1107,7 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
       const uint64_t everyLength = (2ull << table.bStreamCount) - 2;
       const bool byLength = (tests.refusedLengths & everyLength) != everyLength;
       const uint64_t *found = scratch.walk.qwFound;
-      const auto *records = scratch.walk.bRecord;
+      const auto *records = index.bWordRecord;
       const u16 *keys = index.wWordKey;
       if (walk.bRefusing) {
         refused += byLength
@@ -1137,10 +1127,9 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
       out.bEnd = 1;
       return;
     }
-    // The length fills the top bits of the last byte; the record is read once it is needed.
-    static_assert(kRecordBits >= 16, "a record's length lies in its last byte");
-    const u8 *found = scratch.walk.bRecord[w];
-    const u32 length = (u32)found[2] >> (kRecordBits - 16);
+    // The record is read once it is needed.
+    const u8 *found = index.bWordRecord[w];
+    const u32 length = _LX5AWLdbIndexLengthOf(index, w);
     // A match reported as long as it is and tested before its letters are read (only where
     // the first letter needs no test of its own).
     const bool undecoded = tests.undecoded(length, found);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ldb_list_fixture.h"
+#include "ldb/word_index.h"
 #include "ldb_test_util.h"
 #include "word_index_check.h"
 
@@ -335,7 +336,9 @@ TEST_F(WordIndexTest, LookupsMatchTheStreams) {
 // The hand-out tests a match against the list by the key the index keeps for its word, so
 // that key must be the list's key of the word's own spelling, for every word, and its mark
 // must say whether the spelling holds a character that is not a letter (the apostrophe).
-TEST_F(WordIndexTest, EveryWordKeepsTheListKeyOfItsSpelling) {
+// Each word's key, and its record with the record's length: the record holds the word's
+// number and is as long as the spelling the streams give.
+TEST_F(WordIndexTest, EveryWordKeepsTheListKeyOfItsSpellingAndItsRecord) {
   std::mt19937 rng(17);
   LoadWords(RandomWords(rng, 1500, 12), 16);
   ASSERT_TRUE(Indexed());
@@ -358,6 +361,11 @@ TEST_F(WordIndexTest, EveryWordKeepsTheListKeyOfItsSpelling) {
     ASSERT_EQ(index.wWordKey[w] & (LdbKeyFreeBit - 1), _LX5AWSelLstWordKey(letters, length))
         << "word " << w;
     ASSERT_EQ((index.wWordKey[w] & LdbKeyFreeBit) != 0, apostrophe) << "word " << w;
+    const u32 record = _LX5AWLdbIndexRecordOf(index, w);
+    ASSERT_LT(record, index.dwWordCount) << "word " << w;
+    ASSERT_EQ(_LX5AWLdbIndexWord(index, record), w);
+    ASSERT_EQ(_LX5AWLdbIndexLengthOf(index, w), length) << "word " << w;
+    ASSERT_EQ(_LX5AWLdbIndexLength(index, record), length) << "word " << w;
     if (apostrophe) ++marked;
   }
   st()->ldb.wordIndex.bStreamWalkOnly = 0;
