@@ -34,7 +34,7 @@ enum {
   LdbIndexSlots = 2,
   LdbIndexOpenGroups = 16384,  // groups of a build's sort listed for its next level
   LdbKeyFreeBit = 0x8000,
-  LdbRefusedGroups = 16,  // record ranges the hand-out refuses at most besides all words
+  LdbRefusedGroups = 255,  // record ranges the hand-out refuses at most besides all words
 };
 
 // The decoded character table of the active image.
@@ -210,6 +210,7 @@ struct LdbIndexWalk {
   u8 bRefusedGroups;
   u32 dwRefusedGroup[LdbRefusedGroups][2];
 };
+static_assert(LdbRefusedGroups <= 0xFF, "the walk and the key search count groups in a byte");
 
 // The word indexes of the images activated last, and the walk over the active image's.
 struct LdbWordIndexes {
