@@ -197,13 +197,13 @@ bool refusedAfterMerge(const LX5AWEngineState *state, const SelLstWord *word, bo
 }
 
 // Puts the word into a free entry, else over the victim a full list gives up.
-LX5STATUS storeWord(LX5AWEngineState *state, const SelLstWord *word) {
+LX5STATUS storeWord(LX5AWEngineState *state, const SelLstWord *word, u32 key) {
   SelLstHeader *header = state->pActiveHeader;
   if (header->dwCount < header->dwCapacity) {
     SelLstWord *entry = &header->pEntries[header->dwCount];
     *entry = *word;
     ++header->dwCount;
-    _LX5AWSelLstIndexAdd(state, entry);
+    _LX5AWSelLstIndexAdd(state, entry, key);
     return LX5_OK;
   }
   bool failed;
@@ -213,7 +213,7 @@ LX5STATUS storeWord(LX5AWEngineState *state, const SelLstWord *word) {
   _LX5AWSelLstIndexDetach(state, victim, 1, 1);
   if (header->pWeakest == victim) header->pWeakest = nullptr;
   *victim = *word;
-  _LX5AWSelLstIndexAttach(state, victim, 1, 1);
+  _LX5AWSelLstIndexAttach(state, victim, 1, 1, key);
   return LX5_OK;
 }
 
@@ -334,8 +334,10 @@ LX5STATUS _LX5AWSelLstInsertWord(LX5AWHandle *handle, SelLstWord *word, u32 comp
     return LX5_OK;
   }
 
+  // The units stay as they are from here on: the merge and the trees share their key.
+  const u32 key = _LX5AWSelLstWordKey(w.wUnits, w.wWordLen);
   if (!internal) {
-    LX5STATUS merged = _LX5AWSelLstClassifyAndMerge(handle, word);
+    LX5STATUS merged = _LX5AWSelLstClassifyAndMerge(handle, word, key);
     if (merged != LX5_OK) return merged;
   }
 
@@ -346,7 +348,7 @@ LX5STATUS _LX5AWSelLstInsertWord(LX5AWHandle *handle, SelLstWord *word, u32 comp
 
   if (hasEdits && w.wCompletionLen != 0) state->bSpellCompletionStored = 1;
 
-  return storeWord(state, word);
+  return storeWord(state, word, key);
 }
 
 namespace {

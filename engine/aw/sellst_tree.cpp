@@ -230,10 +230,9 @@ u32 keptKey(const SelLstWord *entry) {
 
 // Counted when the entry enters the identity tree, and uncounted only when it leaves it, so
 // that a count never falls below the entries holding the key; a full count stays.
-void countKey(LX5AWEngineState *state, SelLstWord *entry, int change) {
-  u32 key;
+void countKey(LX5AWEngineState *state, SelLstWord *entry, int change, u32 key = LX5AWNoWordKey) {
   if (change > 0) {
-    key = _LX5AWSelLstWordKey(entry->info.wUnits, entry->info.wWordLen);
+    if (key == LX5AWNoWordKey) key = _LX5AWSelLstWordKey(entry->info.wUnits, entry->info.wWordLen);
     keepKey(entry, key);
   } else {
     key = keptKey(entry);
@@ -282,11 +281,11 @@ void _LX5AWSelLstClearWordKeys(LX5AWEngineState *state) {
   }
 }
 
-void _LX5AWSelLstIndexAdd(LX5AWEngineState *state, SelLstWord *entry) {
+void _LX5AWSelLstIndexAdd(LX5AWEngineState *state, SelLstWord *entry, u32 key) {
   SelLstHeader *header = state->pActiveHeader;
   u32 slot = header->dwCount - 1;
   _LX5AWSelLstNoteFilled(state, slot, slot + 1);
-  countKey(state, entry, 1);
+  countKey(state, entry, 1, key);
   header->pIdentityRoot = insertNode(state, entry, &header->pIdentityNodes[slot],
                                      IdentityOrder(), header->pIdentityRoot);
   header->pRankRoot =
@@ -310,11 +309,11 @@ void _LX5AWSelLstIndexDetach(LX5AWEngineState *state, SelLstWord *entry, u8 iden
 }
 
 void _LX5AWSelLstIndexAttach(LX5AWEngineState *state, SelLstWord *entry, u8 identity,
-                             u8 ranking) {
+                             u8 ranking, u32 key) {
   SelLstHeader *header = state->pActiveHeader;
   // Without a freed node the entry never left its tree; it stays where it is.
   if (identity && state->pFreedIdentityNode != nullptr) {
-    countKey(state, entry, 1);
+    countKey(state, entry, 1, key);
     header->pIdentityRoot = insertNode(state, entry, state->pFreedIdentityNode, IdentityOrder(),
                                        header->pIdentityRoot);
   }

@@ -1,5 +1,6 @@
 // Candidate scoring and insertion: the penalties of list mode 3, the ranking score, the
 // fitting of a word to the list, the insertion counter and the rules of a full list.
+#include <algorithm>
 #include <float.h>
 #include <math.h>
 
@@ -356,6 +357,46 @@ TEST_F(InsertTest, AFullListOfSpecialEntriesYieldsToAnOrdinaryWord) {
   EXPECT_NE(Find(u"ab"), nullptr);
   EXPECT_EQ(Find(u"#a"), nullptr);
   ExpectTreesSound();
+}
+
+// A word merges with the entry of the form the insertion fitted it to, whether that entry came
+// in fresh or over a weakest entry; a word of the same letters in another case stays apart.
+// Every entry is counted under the key of its own units, which the early refusal asks.
+TEST_F(InsertTest, AWordMergesWithTheEntryOfItsFittedForm) {
+  auto expectKeysHeld = [this] {
+    for (u32 i = 0; i < header()->dwCount; ++i) {
+      const SelLstWord &entry = header()->pEntries[i];
+      EXPECT_TRUE(_LX5AWSelLstMayHoldKey(
+          st(), _LX5AWSelLstWordKey(entry.info.wUnits, entry.info.wWordLen)))
+          << "entry " << i;
+    }
+  };
+  Type(u"da");
+  header()->bLockedStemWord = Word(u"sun");
+  EXPECT_EQ(Add(Word(u"day"), 2), LX5_OK);
+  EXPECT_EQ(Add(Word(u"day"), 2), LX5_ERR_ALREADY_PRESENT);
+  EXPECT_EQ(Add(Word(u"Day"), 2), LX5_OK);
+  EXPECT_EQ(Stored(), (std::vector<std::u16string>{u"sunday", u"sunDay"}));
+  ExpectTreesSound();
+  expectKeysHeld();
+
+  Type(u"ab");
+  FillSmallList(16, u"a", LX5AWSrcLdb, true);
+  SelLstWord strong = Word(u"ay");
+  strong.fMatchScore = 50.0f;
+  EXPECT_EQ(Add(strong, 2), LX5_OK);
+  ASSERT_EQ(Find(u"aa"), nullptr);
+  strong.fMatchScore = 60.0f;
+  EXPECT_EQ(Add(strong, 2), LX5_ERR_ALREADY_PRESENT);
+  SelLstWord upper = Word(u"AY");
+  upper.fMatchScore = 70.0f;
+  EXPECT_EQ(Add(upper, 2), LX5_OK);
+  const std::vector<std::u16string> stored = Stored();
+  EXPECT_EQ(std::count(stored.begin(), stored.end(), u"ay"), 1);
+  EXPECT_EQ(std::count(stored.begin(), stored.end(), u"AY"), 1);
+  EXPECT_EQ(header()->dwCount, 16u);
+  ExpectTreesSound();
+  expectKeysHeld();
 }
 
 TEST_F(InsertTest, AFullListWithoutStemsAllowedMakesNoStemEntry) {
