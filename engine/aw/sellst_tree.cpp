@@ -182,6 +182,13 @@ SelLstTreeNode *_LX5AWSelLstTreeFind(LX5AWEngineState *state, const SelLstWord *
 
 SelLstTreeNode *_LX5AWSelLstTreeFindLowest(LX5AWEngineState *state, SelLstTreeNode *root,
                                            SelLstEntryPredicate predicate) {
+  // The lowest node, mostly the one asked for, is reached down the left edge alone; the
+  // predicates look only at the entry, so asking it again in the full search changes nothing.
+  SelLstTreeNode *sentinel = &state->sentinel;
+  if (root == sentinel) return sentinel;
+  SelLstTreeNode *lowest = root;
+  while (lowest->pLeft != sentinel) lowest = lowest->pLeft;
+  if (predicate(state, lowest->pEntry)) return lowest;
   return findLowest(state, root, predicate);
 }
 
