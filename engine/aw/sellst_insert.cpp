@@ -60,12 +60,16 @@ void markShortMistyped(LX5AWHandle *handle, SelLstWord *word) {
 void caseCompletion(LX5AWHandle *handle, SelLstWord *word) {
   LX5AWEngineState *state = handle->pState;
   LX5AWWordInfo &w = word->info;
-  if (w.wCompletionLen == 0 || !_LX5AWWordLangHasCase(handle, word)) return;
+  // Without a latched or locked shift nothing changes: the language is not asked.
+  const u32 shift = state->pSymbInfo->shiftState;
+  if (w.wCompletionLen == 0 || (shift != LX5ShiftOnce && shift != LX5ShiftCapsLock) ||
+      !_LX5AWWordLangHasCase(handle, word)) {
+    return;
+  }
   u32 language = word->bLanguageSlot == 2 ? state->dwSecondaryLdb : state->dwPrimaryLdb;
   u16 length = w.wWordLen;
   u16 completion = w.wCompletionLen < length ? w.wCompletionLen : length;
   bool changed = false;
-  u32 shift = state->pSymbInfo->shiftState;
   if (shift == LX5ShiftOnce && completion == length && length != 0) {
     u16 upper = _LX5_SymToUpperLocale(w.wUnits[0], language);
     changed = upper != w.wUnits[0];

@@ -236,6 +236,37 @@ TEST_F(InsertTest, FitsTheWordToTheList) {
   EXPECT_EQ(Find(u"abc")->bSourceCode, LX5AWSrcStem);
 }
 
+// The completion takes the case of a latched shift (the whole word a completion: its first
+// letter) or of caps lock (every completed letter); a change marks the word's case as changed.
+TEST_F(InsertTest, TheCompletionTakesTheCaseOfALatchedOrLockedShift) {
+  const struct {
+    const char16_t *keys;
+    u32 shift;
+    const char16_t *word;
+    const char16_t *stored;
+    u8 caseUnchanged;
+  } cases[] = {
+      {u"ca", LX5ShiftNone, u"cats", u"cats", 1},
+      {u"", LX5ShiftOnce, u"cats", u"Cats", 0},
+      {u"ca", LX5ShiftOnce, u"cats", u"cats", 1},
+      {u"ca", LX5ShiftCapsLock, u"cats", u"caTS", 0},
+      {u"ca", LX5ShiftCapsLock, u"caTS", u"caTS", 1},
+  };
+  for (const auto &c : cases) {
+    _LX5AWSelLstClear(h());
+    Type(c.keys);
+    symb()->shiftState = c.shift;
+    const u16 typed = (u16)std::u16string(c.keys).size();
+    SelLstWord word = Word(c.word);
+    word.info.wCompletionLen = (u16)(word.info.wWordLen - typed);
+    word.bLdbCaseUnchanged = 1;
+    ASSERT_EQ(Add(word, typed), LX5_OK);
+    const SelLstWord *stored = Find(c.stored);
+    ASSERT_NE(stored, nullptr) << "shift " << c.shift << ", case " << (&c - cases);
+    EXPECT_EQ(stored->bLdbCaseUnchanged, c.caseUnchanged) << "case " << (&c - cases);
+  }
+}
+
 TEST_F(InsertTest, ExpandsAutoSubstitutionsTypedAsTheyStand) {
   Type(u"brb");
   st()->bExpandAutoSubstitutions = 1;
