@@ -5,6 +5,7 @@
 
 #include "aw/aw_internal.h"
 #include "aw/sellst_codes.h"
+#include "aw/sellst_rank_order.h"
 #include "aw/sellst_store.h"
 #include "core/lx5_base.h"
 #include "core/lx5_char_services.h"
@@ -139,7 +140,7 @@ SelLstWord *chooseVictim(LX5AWEngineState *state, const SelLstWord *word, bool *
       return cached;
     }
   }
-  if (_LX5AWSelLstCompareWords(state, cached, word, LX5AWCompareTree) >= 1) return nullptr;
+  if (compareWords(state, cached, word, LX5AWCompareTree) >= 1) return nullptr;
   return cached;
 }
 
@@ -379,7 +380,7 @@ SelLstWord *weakestInUse(LX5AWEngineState *state) {
 bool weakestOutranks(LX5AWEngineState *state, const SelLstWord *word) {
   SelLstWord *weakest = weakestInUse(state);
   if (weakest == nullptr) return false;
-  if (_LX5AWSelLstCompareWords(state, weakest, word, LX5AWCompareTree) < 1) return false;
+  if (compareWords(state, weakest, word, LX5AWCompareTree) < 1) return false;
   state->pActiveHeader->pWeakest = weakest;
   return true;
 }
@@ -403,7 +404,7 @@ bool _LX5AWSelLstWeakestRanksNoLower(LX5AWHandle *handle, const SelLstWord *befo
   LX5AWEngineState *state = handle->pState;
   const SelLstWord *weakest = weakestInUse(state);
   return weakest != nullptr &&
-         _LX5AWSelLstCompareWords(state, weakest, before, LX5AWCompareTree) >= 0;
+         compareWords(state, weakest, before, LX5AWCompareTree) >= 0;
 }
 
 bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLength,

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "aw/sellst_codes.h"
+#include "aw/sellst_rank_order.h"
 #include "aw/sellst_store.h"
 #include "core/lx5_char_services.h"
 
@@ -42,7 +43,7 @@ int compareIdentity(const SelLstWord *a, const SelLstWord *b) {
 }
 
 // The orders the tree operations are instantiated for: the two trees' own, called directly
-// (the identity order inline), and any other through its pointer. tiesWithItself tells where
+// (both inline), and any other through its pointer. tiesWithItself tells where
 // an entry is known to compare equal to itself, so that a removal that meets the entry's own
 // node needs no comparison.
 struct IdentityOrder {
@@ -53,7 +54,7 @@ struct IdentityOrder {
 };
 struct RankOrder {
   int operator()(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) const {
-    return _LX5AWSelLstCompareRank(state, a, b);
+    return compareRankOrder(state, a, b);
   }
   // Only a score that is not a number and the empty-word rule rank an entry below itself.
   static bool tiesWithItself(const SelLstWord *x) {
