@@ -339,8 +339,13 @@ LX5STATUS _LX5AWSelLstInsertWord(LX5AWHandle *handle, SelLstWord *word, u32 comp
     return LX5_OK;
   }
 
-  // The units stay as they are from here on: the merge and the trees share their key.
-  const u32 key = _LX5AWSelLstWordKey(w.wUnits, w.wWordLen);
+  // The units stay as they are from here on. A list with room stores the word under its key
+  // unless it merges, so the key is worked out here and spares the merge its search where no
+  // entry holds the key; in a full list, which may refuse the word, it waits for the
+  // displacement.
+  const u32 key = header->dwCount < header->dwCapacity
+                      ? _LX5AWSelLstWordKey(w.wUnits, w.wWordLen)
+                      : LX5AWNoWordKey;
   if (!internal) {
     LX5STATUS merged = _LX5AWSelLstClassifyAndMerge(handle, word, key);
     if (merged != LX5_OK) return merged;

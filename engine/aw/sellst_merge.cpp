@@ -296,7 +296,7 @@ LX5STATUS _LX5AWSelLstClassifyAndMerge(LX5AWHandle *handle, SelLstWord *w, u32 k
   classify(handle, w);
 
   // The same units give the same key: without an entry of the key no entry holds the word.
-  if (!_LX5AWSelLstMayHoldKey(state, key)) return LX5_OK;
+  if (key != LX5AWNoWordKey && !_LX5AWSelLstMayHoldKey(state, key)) return LX5_OK;
   SelLstTreeNode *node =
       _LX5AWSelLstTreeFind(state, w, _LX5AWSelLstCompareIdentity, header->pIdentityRoot);
   if (node == &state->sentinel) return LX5_OK;

@@ -122,7 +122,8 @@ inline void _LX5AWSelLstCountRefusedWord(LX5AWEngineState *state) {
 // Puts the first stemLength units of stemWord in front of word: 1 done, 0 stem unusable.
 u8 _LX5AWSelLstPrefixStem(SelLstWord *word, const SelLstWord *stemWord, u16 stemLength);
 // Classifies w and merges it into the entry that holds the same word: 0 none, 20 merged. key
-// is w's word key (no entry holds the word while the list holds no entry of its key).
+// is w's word key (no entry holds the word while the list holds no entry of its key), or
+// LX5AWNoWordKey.
 LX5STATUS _LX5AWSelLstClassifyAndMerge(LX5AWHandle *handle, SelLstWord *w, u32 key);
 
 // The ranking score of an entry from its own fields (finite, clamped to the float range).
