@@ -5,6 +5,7 @@
 
 #include "aw/aw_internal.h"
 #include "aw/sellst_codes.h"
+#include "aw/sellst_rank_order.h"
 #include "aw/sellst_store.h"
 #include "core/lx5_base.h"
 #include "core/lx5_char_services.h"
@@ -60,12 +61,16 @@ void markShortMistyped(LX5AWHandle *handle, SelLstWord *word) {
 void caseCompletion(LX5AWHandle *handle, SelLstWord *word) {
   LX5AWEngineState *state = handle->pState;
   LX5AWWordInfo &w = word->info;
-  if (w.wCompletionLen == 0 || !_LX5AWWordLangHasCase(handle, word)) return;
+  // Without a latched or locked shift nothing changes: the language is not asked.
+  const u32 shift = state->pSymbInfo->shiftState;
+  if (w.wCompletionLen == 0 || (shift != LX5ShiftOnce && shift != LX5ShiftCapsLock) ||
+      !_LX5AWWordLangHasCase(handle, word)) {
+    return;
+  }
   u32 language = word->bLanguageSlot == 2 ? state->dwSecondaryLdb : state->dwPrimaryLdb;
   u16 length = w.wWordLen;
   u16 completion = w.wCompletionLen < length ? w.wCompletionLen : length;
   bool changed = false;
-  u32 shift = state->pSymbInfo->shiftState;
   if (shift == LX5ShiftOnce && completion == length && length != 0) {
     u16 upper = _LX5_SymToUpperLocale(w.wUnits[0], language);
     changed = upper != w.wUnits[0];
@@ -135,7 +140,7 @@ SelLstWord *chooseVictim(LX5AWEngineState *state, const SelLstWord *word, bool *
       return cached;
     }
   }
-  if (_LX5AWSelLstCompareWords(state, cached, word, LX5AWCompareTree) >= 1) return nullptr;
+  if (compareWords(state, cached, word, LX5AWCompareTree) >= 1) return nullptr;
   return cached;
 }
 
@@ -197,13 +202,13 @@ bool refusedAfterMerge(const LX5AWEngineState *state, const SelLstWord *word, bo
 }
 
 // Puts the word into a free entry, else over the victim a full list gives up.
-LX5STATUS storeWord(LX5AWEngineState *state, const SelLstWord *word) {
+LX5STATUS storeWord(LX5AWEngineState *state, const SelLstWord *word, u32 key) {
   SelLstHeader *header = state->pActiveHeader;
   if (header->dwCount < header->dwCapacity) {
     SelLstWord *entry = &header->pEntries[header->dwCount];
     *entry = *word;
     ++header->dwCount;
-    _LX5AWSelLstIndexAdd(state, entry);
+    _LX5AWSelLstIndexAdd(state, entry, key);
     return LX5_OK;
   }
   bool failed;
@@ -213,7 +218,7 @@ LX5STATUS storeWord(LX5AWEngineState *state, const SelLstWord *word) {
   _LX5AWSelLstIndexDetach(state, victim, 1, 1);
   if (header->pWeakest == victim) header->pWeakest = nullptr;
   *victim = *word;
-  _LX5AWSelLstIndexAttach(state, victim, 1, 1);
+  _LX5AWSelLstIndexAttach(state, victim, 1, 1, key);
   return LX5_OK;
 }
 
@@ -334,8 +339,15 @@ LX5STATUS _LX5AWSelLstInsertWord(LX5AWHandle *handle, SelLstWord *word, u32 comp
     return LX5_OK;
   }
 
+  // The units stay as they are from here on. A list with room stores the word under its key
+  // unless it merges, so the key is worked out here and spares the merge its search where no
+  // entry holds the key; in a full list, which may refuse the word, it waits for the
+  // displacement.
+  const u32 key = header->dwCount < header->dwCapacity
+                      ? _LX5AWSelLstWordKey(w.wUnits, w.wWordLen)
+                      : LX5AWNoWordKey;
   if (!internal) {
-    LX5STATUS merged = _LX5AWSelLstClassifyAndMerge(handle, word);
+    LX5STATUS merged = _LX5AWSelLstClassifyAndMerge(handle, word, key);
     if (merged != LX5_OK) return merged;
   }
 
@@ -346,7 +358,7 @@ LX5STATUS _LX5AWSelLstInsertWord(LX5AWHandle *handle, SelLstWord *word, u32 comp
 
   if (hasEdits && w.wCompletionLen != 0) state->bSpellCompletionStored = 1;
 
-  return storeWord(state, word);
+  return storeWord(state, word, key);
 }
 
 namespace {
@@ -373,7 +385,7 @@ SelLstWord *weakestInUse(LX5AWEngineState *state) {
 bool weakestOutranks(LX5AWEngineState *state, const SelLstWord *word) {
   SelLstWord *weakest = weakestInUse(state);
   if (weakest == nullptr) return false;
-  if (_LX5AWSelLstCompareWords(state, weakest, word, LX5AWCompareTree) < 1) return false;
+  if (compareWords(state, weakest, word, LX5AWCompareTree) < 1) return false;
   state->pActiveHeader->pWeakest = weakest;
   return true;
 }
@@ -397,7 +409,7 @@ bool _LX5AWSelLstWeakestRanksNoLower(LX5AWHandle *handle, const SelLstWord *befo
   LX5AWEngineState *state = handle->pState;
   const SelLstWord *weakest = weakestInUse(state);
   return weakest != nullptr &&
-         _LX5AWSelLstCompareWords(state, weakest, before, LX5AWCompareTree) >= 0;
+         compareWords(state, weakest, before, LX5AWCompareTree) >= 0;
 }
 
 bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLength,

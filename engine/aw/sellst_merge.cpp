@@ -288,13 +288,15 @@ void mergeScores(LX5AWEngineState *state, SelLstWord *r, const SelLstWord *w,
 
 }  // namespace
 
-LX5STATUS _LX5AWSelLstClassifyAndMerge(LX5AWHandle *handle, SelLstWord *w) {
+LX5STATUS _LX5AWSelLstClassifyAndMerge(LX5AWHandle *handle, SelLstWord *w, u32 key) {
   LX5AWEngineState *state = handle->pState;
   SelLstHeader *header = state->pActiveHeader;
   const bool inputEmpty = state->pSymbInfo->symbCount == 0;
   const bool wWasDlm = _LX5AWSourceInGroup(w->bSourceCode, LX5AWSrcDlm);
   classify(handle, w);
 
+  // The same units give the same key: without an entry of the key no entry holds the word.
+  if (key != LX5AWNoWordKey && !_LX5AWSelLstMayHoldKey(state, key)) return LX5_OK;
   SelLstTreeNode *node =
       _LX5AWSelLstTreeFind(state, w, _LX5AWSelLstCompareIdentity, header->pIdentityRoot);
   if (node == &state->sentinel) return LX5_OK;

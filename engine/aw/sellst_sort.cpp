@@ -1,5 +1,6 @@
 // The order index of the active list: written from the ranking tree, and the quicksort that
 // puts it into its final order.
+#include "aw/sellst_rank_order.h"
 #include "aw/sellst_store.h"
 #include "core/lx5_symbinfo.h"
 
@@ -43,8 +44,8 @@ void mergeRuns(LX5AWEngineState *state, u32 *order, u32 count) {
   u32 runs = 0;
   for (u32 i = 0; i < count;) {
     u32 j = i + 1;
-    if (j < count && _LX5AWSelLstCompareByIndex(state, order[i], order[j]) < 0) {
-      while (j + 1 < count && _LX5AWSelLstCompareByIndex(state, order[j], order[j + 1]) < 0) ++j;
+    if (j < count && compareSlotOrder(state, order[i], order[j]) < 0) {
+      while (j + 1 < count && compareSlotOrder(state, order[j], order[j + 1]) < 0) ++j;
       ++j;
       for (u32 a = i, b = j - 1; a < b; ++a, --b) {
         const u32 held = order[a];
@@ -52,7 +53,7 @@ void mergeRuns(LX5AWEngineState *state, u32 *order, u32 count) {
         order[b] = held;
       }
     } else {
-      while (j < count && _LX5AWSelLstCompareByIndex(state, order[j - 1], order[j]) > 0) ++j;
+      while (j < count && compareSlotOrder(state, order[j - 1], order[j]) > 0) ++j;
     }
     bounds[runs++] = i;
     i = j;
@@ -73,7 +74,7 @@ void mergeRuns(LX5AWEngineState *state, u32 *order, u32 count) {
       u32 out = lo;
       const u32 leftCount = mid - lo;
       while (a < leftCount && b < hi) {
-        if (_LX5AWSelLstCompareByIndex(state, order[b], left[a]) > 0) {
+        if (compareSlotOrder(state, order[b], left[a]) > 0) {
           order[out++] = order[b++];
         } else {
           order[out++] = left[a++];

@@ -66,12 +66,14 @@ void _LX5AWSelLstClearWordKeys(LX5AWEngineState *state);
 // next clear must wipe (whatever writes an entry of the pool notes it).
 void _LX5AWSelLstNoteFilled(LX5AWEngineState *state, u32 from, u32 to);
 
-// The trees of the active header.
-void _LX5AWSelLstIndexAdd(LX5AWEngineState *state, SelLstWord *entry);
+// The trees of the active header. key is the entry's word key where the caller has it, else
+// LX5AWNoWordKey.
+enum : u32 { LX5AWNoWordKey = 0xFFFFFFFFu };
+void _LX5AWSelLstIndexAdd(LX5AWEngineState *state, SelLstWord *entry, u32 key = LX5AWNoWordKey);
 void _LX5AWSelLstIndexDetach(LX5AWEngineState *state, SelLstWord *entry, u8 identity,
                              u8 ranking);
 void _LX5AWSelLstIndexAttach(LX5AWEngineState *state, SelLstWord *entry, u8 identity,
-                             u8 ranking);
+                             u8 ranking, u32 key = LX5AWNoWordKey);
 SelLstWord *_LX5AWSelLstFindWeakest(LX5AWEngineState *state, SelLstEntryPredicate predicate);
 bool _LX5AWSelLstIsOrdinaryEntry(LX5AWEngineState *state, const SelLstWord *entry);
 bool _LX5AWSelLstHasCompletion(LX5AWEngineState *state, const SelLstWord *entry);
@@ -100,7 +102,6 @@ void _LX5AWSelLstScoreWord(const LX5AWEngineState *state, SelLstWord *word, u16 
 // entry or displacement; the insertion counter and the header's database-word byte then move
 // as the refusal moves them. The word is scored in place. key is the word's key when the
 // caller has it, else LX5AWNoWordKey.
-enum : u32 { LX5AWNoWordKey = 0xFFFFFFFFu };
 bool _LX5AWSelLstRefusesPlainWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLength,
                                   u32 key = LX5AWNoWordKey);
 // For refusals that outlast a change of the full list: a copy of its weakest entry as the
@@ -120,8 +121,10 @@ inline void _LX5AWSelLstCountRefusedWord(LX5AWEngineState *state) {
 }
 // Puts the first stemLength units of stemWord in front of word: 1 done, 0 stem unusable.
 u8 _LX5AWSelLstPrefixStem(SelLstWord *word, const SelLstWord *stemWord, u16 stemLength);
-// Classifies w and merges it into the entry that holds the same word: 0 none, 20 merged.
-LX5STATUS _LX5AWSelLstClassifyAndMerge(LX5AWHandle *handle, SelLstWord *w);
+// Classifies w and merges it into the entry that holds the same word: 0 none, 20 merged. key
+// is w's word key (no entry holds the word while the list holds no entry of its key), or
+// LX5AWNoWordKey.
+LX5STATUS _LX5AWSelLstClassifyAndMerge(LX5AWHandle *handle, SelLstWord *w, u32 key);
 
 // The ranking score of an entry from its own fields (finite, clamped to the float range).
 f32 _LX5AWSelLstEntryScore(const LX5AWEngineState *state, const SelLstWord *entry);

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "aw/sellst_codes.h"
+#include "aw/sellst_rank_order.h"
 #include "aw/sellst_store.h"
 #include "core/lx5_char_services.h"
 
@@ -42,7 +43,7 @@ int compareIdentity(const SelLstWord *a, const SelLstWord *b) {
 }
 
 // The orders the tree operations are instantiated for: the two trees' own, called directly
-// (the identity order inline), and any other through its pointer. tiesWithItself tells where
+// (both inline), and any other through its pointer. tiesWithItself tells where
 // an entry is known to compare equal to itself, so that a removal that meets the entry's own
 // node needs no comparison.
 struct IdentityOrder {
@@ -53,7 +54,7 @@ struct IdentityOrder {
 };
 struct RankOrder {
   int operator()(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) const {
-    return _LX5AWSelLstCompareRank(state, a, b);
+    return compareRankOrder(state, a, b);
   }
   // Only a score that is not a number and the empty-word rule rank an entry below itself.
   static bool tiesWithItself(const SelLstWord *x) {
@@ -182,6 +183,13 @@ SelLstTreeNode *_LX5AWSelLstTreeFind(LX5AWEngineState *state, const SelLstWord *
 
 SelLstTreeNode *_LX5AWSelLstTreeFindLowest(LX5AWEngineState *state, SelLstTreeNode *root,
                                            SelLstEntryPredicate predicate) {
+  // The lowest node, mostly the one asked for, is reached down the left edge alone; the
+  // predicates look only at the entry, so asking it again in the full search changes nothing.
+  SelLstTreeNode *sentinel = &state->sentinel;
+  if (root == sentinel) return sentinel;
+  SelLstTreeNode *lowest = root;
+  while (lowest->pLeft != sentinel) lowest = lowest->pLeft;
+  if (predicate(state, lowest->pEntry)) return lowest;
   return findLowest(state, root, predicate);
 }
 
@@ -230,10 +238,9 @@ u32 keptKey(const SelLstWord *entry) {
 
 // Counted when the entry enters the identity tree, and uncounted only when it leaves it, so
 // that a count never falls below the entries holding the key; a full count stays.
-void countKey(LX5AWEngineState *state, SelLstWord *entry, int change) {
-  u32 key;
+void countKey(LX5AWEngineState *state, SelLstWord *entry, int change, u32 key = LX5AWNoWordKey) {
   if (change > 0) {
-    key = _LX5AWSelLstWordKey(entry->info.wUnits, entry->info.wWordLen);
+    if (key == LX5AWNoWordKey) key = _LX5AWSelLstWordKey(entry->info.wUnits, entry->info.wWordLen);
     keepKey(entry, key);
   } else {
     key = keptKey(entry);
@@ -282,11 +289,11 @@ void _LX5AWSelLstClearWordKeys(LX5AWEngineState *state) {
   }
 }
 
-void _LX5AWSelLstIndexAdd(LX5AWEngineState *state, SelLstWord *entry) {
+void _LX5AWSelLstIndexAdd(LX5AWEngineState *state, SelLstWord *entry, u32 key) {
   SelLstHeader *header = state->pActiveHeader;
   u32 slot = header->dwCount - 1;
   _LX5AWSelLstNoteFilled(state, slot, slot + 1);
-  countKey(state, entry, 1);
+  countKey(state, entry, 1, key);
   header->pIdentityRoot = insertNode(state, entry, &header->pIdentityNodes[slot],
                                      IdentityOrder(), header->pIdentityRoot);
   header->pRankRoot =
@@ -310,11 +317,11 @@ void _LX5AWSelLstIndexDetach(LX5AWEngineState *state, SelLstWord *entry, u8 iden
 }
 
 void _LX5AWSelLstIndexAttach(LX5AWEngineState *state, SelLstWord *entry, u8 identity,
-                             u8 ranking) {
+                             u8 ranking, u32 key) {
   SelLstHeader *header = state->pActiveHeader;
   // Without a freed node the entry never left its tree; it stays where it is.
   if (identity && state->pFreedIdentityNode != nullptr) {
-    countKey(state, entry, 1);
+    countKey(state, entry, 1, key);
     header->pIdentityRoot = insertNode(state, entry, state->pFreedIdentityNode, IdentityOrder(),
                                        header->pIdentityRoot);
   }

@@ -1,5 +1,6 @@
 // Candidate scoring and insertion: the penalties of list mode 3, the ranking score, the
 // fitting of a word to the list, the insertion counter and the rules of a full list.
+#include <algorithm>
 #include <float.h>
 #include <math.h>
 
@@ -235,6 +236,37 @@ TEST_F(InsertTest, FitsTheWordToTheList) {
   EXPECT_EQ(Find(u"abc")->bSourceCode, LX5AWSrcStem);
 }
 
+// The completion takes the case of a latched shift (the whole word a completion: its first
+// letter) or of caps lock (every completed letter); a change marks the word's case as changed.
+TEST_F(InsertTest, TheCompletionTakesTheCaseOfALatchedOrLockedShift) {
+  const struct {
+    const char16_t *keys;
+    u32 shift;
+    const char16_t *word;
+    const char16_t *stored;
+    u8 caseUnchanged;
+  } cases[] = {
+      {u"ca", LX5ShiftNone, u"cats", u"cats", 1},
+      {u"", LX5ShiftOnce, u"cats", u"Cats", 0},
+      {u"ca", LX5ShiftOnce, u"cats", u"cats", 1},
+      {u"ca", LX5ShiftCapsLock, u"cats", u"caTS", 0},
+      {u"ca", LX5ShiftCapsLock, u"caTS", u"caTS", 1},
+  };
+  for (const auto &c : cases) {
+    _LX5AWSelLstClear(h());
+    Type(c.keys);
+    symb()->shiftState = c.shift;
+    const u16 typed = (u16)std::u16string(c.keys).size();
+    SelLstWord word = Word(c.word);
+    word.info.wCompletionLen = (u16)(word.info.wWordLen - typed);
+    word.bLdbCaseUnchanged = 1;
+    ASSERT_EQ(Add(word, typed), LX5_OK);
+    const SelLstWord *stored = Find(c.stored);
+    ASSERT_NE(stored, nullptr) << "shift " << c.shift << ", case " << (&c - cases);
+    EXPECT_EQ(stored->bLdbCaseUnchanged, c.caseUnchanged) << "case " << (&c - cases);
+  }
+}
+
 TEST_F(InsertTest, ExpandsAutoSubstitutionsTypedAsTheyStand) {
   Type(u"brb");
   st()->bExpandAutoSubstitutions = 1;
@@ -356,6 +388,46 @@ TEST_F(InsertTest, AFullListOfSpecialEntriesYieldsToAnOrdinaryWord) {
   EXPECT_NE(Find(u"ab"), nullptr);
   EXPECT_EQ(Find(u"#a"), nullptr);
   ExpectTreesSound();
+}
+
+// A word merges with the entry of the form the insertion fitted it to, whether that entry came
+// in fresh or over a weakest entry; a word of the same letters in another case stays apart.
+// Every entry is counted under the key of its own units, which the early refusal asks.
+TEST_F(InsertTest, AWordMergesWithTheEntryOfItsFittedForm) {
+  auto expectKeysHeld = [this] {
+    for (u32 i = 0; i < header()->dwCount; ++i) {
+      const SelLstWord &entry = header()->pEntries[i];
+      EXPECT_TRUE(_LX5AWSelLstMayHoldKey(
+          st(), _LX5AWSelLstWordKey(entry.info.wUnits, entry.info.wWordLen)))
+          << "entry " << i;
+    }
+  };
+  Type(u"da");
+  header()->bLockedStemWord = Word(u"sun");
+  EXPECT_EQ(Add(Word(u"day"), 2), LX5_OK);
+  EXPECT_EQ(Add(Word(u"day"), 2), LX5_ERR_ALREADY_PRESENT);
+  EXPECT_EQ(Add(Word(u"Day"), 2), LX5_OK);
+  EXPECT_EQ(Stored(), (std::vector<std::u16string>{u"sunday", u"sunDay"}));
+  ExpectTreesSound();
+  expectKeysHeld();
+
+  Type(u"ab");
+  FillSmallList(16, u"a", LX5AWSrcLdb, true);
+  SelLstWord strong = Word(u"ay");
+  strong.fMatchScore = 50.0f;
+  EXPECT_EQ(Add(strong, 2), LX5_OK);
+  ASSERT_EQ(Find(u"aa"), nullptr);
+  strong.fMatchScore = 60.0f;
+  EXPECT_EQ(Add(strong, 2), LX5_ERR_ALREADY_PRESENT);
+  SelLstWord upper = Word(u"AY");
+  upper.fMatchScore = 70.0f;
+  EXPECT_EQ(Add(upper, 2), LX5_OK);
+  const std::vector<std::u16string> stored = Stored();
+  EXPECT_EQ(std::count(stored.begin(), stored.end(), u"ay"), 1);
+  EXPECT_EQ(std::count(stored.begin(), stored.end(), u"AY"), 1);
+  EXPECT_EQ(header()->dwCount, 16u);
+  ExpectTreesSound();
+  expectKeysHeld();
 }
 
 TEST_F(InsertTest, AFullListWithoutStemsAllowedMakesNoStemEntry) {

@@ -50,6 +50,23 @@ class TreeTest : public SelLstFixture {
     return std::vector<u32>(header()->pOrder, header()->pOrder + header()->dwCount);
   }
 
+  // The weakest entry each predicate finds is the lowest-ranked one of the reference order
+  // that it takes, whether or not that is the lowest entry of all.
+  void ExpectWeakestAsReference() {
+    const SelLstEntryPredicate predicates[] = {
+        _LX5AWSelLstIsOrdinaryEntry, _LX5AWSelLstHasCompletion, _LX5AWSelLstAnyEntry,
+        [](LX5AWEngineState *, const SelLstWord *entry) { return entry->bSourceCode == 13; }};
+    const std::vector<u32> order = ReferenceOrder(true);
+    for (SelLstEntryPredicate predicate : predicates) {
+      SelLstWord *expected = nullptr;
+      for (auto slot = order.rbegin(); slot != order.rend() && expected == nullptr; ++slot) {
+        SelLstWord *entry = &header()->pEntries[*slot];
+        if (predicate(st(), entry)) expected = entry;
+      }
+      EXPECT_EQ(_LX5AWSelLstFindWeakest(st(), predicate), expected);
+    }
+  }
+
   void RunRandomSequence(u32 seed, u32 listMode, const std::u16string &typed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed << " mode " << listMode);
     _LX5AWSelLstClear(h());
@@ -85,6 +102,7 @@ class TreeTest : public SelLstFixture {
       }
     }
     ExpectTreesSound();
+    ExpectWeakestAsReference();
     _LX5AWSelLstWriteOrder(st());
     EXPECT_EQ(Order(), ReferenceOrder(true));
     _LX5AWSelLstQuickSort(st(), 0, (i32)header()->dwCount - 1, _LX5AWSelLstCompareByIndex);
