@@ -282,6 +282,12 @@ struct LMSuccessorCursor {
   const LMBlock *pBlock;
   u32 dwSuccessorCount;
   u32 dwFirstIndex;
+  // Worked out when the cursor is set: the stored low 16 bits of the list's ids (big-endian
+  // pairs from its first place on) and the places, counted in the list, from which the ids'
+  // higher bits (bits 17 and 16 as one number) reach 1, 2 and 3; the ids ascend, so these
+  // never fall.
+  const u8 *pLowIds;
+  u32 dwHighFrom[3];
 };
 
 struct LMSuccessorCursors {

@@ -66,6 +66,10 @@ inline u32 _LX5AWLdbLMIdAt(const LMSuccessorIds &ids, u32 index) {
   if (extra >= 1 && ((ids.bit16[byte] >> shift) & 1) != 0) id += 0x10000;
   return id;
 }
+// The places of [first, end) of a block's successors (one ascending list) from which the
+// ids' higher bits, bits 17 and 16 as one number, reach 1, 2 and 3 (end where they do not).
+void _LX5AWLdbLMHighIdPlaces(LX5AWHandle *handle, const LMBlock &block, u32 first, u32 end,
+                             u32 *from);
 // One order: the word after the k newest context words (key of that context).
 void _LX5AWLdbLMNgramProb(LX5AWHandle *handle, u32 k, u32 key, u32 wordId, f32 backOff,
                           f32 *logProb, u8 *found);
@@ -163,6 +167,9 @@ LX5STATUS _LX5AWLdbSetLMContext(LX5AWHandle *handle, u32 ldbNumber, const SelLst
 
 // Next-word prediction: mode 0 adds the predictions, mode 1 leaves the successor cursors.
 void _LX5AWLdbPredictNextWords(LX5AWHandle *handle, u32 ldbNumber, u8 mode);
+// Sets a successor cursor on successors [first, end) of a block, before its first place.
+void _LX5AWLdbLMSetCursor(LX5AWHandle *handle, LMSuccessorCursor &cursor, const LMBlock &block,
+                          u32 first, u32 end, f32 backOff);
 void _LX5AWLdbLMCollectSuccessors(LX5AWHandle *handle, u32 k, LMOrderTable &table, u32 entry,
                                   f32 backOff, u8 mode, LMNextWordList *list);
 void _LX5AWLdbLMTopListInsert(LX5AWHandle *handle, LMNextWordList *list, u32 wordId, u32 k,

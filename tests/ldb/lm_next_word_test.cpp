@@ -204,9 +204,10 @@ TEST_F(LmTest, SuccessorCursorsMarkEveryHeldWordWhateverTheSteps) {
 TEST_F(LmTest, SuccessorIdsReadTheirHighBitsFromThePlanes) {
   struct Case {
     u8 extraBits;
+    u32 skippedHigh;  // no id of the list has these higher bits (4: every part has ids)
     std::vector<u32> ids;  // ascending
   };
-  std::vector<Case> cases = {{0, {}}, {1, {}}, {2, {}}};
+  std::vector<Case> cases = {{0, 4, {}}, {1, 4, {}}, {2, 4, {}}, {2, 1, {}}, {2, 2, {}}};
   for (Case &c : cases) {
     const u32 top = 1u << (16 + c.extraBits);
     for (u32 id = 7; id < top; id += top / 37 + (id % 5)) c.ids.push_back(id);
@@ -216,11 +217,14 @@ TEST_F(LmTest, SuccessorIdsReadTheirHighBitsFromThePlanes) {
     }
     std::sort(c.ids.begin(), c.ids.end());
     c.ids.erase(std::unique(c.ids.begin(), c.ids.end()), c.ids.end());
+    c.ids.erase(std::remove_if(c.ids.begin(), c.ids.end(),
+                               [&](u32 id) { return id >> 16 == c.skippedHigh; }),
+                c.ids.end());
   }
   const u32 before = 5;  // successors of other contexts before and after the list
   const u32 after = 3;
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.extraBits);
+    SCOPED_TRACE(testing::Message() << (int)c.extraBits << " bits, none with " << c.skippedHigh);
     std::vector<u32> all(before, 0x3FFFF & ((1u << (16 + c.extraBits)) - 1));
     all.insert(all.end(), c.ids.begin(), c.ids.end());
     all.insert(all.end(), after, 3);
@@ -254,22 +258,39 @@ TEST_F(LmTest, SuccessorIdsReadTheirHighBitsFromThePlanes) {
     std::sort(asked.begin(), asked.end());
     asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
     auto held = [&](u32 w) { return std::binary_search(c.ids.begin(), c.ids.end(), w); };
+    // The cursor is also asked for words in the part without ids and past every id the
+    // planes can hold.
+    std::vector<u32> cursorAsked = asked;
+    for (u32 w : {c.skippedHigh << 16, (c.skippedHigh << 16) + 0x8000, (4u << 16) + 3,
+                  (8u << 16) + 1}) {
+      cursorAsked.push_back(w);
+    }
+    std::sort(cursorAsked.begin(), cursorAsked.end());
+    cursorAsked.erase(std::unique(cursorAsked.begin(), cursorAsked.end()), cursorAsked.end());
     for (u32 step : {1u, 2u, 3u, 7u, 40u}) {
       SCOPED_TRACE(step);
       LMSuccessorCursors &cursors = st()->ldb.successors;
       for (LMSuccessorCursor &cursor : cursors.cursors) cursor.bValid = 0;
-      cursors.cursors[0] = {1, 0.0f, 0, c.ids[0], &block, (u32)c.ids.size(), before};
+      _LX5AWLdbLMSetCursor(h(), cursors.cursors[0], block, before, before + (u32)c.ids.size(),
+                           0.0f);
+      ASSERT_EQ(cursors.cursors[0].dwCurrentId, c.ids[0]);
       cursors.iHighest = 0;
       cursors.iLowest = 0;
       cursors.dwFirstPending = 0;
       st()->dwListWordCount = 0;
       st()->dwListWordPosition = 0;
       st()->dwListWordCurrent = 0xFFFFFF;
-      for (size_t a = step % 3; a < asked.size(); a += step) {
+      for (size_t a = step % 3; a < cursorAsked.size(); a += step) {
         SelLstWord word = {};
-        word.dwLdbWordNumber = asked[a] + 1;
+        word.dwLdbWordNumber = cursorAsked[a] + 1;
         _LX5AWLdbMarkLMHit(h(), &word);
-        EXPECT_EQ(word.bNextWordRank, held(asked[a]) ? 2 : 0) << asked[a];
+        EXPECT_EQ(word.bNextWordRank, held(cursorAsked[a]) ? 2 : 0) << cursorAsked[a];
+        // No word below the first pending one is held.
+        const u32 pending = cursors.dwFirstPending;
+        EXPECT_TRUE(std::lower_bound(c.ids.begin(), c.ids.end(), cursorAsked[a] + 1) ==
+                        c.ids.end() ||
+                    *std::lower_bound(c.ids.begin(), c.ids.end(), cursorAsked[a] + 1) >= pending)
+            << cursorAsked[a];
       }
     }
 
