@@ -121,14 +121,22 @@ u8 pendingWordRank(LX5AWHandle *handle, u32 w) {
   if (listHolds(state, w)) rank = kListWordOrder;
   if (state->dwListWordCurrent < pending) pending = state->dwListWordCurrent;
   successors.dwFirstPending = pending;
+  successors.dwAskedWord = w;
+  successors.bAskedRank = rank;
   return rank;
 }
 
 // The next-word rank the language model and the list built before give word w, 0 when
 // neither marks it; the hits of a search ask in word order, and each cursor only moves on.
 inline u8 nextWordRank(LX5AWHandle *handle, u32 w) {
+  const LMSuccessorCursors &successors = handle->pState->ldb.successors;
   // Below every cursor no cursor moves and none holds the word.
-  if (w < handle->pState->ldb.successors.dwFirstPending) return 0;
+  if (w < successors.dwFirstPending) return 0;
+  // The hand-out asks before the search marks its hit: the same word again, with nothing
+  // moved since (a reset or new cursors leave the first pending word 0).
+  if (w == successors.dwFirstPending && w == successors.dwAskedWord && w != 0) {
+    return successors.bAskedRank;
+  }
   return pendingWordRank(handle, w);
 }
 

@@ -297,6 +297,10 @@ struct LMSuccessorCursors {
   // Neither a cursor nor the walk over the list's word numbers stands below this word
   // number, so no word below it is marked (0 until worked out again).
   u32 dwFirstPending;
+  // The word the cursors were last moved for and its mark: while that word (not 0) is
+  // also the first pending one, asking it again moves nothing.
+  u32 dwAskedWord;
+  u8 bAskedRank;
 };
 
 // Everything the reader keeps about the active image.
