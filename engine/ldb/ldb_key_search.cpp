@@ -23,56 +23,62 @@ u8 sourceCodeOf(int compoundKind) {
   return LX5AWSrcLdb;
 }
 
-// Moves a successor list whose current id is below w, short of its last place, forward to
-// the first id at or above w (past its end: no id). A context's successor ids ascend, so that id is found by steps that
-// double from the cursor on and then by halving the last step, not one by one. Every place
-// read lies inside the cursor's list, which lies inside its block's successors; the model
-// stores `extra` higher bits of each id.
-template <int extra>
-void moveCursorOf(const LMSuccessorIds &ids, LMSuccessorCursor &cursor, u32 w) {
-  const u32 count = cursor.dwSuccessorCount;
-  const u32 base = cursor.dwFirstIndex;
-  const u32 last = count - 1;
-  u32 below = cursor.dwPosition;  // a place whose id is below w
-  u32 above = count;              // a place whose id is not, or the end
-  u32 aboveId = kLMNoSuccessor;
-  for (u32 step = 1; below + step <= last; step *= 2) {
-    const u32 id = _LX5AWLdbLMIdAt<extra>(ids, base + below + step);
-    if (id >= w) {
-      above = below + step;
-      aboveId = id;
-      break;
-    }
-    below += step;
-  }
-  while (above > below + 1) {
-    const u32 middle = below + (above - below) / 2;
-    const u32 id = _LX5AWLdbLMIdAt<extra>(ids, base + middle);
-    if (id >= w) {
-      above = middle;
-      aboveId = id;
-    } else {
-      below = middle;
-    }
-  }
-  cursor.dwPosition = above < count ? above : last;
-  cursor.dwCurrentId = aboveId;
+// The stored low 16 bits of the id at place p of a cursor's list.
+inline u32 lowIdAt(const LMSuccessorCursor &cursor, u32 p) {
+  const u8 *at = cursor.pLowIds + 2 * p;
+  return ((u32)at[0] << 8) | at[1];
 }
 
-// The same with the planes of the cursor's block.
-void moveCursor(const LX5AWHandle *handle, LMSuccessorCursor &cursor, u32 w) {
-  if (cursor.dwPosition + 1 >= cursor.dwSuccessorCount) {
-    // At the last place (or in an empty list) no id is left to read.
+// The full id at place p of a cursor's list: its higher bits count the parts begun by p.
+inline u32 idAt(const LMSuccessorCursor &cursor, u32 p) {
+  const u32 high = (u32)(p >= cursor.dwHighFrom[0]) + (u32)(p >= cursor.dwHighFrom[1]) +
+                   (u32)(p >= cursor.dwHighFrom[2]);
+  return (high << 16) | lowIdAt(cursor, p);
+}
+
+// Moves a successor list whose current id is below w forward to the first id at or above w
+// (past its end, or at its last place already: no id). The ids ascend, so only the part
+// whose ids share w's higher bits can hold that id (the part after begins above w), and
+// there the stored 16 bits alone ascend; the id is found by steps that double from the
+// cursor on and then by halving the last step, not one by one. Every place read lies inside
+// the cursor's list.
+void moveCursor(LMSuccessorCursor &cursor, u32 w) {
+  const u32 count = cursor.dwSuccessorCount;
+  if (cursor.dwPosition + 1 >= count) {
     cursor.dwCurrentId = kLMNoSuccessor;
     return;
   }
-  const LMSuccessorIds ids = _LX5AWLdbLMSuccessorIds(handle, *cursor.pBlock);
-  if (ids.bit17 != nullptr) {
-    moveCursorOf<2>(ids, cursor, w);
-  } else if (ids.bit16 != nullptr) {
-    moveCursorOf<1>(ids, cursor, w);
+  const u32 high = w >> 16;
+  u32 below = high == 0 ? 0 : high <= 3 ? cursor.dwHighFrom[high - 1] : count;
+  const u32 end = high < 3 ? cursor.dwHighFrom[high] : count;
+  if (below <= cursor.dwPosition) below = cursor.dwPosition + 1;
+  const u32 low = w & 0xFFFF;
+  u32 above = below;  // the first place at or past `below` whose id is not below w
+  if (below < end && lowIdAt(cursor, below) < low) {
+    // `below` now holds an id below w, `above` a place whose id is not, or the part's end.
+    above = end;
+    for (u32 step = 1; below + step < end; step *= 2) {
+      if (lowIdAt(cursor, below + step) >= low) {
+        above = below + step;
+        break;
+      }
+      below += step;
+    }
+    while (above > below + 1) {
+      const u32 middle = below + (above - below) / 2;
+      if (lowIdAt(cursor, middle) >= low) {
+        above = middle;
+      } else {
+        below = middle;
+      }
+    }
+  }
+  if (above < count) {
+    cursor.dwPosition = above;
+    cursor.dwCurrentId = idAt(cursor, above);
   } else {
-    moveCursorOf<0>(ids, cursor, w);
+    cursor.dwPosition = count - 1;
+    cursor.dwCurrentId = kLMNoSuccessor;
   }
 }
 
@@ -106,7 +112,7 @@ u8 pendingWordRank(LX5AWHandle *handle, u32 w) {
     LMSuccessorCursor &cursor = successors.cursors[c];
     if (!cursor.bValid) continue;
     if (rank == 0) {
-      if (cursor.dwCurrentId < w) moveCursor(handle, cursor, w);
+      if (cursor.dwCurrentId < w) moveCursor(cursor, w);
       if (cursor.dwCurrentId == w && w != kLMNoSuccessor) rank = (u8)(c + kFirstCursorOrder);
     }
     if (cursor.dwCurrentId < pending) pending = cursor.dwCurrentId;
@@ -115,14 +121,22 @@ u8 pendingWordRank(LX5AWHandle *handle, u32 w) {
   if (listHolds(state, w)) rank = kListWordOrder;
   if (state->dwListWordCurrent < pending) pending = state->dwListWordCurrent;
   successors.dwFirstPending = pending;
+  successors.dwAskedWord = w;
+  successors.bAskedRank = rank;
   return rank;
 }
 
 // The next-word rank the language model and the list built before give word w, 0 when
 // neither marks it; the hits of a search ask in word order, and each cursor only moves on.
 inline u8 nextWordRank(LX5AWHandle *handle, u32 w) {
+  const LMSuccessorCursors &successors = handle->pState->ldb.successors;
   // Below every cursor no cursor moves and none holds the word.
-  if (w < handle->pState->ldb.successors.dwFirstPending) return 0;
+  if (w < successors.dwFirstPending) return 0;
+  // The hand-out asks before the search marks its hit: the same word again, with nothing
+  // moved since (a reset or new cursors leave the first pending word 0).
+  if (w == successors.dwFirstPending && w == successors.dwAskedWord && w != 0) {
+    return successors.bAskedRank;
+  }
   return pendingWordRank(handle, w);
 }
 

@@ -286,6 +286,12 @@ struct LMSuccessorCursor {
   const LMBlock *pBlock;
   u32 dwSuccessorCount;
   u32 dwFirstIndex;
+  // Worked out when the cursor is set: the stored low 16 bits of the list's ids (big-endian
+  // pairs from its first place on) and the places, counted in the list, from which the ids'
+  // higher bits (bits 17 and 16 as one number) reach 1, 2 and 3; the ids ascend, so these
+  // never fall.
+  const u8 *pLowIds;
+  u32 dwHighFrom[3];
 };
 
 struct LMSuccessorCursors {
@@ -295,6 +301,10 @@ struct LMSuccessorCursors {
   // Neither a cursor nor the walk over the list's word numbers stands below this word
   // number, so no word below it is marked (0 until worked out again).
   u32 dwFirstPending;
+  // The word the cursors were last moved for and its mark: while that word (not 0) is
+  // also the first pending one, asking it again moves nothing.
+  u32 dwAskedWord;
+  u8 bAskedRank;
 };
 
 // Everything the reader keeps about the active image.

@@ -26,7 +26,7 @@ u16 _LX5AWLdbLMWordClass(LX5AWHandle *handle, u32 wordId) {
 
 LX5STATUS _LX5AWLdbLMClassProb(LX5AWHandle *handle, u32 wordId, u16 previousClass, f32 *p32,
                                u32 *reversedWord, u32 *reversedTransition,
-                               LMClassPowers *powers) {
+                               LMPowerCache *powers) {
   *p32 = 0.0f;
   *reversedWord = 0;
   *reversedTransition = 0;
@@ -60,9 +60,9 @@ LX5STATUS _LX5AWLdbLMClassProb(LX5AWHandle *handle, u32 wordId, u16 previousClas
   const f32 eh = ((f32)h - lm.fOffset) / divisor;
   const f32 eo = ((f32)o - lm.fOffset) / divisor;
   // Both terms are quantised values: few exponents recur over many words.
-  const f32 word = powers != nullptr ? _LX5AWLdbLMPowerOf(&powers->words, eh)
+  const f32 word = powers != nullptr ? _LX5AWLdbLMPowerOf(powers, eh)
                                      : _LX5_Pow(kLMLogBase, eh);
-  const f32 transition = powers != nullptr ? _LX5AWLdbLMPowerOf(&powers->transitions, eo)
+  const f32 transition = powers != nullptr ? _LX5AWLdbLMPowerOf(powers, eo)
                                            : _LX5_Pow(kLMLogBase, eo);
   *p32 = word * kLMFullProbability * transition;
   *reversedWord = reversal - h;

@@ -66,6 +66,10 @@ inline u32 _LX5AWLdbLMIdAt(const LMSuccessorIds &ids, u32 index) {
   if (extra >= 1 && ((ids.bit16[byte] >> shift) & 1) != 0) id += 0x10000;
   return id;
 }
+// The places of [first, end) of a block's successors (one ascending list) from which the
+// ids' higher bits, bits 17 and 16 as one number, reach 1, 2 and 3 (end where they do not).
+void _LX5AWLdbLMHighIdPlaces(LX5AWHandle *handle, const LMBlock &block, u32 first, u32 end,
+                             u32 *from);
 // One order: the word after the k newest context words (key of that context).
 void _LX5AWLdbLMNgramProb(LX5AWHandle *handle, u32 k, u32 key, u32 wordId, f32 backOff,
                           f32 *logProb, u8 *found);
@@ -95,27 +99,14 @@ void _LX5AWLdbLMContextProb(LX5AWHandle *handle, LMContextSuccessors *context, u
                             f32 backOff, f32 *logProb, u8 *found);
 // The back-off term of the context cached in an order table when it holds `key`; 0 else.
 f32 _LX5AWLdbLMCachedBackOff(LX5AWHandle *handle, const LMOrderTable &table, u32 key);
-// e to the power of the exponents met while scoring the entries after one context, kept by
-// the exponent's bits in a few places; a new exponent replaces the one in its place.
-// Cleared ({}) before use.
-constexpr u32 kLMPowerPlaces = 64;
-struct LMPowerCache {
-  uint64_t qwUsed;  // bit i: place i holds a power
-  u32 dwBits[kLMPowerPlaces];
-  f32 fPower[kLMPowerPlaces];
-};
+// e to the power of the exponent, from the cache when it holds that exponent.
 f32 _LX5AWLdbLMPowerOf(LMPowerCache *cache, f32 exponent);
-// The class model's two terms: the word's value inside its class and the transition.
-struct LMClassPowers {
-  LMPowerCache words;
-  LMPowerCache transitions;
-};
 // The class model; 41 unloaded, 1 for an unreadable value width. The reversed values are
 // 2^(width + 1) less the word and transition values. With a cache (or none: nullptr) the
 // powers of the two terms come from it.
 LX5STATUS _LX5AWLdbLMClassProb(LX5AWHandle *handle, u32 wordId, u16 previousClass, f32 *p32,
                                u32 *reversedWord, u32 *reversedTransition,
-                               LMClassPowers *powers = nullptr);
+                               LMPowerCache *powers = nullptr);
 // Context words usable at the highest order, plus one (the order count when all are).
 u32 _LX5AWLdbLMUsableContextLength(LX5AWHandle *handle);
 void _LX5AWLdbLMWordProbability(LX5AWHandle *handle, u32 ldbNumber, u32 wordId, f32 *p32,
@@ -124,7 +115,7 @@ void _LX5AWLdbLMScoreEntry(LX5AWHandle *handle, u32 ldbNumber, SelLstWord *entry
 
 // What scoring the entries after one model context finds once for all of them: the usable
 // context length, each length's context and e to the power of the back-off of the entries
-// none holds, and the powers of the exponents met. Valid while the model context and the
+// none holds (the powers of the other exponents met stay in the model's cache). Valid while the model context and the
 // active database stay as they are; cleared ({}) before the first entry after a new context.
 struct LMScoreCache {
   u8 bUsableKnown;
@@ -134,8 +125,6 @@ struct LMScoreCache {
   u8 bScaleKnown;
   f32 fScaleBackOff;
   f32 fScale;
-  LMClassPowers classes;  // of the class model's terms
-  LMPowerCache found;     // of the log probabilities of the words a context holds
 };
 // The fields _LX5AWLdbLMScoreEntry writes into an entry.
 struct LMEntryScore {
@@ -163,6 +152,9 @@ LX5STATUS _LX5AWLdbSetLMContext(LX5AWHandle *handle, u32 ldbNumber, const SelLst
 
 // Next-word prediction: mode 0 adds the predictions, mode 1 leaves the successor cursors.
 void _LX5AWLdbPredictNextWords(LX5AWHandle *handle, u32 ldbNumber, u8 mode);
+// Sets a successor cursor on successors [first, end) of a block, before its first place.
+void _LX5AWLdbLMSetCursor(LX5AWHandle *handle, LMSuccessorCursor &cursor, const LMBlock &block,
+                          u32 first, u32 end, f32 backOff);
 void _LX5AWLdbLMCollectSuccessors(LX5AWHandle *handle, u32 k, LMOrderTable &table, u32 entry,
                                   f32 backOff, u8 mode, LMNextWordList *list);
 void _LX5AWLdbLMTopListInsert(LX5AWHandle *handle, LMNextWordList *list, u32 wordId, u32 k,

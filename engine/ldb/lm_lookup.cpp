@@ -172,6 +172,14 @@ u32 _LX5AWLdbLMSuccessorId(LX5AWHandle *handle, const LMBlock *block, u32 index)
   return _LX5AWLdbLMIdAt<0>(ids, index);
 }
 
+void _LX5AWLdbLMHighIdPlaces(LX5AWHandle *handle, const LMBlock &block, u32 first, u32 end,
+                             u32 *from) {
+  const u8 extra = handle->pState->ldb.lm.bExtraIdBits;
+  from[1] = extra >= 2 ? firstSetBit(handle, block.dwBit17Offset, first, end) : end;
+  from[0] = extra >= 1 ? firstSetBit(handle, block.dwBit16Offset, first, from[1]) : from[1];
+  from[2] = extra >= 1 ? firstSetBit(handle, block.dwBit16Offset, from[1], end) : end;
+}
+
 void _LX5AWLdbLMFindContext(LX5AWHandle *handle, u32 k, u32 key, LMContextSuccessors *context) {
   *context = {};
   LdbLM &lm = handle->pState->ldb.lm;
@@ -207,11 +215,11 @@ void _LX5AWLdbLMContextProb(LX5AWHandle *handle, LMContextSuccessors *context, u
     // share the word's bits 17 and 16 lie together.
     const u8 extra = lm.bExtraIdBits;
     if (!context->bSplitsKnown) {
-      context->dwSplit17 = extra >= 2 ? firstSetBit(handle, block.dwBit17Offset, first, end) : end;
-      if (extra >= 1) {
-        context->dwSplit16[0] = firstSetBit(handle, block.dwBit16Offset, first, context->dwSplit17);
-        context->dwSplit16[1] = firstSetBit(handle, block.dwBit16Offset, context->dwSplit17, end);
-      }
+      u32 from[3];
+      _LX5AWLdbLMHighIdPlaces(handle, block, first, end, from);
+      context->dwSplit17 = from[1];
+      context->dwSplit16[0] = from[0];
+      context->dwSplit16[1] = from[2];
       context->bSplitsKnown = 1;
     }
     u32 low = first;

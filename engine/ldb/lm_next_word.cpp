@@ -39,6 +39,20 @@ void _LX5AWLdbLMTopListInsert(LX5AWHandle *handle, LMNextWordList *list, u32 wor
   if (count < LMNextWordCapacity) list->dwCount = count + 1;
 }
 
+void _LX5AWLdbLMSetCursor(LX5AWHandle *handle, LMSuccessorCursor &cursor, const LMBlock &block,
+                          u32 first, u32 end, f32 backOff) {
+  cursor.bValid = 1;
+  cursor.fBackOff = backOff;
+  cursor.dwPosition = 0;
+  cursor.dwCurrentId = end > first ? _LX5AWLdbLMSuccessorId(handle, &block, first) : kLMNoSuccessor;
+  cursor.pBlock = &block;
+  cursor.dwSuccessorCount = end - first;
+  cursor.dwFirstIndex = first;
+  cursor.pLowIds = handle->pLdbData + block.dwSuccessorIdOffset + 2 * first;
+  _LX5AWLdbLMHighIdPlaces(handle, block, first, end, cursor.dwHighFrom);
+  for (u32 &place : cursor.dwHighFrom) place -= first;
+}
+
 void _LX5AWLdbLMCollectSuccessors(LX5AWHandle *handle, u32 k, LMOrderTable &table, u32 entry,
                                   f32 backOff, u8 mode, LMNextWordList *list) {
   LX5AWEngineState *state = handle->pState;
@@ -59,14 +73,7 @@ void _LX5AWLdbLMCollectSuccessors(LX5AWHandle *handle, u32 k, LMOrderTable &tabl
   }
   if (k < 1 || k > LdbSuccessorCursors) return;
   LMSuccessorCursors &cursors = state->ldb.successors;
-  LMSuccessorCursor &cursor = cursors.cursors[k - 1];
-  cursor.bValid = 1;
-  cursor.fBackOff = backOff;
-  cursor.dwPosition = 0;
-  cursor.dwCurrentId = end > first ? _LX5AWLdbLMSuccessorId(handle, &block, first) : kLMNoSuccessor;
-  cursor.pBlock = &block;
-  cursor.dwSuccessorCount = end - first;
-  cursor.dwFirstIndex = first;
+  _LX5AWLdbLMSetCursor(handle, cursors.cursors[k - 1], block, first, end, backOff);
   if (cursors.iHighest < (i32)(k - 1)) cursors.iHighest = (i32)(k - 1);
   if (cursors.iLowest > (i32)(k - 1)) cursors.iLowest = (i32)(k - 1);
   cursors.dwFirstPending = 0;

@@ -189,6 +189,7 @@ LX5STATUS readNgramModel(LX5AWHandle *handle, u32 m) {
 }
 
 void clearModel(LdbLM &lm) {
+  for (uint64_t &marks : lm.powers.qwUsed) marks = 0;
   lm.bClassModel = 0;
   lm.bNgramModel = 0;
   lm.bOrderCount = 0;

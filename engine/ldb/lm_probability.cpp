@@ -82,13 +82,14 @@ f32 _LX5AWLdbLMPowerOf(LMPowerCache *cache, f32 exponent) {
   u32 bits;
   memcpy(&bits, &exponent, sizeof(bits));
   // The exponents are quantised values: their high bits differ, so a multiplicative hash.
-  static_assert(kLMPowerPlaces == 64, "the hash keeps six bits");
-  const u32 place = (bits * 2654435761u) >> 26;
-  const uint64_t used = 1ull << place;
-  if ((cache->qwUsed & used) == 0 || cache->dwBits[place] != bits) {
+  static_assert(LMPowerPlaces == 1024, "the hash keeps ten bits");
+  const u32 place = (bits * 2654435761u) >> 22;
+  uint64_t &marks = cache->qwUsed[place / 64];
+  const uint64_t used = 1ull << (place % 64);
+  if ((marks & used) == 0 || cache->dwBits[place] != bits) {
     cache->fPower[place] = _LX5_Pow(kLMLogBase, exponent);
     cache->dwBits[place] = bits;
-    cache->qwUsed |= used;
+    marks |= used;
   }
   return cache->fPower[place];
 }
@@ -133,7 +134,8 @@ void _LX5AWLdbLMScoreOf(LX5AWHandle *handle, u32 ldbNumber, const SelLstWord &en
   const u32 wordId = entry.dwLdbWordNumber - 1;
   const ContextLookup found = lookUp(handle, wordId, cache);
   if (found.found) {
-    const f32 power = cache != nullptr ? _LX5AWLdbLMPowerOf(&cache->found, found.logProb)
+    const f32 power = cache != nullptr
+                          ? _LX5AWLdbLMPowerOf(&handle->pState->ldb.lm.powers, found.logProb)
                                        : _LX5_Pow(kLMLogBase, found.logProb);
     score->fBaseScore = power * kLMFullProbability;
     score->bLMOrder = found.order;
@@ -147,7 +149,7 @@ void _LX5AWLdbLMScoreOf(LX5AWHandle *handle, u32 ldbNumber, const SelLstWord &en
     u32 reversedTransition = 0;
     (void)_LX5AWLdbLMClassProb(handle, wordId, state->lmContext.wNewestClass,
                                &score->fBaseScore, &reversedWord, &reversedTransition,
-                               cache != nullptr ? &cache->classes : nullptr);
+                               cache != nullptr ? &state->ldb.lm.powers : nullptr);
     // 16-bit values reverse to 2^17 less the value, which the entry's fields cannot hold.
     score->wLMValueA = saturated(reversedTransition);
     score->wLMValueB = saturated(reversedWord);

@@ -60,6 +60,17 @@ struct LMOrderTable {
 };
 
 // What activation read of the class model and of the n-gram model.
+// e to the power of the exponents met while scoring entries, kept by the exponent's bits in
+// a fixed number of places; a new exponent replaces the one in its place. Each a value of
+// its exponent alone, so it holds across contexts, builds and models; reading a model
+// clears the marks.
+enum { LMPowerPlaces = 1024 };
+struct LMPowerCache {
+  uint64_t qwUsed[LMPowerPlaces / 64];  // bit i of word j: place 64 j + i holds a power
+  u32 dwBits[LMPowerPlaces];
+  f32 fPower[LMPowerPlaces];
+};
+
 struct LdbLM {
   u8 bClassModel;  // a class model was read
   u8 bModelKind;   // 1 LM module, 2 embedded in the ALM module
@@ -78,6 +89,7 @@ struct LdbLM {
   u8 bKeyWidth;
   u8 bExtraIdBits;
   LMOrderTable orders[LMOrderTables];  // table i: contexts of n - 1 - i words
+  LMPowerCache powers;  // of the class model's terms and the log probabilities found
 };
 
 // The model's view of the context, slot 0 the newest word.

@@ -173,8 +173,8 @@ TEST_F(KeySearchTest, TheBuiltListAndTheModelMarkTheirWords) {
   LMSuccessorCursors &successors = st()->ldb.successors;
   successors.iHighest = 1;
   successors.iLowest = 0;
-  successors.cursors[0] = {1, 0.0f, 0, 3, nullptr, 1, 0};
-  successors.cursors[1] = {1, 0.0f, 0, 2, nullptr, 1, 0};
+  successors.cursors[0] = {1, 0.0f, 0, 3, nullptr, 1, 0, nullptr, {1, 1, 1}};
+  successors.cursors[1] = {1, 0.0f, 0, 2, nullptr, 1, 0, nullptr, {1, 1, 1}};
   successors.dwFirstPending = 0;  // as setting up the cursors leaves it
   st()->dwListWordPosition = 0;
   st()->dwListWordCurrent = 4;

@@ -75,6 +75,20 @@ class LmTest : public ::testing::Test {
     st()->bContextLM = _LX5AWLdbIsLMActive(h());
   }
 
+  // Resets the successor cursors as a search does and leaves next-word prediction's
+  // cursors after the current context, with no list words.
+  void PredictCursors() {
+    LMSuccessorCursors &cursors = st()->ldb.successors;
+    cursors.iHighest = -2147483647 - 1;
+    cursors.iLowest = 2147483647;
+    cursors.dwFirstPending = 0;
+    for (LMSuccessorCursor &c : cursors.cursors) c.bValid = 0;
+    _LX5AWLdbPredictNextWords(h(), kEnglish, 1);
+    st()->dwListWordCount = 0;
+    st()->dwListWordPosition = 0;
+    st()->dwListWordCurrent = 0xFFFFFF;
+  }
+
   LX5AWHandle *h() { return engine_.h(); }
   LX5AWEngineState *st() { return engine_.st(); }
   const LdbLM &lm() { return st()->ldb.lm; }

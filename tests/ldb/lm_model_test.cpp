@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "core/lx5_base.h"
 #include "lm_fixture.h"
 
 namespace {
@@ -366,7 +367,7 @@ TEST_F(LmTest, CachedClassPowersGiveTheClassModelsAnswer) {
   u8 *row = const_cast<u8 *>(h()->pLdbData) + lm().dwClassTableOffset +
             2 * lm().dwVocabularySize + previousB * 256u;
   for (u32 c = 0; c < 256; ++c) row[c] = (u8)(row[c] / 2);
-  LMClassPowers cache = {};
+  LMPowerCache cache = {};
   bool transitionsDiffer = false;
   for (u16 previous : {previousA, previousB, previousA}) {
     for (const std::u16string &word : words) {
@@ -398,13 +399,16 @@ TEST_F(LmTest, CachedClassPowersGiveTheClassModelsAnswer) {
 }
 
 // Scoring the entries after one context with its cache gives each entry the score, order
-// and class values it gets alone, whichever order or class model scores it.
+// and class values it gets alone, whichever order or class model scores it; the powers the
+// model keeps from the contexts scored before stay right after the next one.
 TEST_F(LmTest, EntriesScoredWithTheContextCacheScoreAsAlone) {
   Load();
-  Context({u"like", u"would"});
-  LMScoreCache cache = {};
   std::set<u8> orders;
-  for (int round = 0; round < 2; ++round) {
+  const std::vector<std::vector<std::u16string>> contexts = {
+      {u"like", u"would"}, {u"city", u"the"}, {u"york", u"new"}, {u"like", u"would"}};
+  for (int round = 0; round < 2 * (int)contexts.size(); ++round) {
+    if (round % 2 == 0) Context(contexts[round / 2]);
+    LMScoreCache cache = {};
     for (const kv4ldb::Word &listed : WordsOf(CountText(LmFixtureText()))) {
       const std::u16string &word = listed.text;
       SCOPED_TRACE(std::string(word.begin(), word.end()));
@@ -423,4 +427,31 @@ TEST_F(LmTest, EntriesScoredWithTheContextCacheScoreAsAlone) {
     }
   }
   EXPECT_GE(orders.size(), 3u) << "the fixture should score by several orders and classes";
+}
+
+// The powers kept by their exponents' bits: exponents that share a place replace each other,
+// and every answer is the power of the exponent asked, however often it comes back.
+TEST(LmPowerCache, EveryExponentGetsItsOwnPower) {
+  auto placeOf = [](f32 exponent) {
+    u32 bits;
+    std::memcpy(&bits, &exponent, sizeof(bits));
+    return (bits * 2654435761u) >> 22;
+  };
+  // Quantised exponents as a model's steps give them, and two that share a place with the
+  // first one.
+  std::vector<f32> exponents;
+  for (int q = 0; q < 300; ++q) exponents.push_back(-(f32)q / 13.0f);
+  std::vector<f32> sharing;
+  for (int q = 1; sharing.size() < 2 && q < 1000000; ++q) {
+    const f32 e = -0.5f - (f32)q / 65536.0f;
+    if (placeOf(e) == placeOf(exponents[5])) sharing.push_back(e);
+  }
+  ASSERT_EQ(sharing.size(), 2u);
+  LMPowerCache cache = {};
+  const std::vector<f32> asked = {exponents[5], sharing[0], exponents[5], sharing[1],
+                                  sharing[0], exponents[5]};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (f32 e : exponents) EXPECT_EQ(_LX5AWLdbLMPowerOf(&cache, e), _LX5_Pow(kLMLogBase, e)) << e;
+    for (f32 e : asked) EXPECT_EQ(_LX5AWLdbLMPowerOf(&cache, e), _LX5_Pow(kLMLogBase, e)) << e;
+  }
 }

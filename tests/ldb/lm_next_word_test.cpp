@@ -3,6 +3,7 @@
 // and word-pair probabilities.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "aw/sellst_codes.h"
 #include "lm_fixture.h"
@@ -166,14 +167,7 @@ TEST_F(LmTest, SuccessorCursorsMarkEveryHeldWordWhateverTheSteps) {
   for (u32 step : steps) {
     SCOPED_TRACE(step);
     LMSuccessorCursors &cursors = st()->ldb.successors;
-    cursors.iHighest = -2147483647 - 1;
-    cursors.iLowest = 2147483647;
-    cursors.dwFirstPending = 0;
-    for (LMSuccessorCursor &c : cursors.cursors) c.bValid = 0;
-    _LX5AWLdbPredictNextWords(h(), kEnglish, 1);
-    st()->dwListWordCount = 0;
-    st()->dwListWordPosition = 0;
-    st()->dwListWordCurrent = 0xFFFFFF;
+    PredictCursors();
     // The order each word should take, read from the cursors' lists one by one.
     std::vector<u8> expected(words + 1, 0);
     u32 longest = 0;
@@ -196,6 +190,96 @@ TEST_F(LmTest, SuccessorCursorsMarkEveryHeldWordWhateverTheSteps) {
   }
 }
 
+// A word asked again with nothing moved (the hand-out asks before the search marks the hit)
+// keeps its mark; cursors set up after another context mark it as their lists say, not as
+// the last ones did.
+TEST_F(LmTest, AWordAskedAgainKeepsItsMarkUntilNewCursors) {
+  Load();
+  u32 words = st()->ldb.charTable.dwWordCount;
+  LMSuccessorCursors &cursors = st()->ldb.successors;
+  // Sets the cursors up after a context as a search does; the marks their lists give.
+  auto setUp = [&](const std::vector<std::u16string> &context) {
+    Context(context);
+    PredictCursors();
+    std::vector<u8> marks(words, 0);
+    for (i32 c = std::max(cursors.iLowest, 0); c <= cursors.iHighest; ++c) {
+      const LMSuccessorCursor &cursor = cursors.cursors[c];
+      if (!cursor.bValid) continue;
+      for (u32 p = 0; p < cursor.dwSuccessorCount; ++p) {
+        const u32 id = _LX5AWLdbLMSuccessorId(h(), cursor.pBlock, cursor.dwFirstIndex + p);
+        if (id < words) marks[id] = (u8)(c + 2);
+      }
+    }
+    return marks;
+  };
+  auto mark = [&](u32 w) {
+    SelLstWord word = {};
+    word.dwLdbWordNumber = w + 1;
+    _LX5AWLdbMarkLMHit(h(), &word);
+    return word.bNextWordRank;
+  };
+  const std::vector<std::u16string> first = {u"like", u"would"};
+  const std::vector<std::u16string> second = {u"york", u"new"};
+  const std::vector<u8> firstMarks = setUp(first);
+  const std::vector<u8> secondMarks = setUp(second);
+  bool left = false;  // a word asked last that stayed the first pending one
+  for (u32 last = 1; last < words; ++last) {
+    if (firstMarks[last] == 0 || firstMarks[last] == secondMarks[last]) continue;
+    SCOPED_TRACE(last);
+    setUp(first);
+    for (u32 w = 0; w <= last; ++w) {
+      EXPECT_EQ(mark(w), firstMarks[w]) << w;
+      EXPECT_EQ(mark(w), firstMarks[w]) << w;
+    }
+    if (cursors.dwFirstPending == last) left = true;
+    setUp(second);
+    EXPECT_EQ(mark(last), secondMarks[last]);
+  }
+  EXPECT_TRUE(left) << "no word the first context marks stays the first pending one";
+
+  // Words asked again after a later one (as a search that goes back asks) take the mark the
+  // cursors give them when they are moved for it.
+  auto againAsMoved = [&](u32 w) {
+    const LMSuccessorCursors before = cursors;
+    const u32 position = st()->dwListWordPosition;
+    const u32 current = st()->dwListWordCurrent;
+    const u8 asked = mark(w);
+    const LMSuccessorCursors after = cursors;
+    const u32 positionAfter = st()->dwListWordPosition;
+    const u32 currentAfter = st()->dwListWordCurrent;
+    cursors = before;
+    cursors.dwAskedWord = 0xFFFFFFFFu;  // no word: the cursors are moved for w
+    st()->dwListWordPosition = position;
+    st()->dwListWordCurrent = current;
+    EXPECT_EQ(mark(w), asked) << w;
+    EXPECT_EQ(std::memcmp(&cursors.cursors, &after.cursors, sizeof(after.cursors)), 0) << w;
+    EXPECT_EQ(cursors.dwFirstPending, after.dwFirstPending) << w;
+    // The asks go on from where the first one left everything.
+    cursors = after;
+    st()->dwListWordPosition = positionAfter;
+    st()->dwListWordCurrent = currentAfter;
+  };
+  for (const auto &context : {first, second, std::vector<std::u16string>{u"like", u"i"}}) {
+    setUp(context);
+    for (u32 w = 1; w + 3 < words; ++w) {
+      SCOPED_TRACE(w);
+      for (u32 asked : {w, w, w + 3, w, w + 1}) againAsMoved(asked);
+    }
+  }
+  // Both contexts hold p and q: p asked again after q, which the longer context's cursor
+  // holds, is marked by the shorter one's, which p left there.
+  Load("z z z z z z z z . x a p . x a q . a p . a q . x a p . x a q .");
+  words = st()->ldb.charTable.dwWordCount;
+  setUp({u"a", u"x"});
+  const u32 p = Id(u"p");
+  const u32 q = Id(u"q");
+  ASSERT_NE(p, 0u);
+  ASSERT_NE(q, 0u);
+  for (u32 asked : {std::min(p, q), std::min(p, q), std::max(p, q), std::min(p, q)}) {
+    againAsMoved(asked);
+  }
+}
+
 // Ids past 16 bits keep their bits 16 and 17 in bit planes beside the 16-bit ids, so the low
 // 16 bits alone do not ascend. A block of hand-laid successors (a context's list in the
 // middle, other ids around it) with one, two and no planes: every id reads in full, a
@@ -204,9 +288,10 @@ TEST_F(LmTest, SuccessorCursorsMarkEveryHeldWordWhateverTheSteps) {
 TEST_F(LmTest, SuccessorIdsReadTheirHighBitsFromThePlanes) {
   struct Case {
     u8 extraBits;
+    u32 skippedHigh;  // no id of the list has these higher bits (4: every part has ids)
     std::vector<u32> ids;  // ascending
   };
-  std::vector<Case> cases = {{0, {}}, {1, {}}, {2, {}}};
+  std::vector<Case> cases = {{0, 4, {}}, {1, 4, {}}, {2, 4, {}}, {2, 1, {}}, {2, 2, {}}};
   for (Case &c : cases) {
     const u32 top = 1u << (16 + c.extraBits);
     for (u32 id = 7; id < top; id += top / 37 + (id % 5)) c.ids.push_back(id);
@@ -216,11 +301,14 @@ TEST_F(LmTest, SuccessorIdsReadTheirHighBitsFromThePlanes) {
     }
     std::sort(c.ids.begin(), c.ids.end());
     c.ids.erase(std::unique(c.ids.begin(), c.ids.end()), c.ids.end());
+    c.ids.erase(std::remove_if(c.ids.begin(), c.ids.end(),
+                               [&](u32 id) { return id >> 16 == c.skippedHigh; }),
+                c.ids.end());
   }
   const u32 before = 5;  // successors of other contexts before and after the list
   const u32 after = 3;
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.extraBits);
+    SCOPED_TRACE(testing::Message() << (int)c.extraBits << " bits, none with " << c.skippedHigh);
     std::vector<u32> all(before, 0x3FFFF & ((1u << (16 + c.extraBits)) - 1));
     all.insert(all.end(), c.ids.begin(), c.ids.end());
     all.insert(all.end(), after, 3);
@@ -254,22 +342,39 @@ TEST_F(LmTest, SuccessorIdsReadTheirHighBitsFromThePlanes) {
     std::sort(asked.begin(), asked.end());
     asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
     auto held = [&](u32 w) { return std::binary_search(c.ids.begin(), c.ids.end(), w); };
+    // The cursor is also asked for words in the part without ids and past every id the
+    // planes can hold.
+    std::vector<u32> cursorAsked = asked;
+    for (u32 w : {c.skippedHigh << 16, (c.skippedHigh << 16) + 0x8000, (4u << 16) + 3,
+                  (8u << 16) + 1}) {
+      cursorAsked.push_back(w);
+    }
+    std::sort(cursorAsked.begin(), cursorAsked.end());
+    cursorAsked.erase(std::unique(cursorAsked.begin(), cursorAsked.end()), cursorAsked.end());
     for (u32 step : {1u, 2u, 3u, 7u, 40u}) {
       SCOPED_TRACE(step);
       LMSuccessorCursors &cursors = st()->ldb.successors;
       for (LMSuccessorCursor &cursor : cursors.cursors) cursor.bValid = 0;
-      cursors.cursors[0] = {1, 0.0f, 0, c.ids[0], &block, (u32)c.ids.size(), before};
+      _LX5AWLdbLMSetCursor(h(), cursors.cursors[0], block, before, before + (u32)c.ids.size(),
+                           0.0f);
+      ASSERT_EQ(cursors.cursors[0].dwCurrentId, c.ids[0]);
       cursors.iHighest = 0;
       cursors.iLowest = 0;
       cursors.dwFirstPending = 0;
       st()->dwListWordCount = 0;
       st()->dwListWordPosition = 0;
       st()->dwListWordCurrent = 0xFFFFFF;
-      for (size_t a = step % 3; a < asked.size(); a += step) {
+      for (size_t a = step % 3; a < cursorAsked.size(); a += step) {
         SelLstWord word = {};
-        word.dwLdbWordNumber = asked[a] + 1;
+        word.dwLdbWordNumber = cursorAsked[a] + 1;
         _LX5AWLdbMarkLMHit(h(), &word);
-        EXPECT_EQ(word.bNextWordRank, held(asked[a]) ? 2 : 0) << asked[a];
+        EXPECT_EQ(word.bNextWordRank, held(cursorAsked[a]) ? 2 : 0) << cursorAsked[a];
+        // No word below the first pending one is held.
+        const u32 pending = cursors.dwFirstPending;
+        EXPECT_TRUE(std::lower_bound(c.ids.begin(), c.ids.end(), cursorAsked[a] + 1) ==
+                        c.ids.end() ||
+                    *std::lower_bound(c.ids.begin(), c.ids.end(), cursorAsked[a] + 1) >= pending)
+            << cursorAsked[a];
       }
     }
 
