@@ -36,6 +36,12 @@ struct Input {
   uint64_t positions[LdbMaxStreams];
   uint64_t exact[LdbMaxStreams];
   uint64_t flagged[LdbMaxStreams];
+  // The same letters' cell tests as masks moved up kReach bits, so that a position below the
+  // segment reads a clear bit as well: bit i + kReach of hit[k] when letter k matches at
+  // input position i under the cell rule (its certain alternative where that is strict),
+  // of sure[k] when it is the certain alternative there.
+  uint64_t hit[LdbMaxStreams];
+  uint64_t sure[LdbMaxStreams];
   // Bit i: input position i takes no substitution or deletion (set before the detail pass).
   uint64_t fixed;
 };
@@ -43,12 +49,18 @@ struct Input {
 // Looks up the letter masks of the word's letters up to `count`.
 void maskLetters(Input &in, int count) {
   const LdbAllowedSets &sets = *in.sets;
+  // Only called with a segment that leaves the moved masks room (at most the word's length
+  // plus the edits, or one position).
+  const uint64_t inside = in.v < 64 - kReach ? (1ull << in.v) - 1 : (~0ull >> kReach);
   for (int k = in.masked; k < count; ++k) {
     const u16 index = in.indices[k];
     const bool known = index < LdbMaxChars;
     in.positions[k] = known ? sets.qwPositionsOf[index] : 0;
     in.exact[k] = known ? sets.qwExactOf[index] : 0;
     in.flagged[k] = known ? sets.qwFlaggedOf[index] : 0;
+    const uint64_t sure = in.positions[k] & in.exact[k] & inside;
+    in.sure[k] = sure << kReach;
+    in.hit[k] = (in.strict ? sure : in.positions[k] & inside) << kReach;
   }
   if (count > in.masked) in.masked = count;
 }
@@ -121,8 +133,21 @@ bool cellMatches(const Lookup &l, bool strict) {
   return strict ? l.match == LX5AWCertainMatch : l.match != LX5AWNoMatch;
 }
 
+// Unit k (inside the word) at position i (at least -kReach): whether the cell itself
+// matches, and whether the certain alternative does, from the masks where there are sets.
+inline bool cellHits(const Input &in, int k, int i, int d) {
+  if (in.sets != nullptr) return ((in.hit[k] >> (i + kReach)) & 1) != 0;
+  return cellMatches(lookUp(in, k, i, in.strict && d != 0), in.strict);
+}
+inline bool certainAt(const Input &in, int k, int i) {
+  if (in.sets != nullptr) return ((in.sure[k] >> (i + kReach)) & 1) != 0;
+  return lookUp(in, k, i, true).match == LX5AWCertainMatch;
+}
+
 bool halfMatches(const Input &in, int k, int i, int cellDiagonal) {
-  bool strict = in.strict && (cellDiagonal != 0 || hitRules(in));
+  // With sets the strict rule holds on every diagonal: the cell test itself.
+  if (hitRules(in)) return cellHits(in, k, i, cellDiagonal);
+  bool strict = in.strict && cellDiagonal != 0;
   return lookUp(in, k, i, strict).match != LX5AWNoMatch;
 }
 
@@ -163,8 +188,7 @@ bool screen(const Input &in, const Band &band, int edits, int diff) {
     for (int d = highest; d >= lowest; --d) {
       int c = cost[d + kReach];
       if (cost[d - 1 + kReach] < c || cost[d + 1 + kReach] < c) continue;
-      Lookup l = lookUp(in, k, k - d, in.strict && d != 0);
-      if (cellMatches(l, in.strict)) continue;
+      if (cellHits(in, k, k - d, d)) continue;
       // The second half of a swap charged at k - 1 on this diagonal is already paid.
       if (isTransposition(in, k, d) && lastCharged[d + kReach] == k - 1) continue;
       ++cost[d + kReach];
@@ -231,8 +255,17 @@ Path detailCell(const Input &in, int n, int d, const Path *now, const Path *twoB
   int i = n - d;
   const Path &one = now[d + kReach];
   Path cell;
-  Lookup l = lookUp(in, n, i, in.strict && d != 0);
-  if (cellMatches(l, in.strict)) {
+  Lookup l;
+  bool hits;
+  if (in.sets != nullptr) {
+    // The masks decide; the weight is read only for a match.
+    hits = cellHits(in, n, i, d);
+    if (hits) l = lookUpSets(in, n, i, in.strict && d != 0);
+  } else {
+    l = lookUp(in, n, i, in.strict && d != 0);
+    hits = cellMatches(l, in.strict);
+  }
+  if (hits) {
     cell = one;
     if (n < kScoredPositions) cell.weight = _LX5AWScoreTimes(cell.weight, l.weight);
     if (l.flag) ++cell.flagged;
@@ -325,24 +358,29 @@ int strictCost(const Input &in) {
   int best = kUnreachable;
   int highest = 0;
   for (int n = 0; n < in.len; ++n) {
+    const int insertionCost = _LX5_IsFreeChar(in.units[n]) ? 0 : 1;
     for (int d = highest; d >= -kStrictReach; --d) {
       int i = n - d;
       int one = now[d + kReach];
+      const bool fixed = isFixed(in, i);
       int cell;
-      if (lookUp(in, n, i, true).match == LX5AWCertainMatch) {
+      if (certainAt(in, n, i)) {
         cell = one;
-      } else if (n > 0 && i > 0 && lookUp(in, n, i - 1, true).match == LX5AWCertainMatch &&
-                 lookUp(in, n - 1, i, true).match == LX5AWCertainMatch) {
+      } else if (n > 0 && i > 0 && certainAt(in, n, i - 1) && certainAt(in, n - 1, i)) {
         cell = twoBack[d + kReach] + 1;
       } else {
-        cell = isFixed(in, i) ? kFixedPositionCost : one + 1;
+        cell = fixed ? kFixedPositionCost : one + 1;
       }
-      if (!isFixed(in, i) && now[d + 1 + kReach] + 1 < cell) cell = now[d + 1 + kReach] + 1;
-      int insertion = now[d - 1 + kReach] + (_LX5_IsFreeChar(in.units[n]) ? 0 : 1);
+      if (!fixed && now[d + 1 + kReach] + 1 < cell) cell = now[d + 1 + kReach] + 1;
+      int insertion = now[d - 1 + kReach] + insertionCost;
       if (insertion < cell) cell = insertion;
       twoBack[d + kReach] = one;
       now[d + kReach] = cell;
-      if (i == in.v - 1 && cell < best) best = cell;
+    }
+    // The cell on the last input position, on the one diagonal that holds it.
+    const int last = n - (in.v - 1);
+    if (last >= -kStrictReach && last <= highest && now[last + kReach] < best) {
+      best = now[last + kReach];
     }
     if (highest < kStrictReach) ++highest;
   }
