@@ -151,9 +151,15 @@ bool halfMatches(const Input &in, int k, int i, int cellDiagonal) {
   return lookUp(in, k, i, strict).match != LX5AWNoMatch;
 }
 
-bool isTransposition(const Input &in, int k, int d) {
+inline bool isTransposition(const Input &in, int k, int d) {
   int i = k - d;
-  return k > 0 && i > 0 && halfMatches(in, k, i - 1, d + 1) && halfMatches(in, k - 1, i, d - 1);
+  if (k <= 0 || i <= 0) return false;
+  if (hitRules(in)) {
+    // Both halves by the cell test (the strict rule holds for them on every diagonal):
+    // letter k one position back, letter k - 1 at position i.
+    return ((in.hit[k] >> (i - 1 + kReach)) & (in.hit[k - 1] >> (i + kReach)) & 1) != 0;
+  }
+  return halfMatches(in, k, i - 1, d + 1) && halfMatches(in, k - 1, i, d - 1);
 }
 
 int absolute(int x) { return x < 0 ? -x : x; }
