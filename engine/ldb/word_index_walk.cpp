@@ -480,16 +480,18 @@ bool prepareTolerance(const LX5AWEngineState *state, ToleranceTest &t, LdbIndexW
     t.frozenAt = early ? t.tested : tests;
   }
   memset(t.code, 0, sizeof(t.code));
+  // Row by row, a class at a time: the class's conditions are read once for all letters.
   for (int p = 0; p < n && p < tests; ++p) {
+    u8 *row = t.code[p];
     for (u16 x = 0; x < table.wCharCount; ++x) {
-      u8 c = _LX5AWLdbSetHas(sets.bPosition[p], x) ? 0 : kOutsidePosition;
-      for (u8 k = 0; k < t.classes; ++k) {
-        if (t.classShifted[k] && p < t.classLength[k] &&
-            !_LX5AWLdbSetHas(sets.bShifted[t.classVariant[k]][p], x)) {
-          c = (u8)(c | (1u << k));
-        }
+      row[x] = _LX5AWLdbSetHas(sets.bPosition[p], x) ? 0 : kOutsidePosition;
+    }
+    for (u8 k = 0; k < t.classes; ++k) {
+      if (!t.classShifted[k] || p >= t.classLength[k]) continue;
+      const u8 *shifted = sets.bShifted[t.classVariant[k]][p];
+      for (u16 x = 0; x < table.wCharCount; ++x) {
+        if (!_LX5AWLdbSetHas(shifted, x)) row[x] = (u8)(row[x] | (1u << k));
       }
-      t.code[p][x] = c;
     }
   }
   terminatorFailures(sets, t.terminator, (u8)n, t.terminatorFailure);
