@@ -365,7 +365,10 @@ int strictCost(const Input &in) {
   int highest = 0;
   for (int n = 0; n < in.len; ++n) {
     const int insertionCost = _LX5_IsFreeChar(in.units[n]) ? 0 : 1;
-    for (int d = highest; d >= -kStrictReach; --d) {
+    // A cell past the last input position feeds only cells past it (a path never moves back
+    // over the input): none of them reaches the result.
+    const int low = n - in.v + 1 > -kStrictReach ? n - in.v + 1 : -kStrictReach;
+    for (int d = highest; d >= low; --d) {
       int i = n - d;
       int one = now[d + kReach];
       const bool fixed = isFixed(in, i);

@@ -235,13 +235,14 @@ TEST_F(KeySearchTest, CompoundPartsCarryTheirSourceCodes) {
 }
 
 // Under the strict allowance a cell takes only a key's certain letter, and so do both halves
-// of a swap; the strict edits of a tolerant hit count the uncertain letters it was typed on.
+// of a swap; the strict edits of a tolerant hit count the uncertain letters it was typed on,
+// up to the last key (where the substitution of hellp lies).
 TEST_F(KeySearchTest, TheStrictAllowanceTakesOnlyCertainLettersInItsEdits) {
-  Load({u"hwlol", u"hello", u"gwllo", u"hlelo", u"hwell", u"ehllo"});
+  Load({u"hwlol", u"hello", u"gwllo", u"hlelo", u"hwell", u"ehllo", u"hellp"});
   Keys({u"hg", u"ew", u"lk", u"lk", u"oi"});
   struct Figure {
     const char16_t *word;
-    u8 edits, strict, transpositions;
+    u8 edits, strict, transpositions, substitutions;
   };
   struct Case {
     u8 correction;
@@ -250,10 +251,13 @@ TEST_F(KeySearchTest, TheStrictAllowanceTakesOnlyCertainLettersInItsEdits) {
   } cases[] = {
       // The swap after the uncertain w is the only edit; the w counts as a strict one.
       {2,
-       {u"hwlol", u"hello", u"gwllo", u"hlelo", u"ehllo"},
-       {{u"hwlol", 1, 2, 1}, {u"hlelo", 1, 1, 1}, {u"ehllo", 1, 1, 1}}},
+       {u"hwlol", u"hello", u"gwllo", u"hlelo", u"ehllo", u"hellp"},
+       {{u"hwlol", 1, 2, 1, 0}, {u"hlelo", 1, 1, 1, 0}, {u"ehllo", 1, 1, 1, 0},
+        {u"hellp", 1, 1, 0, 1}}},
       // Strict: the w is a substitution besides the swap, two edits where one is allowed.
-      {1, {u"hello", u"gwllo", u"hlelo", u"ehllo"}, {{u"hlelo", 1, 1, 1}, {u"ehllo", 1, 1, 1}}},
+      {1,
+       {u"hello", u"gwllo", u"hlelo", u"ehllo", u"hellp"},
+       {{u"hlelo", 1, 1, 1, 0}, {u"ehllo", 1, 1, 1, 0}, {u"hellp", 1, 1, 0, 1}}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.correction);
@@ -266,7 +270,7 @@ TEST_F(KeySearchTest, TheStrictAllowanceTakesOnlyCertainLettersInItsEdits) {
       EXPECT_EQ(word->bEditCount, f.edits);
       EXPECT_EQ(word->bStrictEditCount, f.strict);
       EXPECT_EQ(word->bTranspositionCount, f.transpositions);
-      EXPECT_EQ(word->bSubstitutionCount, 0);
+      EXPECT_EQ(word->bSubstitutionCount, f.substitutions);
     }
   }
 }
