@@ -36,6 +36,12 @@ struct Input {
   uint64_t positions[LdbMaxStreams];
   uint64_t exact[LdbMaxStreams];
   uint64_t flagged[LdbMaxStreams];
+  // The same letters' cell tests as masks moved up kReach bits, so that a position below the
+  // segment reads a clear bit as well: bit i + kReach of hit[k] when letter k matches at
+  // input position i under the cell rule (its certain alternative where that is strict),
+  // of sure[k] when it is the certain alternative there.
+  uint64_t hit[LdbMaxStreams];
+  uint64_t sure[LdbMaxStreams];
   // Bit i: input position i takes no substitution or deletion (set before the detail pass).
   uint64_t fixed;
 };
@@ -43,12 +49,18 @@ struct Input {
 // Looks up the letter masks of the word's letters up to `count`.
 void maskLetters(Input &in, int count) {
   const LdbAllowedSets &sets = *in.sets;
+  // Only called with a segment that leaves the moved masks room (at most the word's length
+  // plus the edits, or one position).
+  const uint64_t inside = in.v < 64 - kReach ? (1ull << in.v) - 1 : (~0ull >> kReach);
   for (int k = in.masked; k < count; ++k) {
     const u16 index = in.indices[k];
     const bool known = index < LdbMaxChars;
     in.positions[k] = known ? sets.qwPositionsOf[index] : 0;
     in.exact[k] = known ? sets.qwExactOf[index] : 0;
     in.flagged[k] = known ? sets.qwFlaggedOf[index] : 0;
+    const uint64_t sure = in.positions[k] & in.exact[k] & inside;
+    in.sure[k] = sure << kReach;
+    in.hit[k] = (in.strict ? sure : in.positions[k] & inside) << kReach;
   }
   if (count > in.masked) in.masked = count;
 }
@@ -121,14 +133,37 @@ bool cellMatches(const Lookup &l, bool strict) {
   return strict ? l.match == LX5AWCertainMatch : l.match != LX5AWNoMatch;
 }
 
+// Unit k (inside the word) at position i (at least -kReach): whether the cell itself
+// matches, and whether the certain alternative does, from the masks where there are sets.
+// The passes below come in two forms, kSets telling whether the input has sets.
+template <bool kSets>
+inline bool cellHits(const Input &in, int k, int i, int d) {
+  if (kSets) return ((in.hit[k] >> (i + kReach)) & 1) != 0;
+  return cellMatches(lookUp(in, k, i, in.strict && d != 0), in.strict);
+}
+template <bool kSets>
+inline bool certainAt(const Input &in, int k, int i) {
+  if (kSets) return ((in.sure[k] >> (i + kReach)) & 1) != 0;
+  return lookUp(in, k, i, true).match == LX5AWCertainMatch;
+}
+
 bool halfMatches(const Input &in, int k, int i, int cellDiagonal) {
-  bool strict = in.strict && (cellDiagonal != 0 || hitRules(in));
+  // With sets the strict rule holds on every diagonal: the cell test itself.
+  if (hitRules(in)) return cellHits<true>(in, k, i, cellDiagonal);
+  bool strict = in.strict && cellDiagonal != 0;
   return lookUp(in, k, i, strict).match != LX5AWNoMatch;
 }
 
-bool isTransposition(const Input &in, int k, int d) {
+template <bool kSets>
+inline bool isTransposition(const Input &in, int k, int d) {
   int i = k - d;
-  return k > 0 && i > 0 && halfMatches(in, k, i - 1, d + 1) && halfMatches(in, k - 1, i, d - 1);
+  if (k <= 0 || i <= 0) return false;
+  if (kSets) {
+    // Both halves by the cell test (the strict rule holds for them on every diagonal):
+    // letter k one position back, letter k - 1 at position i.
+    return ((in.hit[k] >> (i - 1 + kReach)) & (in.hit[k - 1] >> (i + kReach)) & 1) != 0;
+  }
+  return halfMatches(in, k, i - 1, d + 1) && halfMatches(in, k - 1, i, d - 1);
 }
 
 int absolute(int x) { return x < 0 ? -x : x; }
@@ -140,13 +175,15 @@ struct Band {
 
 // After each word position the top of the active range grows towards the band's top, and
 // for a word longer than the input the bottom leaves the diagonals that ran past its end.
+template <bool kSets>
 void moveActiveRange(const Input &in, const Band &band, int k, int *highest, int *lowest) {
-  if (hitRules(in) ? k < band.upper : *highest < band.upper) ++*highest;
+  if (kSets ? k < band.upper : *highest < band.upper) ++*highest;
   if (in.len > in.v && in.v + *lowest < k + 2) ++*lowest;
 }
 
 // Screening pass: only costs, each diagonal with a budget of charges; false when the
 // diagonal of the whole word runs out of budget.
+template <bool kSets>
 bool screen(const Input &in, const Band &band, int edits, int diff) {
   int cost[kDiagonals];
   int budget[kDiagonals];
@@ -163,10 +200,9 @@ bool screen(const Input &in, const Band &band, int edits, int diff) {
     for (int d = highest; d >= lowest; --d) {
       int c = cost[d + kReach];
       if (cost[d - 1 + kReach] < c || cost[d + 1 + kReach] < c) continue;
-      Lookup l = lookUp(in, k, k - d, in.strict && d != 0);
-      if (cellMatches(l, in.strict)) continue;
+      if (cellHits<kSets>(in, k, k - d, d)) continue;
       // The second half of a swap charged at k - 1 on this diagonal is already paid.
-      if (isTransposition(in, k, d) && lastCharged[d + kReach] == k - 1) continue;
+      if (isTransposition<kSets>(in, k, d) && lastCharged[d + kReach] == k - 1) continue;
       ++cost[d + kReach];
       lastCharged[d + kReach] = k;
       if (--budget[d + kReach] > 0) continue;
@@ -177,7 +213,7 @@ bool screen(const Input &in, const Band &band, int edits, int diff) {
         lowest = d + 1;
       }
     }
-    moveActiveRange(in, band, k, &highest, &lowest);
+    moveActiveRange<kSets>(in, band, k, &highest, &lowest);
   }
   return true;
 }
@@ -227,16 +263,26 @@ void startDetail(const Input &in, const Band &band, Path *paths) {
 
 // The cell of word position n on diagonal d from the same diagonal (match, transposition,
 // substitution), then a deletion from the diagonal above, then an insertion from below.
+template <bool kSets>
 Path detailCell(const Input &in, int n, int d, const Path *now, const Path *twoBack) {
   int i = n - d;
   const Path &one = now[d + kReach];
   Path cell;
-  Lookup l = lookUp(in, n, i, in.strict && d != 0);
-  if (cellMatches(l, in.strict)) {
+  Lookup l;
+  bool hits;
+  if (kSets) {
+    // The masks decide; the weight is read only for a match.
+    hits = cellHits<kSets>(in, n, i, d);
+    if (hits) l = lookUpSets(in, n, i, in.strict && d != 0);
+  } else {
+    l = lookUp(in, n, i, in.strict && d != 0);
+    hits = cellMatches(l, in.strict);
+  }
+  if (hits) {
     cell = one;
     if (n < kScoredPositions) cell.weight = _LX5AWScoreTimes(cell.weight, l.weight);
     if (l.flag) ++cell.flagged;
-  } else if (isTransposition(in, n, d)) {
+  } else if (isTransposition<kSets>(in, n, d)) {
     Lookup first = lookUp(in, n, i - 1, in.strict && d + 1 != 0);
     Lookup second = lookUp(in, n - 1, i, in.strict && d - 1 != 0);
     cell = twoBack[d + kReach];
@@ -280,6 +326,7 @@ Path detailCell(const Input &in, int n, int d, const Path *now, const Path *twoB
 
 // Detail pass: the best path on every diagonal with its counts and weight; the result is
 // the path on the diagonal of the whole word.
+template <bool kSets>
 Path detail(const Input &in, const Band &band, int diff) {
   Path now[kDiagonals];
   Path twoBack[kDiagonals];
@@ -291,17 +338,18 @@ Path detail(const Input &in, const Band &band, int diff) {
     // From the highest diagonal down: the one above already holds position n, the one
     // below still holds position n - 1.
     for (int d = highest; d >= lowest; --d) {
-      Path cell = detailCell(in, n, d, now, twoBack);
+      Path cell = detailCell<kSets>(in, n, d, now, twoBack);
       twoBack[d + kReach] = now[d + kReach];
       now[d + kReach] = cell;
     }
-    moveActiveRange(in, band, n, &highest, &lowest);
+    moveActiveRange<kSets>(in, band, n, &highest, &lowest);
   }
   return now[diff + kReach];
 }
 
 // Strict pass: costs only, on the certain alternatives, with free characters inserted at
 // no cost; the lowest cost of a cell on the last input position, 255 when there is none.
+template <bool kSets>
 int strictCost(const Input &in) {
   int now[kDiagonals];
   int twoBack[kDiagonals];
@@ -312,7 +360,7 @@ int strictCost(const Input &in) {
     } else if (d >= 1) {
       c = 0;
       for (int k = 0; k < d && k < in.len; ++k) {
-        c += _LX5_IsFreeChar(in.units[k]) && !hitRules(in) ? 0 : 1;
+        c += _LX5_IsFreeChar(in.units[k]) && !kSets ? 0 : 1;
       }
     } else {
       c = -d;
@@ -325,24 +373,32 @@ int strictCost(const Input &in) {
   int best = kUnreachable;
   int highest = 0;
   for (int n = 0; n < in.len; ++n) {
-    for (int d = highest; d >= -kStrictReach; --d) {
+    const int insertionCost = _LX5_IsFreeChar(in.units[n]) ? 0 : 1;
+    // A cell past the last input position feeds only cells past it (a path never moves back
+    // over the input): none of them reaches the result.
+    const int low = n - in.v + 1 > -kStrictReach ? n - in.v + 1 : -kStrictReach;
+    for (int d = highest; d >= low; --d) {
       int i = n - d;
       int one = now[d + kReach];
+      const bool fixed = isFixed(in, i);
       int cell;
-      if (lookUp(in, n, i, true).match == LX5AWCertainMatch) {
+      if (certainAt<kSets>(in, n, i)) {
         cell = one;
-      } else if (n > 0 && i > 0 && lookUp(in, n, i - 1, true).match == LX5AWCertainMatch &&
-                 lookUp(in, n - 1, i, true).match == LX5AWCertainMatch) {
+      } else if (n > 0 && i > 0 && certainAt<kSets>(in, n, i - 1) && certainAt<kSets>(in, n - 1, i)) {
         cell = twoBack[d + kReach] + 1;
       } else {
-        cell = isFixed(in, i) ? kFixedPositionCost : one + 1;
+        cell = fixed ? kFixedPositionCost : one + 1;
       }
-      if (!isFixed(in, i) && now[d + 1 + kReach] + 1 < cell) cell = now[d + 1 + kReach] + 1;
-      int insertion = now[d - 1 + kReach] + (_LX5_IsFreeChar(in.units[n]) ? 0 : 1);
+      if (!fixed && now[d + 1 + kReach] + 1 < cell) cell = now[d + 1 + kReach] + 1;
+      int insertion = now[d - 1 + kReach] + insertionCost;
       if (insertion < cell) cell = insertion;
       twoBack[d + kReach] = one;
       now[d + kReach] = cell;
-      if (i == in.v - 1 && cell < best) best = cell;
+    }
+    // The cell on the last input position, on the one diagonal that holds it.
+    const int last = n - (in.v - 1);
+    if (last >= -kStrictReach && last <= highest && now[last + kReach] < best) {
+      best = now[last + kReach];
     }
     if (highest < kStrictReach) ++highest;
   }
@@ -443,11 +499,14 @@ LX5STATUS tapMatch(Input &in, SelLstWord *word) {
   Band band;
   band.upper = half + (diff > 0 ? diff : 0);
   band.lower = -half + (diff < 0 ? diff : 0);
-  if (!screen(in, band, edits, diff)) return result;
+  const bool sets = in.sets != nullptr;
+  if (!(sets ? screen<true>(in, band, edits, diff) : screen<false>(in, band, edits, diff))) {
+    return result;
+  }
   if (!leadingLockedUnitsMatch(in)) return result;
 
   markFixed(in);
-  Path best = detail(in, band, diff);
+  Path best = sets ? detail<true>(in, band, diff) : detail<false>(in, band, diff);
   if (best.cost > edits) return result;
   word->bEditCount = (u8)best.cost;
   word->bFreeMatchCount = 0;
@@ -458,7 +517,7 @@ LX5STATUS tapMatch(Input &in, SelLstWord *word) {
   word->bFlaggedMatchCount = best.flagged;
   word->fMatchScore = best.weight / _LX5AWScoreNormaliser((u32)in.v);
 
-  int strict = strictCost(in);
+  int strict = sets ? strictCost<true>(in) : strictCost<false>(in);
   // A word whose only extra units are free characters is not a correction.
   if (best.freeState == kFreeInsertionsOnly && in.len >= in.v && word->bEditCount != 0) {
     word->bFreeMatchCount = word->bEditCount;

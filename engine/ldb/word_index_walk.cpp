@@ -20,6 +20,8 @@ const u8 kMaxClasses = 7;
 const u8 kOutsidePosition = 0x80;
 const uint64_t kLaneHighBits = 0x8080808080808080ull;
 const uint64_t kGatherLanes = 0x0102040810204080ull;
+const uint64_t kSpreadCopies = 0x0000040810204081ull;  // copies 7 bits apart
+const uint64_t kLaneLowBits = 0x0101010101010101ull;
 const int kMaxBoundEdits = 3;  // the tolerant scorer allows no more
 static_assert(LdbMaxStreams < 64, "a bit for every word length");
 
@@ -440,12 +442,11 @@ bool prepareTolerance(const LX5AWEngineState *state, ToleranceTest &t, LdbIndexW
     }
     t.chanceMask[f] = mask;
   }
+  // Bit c of m to the low bit of lane c: the seven copies of m, 7 bits apart, do not overlap
+  // and put bit c of copy c at bit 8c.
+  static_assert(kMaxClasses == 7 && kOutsidePosition == 0x80, "seven classes, seven bits");
   for (u32 m = 0; m < kOutsidePosition; ++m) {
-    uint64_t lanes = 0;
-    for (u32 c = 0; c < kMaxClasses; ++c) {
-      if (m & (1u << c)) lanes |= 1ull << (8 * c);
-    }
-    t.spread[m] = lanes;
+    t.spread[m] = (m * kSpreadCopies) & kLaneLowBits;
   }
   // Past the last position any test reads, a letter changes nothing.
   int tests = t.tested > t.firstLetterBound ? t.tested : t.firstLetterBound;
@@ -470,16 +471,18 @@ bool prepareTolerance(const LX5AWEngineState *state, ToleranceTest &t, LdbIndexW
     t.frozenAt = early ? t.tested : tests;
   }
   memset(t.code, 0, sizeof(t.code));
+  // Row by row, a class at a time: the class's conditions are read once for all letters.
   for (int p = 0; p < n && p < tests; ++p) {
+    u8 *row = t.code[p];
     for (u16 x = 0; x < table.wCharCount; ++x) {
-      u8 c = _LX5AWLdbSetHas(sets.bPosition[p], x) ? 0 : kOutsidePosition;
-      for (u8 k = 0; k < t.classes; ++k) {
-        if (t.classShifted[k] && p < t.classLength[k] &&
-            !_LX5AWLdbSetHas(sets.bShifted[t.classVariant[k]][p], x)) {
-          c = (u8)(c | (1u << k));
-        }
+      row[x] = _LX5AWLdbSetHas(sets.bPosition[p], x) ? 0 : kOutsidePosition;
+    }
+    for (u8 k = 0; k < t.classes; ++k) {
+      if (!t.classShifted[k] || p >= t.classLength[k]) continue;
+      const u8 *shifted = sets.bShifted[t.classVariant[k]][p];
+      for (u16 x = 0; x < table.wCharCount; ++x) {
+        if (!_LX5AWLdbSetHas(shifted, x)) row[x] = (u8)(row[x] | (1u << k));
       }
-      t.code[p][x] = c;
     }
   }
   terminatorFailures(sets, t.terminator, (u8)n, t.terminatorFailure);

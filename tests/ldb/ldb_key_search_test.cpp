@@ -233,3 +233,44 @@ TEST_F(KeySearchTest, CompoundPartsCarryTheirSourceCodes) {
     EXPECT_EQ(Find(u"sun")->bSourceCode & LX5AWSourceCodeBits, c.code) << (int)c.kind;
   }
 }
+
+// Under the strict allowance a cell takes only a key's certain letter, and so do both halves
+// of a swap; the strict edits of a tolerant hit count the uncertain letters it was typed on,
+// up to the last key (where the substitution of hellp lies).
+TEST_F(KeySearchTest, TheStrictAllowanceTakesOnlyCertainLettersInItsEdits) {
+  Load({u"hwlol", u"hello", u"gwllo", u"hlelo", u"hwell", u"ehllo", u"hellp"});
+  Keys({u"hg", u"ew", u"lk", u"lk", u"oi"});
+  struct Figure {
+    const char16_t *word;
+    u8 edits, strict, transpositions, substitutions;
+  };
+  struct Case {
+    u8 correction;
+    Words found;
+    std::vector<Figure> figures;
+  } cases[] = {
+      // The swap after the uncertain w is the only edit; the w counts as a strict one.
+      {2,
+       {u"hwlol", u"hello", u"gwllo", u"hlelo", u"ehllo", u"hellp"},
+       {{u"hwlol", 1, 2, 1, 0}, {u"hlelo", 1, 1, 1, 0}, {u"ehllo", 1, 1, 1, 0},
+        {u"hellp", 1, 1, 0, 1}}},
+      // Strict: the w is a substitution besides the swap, two edits where one is allowed.
+      {1,
+       {u"hello", u"gwllo", u"hlelo", u"ehllo", u"hellp"},
+       {{u"hlelo", 1, 1, 1, 0}, {u"ehllo", 1, 1, 1, 0}, {u"hellp", 1, 1, 0, 1}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.correction);
+    EXPECT_EQ(Search(c.correction), c.found);
+    for (const Figure &f : c.figures) {
+      const std::u16string text = f.word;
+      SCOPED_TRACE(std::string(text.begin(), text.end()));
+      const SelLstWord *word = Find(text);
+      ASSERT_NE(word, nullptr);
+      EXPECT_EQ(word->bEditCount, f.edits);
+      EXPECT_EQ(word->bStrictEditCount, f.strict);
+      EXPECT_EQ(word->bTranspositionCount, f.transpositions);
+      EXPECT_EQ(word->bSubstitutionCount, f.substitutions);
+    }
+  }
+}
