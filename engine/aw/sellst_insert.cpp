@@ -144,10 +144,12 @@ SelLstWord *chooseVictim(LX5AWEngineState *state, const SelLstWord *word, bool *
   return cached;
 }
 
-void scrubScores(SelLstWord *word) {
+// The scorer leaves every score finite but the match score, whose penalty may overflow.
+void scrubScores(SelLstWord *word, bool scored) {
+  word->fMatchScore = _LX5AWFiniteScore(word->fMatchScore);
+  if (scored) return;
   word->fScore = _LX5AWFiniteScore(word->fScore);
   word->fBaseScore = _LX5AWFiniteScore(word->fBaseScore);
-  word->fMatchScore = _LX5AWFiniteScore(word->fMatchScore);
   word->fMatchScoreRaw = _LX5AWFiniteScore(word->fMatchScoreRaw);
   word->fMatchExtra = _LX5AWFiniteScore(word->fMatchExtra);
 }
@@ -242,14 +244,16 @@ u8 _LX5AWSelLstPrefixStem(SelLstWord *word, const SelLstWord *stemWord, u16 stem
   return 1;
 }
 
-LX5STATUS _LX5AWSelLstInsertWord(LX5AWHandle *handle, SelLstWord *word, u32 compoundType,
-                                 u8 internal) {
+namespace {
+
+LX5STATUS insertWord(LX5AWHandle *handle, SelLstWord *word, u32 compoundType, u8 internal,
+                     bool scored) {
   LX5AWEngineState *state = handle->pState;
   SelLstHeader *header = state->pActiveHeader;
   LX5AWWordInfo &w = word->info;
   const u16 lockedStem = header->bLockedStemWord.info.wWordLen;
   if (w.wWordLen > kMaxWordLength) w.wWordLen = kMaxWordLength;
-  scrubScores(word);
+  scrubScores(word, scored);
 
   bool hasEdits = word->bEditCount != 0;
   if (state->bStrictSpellMode && (hasEdits || word->bFreeMatchCount >= 2)) return LX5_OK;
@@ -359,6 +363,18 @@ LX5STATUS _LX5AWSelLstInsertWord(LX5AWHandle *handle, SelLstWord *word, u32 comp
   if (hasEdits && w.wCompletionLen != 0) state->bSpellCompletionStored = 1;
 
   return storeWord(state, word, key);
+}
+
+}  // namespace
+
+LX5STATUS _LX5AWSelLstInsertWord(LX5AWHandle *handle, SelLstWord *word, u32 compoundType,
+                                 u8 internal) {
+  return insertWord(handle, word, compoundType, internal, false);
+}
+
+LX5STATUS _LX5AWSelLstInsertScoredWord(LX5AWHandle *handle, SelLstWord *word,
+                                       u32 compoundType) {
+  return insertWord(handle, word, compoundType, 0, true);
 }
 
 namespace {

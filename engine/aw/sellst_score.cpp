@@ -202,5 +202,5 @@ void _LX5AWSelLstScoreWord(const LX5AWEngineState *state, SelLstWord *word, u16 
 LX5STATUS _LX5AWSelLstAddWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLength,
                               u32 compoundType) {
   _LX5AWSelLstScoreWord(handle->pState, word, inputLength);
-  return _LX5AWSelLstInsertWord(handle, word, compoundType, 0);
+  return _LX5AWSelLstInsertScoredWord(handle, word, compoundType);
 }

@@ -94,6 +94,8 @@ LX5STATUS _LX5AWSelLstAddWord(LX5AWHandle *handle, SelLstWord *word, u16 inputLe
                               u32 compoundType);
 LX5STATUS _LX5AWSelLstInsertWord(LX5AWHandle *handle, SelLstWord *word, u32 compoundType,
                                  u8 internal);
+// The insertion half of _LX5AWSelLstAddWord, for a word just scored by _LX5AWSelLstScoreWord.
+LX5STATUS _LX5AWSelLstInsertScoredWord(LX5AWHandle *handle, SelLstWord *word, u32 compoundType);
 // The scoring half of _LX5AWSelLstAddWord: the candidate's score from its match figures.
 void _LX5AWSelLstScoreWord(const LX5AWEngineState *state, SelLstWord *word, u16 inputLength);
 // For a plain database word of a segment from the input's start, offered as it stands

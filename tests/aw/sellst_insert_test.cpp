@@ -155,7 +155,9 @@ TEST_F(InsertTest, ScoresThatAreNotFiniteNeverReachTheTrees) {
   const f32 nan = NAN;
   const f32 inf = INFINITY;
   const f32 values[][3] = {{nan, 1, 0}, {1, nan, 0}, {inf, inf, 0}, {1, 1e30f, nan},
-                           {-inf, 1, inf}, {1e-30f, 1e-30f, 0}, {5, 2, 0}};
+                           {-inf, 1, inf}, {1e-30f, 1e-30f, 0}, {5, 2, 0},
+                           // finite, but the full-length multiplier overflows it
+                           {1, FLT_MAX, 0}};
   int i = 0;
   for (const auto &v : values) {
     SelLstWord w = Word(u"a" + std::u16string(1, (char16_t)(u'a' + i++)));
