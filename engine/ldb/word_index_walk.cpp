@@ -257,20 +257,6 @@ struct ToleranceTest {
     }
     return after[kEdits];
   }
-  uint64_t reachAfter(int p, u8 letter) {
-    static_assert(kMaxBoundEdits == 3, "one walk for each number of edits");
-    switch (edits) {
-      case 0:
-        return reachWithin<0>(p, letter);
-      case 1:
-        return reachWithin<1>(p, letter);
-      case 2:
-        return reachWithin<2>(p, letter);
-      default:
-        return reachWithin<3>(p, letter);
-    }
-  }
-
   u8 lanesWithinBudget(uint64_t counts) const {
     uint64_t t = ((budgetLanes - counts) & kLaneHighBits) >> 7;
     return (u8)((t * kGatherLanes) >> 56);
@@ -279,7 +265,9 @@ struct ToleranceTest {
     return !firstLetterOutside || (exactSecondChance && f >= firstLetterBound);
   }
 
-  bool enter(int p, u8 letter) {
+  // Letter p entered, the reach rows bounded by kEdits edits (-1: no bound).
+  template <int kEdits>
+  bool enterWithin(int p, u8 letter) {
     const u8 c = code[p][letter];
     misses[p + 1] = misses[p] + spread[c & (kOutsidePosition - 1)];
     u8 f = failure[p];
@@ -292,8 +280,10 @@ struct ToleranceTest {
     // is one too, and nothing reads their reach rows.
     const bool plainStart = f >= tested;
     bool aligned = true;
-    if (boundEdits && (!plainStart || p + 1 < tested)) {
-      aligned = reachAfter(p, letter) != 0 || plainStart;
+    if constexpr (kEdits >= 0) {
+      if (!plainStart || p + 1 < tested) {
+        aligned = reachWithin<kEdits>(p, letter) != 0 || plainStart;
+      }
     }
     if (hasTooLong && plainStart) return true;
     if (!firstLetterPasses(f)) return false;
@@ -328,6 +318,40 @@ struct ToleranceTest {
     return differ && l > 0 && f >= l;
   }
 };
+
+// The tolerant test with its bound on edits fixed for the whole walk.
+template <int kEdits>
+struct BoundToleranceTest {
+  ToleranceTest &test;
+  const int settled = kNeverSettled;
+  static const bool kFreezes = true;
+  int frozenAt;
+  bool enter(int p, u8 letter) { return test.enterWithin<kEdits>(p, letter); }
+  bool end(int length) const { return test.end(length); }
+  bool frozen() const { return test.frozen(); }
+};
+
+template <int kEdits>
+void visitBound(const LdbWordIndex &index, ToleranceTest &eval, Found &found) {
+  BoundToleranceTest<kEdits> bound{eval, kNeverSettled, eval.frozenAt};
+  visitIndex(index, bound, found);
+}
+
+// The tolerant walk: the number of edits decided once rather than at every letter.
+void visitIndex(const LdbWordIndex &index, ToleranceTest &eval, Found &found) {
+  static_assert(kMaxBoundEdits == 3, "one walk for each number of edits");
+  if (!eval.boundEdits) return visitBound<-1>(index, eval, found);
+  switch (eval.edits) {
+    case 0:
+      return visitBound<0>(index, eval, found);
+    case 1:
+      return visitBound<1>(index, eval, found);
+    case 2:
+      return visitBound<2>(index, eval, found);
+    default:
+      return visitBound<3>(index, eval, found);
+  }
+}
 
 // The length L the tolerant walk finds for a word of the given length by its binary search
 // over the band (whose streams hold the terminator from the word's length on).
