@@ -23,6 +23,7 @@ const uint64_t kGatherLanes = 0x0102040810204080ull;
 const uint64_t kSpreadCopies = 0x0000040810204081ull;  // copies 7 bits apart
 const uint64_t kLaneLowBits = 0x0101010101010101ull;
 const int kMaxBoundEdits = 3;  // the tolerant scorer allows no more
+const int kAnyEdits = -1;      // a tolerant walk reading its bound on edits at every letter
 static_assert(LdbMaxStreams < 64, "a bit for every word length");
 
 const u32 kRecordBits = LdbIndexRecordBits;
@@ -257,6 +258,21 @@ struct ToleranceTest {
     }
     return after[kEdits];
   }
+
+  uint64_t reachAfter(int p, u8 letter) {
+    static_assert(kMaxBoundEdits == 3, "one walk for each number of edits");
+    switch (edits) {
+      case 0:
+        return reachWithin<0>(p, letter);
+      case 1:
+        return reachWithin<1>(p, letter);
+      case 2:
+        return reachWithin<2>(p, letter);
+      default:
+        return reachWithin<3>(p, letter);
+    }
+  }
+
   u8 lanesWithinBudget(uint64_t counts) const {
     uint64_t t = ((budgetLanes - counts) & kLaneHighBits) >> 7;
     return (u8)((t * kGatherLanes) >> 56);
@@ -265,7 +281,8 @@ struct ToleranceTest {
     return !firstLetterOutside || (exactSecondChance && f >= firstLetterBound);
   }
 
-  // Letter p entered, the reach rows bounded by kEdits edits (-1: no bound).
+  // Letter p entered, the reach rows bounded by kEdits edits (kAnyEdits: the bound the
+  // test holds, if any).
   template <int kEdits>
   bool enterWithin(int p, u8 letter) {
     const u8 c = code[p][letter];
@@ -280,10 +297,12 @@ struct ToleranceTest {
     // is one too, and nothing reads their reach rows.
     const bool plainStart = f >= tested;
     bool aligned = true;
-    if constexpr (kEdits >= 0) {
-      if (!plainStart || p + 1 < tested) {
-        aligned = reachWithin<kEdits>(p, letter) != 0 || plainStart;
+    if constexpr (kEdits == kAnyEdits) {
+      if (boundEdits && (!plainStart || p + 1 < tested)) {
+        aligned = reachAfter(p, letter) != 0 || plainStart;
       }
+    } else if (!plainStart || p + 1 < tested) {
+      aligned = reachWithin<kEdits>(p, letter) != 0 || plainStart;
     }
     if (hasTooLong && plainStart) return true;
     if (!firstLetterPasses(f)) return false;
@@ -337,20 +356,12 @@ void visitBound(const LdbWordIndex &index, ToleranceTest &eval, Found &found) {
   visitIndex(index, bound, found);
 }
 
-// The tolerant walk: the number of edits decided once rather than at every letter.
+// The tolerant walk: the common numbers of edits decided once rather than at every letter
+// (a walk for every number would crowd out the inlining of its callees).
 void visitIndex(const LdbWordIndex &index, ToleranceTest &eval, Found &found) {
-  static_assert(kMaxBoundEdits == 3, "one walk for each number of edits");
-  if (!eval.boundEdits) return visitBound<-1>(index, eval, found);
-  switch (eval.edits) {
-    case 0:
-      return visitBound<0>(index, eval, found);
-    case 1:
-      return visitBound<1>(index, eval, found);
-    case 2:
-      return visitBound<2>(index, eval, found);
-    default:
-      return visitBound<3>(index, eval, found);
-  }
+  if (eval.boundEdits && eval.edits == 1) return visitBound<1>(index, eval, found);
+  if (eval.boundEdits && eval.edits == 2) return visitBound<2>(index, eval, found);
+  visitBound<kAnyEdits>(index, eval, found);
 }
 
 // The length L the tolerant walk finds for a word of the given length by its binary search
