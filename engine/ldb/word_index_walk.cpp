@@ -23,6 +23,7 @@ const uint64_t kGatherLanes = 0x0102040810204080ull;
 const uint64_t kSpreadCopies = 0x0000040810204081ull;  // copies 7 bits apart
 const uint64_t kLaneLowBits = 0x0101010101010101ull;
 const int kMaxBoundEdits = 3;  // the tolerant scorer allows no more
+const int kAnyEdits = -1;      // a tolerant walk reading its bound on edits at every letter
 static_assert(LdbMaxStreams < 64, "a bit for every word length");
 
 const u32 kRecordBits = LdbIndexRecordBits;
@@ -257,6 +258,7 @@ struct ToleranceTest {
     }
     return after[kEdits];
   }
+
   uint64_t reachAfter(int p, u8 letter) {
     static_assert(kMaxBoundEdits == 3, "one walk for each number of edits");
     switch (edits) {
@@ -279,7 +281,10 @@ struct ToleranceTest {
     return !firstLetterOutside || (exactSecondChance && f >= firstLetterBound);
   }
 
-  bool enter(int p, u8 letter) {
+  // Letter p entered, the reach rows bounded by kEdits edits (kAnyEdits: the bound the
+  // test holds, if any).
+  template <int kEdits>
+  bool enterWithin(int p, u8 letter) {
     const u8 c = code[p][letter];
     misses[p + 1] = misses[p] + spread[c & (kOutsidePosition - 1)];
     u8 f = failure[p];
@@ -292,8 +297,12 @@ struct ToleranceTest {
     // is one too, and nothing reads their reach rows.
     const bool plainStart = f >= tested;
     bool aligned = true;
-    if (boundEdits && (!plainStart || p + 1 < tested)) {
-      aligned = reachAfter(p, letter) != 0 || plainStart;
+    if constexpr (kEdits == kAnyEdits) {
+      if (boundEdits && (!plainStart || p + 1 < tested)) {
+        aligned = reachAfter(p, letter) != 0 || plainStart;
+      }
+    } else if (!plainStart || p + 1 < tested) {
+      aligned = reachWithin<kEdits>(p, letter) != 0 || plainStart;
     }
     if (hasTooLong && plainStart) return true;
     if (!firstLetterPasses(f)) return false;
@@ -328,6 +337,32 @@ struct ToleranceTest {
     return differ && l > 0 && f >= l;
   }
 };
+
+// The tolerant test with its bound on edits fixed for the whole walk.
+template <int kEdits>
+struct BoundToleranceTest {
+  ToleranceTest &test;
+  const int settled = kNeverSettled;
+  static const bool kFreezes = true;
+  int frozenAt;
+  bool enter(int p, u8 letter) { return test.enterWithin<kEdits>(p, letter); }
+  bool end(int length) const { return test.end(length); }
+  bool frozen() const { return test.frozen(); }
+};
+
+template <int kEdits>
+void visitBound(const LdbWordIndex &index, ToleranceTest &eval, Found &found) {
+  BoundToleranceTest<kEdits> bound{eval, kNeverSettled, eval.frozenAt};
+  visitIndex(index, bound, found);
+}
+
+// The tolerant walk: the common numbers of edits decided once rather than at every letter
+// (a walk for every number would crowd out the inlining of its callees).
+void visitIndex(const LdbWordIndex &index, ToleranceTest &eval, Found &found) {
+  if (eval.boundEdits && eval.edits == 1) return visitBound<1>(index, eval, found);
+  if (eval.boundEdits && eval.edits == 2) return visitBound<2>(index, eval, found);
+  visitBound<kAnyEdits>(index, eval, found);
+}
 
 // The length L the tolerant walk finds for a word of the given length by its binary search
 // over the band (whose streams hold the terminator from the word's length on).
