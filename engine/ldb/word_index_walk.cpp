@@ -232,7 +232,9 @@ struct ToleranceTest {
   // their position sets: reach[d + 1][k] holds, bit j, the input prefixes of j letters that
   // the first d letters of the prefix reach with at most k edits (unit costs, a
   // transposition of two letters one edit). A prefix that reaches none within `edits` and is
-  // no plain start any longer leads to no word the scorer keeps.
+  // no plain start any longer leads to no word the scorer keeps. The rows keep bits past
+  // `tested` (no step moves a bit down, so they never reach the ones read): read through
+  // `inputs`.
   bool boundEdits;
   int edits;
   uint64_t inputs;                           // bits 0 .. tested
@@ -252,11 +254,11 @@ struct ToleranceTest {
     uint64_t *after = reach[p + 2];
     after[0] = (before[0] << 1) & m;
     for (int k = 1; k <= kEdits; ++k) {
-      const uint64_t r = ((before[k] << 1) & m) | before[k - 1] | (before[k - 1] << 1) |
-                         (after[k - 1] << 1) | ((twoBefore[k - 1] << 2) & swapped);
-      after[k] = r & inputs;
+      const uint64_t less = before[k - 1];
+      after[k] = ((before[k] << 1) & m) | less | ((less | after[k - 1]) << 1) |
+                 ((twoBefore[k - 1] << 2) & swapped);
     }
-    return after[kEdits];
+    return after[kEdits] & inputs;
   }
 
   uint64_t reachAfter(int p, u8 letter) {
@@ -505,13 +507,15 @@ bool prepareTolerance(const LX5AWEngineState *state, ToleranceTest &t, LdbIndexW
     }
     t.frozenAt = early ? t.tested : tests;
   }
-  memset(t.code, 0, sizeof(t.code));
   // Row by row, a class at a time: the class's conditions are read once for all letters.
-  for (int p = 0; p < n && p < tests; ++p) {
+  // The rows past the tested ones, read up to the longest word, are clear.
+  const int coded = n < tests ? n : tests;
+  for (int p = 0; p < coded; ++p) {
     u8 *row = t.code[p];
     for (u16 x = 0; x < table.wCharCount; ++x) {
       row[x] = _LX5AWLdbSetHas(sets.bPosition[p], x) ? 0 : kOutsidePosition;
     }
+    memset(row + table.wCharCount, 0, LdbMaxChars - table.wCharCount);
     for (u8 k = 0; k < t.classes; ++k) {
       if (!t.classShifted[k] || p >= t.classLength[k]) continue;
       const u8 *shifted = sets.bShifted[t.classVariant[k]][p];
@@ -520,6 +524,7 @@ bool prepareTolerance(const LX5AWEngineState *state, ToleranceTest &t, LdbIndexW
       }
     }
   }
+  if (n > coded) memset(t.code[coded], 0, (size_t)(n - coded) * LdbMaxChars);
   terminatorFailures(sets, t.terminator, (u8)n, t.terminatorFailure);
   t.misses[0] = 0;
   t.failure[0] = kNoFailure;
