@@ -358,12 +358,21 @@ void visitBound(const LdbWordIndex &index, ToleranceTest &eval, Found &found) {
   visitIndex(index, bound, found);
 }
 
-// The tolerant walk: the common numbers of edits decided once rather than at every letter
-// (a walk for every number would crowd out the inlining of its callees).
+// A walk kept out of line: inlined, every walk would crowd out the inlining of the others'
+// callees and of the hand-out's.
+template <int kEdits>
+__attribute__((noinline)) void visitOutOfLine(const LdbWordIndex &index, ToleranceTest &eval,
+                                              Found &found) {
+  visitBound<kEdits>(index, eval, found);
+}
+
+// The tolerant walk: the number of edits decided once rather than at every letter; only the
+// walk of two edits stays inside the start.
 void visitIndex(const LdbWordIndex &index, ToleranceTest &eval, Found &found) {
-  if (eval.boundEdits && eval.edits == 1) return visitBound<1>(index, eval, found);
+  if (eval.boundEdits && eval.edits == 1) return visitOutOfLine<1>(index, eval, found);
   if (eval.boundEdits && eval.edits == 2) return visitBound<2>(index, eval, found);
-  visitBound<kAnyEdits>(index, eval, found);
+  if (eval.boundEdits && eval.edits == 3) return visitOutOfLine<3>(index, eval, found);
+  visitOutOfLine<kAnyEdits>(index, eval, found);
 }
 
 // The length L the tolerant walk finds for a word of the given length by its binary search
