@@ -284,10 +284,12 @@ EarlyRefusal startEarlyRefusal(LX5AWHandle *handle, const HitSearch &search, u16
   return r;
 }
 
-// The scored match as the list tests it.
+// The scored match as the list tests it. A list with room refuses nothing: its record is
+// not made up.
 bool refusedEarly(LX5AWHandle *handle, const EarlyRefusal &r, const SelLstWord &record,
                   u16 length) {
-  if (!r.caseApplied) return false;
+  const SelLstHeader *header = handle->pState->pActiveHeader;
+  if (!r.caseApplied || header->dwCount < header->dwCapacity) return false;
   SelLstWord ceiling = record;
   markDatabaseWord(handle, &ceiling);
   // The index walk keeps the key of the word it handed out, the letters as written.
