@@ -349,7 +349,7 @@ bool ceilingRefused(LX5AWHandle *handle, const EarlyRefusal &r, const SelLstWord
   ceiling.bStrictEditCount = 0;
   ceiling.bFlaggedMatchCount = 0;
   if (spell) {
-    // The record may hold the counts of a match before it: the refused match went unscored.
+    // The record holds the counts the scorer left for the match: the ceiling has none.
     clearEditCounts(ceiling);
     ceiling.fMatchExtra = 0.0f;
   }
