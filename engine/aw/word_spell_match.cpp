@@ -403,15 +403,16 @@ void readScore(const Matcher &mt, SelLstWord *word, int m) {
   writeScore(mt, word, mt.s->fPathWeight[m][mt.len], mt.s->fPathExtra[m][mt.len]);
 }
 
-// A word of the database without edits, when nothing may be passed over, no position is
-// locked and doubled letters cost their edit: its only alignment takes input position r
-// with its letter r and completes the input with the rest, so the tables are not needed.
-// False when the tables decide; else *valid tells whether the word fits, and the counts,
-// completion run, weight and extra sum are written.
+// A word without edits, when nothing may be passed over, no position is locked and doubled
+// letters cost their edit: its only alignment takes input position r with its letter r and
+// completes the input with the rest, so the tables are not needed (whether the weights come
+// from the allowed sets or from the symbols). False when the tables decide; else *valid
+// tells whether the word fits, and the counts, completion run, weight and extra sum are
+// written.
 bool plainAlignment(const Matcher &mt, SelLstWord *word, bool *valid, int *run, f32 *weight,
                     f32 *extra) {
   const LX5AWSearchSession &s = *mt.s;
-  if (mt.sets == nullptr || mt.stemSuffix || mt.edits != 0 || s.bDoubleLetters ||
+  if (mt.stemSuffix || mt.edits != 0 || s.bDoubleLetters ||
       mt.rows < 1 || mt.counted > mt.rows || !passesFirstTests(mt)) {
     return false;
   }

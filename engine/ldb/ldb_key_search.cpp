@@ -199,10 +199,8 @@ void addHit(LX5AWHandle *handle, const HitSearch &search, const SelLstWord &reco
 // A full list refuses most matches of a search: those it refuses whatever the input's case
 // and the rest of the insertion make of them are left out before they are offered in full
 // (the list's own test, _LX5AWSelLstRefusesPlainWord, decides). A match is tested once
-// scored; a spelling match also before, by a record that ranks no lower than its scored form
-// can: no edits and the highest match score the scorer can give (which needs a search
-// without edits, where the scorer takes every word the walk screened and its only path is
-// the input's positions and then the completion).
+// scored: a test before, by a record that ranks no lower than its scored form can, costs a
+// spelling match about as much as its scoring and refuses too few to pay for itself.
 //
 // The tap matcher keeps every match from some length on as a plain hit (no edits): in a
 // plain key search every completion, in a tolerant one every word longer than the input and
@@ -213,12 +211,11 @@ void addHit(LX5AWHandle *handle, const HitSearch &search, const SelLstWord &reco
 // this word's number) shows whether it refuses all of them; while it does, each one whose
 // key the list does not hold is counted as refused without being scored. A spelling search
 // without edits scores every completion without a character it may pass over as such a
-// plain hit too, so the same holds there (its ceiling with the spelling scorer's highest
-// match score).
+// plain hit too (the scorer takes every word the walk screened, and its only path is the
+// input's positions and then the completion), so the same holds there (its ceiling with the
+// spelling scorer's highest match score).
 struct EarlyRefusal {
-  bool scored;    // matches once scored
-  bool unscored;  // spelling matches before they are scored
-  bool noFreeUnits;
+  bool scored;  // matches once scored
   f32 normaliser;
   // The input's case goes to the symbols with the first match that reaches every position;
   // a match left out before that would leave it to a later one.
@@ -283,50 +280,17 @@ EarlyRefusal startEarlyRefusal(LX5AWHandle *handle, const HitSearch &search, u16
     if (session.bTraceKeyByte[row] == 0) return r;  // a skippable key takes a free unit
   }
   r.normaliser = session.fScoreNormaliser >= 1.0f ? session.fScoreNormaliser : 1.0f;
-  r.noFreeUnits = session.bFreeCharacters != 0;
-  r.unscored = true;
   if (length + 1 >= state->wMinWordLength) r.plainFrom = (u16)(length + 1);
   return r;
 }
 
-bool hasFreeUnit(const LX5AWWordInfo &info) {
-  for (u16 i = 0; i < info.wWordLen; ++i) {
-    if (_LX5_IsFreeChar(info.wUnits[i])) return true;
-  }
-  return false;
-}
-
-// The highest match score the spelling scorer can give the current match: each input
-// position takes the letter at the same place of the word (no edits, nothing passed over),
-// weighted as the scorer weights it.
-f32 plainSpellMatch(const LX5AWEngineState *state, const EarlyRefusal &r, u16 length) {
-  const LdbAllowedSets &sets = state->ldb.sets;
-  const u8 *letters = state->ldb.output.bMatchIndices;
-  f32 weight = 1.0f;
-  for (u16 p = 0; p < length; ++p) {
-    weight = _LX5AWScoreTimes(weight, spellWeight(state->session, p, sets.bWeight[p][letters[p]]));
-  }
-  weight /= r.normaliser;
-  return weight > 1.0f ? weight : 1.0f;
-}
-
-// The scored match (or, unscored, the highest its scoring can give) as the list tests it.
-bool refusedEarly(LX5AWHandle *handle, EarlyRefusal &r, const SelLstWord &record, u16 length,
-                  bool scored) {
-  if (!r.caseApplied) return false;
+// The scored match as the list tests it. A list with room refuses nothing: its record is
+// not made up.
+bool refusedEarly(LX5AWHandle *handle, const EarlyRefusal &r, const SelLstWord &record,
+                  u16 length) {
+  const SelLstHeader *header = handle->pState->pActiveHeader;
+  if (!r.caseApplied || header->dwCount < header->dwCapacity) return false;
   SelLstWord ceiling = record;
-  if (!scored) {
-    const LX5AWEngineState *state = handle->pState;
-    LX5AWWordInfo &info = ceiling.info;
-    if (info.wWordLen <= length || info.wWordLen < state->wMinWordLength ||
-        (r.noFreeUnits && hasFreeUnit(info))) {
-      return false;
-    }
-    clearEditCounts(ceiling);
-    ceiling.fMatchScore = plainSpellMatch(state, r, length);
-    ceiling.fMatchExtra = 0.0f;
-    info.wCompletionLen = (u16)(info.wWordLen - length);
-  }
   markDatabaseWord(handle, &ceiling);
   // The index walk keeps the key of the word it handed out, the letters as written.
   const LdbReaderState &ldb = handle->pState->ldb;
@@ -385,7 +349,7 @@ bool ceilingRefused(LX5AWHandle *handle, const EarlyRefusal &r, const SelLstWord
   ceiling.bStrictEditCount = 0;
   ceiling.bFlaggedMatchCount = 0;
   if (spell) {
-    // The record may hold the counts of a match before it: the refused match went unscored.
+    // The record holds the counts the scorer left for the match: the ceiling has none.
     clearEditCounts(ceiling);
     ceiling.fMatchExtra = 0.0f;
   }
@@ -424,18 +388,17 @@ void raiseLaterRank(LX5AWHandle *handle, EarlyRefusal &r, const SelLstWord &reco
 
 // After the list refused the current plain hit but not the ceiling of all later ones: the
 // later plain hits that share its letters at the segment's positions score as it does (at
-// most `matchScore`, its own score, or unscored the highest its scoring can give), so the
-// ceiling with that score may refuse them. Then the records sharing those letters join the
-// refused groups (unless a group holds them already).
+// most `matchScore`, its own score), so the ceiling with that score may refuse them. Then
+// the records sharing those letters join the refused groups (unless a group holds them
+// already).
 void refuseSharingHits(LX5AWHandle *handle, EarlyRefusal &r, const SelLstWord &record,
-                       u16 length, bool spell, bool scored, f32 matchScore) {
+                       u16 length, bool spell, f32 matchScore) {
   LX5AWEngineState *state = handle->pState;
   const LdbReaderState &ldb = state->ldb;
   const LX5AWWordInfo &info = record.info;
   if (r.groups == LdbRefusedGroups || info.wWordLen < r.plainFrom ||
-      info.wWordLen > state->wCompletionLimit ||
-      (scored && (record.bEditCount != 0 || record.bFreeMatchCount != 0 ||
-                  info.wSubstitutionLen != 0))) {
+      info.wWordLen > state->wCompletionLimit || record.bEditCount != 0 ||
+      record.bFreeMatchCount != 0 || info.wSubstitutionLen != 0) {
     return;
   }
   const u32 w = ldb.output.dwWordNumber;
@@ -579,32 +542,22 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
     }
     // A word the refusals do not cover leaves them standing when the list refuses it as well
     // (the list stays as it was), and where they outlast its entry.
-    const bool refused = early.unscored && refusedEarly(handle, early, record, length, false);
-    if (!refused) {
-      LX5STATUS kept = spell ? _LX5AWLdbSpellScore(handle, &record, first, length)
-                             : _LX5AWLdbScoreHit(handle, &record, first, length);
-      const bool refusedScored =
-          kept == LX5_OK && early.scored && refusedEarly(handle, early, record, length, true);
-      if (kept == LX5_OK && !refusedScored) {
-        addHitKeepingRefusals(handle, early, search, record, first, length, compoundKind);
-        if (record.info.wWordLen >= length) early.caseApplied = true;
-      }
-      if (refusedScored && early.plainFrom != 0) {
-        early.laterRefused =
-            early.laterRefused || laterCompletionsRefused(handle, early, record, length, spell);
-        if (early.laterRefused) {
-          raiseLaterRank(handle, early, record, length, spell,
-                         nextWordRank(handle, ldb.output.dwWordNumber));
-        } else {
-          refuseSharingHits(handle, early, record, length, spell, true, record.fMatchScore);
-        }
-      }
-    } else if (early.plainFrom != 0) {
+    LX5STATUS kept = spell ? _LX5AWLdbSpellScore(handle, &record, first, length)
+                           : _LX5AWLdbScoreHit(handle, &record, first, length);
+    const bool refused =
+        kept == LX5_OK && early.scored && refusedEarly(handle, early, record, length);
+    if (kept == LX5_OK && !refused) {
+      addHitKeepingRefusals(handle, early, search, record, first, length, compoundKind);
+      if (record.info.wWordLen >= length) early.caseApplied = true;
+    }
+    if (refused && early.plainFrom != 0) {
       early.laterRefused =
           early.laterRefused || laterCompletionsRefused(handle, early, record, length, spell);
-      if (!early.laterRefused) {
-        refuseSharingHits(handle, early, record, length, spell, false,
-                          plainSpellMatch(state, early, length));
+      if (early.laterRefused) {
+        raiseLaterRank(handle, early, record, length, spell,
+                       nextWordRank(handle, ldb.output.dwWordNumber));
+      } else {
+        refuseSharingHits(handle, early, record, length, spell, record.fMatchScore);
       }
     }
     handOutRefusing(state, early, length, spell);

@@ -688,8 +688,23 @@ struct SpellingWalk {
     return (u16)(p + 1);
   }
 
-  void addAll(u32 first, u32 last) {
-    for (u32 r = first; r < last; ++r) {
+  // The records of a range, each holding at least its first `entered` letters. Where that
+  // makes every one long enough and the table of every word number takes their first letter,
+  // none is asked: each word number read as four bytes short of the array's last.
+  void addAll(u32 first, u32 last, int entered) {
+    u32 r = first;
+    if (entered > minLengthStream && (switchAfter == kNoSwitch || (earlyTakes && lateTakes))) {
+      uint64_t *const bits = found.bits;
+      const u8(*const numbers)[3] = index.bWordNumber;
+      const u32 wide = last < LdbIndexMaxWords - 1 ? last : LdbIndexMaxWords - 1;
+      for (; r < wide; ++r) {
+        u32 w;
+        memcpy(&w, numbers[r], sizeof(w));
+        w &= 0xFFFFFFu;
+        bits[w >> 6] |= 1ull << (w & 63);
+      }
+    }
+    for (; r < last; ++r) {
       u32 w = _LX5AWLdbIndexWord(index, r);
       if (takes((int)_LX5AWLdbIndexLength(index, r), w)) found.add(w, r);
     }
@@ -703,7 +718,7 @@ struct SpellingWalk {
     const u32 last = index.dwTripleStart[triple + triples];
     u32 r = index.dwTripleStart[triple];
     if (reach.active && entered >= reach.counted && (reach.reach[entered] & reach.last) != 0) {
-      addAll(r, last);
+      addAll(r, last, entered);
       return;
     }
     u32 at = index.dwTripleLetters[triple];
@@ -746,7 +761,7 @@ struct SpellingWalk {
       if (!earlyTakes && !lateTakes) continue;
       if (!screened) {
         addAll(index.dwTripleStart[index.wPairTriple[q0]],
-               index.dwTripleStart[index.wPairTriple[q1]]);
+               index.dwTripleStart[index.wPairTriple[q1]], 1);
         continue;
       }
       setLetter(0, (u8)(k0 - 1));

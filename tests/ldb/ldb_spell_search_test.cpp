@@ -115,7 +115,10 @@ TEST_F(SpellSearchTest, RowsKeptFromTheWordBeforeScoreLikeAFullComputation) {
 }
 
 // Without edits the scorer aligns a word that needs nothing passed over position by
-// position; it must score every word as its full tables score it.
+// position, whether its weights come from the allowed sets or from the symbols; it must
+// score every word as its full tables score it. The tables are made to run by allowing one
+// edit: a word that needs none keeps the alignment it has without edits, and a word with
+// no such alignment needs at least one.
 TEST_F(SpellSearchTest, WordsWithoutEditsScoreAsTheFullTablesScoreThem) {
   const Words words = {u"the",  u"then", u"rge",  u"thereof", u"thy",
                        u"th",   u"t'he", u"rgw",  u"tie",     u"theme"};
@@ -132,18 +135,27 @@ TEST_F(SpellSearchTest, WordsWithoutEditsScoreAsTheFullTablesScoreThem) {
       SCOPED_TRACE(std::string(text.begin(), text.end()));
       u16 indices[LdbMaxStreams] = {};
       for (size_t i = 0; i < text.size(); ++i) indices[i] = _LX5AWLdbCharIndex(st(), text[i]);
+      SelLstWord bySymbols = Word(text);
+      SelLstWord bySets = Word(text);
       SelLstWord tables = Word(text);
-      SelLstWord direct = Word(text);
-      const LX5STATUS a = _LX5AWWordSpellMatch(h(), &tables, 0, 3);
-      const LX5STATUS b = _LX5AWWordSpellMatchOnSets(h(), &direct, indices, 0, 3);
+      const LX5STATUS a = _LX5AWWordSpellMatch(h(), &bySymbols, 0, 3);
+      const LX5STATUS b = _LX5AWWordSpellMatchOnSets(h(), &bySets, indices, 0, 3);
+      st()->bAllowedEdits = 1;
+      const LX5STATUS c = _LX5AWWordSpellMatch(h(), &tables, 0, 3);
+      st()->bAllowedEdits = 0;
       ASSERT_EQ(a, b);
-      if (a != LX5_OK) continue;
+      if (a != LX5_OK) {
+        EXPECT_TRUE(c != LX5_OK || tables.bEditCount != 0);
+        continue;
+      }
       ++kept;
-      tables.fMatchScoreRaw = tables.fMatchScore;
-      direct.fMatchScoreRaw = direct.fMatchScore;
-      EXPECT_TRUE(FiguresOf(tables) == FiguresOf(direct));
-      EXPECT_EQ(tables.bFlaggedMatchCount, direct.bFlaggedMatchCount);
-      EXPECT_EQ(tables.bTranspositionCount, direct.bTranspositionCount);
+      ASSERT_EQ(c, LX5_OK);
+      for (SelLstWord *w : {&bySymbols, &bySets, &tables}) w->fMatchScoreRaw = w->fMatchScore;
+      for (const SelLstWord *direct : {&bySymbols, &bySets}) {
+        EXPECT_TRUE(FiguresOf(tables) == FiguresOf(*direct));
+        EXPECT_EQ(tables.bFlaggedMatchCount, direct->bFlaggedMatchCount);
+        EXPECT_EQ(tables.bTranspositionCount, direct->bTranspositionCount);
+      }
     }
     _LX5AWSearchSessionEnd(h());
   }
