@@ -94,6 +94,21 @@ void noteOwnCapitals(const LX5WordSymbInfo *info, SelLstWord *word, u16 first, u
   word->bCapitalisedTypedLower = upper == 1 && lower == 1 && shiftedCounted == 0;
 }
 
+// True when the symbols behind word positions 0..n-1 (skip as for symbolFor) carry no lock
+// end, shift or lowering: the per-position case pass has nothing to change then.
+bool symbolsKeepCase(const LX5WordSymbInfo *info, u16 first, u8 n, u8 skip) {
+  const u32 count = n - (skip != 0 && skip < n ? 1u : 0u);
+  const u32 end = first + count < info->symbCount ? first + count : info->symbCount;
+  for (u32 index = first; index < end; ++index) {
+    const LX5Symb &symb = info->symbs[index];
+    if ((symb.lockEnd | symb.loweredByContext | symb.lowerCaseRequested) != 0 ||
+        symb.shiftState != LX5ShiftNone) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 LX5STATUS _LX5AWWordApplyInputCase(LX5AWHandle *handle, SelLstWord *word, u16 first, u8 n,
@@ -141,7 +156,9 @@ LX5STATUS _LX5AWWordApplyInputCase(LX5AWHandle *handle, SelLstWord *word, u16 fi
   CaseWork work = {info, word->bLanguageSlot == 2 ? state->dwSecondaryLdb : state->dwPrimaryLdb,
                    true};
   bool locking = false;
-  for (i32 m = (i32)n - 1; m >= 0; --m) {
+  const bool plainSymbols =
+      !allUpper && !info->lowerAfterContext && symbolsKeepCase(info, first, n, skip);
+  for (i32 m = plainSymbols ? -1 : (i32)n - 1; m >= 0; --m) {
     i32 index = symbolFor(info, first, skip, (u32)m);
     if (index == kNoSymbol) continue;
     LX5Symb &symb = info->symbs[index];

@@ -256,12 +256,22 @@ void tryCut(SplitRun &run, u16 cut) {
   findClose(run, typed1, 0, &list1);
   if (list1.count != 0 ||
       _LX5AWDLMContainsWord(run.handle, typed1.wUnits, typed1.wLength, 0, 0) != 0) {
-    findClose(run, typed2, cut, &list2);
     if (run.state->ldb.lm.bLowerCase) {
       for (u8 i = 0; i < list1.count; ++i) {
         u16 *record = list1.records + i * LdbCloseWordUnits;
         _LX5_WordToLowerLocale(record + 2, record[0], run.language);
       }
+    }
+    // The second part's close words only pair with first words that may stand alone: a
+    // first part of one letter may leave none, and the search would go unused.
+    bool pairs = cut >= 2 && list1.count != 0;
+    for (u8 i = 0; !pairs && i < list1.count; ++i) pairs = !badSingle(run, list1.word(i));
+    if (pairs) {
+      findClose(run, typed2, cut, &list2);
+    } else {
+      list2.count = 0;
+      list2.exactFound = 0;
+      list2.exactIndex = 0;
     }
     tryClosePairs(run, cut, &list1, &list2, typed1, typed2);
     tryTypedPair(run, cut, typed1, typed2);

@@ -23,14 +23,18 @@ const LdbFindCacheEntry *_LX5AWLdbFindCacheLookup(const LX5AWEngineState *state,
                                                   u32 hash) {
   const LdbFindCache &cache = state->ldb.findCache;
   if (count == 0 || count > LdbMaxLookupLength) return nullptr;
-  u32 index = cache.dwNewest < LdbFindCacheEntries ? cache.dwNewest : 0;
-  for (u32 n = 0; n < LdbFindCacheEntries; ++n) {
-    const LdbFindCacheEntry &entry = cache.entries[index];
-    if (entry.dwLdbNumber == ldbNumber && entry.dwHash == hash && entry.bMode == mode &&
-        sameSpelling(entry, spelling, count)) {
-      return &entry;
-    }
-    index = index == 0 ? LdbFindCacheEntries - 1 : index - 1;
+  const u32 newest = cache.dwNewest < LdbFindCacheEntries ? cache.dwNewest : 0;
+  // Newest first: down from the newest entry, then down from the end of the ring; the hash
+  // tells most entries apart at once.
+  auto holds = [&](const LdbFindCacheEntry &entry) {
+    return entry.dwHash == hash && entry.dwLdbNumber == ldbNumber && entry.bMode == mode &&
+           sameSpelling(entry, spelling, count);
+  };
+  for (u32 index = newest + 1; index-- > 0;) {
+    if (holds(cache.entries[index])) return &cache.entries[index];
+  }
+  for (u32 index = LdbFindCacheEntries; index-- > newest + 1;) {
+    if (holds(cache.entries[index])) return &cache.entries[index];
   }
   return nullptr;
 }

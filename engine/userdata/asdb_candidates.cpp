@@ -4,6 +4,7 @@
 #include "aw/sellst_codes.h"
 #include "aw/sellst_store.h"
 #include "userdata/asdb_store.h"
+#include "userdata/tap_screen.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ LX5STATUS _LX5AWASDBAddCandidates(LX5AWHandle *handle, u16 inputStart, u16 input
   u32 count = _LX5AWASDBGet16(buffer, AsdbOffEntryCount);
   u8 slot = (state->dwSecondaryLdb & 0xFF) != 0 ? 3 : 1;
 
+  const TapWordScreen screen = _LX5AWTapWordScreenFor(state, inputStart, inputLength);
   AsdbWalk walk = _LX5AWASDBWalkFrom(buffer, start, end);
   u32 at = 0;
   u8 kind = 0;
@@ -36,6 +38,13 @@ LX5STATUS _LX5AWASDBAddCandidates(LX5AWHandle *handle, u16 inputStart, u16 input
     u8 header[4];
     _LX5AWASDBReadHeader(buffer, at, header);
     if (header[2] > AsdbMaxUnits || header[3] > AsdbMaxUnits) continue;
+    // The entry's place in the walk scores it, refused or not.
+    const u32 place = k++;
+    if (header[2] < state->wMinWordLength ||
+        _LX5AWTapWordScreenRefuses(screen, header[2],
+                                   [&](u16 i) { return _LX5AWASDBEntryUnit(buffer, at, i); })) {
+      continue;
+    }
     LX5CountedWord none = {};
     SelLstWord word;
     _LX5AWInitSelLstWord(&none, &word);
@@ -48,8 +57,7 @@ LX5STATUS _LX5AWASDBAddCandidates(LX5AWHandle *handle, u16 inputStart, u16 input
     word.bSourceCode = LX5AWSrcUserAutoSubst;
     word.bLanguageSlot = slot;
     word.fMatchScore = 1.0f;
-    word.fBaseScore = (f32)(u32)(count - k + kBaseScoreFloor);
-    ++k;
+    word.fBaseScore = (f32)(u32)(count - place + kBaseScoreFloor);
 
     bool fits = false;
     LX5STATUS status =

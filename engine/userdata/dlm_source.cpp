@@ -102,6 +102,13 @@ void offerWord(LX5AWHandle *handle, LX5AWDLMSearch *search, u16 position, u8 ord
     return;
   }
 
+  // A word the tap matcher is sure to refuse is not built (a deleted word is matched in
+  // lower case as well).
+  if (search->wLength != 0 && wordClass >= DlmClassScanned &&
+      _LX5AWTapWordScreenRefuses(search->screen, text.length,
+                                 [&text](u16 i) { return text.units[i]; })) {
+    return;
+  }
   SelLstWord &word = search->candidate;
   _LX5AWInitSelLstWord(&text, &word);
   word.bSourceCode = LX5AWSrcDlm;
@@ -276,6 +283,7 @@ void _LX5AWDLMInitSearch(LX5AWHandle *handle, LX5AWDLMSearch *search, u16 start,
   search->bOtherLanguages = _LX5AWActiveLangIsNot18(handle) ? 1 : 0;
   _LX5AWInitEmptySelLstWord(&search->candidate);
   memset(search->dwFirstUnitTag, 0, sizeof(search->dwFirstUnitTag));
+  search->screen = _LX5AWTapWordScreenFor(state, start, length);
 }
 
 void _LX5AWDLMSetSearchCategory(LX5AWHandle *handle, LX5AWDLMSearch *search, u32 index) {

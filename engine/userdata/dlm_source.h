@@ -5,6 +5,7 @@
 
 #include "ldb/lm_internal.h"
 #include "userdata/dlm_store.h"
+#include "userdata/tap_screen.h"
 
 // The n-gram orders, highest first: trigram contexts are the newest two tokens.
 constexpr u32 LX5AWDLMTrigramOrder = 2;
@@ -30,6 +31,7 @@ struct LX5AWDLMSearch {
   // what the input says of a word that starts with it.
   u32 dwFirstUnitTag[LX5AWDLMFirstUnitPlaces];
   u8 bFirstUnitAnswer[LX5AWDLMFirstUnitPlaces];
+  TapWordScreen screen;  // the tap matcher's refusals for the segment
 };
 
 // One successor as a chunk holds it.

@@ -178,20 +178,18 @@ LX5STATUS _LX5AWLdbASAddCandidates(LX5AWHandle *handle, u32 language, u16 segmen
       (u8)language != (u8)state->dwPrimaryLdb) {
     slot = 2;
   }
+  const TapWordScreen screen = _LX5AWTapWordScreenFor(state, segmentStart, segmentLength);
   ListWalk walk = listStart(handle);
   ListEntry entry;
   while (listNext(&walk, &entry)) {
     if (!_LX5AWASDBLdbEntryEnabled(handle, language, walk.index - 1u)) continue;
     if (entry.shortcutLength < state->wMinWordLength) continue;
-    if (entry.shortcutLength >= 2) {
-      // The entry as matched below: lower case after the segment start.
-      u16 firstUnit = _LX5AWLdbReadU16(handle, entry.shortcutAt);
-      if (segmentStart != 0) firstUnit = _LX5_SymToLowerLocale(firstUnit, language);
-      if (_LX5AWTapMatchRefusesFirstUnit(state, segmentStart, segmentLength,
-                                         entry.shortcutLength, firstUnit)) {
-        continue;
-      }
-    }
+    // The entry as matched below: lower case after the segment start.
+    auto unitAt = [&](u16 i) {
+      const u16 unit = _LX5AWLdbReadU16(handle, entry.shortcutAt + 2u * i);
+      return segmentStart != 0 ? _LX5_SymToLowerLocale(unit, language) : unit;
+    };
+    if (_LX5AWTapWordScreenRefuses(screen, entry.shortcutLength, unitAt)) continue;
     LX5CountedWord text = {};
     SelLstWord word;
     _LX5AWInitSelLstWord(&text, &word);

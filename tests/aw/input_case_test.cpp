@@ -134,6 +134,32 @@ TEST_F(InputCaseTest, LockedCharactersAndTheSkippedPosition) {
   EXPECT_EQ(Text(Cased(u"ab cd", 2)), u"Ab Cd");
 }
 
+// A rule that only the last symbol behind the word carries still reaches its position,
+// also past the skipped one.
+TEST_F(InputCaseTest, ARuleOnTheLastSymbolAloneApplies) {
+  struct Case {
+    const char *name;
+    std::u16string typed;
+    bool lowerRequested;  // on the last symbol
+    std::u16string word;
+    u8 skip;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"shifted", u"abcD", false, u"abcd", 0, u"abcD"},
+      {"shifted, after the skipped position", u"abcD", false, u"ab cd", 2, u"ab cD"},
+      {"lower case asked", u"abcd", true, u"abcD", 0, u"abcd"},
+      {"nothing asked", u"abcd", false, u"abcD", 0, u"abcD"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Type(c.typed);
+    symb()->symbs[c.typed.size() - 1].lowerCaseRequested = c.lowerRequested ? 1 : 0;
+    EXPECT_EQ(Text(Cased(c.word, c.skip)), c.expected);
+    symb()->symbs[c.typed.size() - 1].lowerCaseRequested = 0;
+  }
+}
+
 TEST_F(InputCaseTest, TheCheckRetriesTheSubstitutionAsAPlainWord) {
   // The lookup a search session over the three keys sets up.
   Type(u"the");

@@ -115,3 +115,22 @@ TEST_F(TwoWordSplitTest, AKeyWithASpaceSplitsTheInputAroundIt) {
   Build();
   EXPECT_EQ(SplitText(), u"thank you") << ListText();
 }
+
+// Every cut whose parts are both words competes on its score, also after an earlier cut has
+// given a pair; the order of the words in the list decides between the cuts here.
+TEST_F(TwoWordSplitTest, ALaterCutOfTwoWordsCanWinOverAnEarlierOne) {
+  const struct {
+    Words words;
+    std::u16string split;
+  } cases[] = {
+      {{u"ton", u"ot", u"to", u"not"}, u"ton ot"},
+      {{u"to", u"not", u"ton", u"ot"}, u"to not"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(Ascii(c.split));
+    Load(c.words);
+    Ambiguous(u"tonot");
+    Build();
+    EXPECT_EQ(SplitText(), c.split) << ListText();
+  }
+}

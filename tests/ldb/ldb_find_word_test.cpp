@@ -228,3 +228,46 @@ TEST_F(FindWordTest, CloseWordsAreCachedButNotTheirRefusals) {
   EXPECT_EQ(FindClose(u"cat", 0, false).found, 1);
   EXPECT_EQ(FindClose(u"").status, LX5_ERR_NO_MORE_ENTRIES);
 }
+
+// The find-word ring gives the newest answer kept for a spelling, on either side of its
+// end, and forgets a spelling once as many newer answers have been kept as it holds.
+TEST_F(FindWordTest, TheRingGivesTheNewestAnswerOfASpellingOnEitherSideOfItsEnd) {
+  Load({u"the"});
+  u32 fillers = 0;
+  auto store = [&](const std::u16string &spelling, u32 number) {
+    LdbFindCacheEntry answer = {};
+    answer.dwWordNumber = number;
+    answer.dwStatus = LX5_FOUND;
+    const u16 *units = (const u16 *)spelling.data();
+    _LX5AWLdbFindCacheStore(st(), kEnglish, 1, units, (u16)spelling.size(),
+                            _LX5_HashSymbs(units, (u32)spelling.size()), answer);
+  };
+  auto fill = [&](u32 count) {
+    for (u32 i = 0; i < count; ++i, ++fillers) {
+      store(std::u16string{u'f', (char16_t)(u'a' + fillers / 26), (char16_t)(u'a' + fillers % 26)},
+            0);
+    }
+  };
+  auto number = [&](const std::u16string &spelling) -> long long {
+    const u16 *units = (const u16 *)spelling.data();
+    const LdbFindCacheEntry *entry =
+        _LX5AWLdbFindCacheLookup(st(), kEnglish, 1, units, (u16)spelling.size(),
+                                 _LX5_HashSymbs(units, (u32)spelling.size()));
+    return entry == nullptr ? -1 : (long long)entry->dwWordNumber;
+  };
+  _LX5AWLdbClearFindCaches(h());
+  fill(LdbFindCacheEntries / 2);
+  store(u"pq", 1);
+  store(u"abc", 1);
+  fill(LdbFindCacheEntries / 4);
+  store(u"pq", 2);  // both answers of "pq" lie behind the newest once the ring has turned
+  fill(LdbFindCacheEntries / 4);
+  store(u"abc", 2);
+  EXPECT_EQ(number(u"abc"), 2);
+  EXPECT_EQ(number(u"pq"), 2);
+  EXPECT_EQ(number(u"fci"), 0);
+  EXPECT_EQ(number(u"xyz"), -1);
+  fill(LdbFindCacheEntries);
+  EXPECT_EQ(number(u"abc"), -1);
+  EXPECT_EQ(number(u"pq"), -1);
+}
