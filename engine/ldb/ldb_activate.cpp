@@ -137,6 +137,7 @@ LX5STATUS _LX5AWLdbActivate(LX5AWHandle *handle, u32 ldbNumber) {
   const u8 again = ldbNumber == state->dwLdbNumberLoading ? 1 : 0;
   if (again) _LX5AWLdbClearFindCaches(handle);
   state->ldb.wordIndex.bActive = 0;
+  _LX5AWLdbForgetNextWordMarks(state);
   state->dwLdbNumberLoading = ldbNumber;
   (void)_LX5SetDefaultLocale(state->pSymbInfo, ldbNumber);
   handle->wLdbLoadedMarker = 0;

@@ -207,6 +207,21 @@ LX5STATUS _LX5AWLdbSpellScore(LX5AWHandle *handle, SelLstWord *word, u16 first, 
 // Marks a hit the language model predicts or the built list already holds.
 void _LX5AWLdbMarkLMHit(LX5AWHandle *handle, SelLstWord *word);
 
+// The next-word marks (state->ldb.nextWordMarks) of the cursors and the list built before
+// as they stand: made again where they changed since (a search makes them when it starts,
+// a change of the cursors leaves them stale).
+void _LX5AWLdbMakeNextWordMarks(LX5AWHandle *handle);
+// Drops every mark, for an image activated: the cursors' lists of the next search are read
+// from it.
+void _LX5AWLdbForgetNextWordMarks(LX5AWEngineState *state);
+// Whether the list built before holds word number w.
+bool _LX5AWLdbListHoldsWord(const LX5AWEngineState *state, u32 w);
+
+// Whether word number w may carry a next-word mark; true where the marks do not reach.
+inline bool _LX5AWLdbMayBeMarked(const LdbNextWordMarks &marks, u32 w) {
+  return w >= marks.dwWords || ((marks.qwMarked[w / 64] >> (w % 64)) & 1) != 0;
+}
+
 // The words of a lookup's sets in word order: visit(letters, length, word number) answers
 // true to stop the walk.
 template <typename Visit>

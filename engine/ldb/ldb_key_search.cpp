@@ -12,8 +12,6 @@ namespace {
 
 const u16 kMaxTapSegment = 32;
 const u16 kMaxSpellSegment = 64;
-const u8 kListWordOrder = 15;
-const u8 kFirstCursorOrder = 2;
 const u8 kUnweightedFactor = 10;  // the spelling scorer's factor of an unweighted position
 const u16 kMaxTapEdits = 3;       // and allows at most so many edits
 
@@ -23,121 +21,17 @@ u8 sourceCodeOf(int compoundKind) {
   return LX5AWSrcLdb;
 }
 
-// The stored low 16 bits of the id at place p of a cursor's list.
-inline u32 lowIdAt(const LMSuccessorCursor &cursor, u32 p) {
-  const u8 *at = cursor.pLowIds + 2 * p;
-  return ((u32)at[0] << 8) | at[1];
-}
-
-// The full id at place p of a cursor's list: its higher bits count the parts begun by p.
-inline u32 idAt(const LMSuccessorCursor &cursor, u32 p) {
-  const u32 high = (u32)(p >= cursor.dwHighFrom[0]) + (u32)(p >= cursor.dwHighFrom[1]) +
-                   (u32)(p >= cursor.dwHighFrom[2]);
-  return (high << 16) | lowIdAt(cursor, p);
-}
-
-// Moves a successor list whose current id is below w forward to the first id at or above w
-// (past its end, or at its last place already: no id). The ids ascend, so only the part
-// whose ids share w's higher bits can hold that id (the part after begins above w), and
-// there the stored 16 bits alone ascend; the id is found by steps that double from the
-// cursor on and then by halving the last step, not one by one. Every place read lies inside
-// the cursor's list.
-void moveCursor(LMSuccessorCursor &cursor, u32 w) {
-  const u32 count = cursor.dwSuccessorCount;
-  if (cursor.dwPosition + 1 >= count) {
-    cursor.dwCurrentId = kLMNoSuccessor;
-    return;
-  }
-  const u32 high = w >> 16;
-  u32 below = high == 0 ? 0 : high <= 3 ? cursor.dwHighFrom[high - 1] : count;
-  const u32 end = high < 3 ? cursor.dwHighFrom[high] : count;
-  if (below <= cursor.dwPosition) below = cursor.dwPosition + 1;
-  const u32 low = w & 0xFFFF;
-  u32 above = below;  // the first place at or past `below` whose id is not below w
-  if (below < end && lowIdAt(cursor, below) < low) {
-    // `below` now holds an id below w, `above` a place whose id is not, or the part's end.
-    above = end;
-    for (u32 step = 1; below + step < end; step *= 2) {
-      if (lowIdAt(cursor, below + step) >= low) {
-        above = below + step;
-        break;
-      }
-      below += step;
-    }
-    while (above > below + 1) {
-      const u32 middle = below + (above - below) / 2;
-      if (lowIdAt(cursor, middle) >= low) {
-        above = middle;
-      } else {
-        below = middle;
-      }
-    }
-  }
-  if (above < count) {
-    cursor.dwPosition = above;
-    cursor.dwCurrentId = idAt(cursor, above);
-  } else {
-    cursor.dwPosition = count - 1;
-    cursor.dwCurrentId = kLMNoSuccessor;
-  }
-}
-
-// The same walk over the word numbers of the list as built before the search.
-bool listHolds(LX5AWEngineState *state, u32 w) {
-  u32 count = state->dwListWordCount < LX5AWListWordNumberCapacity ? state->dwListWordCount
-                                                                   : LX5AWListWordNumberCapacity;
-  while (state->dwListWordCurrent < w) {
-    if (state->dwListWordPosition + 1 >= count) {
-      state->dwListWordCurrent = kLMNoSuccessor;
-      break;
-    }
-    ++state->dwListWordPosition;
-    state->dwListWordCurrent = state->dwListWordNumbers[state->dwListWordPosition];
-  }
-  return state->dwListWordCurrent == w && w != kLMNoSuccessor;
-}
-
-// The next-word rank of a word at or above the first pending one (see nextWordRank).
-u8 pendingWordRank(LX5AWHandle *handle, u32 w) {
-  LX5AWEngineState *state = handle->pState;
-  LMSuccessorCursors &successors = state->ldb.successors;
-  u8 rank = 0;
-  i32 highest = successors.iHighest < LdbSuccessorCursors - 1 ? successors.iHighest
-                                                               : LdbSuccessorCursors - 1;
-  i32 lowest = successors.iLowest > 0 ? successors.iLowest : 0;
-  // The longest context that holds w gives its rank; the shorter ones stay where they are
-  // until a later word moves them.
-  u32 pending = 0xFFFFFFFFu;
-  for (i32 c = highest; c >= lowest; --c) {
-    LMSuccessorCursor &cursor = successors.cursors[c];
-    if (!cursor.bValid) continue;
-    if (rank == 0) {
-      if (cursor.dwCurrentId < w) moveCursor(cursor, w);
-      if (cursor.dwCurrentId == w && w != kLMNoSuccessor) rank = (u8)(c + kFirstCursorOrder);
-    }
-    if (cursor.dwCurrentId < pending) pending = cursor.dwCurrentId;
-  }
-  // A word the list already holds ranks as such, whatever the model says.
-  if (listHolds(state, w)) rank = kListWordOrder;
-  if (state->dwListWordCurrent < pending) pending = state->dwListWordCurrent;
-  successors.dwFirstPending = pending;
-  successors.dwAskedWord = w;
-  successors.bAskedRank = rank;
-  return rank;
-}
-
-// The next-word rank the language model and the list built before give word w, 0 when
-// neither marks it; the hits of a search ask in word order, and each cursor only moves on.
+// The next-word mark of word number w: the order the cursors give it, the list's over it,
+// 0 for neither.
 inline u8 nextWordRank(LX5AWHandle *handle, u32 w) {
-  const LMSuccessorCursors &successors = handle->pState->ldb.successors;
-  // Below every cursor no cursor moves and none holds the word.
-  if (w < successors.dwFirstPending) return 0;
-  // The hand-out asks before the search marks its hit: the same word again, with nothing
-  // moved since (a reset or new cursors leave the first pending word 0).
-  if (w == successors.dwFirstPending && w == successors.dwAskedWord && w != 0) {
-    return successors.bAskedRank;
+  const LdbNextWordMarks &marks = handle->pState->ldb.nextWordMarks;
+  if (marks.bStale) _LX5AWLdbMakeNextWordMarks(handle);
+  if (w < marks.dwWords) {
+    if (((marks.qwMarked[w / 64] >> (w % 64)) & 1) == 0) return 0;
+    const u8 rank = marks.bRank[w];
+    return marks.bLive || rank == LdbListWordOrder ? rank : 0;
   }
-  return pendingWordRank(handle, w);
+  return _LX5AWLdbListHoldsWord(handle->pState, w) ? LdbListWordOrder : 0;
 }
 
 // The language slot, source code and lower-casing of the hits of one search.
@@ -382,7 +276,7 @@ bool laterCompletionsRefused(LX5AWHandle *handle, EarlyRefusal &r, const SelLstW
 // too.
 void raiseLaterRank(LX5AWHandle *handle, EarlyRefusal &r, const SelLstWord &record, u16 length,
                     bool spell, u8 rank) {
-  if (rank <= r.laterRank || rank >= kListWordOrder) return;
+  if (rank <= r.laterRank || rank >= LdbListWordOrder) return;
   if (ceilingRefused(handle, r, record, length, spell, r.highestMatch, rank)) r.laterRank = rank;
 }
 

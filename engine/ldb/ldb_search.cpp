@@ -12,7 +12,6 @@ const u8 kMaxAdded = 255;
 void resetSuccessors(LMSuccessorCursors &successors) {
   successors.iHighest = -2147483647 - 1;
   successors.iLowest = 2147483647;
-  successors.dwFirstPending = 0;
   for (LMSuccessorCursor &cursor : successors.cursors) cursor.bValid = 0;
 }
 
@@ -37,6 +36,8 @@ void _LX5AWLdbSearch(LX5AWHandle *handle, u32 ldbNumber, u16 first, u16 length, 
   state->dwListWordPosition = 0;
   state->dwListWordCurrent = state->dwListWordCount != 0 ? state->dwListWordNumbers[0]
                                                          : kNoListWord;
+  // The hits ask their marks in any order: one byte a word, made for these cursors.
+  _LX5AWLdbMakeNextWordMarks(handle);
 
   const u8 flags = state->bBuildSearchFlags;
   if (state->ldb.bModule8Active) {

@@ -35,6 +35,9 @@ enum {
   LdbIndexOpenGroups = 16384,  // groups of a build's sort listed for its next level
   LdbKeyFreeBit = 0x8000,
   LdbRefusedGroups = 255,  // record ranges the hand-out refuses at most besides all words
+  LdbMarkedWords = 1 << 18,  // every word id the model names: 16 stored bits and two planes
+  LdbListMarks = 32,         // words of the list built before that the marks take
+  LdbListWordOrder = 15,     // the next-word mark of a word of the list built before
 };
 
 // The decoded character table of the active image.
@@ -298,13 +301,27 @@ struct LMSuccessorCursors {
   LMSuccessorCursor cursors[LdbSuccessorCursors];  // cursor i: contexts of i + 1 words
   i32 iHighest;
   i32 iLowest;
-  // Neither a cursor nor the walk over the list's word numbers stands below this word
-  // number, so no word below it is marked (0 until worked out again).
-  u32 dwFirstPending;
-  // The word the cursors were last moved for and its mark: while that word (not 0) is
-  // also the first pending one, asking it again moves nothing.
-  u32 dwAskedWord;
-  u8 bAskedRank;
+};
+
+// The next-word marks of the searches, a byte per word number: the order the cursors give
+// a word (the longest context whose successors hold it: cursor + 2) or, over it, the mark of
+// a word of the list built before. The cursors' marks are made once for a set of successor
+// lists and stand while a search sets up the same lists again (a context stands for every
+// key of a word); the list's marks are laid over them for one search.
+struct LdbNextWordMarks {
+  uint64_t qwMarked[LdbMarkedWords / 64];  // bit w: word w is marked, bRank[w] holds how
+  u8 bRank[LdbMarkedWords];                // (read only under a set bit)
+  // The lists the cursors' marks were made from (an invalid cursor: none) and the count of
+  // words the marks cover.
+  const u8 *pListIds[LdbSuccessorCursors];
+  u32 dwListCount[LdbSuccessorCursors];
+  u32 dwWords;
+  // The list's words marked over the cursors' marks, with the marks they cover.
+  u32 dwListWords[LdbListMarks];
+  u8 bCovered[LdbListMarks];
+  u8 bListCount;
+  u8 bLive;   // the cursors' marks are those of the current cursors (else only the list's)
+  u8 bStale;  // the cursors or the image changed since the marks were made
 };
 
 // Everything the reader keeps about the active image.
@@ -321,6 +338,7 @@ struct LdbReaderState {
   LdbFindCache findCache;
   LdbCloseCache closeCache;
   LMSuccessorCursors successors;
+  LdbNextWordMarks nextWordMarks;
   // Laid out by the module-8 path and the language model; sized with room so that the
   // state keeps its shape.
   LdbModule8State module8;

@@ -76,7 +76,7 @@ void _LX5AWLdbLMCollectSuccessors(LX5AWHandle *handle, u32 k, LMOrderTable &tabl
   _LX5AWLdbLMSetCursor(handle, cursors.cursors[k - 1], block, first, end, backOff);
   if (cursors.iHighest < (i32)(k - 1)) cursors.iHighest = (i32)(k - 1);
   if (cursors.iLowest > (i32)(k - 1)) cursors.iLowest = (i32)(k - 1);
-  cursors.dwFirstPending = 0;
+  state->ldb.nextWordMarks.bStale = 1;
 }
 
 void _LX5AWLdbPredictNextWords(LX5AWHandle *handle, u32 ldbNumber, u8 mode) {

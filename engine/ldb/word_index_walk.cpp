@@ -863,14 +863,13 @@ u32 keyOf(const LdbCharTable &table, const u8 *letters, u32 count) {
   return _LX5AWSelLstKeyFinish(h) | free;
 }
 
-// What the hand-out tests of every found word, read once a call (only the model's next
-// pending successor moves, as the refusals it is asked for read the model).
+// What the hand-out tests of every found word, read once a call.
 struct HandOutTests {
   const LdbIndexWalk &walk;
   const LX5AWEngineState *state;
   // By length, bit L: a match of L letters is tested before its letters are read (reported
-  // as long as it is, while a refusal stands), and one below the next pending successor is
-  // long enough and short enough for the refusal as well.
+  // as long as it is, while a refusal stands), and one without a next-word mark is long
+  // enough and short enough for the refusal as well.
   uint64_t undecodedLengths;
   uint64_t refusedLengths;
   u16 spellingFree;  // the key bit of a word the spelling refusal leaves alone
@@ -902,8 +901,8 @@ struct HandOutTests {
   bool undecoded(u32 length, const u8 *found) const {
     return ((undecodedLengths >> length) & 1) != 0 && covers(found);
   }
-  // Of an undecoded match below the next pending successor.
-  bool refusedBelowPending(u32 length, u16 key) const {
+  // Of an undecoded match without a next-word mark.
+  bool refusedUnmarked(u32 length, u16 key) const {
     const u32 listKey = key & (LdbKeyFreeBit - 1);
     return ((refusedLengths >> length) & 1) != 0 && (key & spellingFree) == 0 &&
            ((held[listKey / 64] >> (listKey % 64)) & 1) == 0;
@@ -916,12 +915,15 @@ struct FoundRun {
   u32 base;
   uint64_t bits;
   u32 w;
-  // Moves on over the found words below `limit` that the refusal takes by length and key
-  // alone (a loop of its own, everything in registers); how many it moved over. With
-  // `inGroups` the refusal reaches the records of its groups only.
+  // Moves on over the found words that the refusal takes by length and key alone, up to
+  // the first one that may carry a next-word mark: a loop of its own, everything in
+  // registers; how many it moved over. With `inGroups` the refusal reaches the records of
+  // its groups only.
   template <bool inGroups, bool byLength>
   u32 skipRefused(const uint64_t *found, const u8 (*records)[3], const u16 *keys, u32 words,
-                  u32 limit, const HandOutTests &tests) {
+                  const LdbNextWordMarks &marks, const HandOutTests &tests) {
+    const uint64_t *marked = marks.qwMarked;
+    const u32 markedEnd = marks.dwWords;  // a word at or past it may be marked
     const uint64_t lengths = tests.refusedLengths;
     const u16 spellingFree = tests.spellingFree;
     const uint64_t *held = tests.held;
@@ -930,6 +932,11 @@ struct FoundRun {
     u32 from = base;
     uint64_t left = bits;
     u32 count = 0;
+    if (at >= words || at >= markedEnd) return 0;
+    // The first marked found word of the 64 from `from` on, at or past `at`.
+    const uint64_t firstMarked = (left | (1ull << (at - from))) & marked[from >> 6];
+    u32 limit = firstMarked != 0 ? from + (u32)__builtin_ctzll(firstMarked) : from + 64;
+    if (limit > markedEnd) limit = markedEnd;
     while (at < limit) {
       const u16 key = keys[at];
       const u32 listKey = key & (LdbKeyFreeBit - 1);
@@ -941,11 +948,20 @@ struct FoundRun {
         if (inGroups && ((refusedRecords[r / 64] >> (r % 64)) & 1) == 0) break;
       }
       ++count;
-      while (left == 0 && from + 64 < words) {
-        from += 64;
-        left = found[from >> 6];
+      if (left == 0) {
+        while (left == 0 && from + 64 < words) {
+          from += 64;
+          left = found[from >> 6];
+        }
+        if (left == 0) {
+          at = from + 64;
+          break;
+        }
+        const uint64_t stop = left & marked[from >> 6];
+        limit = stop != 0 ? from + (u32)__builtin_ctzll(stop) : from + 64;
+        if (limit > markedEnd) limit = markedEnd;
       }
-      at = from + (left != 0 ? (u32)__builtin_ctzll(left) : 64);
+      at = from + (u32)__builtin_ctzll(left);
       left &= left - 1;
     }
     w = at;
@@ -1149,6 +1165,7 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
   const u32 words = index.dwWordCount;
   const u8 terminator = (u8)table.wTerminatorIndex;
   const HandOutTests tests(state, walk);
+  const LdbNextWordMarks &marks = ldb.nextWordMarks;
   u8 letters[2 * LdbMaxStreams];
   u32 w = out.dwWordNumber + 1;
   // The found bits of the 64 words from `base` on, those below w cleared.
@@ -1164,11 +1181,9 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
     }
     w = base + (bits != 0 ? (u32)__builtin_ctzll(bits) : 64);
     bits &= bits - 1;
-    // Under a refusal most found words lie below the model's next pending successor and are
-    // refused by their length, key and record alone: a loop of their own.
+    // Under a refusal most found words carry no next-word mark and are refused by their
+    // length, key and record alone: a loop of their own.
     if (tests.refusedLengths != 0) {
-      const u32 pending = ldb.successors.dwFirstPending < words ? ldb.successors.dwFirstPending
-                                                                : words;
       FoundRun run{base, bits, w};
       // Where the refusal takes every length a found word can have, lengths go unread.
       const uint64_t everyLength = (2ull << table.bStreamCount) - 2;
@@ -1178,12 +1193,12 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
       const u16 *keys = index.wWordKey;
       if (walk.bRefusing) {
         refused += byLength
-                       ? run.skipRefused<false, true>(found, records, keys, words, pending, tests)
-                       : run.skipRefused<false, false>(found, records, keys, words, pending, tests);
+                       ? run.skipRefused<false, true>(found, records, keys, words, marks, tests)
+                       : run.skipRefused<false, false>(found, records, keys, words, marks, tests);
       } else {
         refused += byLength
-                       ? run.skipRefused<true, true>(found, records, keys, words, pending, tests)
-                       : run.skipRefused<true, false>(found, records, keys, words, pending, tests);
+                       ? run.skipRefused<true, true>(found, records, keys, words, marks, tests)
+                       : run.skipRefused<true, false>(found, records, keys, words, marks, tests);
       }
       base = run.base;
       bits = run.bits;
@@ -1200,11 +1215,10 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
     // A match reported as long as it is and tested before its letters are read (only where
     // the first letter needs no test of its own).
     const bool undecoded = tests.undecoded(length, found);
-    if (undecoded && w < ldb.successors.dwFirstPending) {
-      // Nothing marks a word below the model's next pending successor: the refusal comes
-      // down to the word's length and key, tested here as _LX5AWLdbRefusedUndecoded tests
-      // them, without a call per word.
-      if (tests.refusedBelowPending(length, index.wWordKey[w])) {
+    if (undecoded && !_LX5AWLdbMayBeMarked(marks, w)) {
+      // Of a word without a next-word mark the refusal comes down to its length and key,
+      // tested here as _LX5AWLdbRefusedUndecoded tests them, without a call per word.
+      if (tests.refusedUnmarked(length, index.wWordKey[w])) {
         ++refused;
         continue;
       }

@@ -168,28 +168,25 @@ TEST_F(KeySearchTest, TheBuiltListAndTheModelMarkTheirWords) {
   EXPECT_EQ(Find(u"any")->bNextWordRank, 0);
   EXPECT_EQ(Find(u"ant")->bNextWordRank, 15);
 
-  // A successor list of the two-word contexts holding the word gives its order; the list's
-  // mark wins over it. The searches walk both forward with increasing word numbers.
+  // A successor list of the two-word contexts holding the word gives its order, over that
+  // of a one-word context; the list's mark wins over both. The hits may ask in any order.
+  const u8 oneWord[] = {0, 2, 0, 3};  // big-endian ids 2 ("and") and 3 ("any")
+  const u8 twoWords[] = {0, 2};
   LMSuccessorCursors &successors = st()->ldb.successors;
   successors.iHighest = 1;
   successors.iLowest = 0;
-  successors.cursors[0] = {1, 0.0f, 0, 3, nullptr, 1, 0, nullptr, {1, 1, 1}};
-  successors.cursors[1] = {1, 0.0f, 0, 2, nullptr, 1, 0, nullptr, {1, 1, 1}};
-  successors.dwFirstPending = 0;  // as setting up the cursors leaves it
-  st()->dwListWordPosition = 0;
-  st()->dwListWordCurrent = 4;
-  SelLstWord word = Word(u"and");
-  word.dwLdbWordNumber = 3;
-  _LX5AWLdbMarkLMHit(h(), &word);
-  EXPECT_EQ(word.bNextWordRank, 3);  // cursor 1: order 1 + 2
-  word = Word(u"any");
-  word.dwLdbWordNumber = 4;
-  _LX5AWLdbMarkLMHit(h(), &word);
-  EXPECT_EQ(word.bNextWordRank, 2);  // cursor 1 is used up, cursor 0 holds it
-  word = Word(u"ant");
-  word.dwLdbWordNumber = 5;
-  _LX5AWLdbMarkLMHit(h(), &word);
-  EXPECT_EQ(word.bNextWordRank, 15);
+  successors.cursors[0] = {1, 0.0f, 0, 2, nullptr, 2, 0, oneWord, {2, 2, 2}};
+  successors.cursors[1] = {1, 0.0f, 0, 2, nullptr, 1, 0, twoWords, {1, 1, 1}};
+  st()->dwListWordCount = 1;
+  st()->dwListWordNumbers[0] = 4;  // "ant"
+  _LX5AWLdbMakeNextWordMarks(h());
+  const std::vector<std::pair<u32, u8>> asks = {{4, 15}, {3, 2}, {2, 3}, {1, 0}, {3, 2}, {4, 15}};
+  for (const auto &ask : asks) {
+    SelLstWord word = Word(u"an");
+    word.dwLdbWordNumber = ask.first + 1;
+    _LX5AWLdbMarkLMHit(h(), &word);
+    EXPECT_EQ(word.bNextWordRank, ask.second) << ask.first;
+  }
 }
 
 TEST_F(KeySearchTest, DispatcherRefusalsAndChoices) {

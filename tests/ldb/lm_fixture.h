@@ -81,12 +81,10 @@ class LmTest : public ::testing::Test {
     LMSuccessorCursors &cursors = st()->ldb.successors;
     cursors.iHighest = -2147483647 - 1;
     cursors.iLowest = 2147483647;
-    cursors.dwFirstPending = 0;
     for (LMSuccessorCursor &c : cursors.cursors) c.bValid = 0;
     _LX5AWLdbPredictNextWords(h(), kEnglish, 1);
     st()->dwListWordCount = 0;
-    st()->dwListWordPosition = 0;
-    st()->dwListWordCurrent = 0xFFFFFF;
+    _LX5AWLdbMakeNextWordMarks(h());  // as a search does when it starts
   }
 
   LX5AWHandle *h() { return engine_.h(); }

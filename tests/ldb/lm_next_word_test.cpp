@@ -190,10 +190,11 @@ TEST_F(LmTest, SuccessorCursorsMarkEveryHeldWordWhateverTheSteps) {
   }
 }
 
-// A word asked again with nothing moved (the hand-out asks before the search marks the hit)
-// keeps its mark; cursors set up after another context mark it as their lists say, not as
-// the last ones did.
-TEST_F(LmTest, AWordAskedAgainKeepsItsMarkUntilNewCursors) {
+// The marks answer whatever the order of the asks (a search that goes back asks a word
+// after a later one): each word takes the order of the longest context whose successors
+// hold it, as the cursors' lists say; cursors set up after another context mark as their
+// own lists say, and the marks of a context set up again are those of its lists.
+TEST_F(LmTest, EveryOrderOfAsksGivesEachWordTheMarkOfItsLists) {
   Load();
   u32 words = st()->ldb.charTable.dwWordCount;
   LMSuccessorCursors &cursors = st()->ldb.successors;
@@ -222,62 +223,71 @@ TEST_F(LmTest, AWordAskedAgainKeepsItsMarkUntilNewCursors) {
   const std::vector<std::u16string> second = {u"york", u"new"};
   const std::vector<u8> firstMarks = setUp(first);
   const std::vector<u8> secondMarks = setUp(second);
-  bool left = false;  // a word asked last that stayed the first pending one
-  for (u32 last = 1; last < words; ++last) {
-    if (firstMarks[last] == 0 || firstMarks[last] == secondMarks[last]) continue;
-    SCOPED_TRACE(last);
-    setUp(first);
-    for (u32 w = 0; w <= last; ++w) {
-      EXPECT_EQ(mark(w), firstMarks[w]) << w;
-      EXPECT_EQ(mark(w), firstMarks[w]) << w;
-    }
-    if (cursors.dwFirstPending == last) left = true;
-    setUp(second);
-    EXPECT_EQ(mark(last), secondMarks[last]);
-  }
-  EXPECT_TRUE(left) << "no word the first context marks stays the first pending one";
-
-  // Words asked again after a later one (as a search that goes back asks) take the mark the
-  // cursors give them when they are moved for it.
-  auto againAsMoved = [&](u32 w) {
-    const LMSuccessorCursors before = cursors;
-    const u32 position = st()->dwListWordPosition;
-    const u32 current = st()->dwListWordCurrent;
-    const u8 asked = mark(w);
-    const LMSuccessorCursors after = cursors;
-    const u32 positionAfter = st()->dwListWordPosition;
-    const u32 currentAfter = st()->dwListWordCurrent;
-    cursors = before;
-    cursors.dwAskedWord = 0xFFFFFFFFu;  // no word: the cursors are moved for w
-    st()->dwListWordPosition = position;
-    st()->dwListWordCurrent = current;
-    EXPECT_EQ(mark(w), asked) << w;
-    EXPECT_EQ(std::memcmp(&cursors.cursors, &after.cursors, sizeof(after.cursors)), 0) << w;
-    EXPECT_EQ(cursors.dwFirstPending, after.dwFirstPending) << w;
-    // The asks go on from where the first one left everything.
-    cursors = after;
-    st()->dwListWordPosition = positionAfter;
-    st()->dwListWordCurrent = currentAfter;
-  };
-  for (const auto &context : {first, second, std::vector<std::u16string>{u"like", u"i"}}) {
-    setUp(context);
-    for (u32 w = 1; w + 3 < words; ++w) {
-      SCOPED_TRACE(w);
-      for (u32 asked : {w, w, w + 3, w, w + 1}) againAsMoved(asked);
+  ASSERT_NE(firstMarks, secondMarks);
+  ASSERT_GT(std::count_if(firstMarks.begin(), firstMarks.end(), [](u8 m) { return m > 2; }), 0);
+  std::vector<u32> backwards;
+  for (u32 w = words; w-- > 0;) backwards.push_back(w);
+  std::vector<u32> mixed;
+  for (u32 w = 0; w < words; ++w) mixed.push_back((w * 7919u) % words);
+  for (const std::vector<u32> &order : {backwards, mixed}) {
+    for (const auto *context : {&first, &second, &first}) {
+      const std::vector<u8> &expected = context == &first ? firstMarks : secondMarks;
+      EXPECT_EQ(setUp(*context), expected);
+      for (u32 w : order) {
+        EXPECT_EQ(mark(w), expected[w]) << w;
+        EXPECT_EQ(mark(w), expected[w]) << w;  // asked again
+      }
     }
   }
-  // Both contexts hold p and q: p asked again after q, which the longer context's cursor
-  // holds, is marked by the shorter one's, which p left there.
+  // Both contexts hold p and q: p asked after q keeps the longer context's order.
   Load("z z z z z z z z . x a p . x a q . a p . a q . x a p . x a q .");
   words = st()->ldb.charTable.dwWordCount;
-  setUp({u"a", u"x"});
+  const std::vector<u8> marks = setUp({u"a", u"x"});
   const u32 p = Id(u"p");
   const u32 q = Id(u"q");
   ASSERT_NE(p, 0u);
   ASSERT_NE(q, 0u);
-  for (u32 asked : {std::min(p, q), std::min(p, q), std::max(p, q), std::min(p, q)}) {
-    againAsMoved(asked);
+  ASSERT_EQ(marks[p], 3);
+  ASSERT_EQ(marks[q], 3);
+  for (u32 asked : {std::max(p, q), std::min(p, q), std::max(p, q)}) {
+    EXPECT_EQ(mark(asked), 3) << asked;
   }
+}
+
+// A search without cursors (no next-word prediction) marks only the list's words, though
+// the marks of the cursors before stand for the next search that sets them up again; the
+// list's marks are those of the list as the search starts.
+TEST_F(LmTest, WithoutCursorsOnlyTheListMarks) {
+  Load();
+  const u32 words = st()->ldb.charTable.dwWordCount;
+  Context({u"like", u"would"});
+  PredictCursors();
+  auto mark = [&](u32 w) {
+    SelLstWord word = {};
+    word.dwLdbWordNumber = w + 1;
+    _LX5AWLdbMarkLMHit(h(), &word);
+    return word.bNextWordRank;
+  };
+  const u32 to = Id(u"to");
+  ASSERT_EQ(mark(to), 3);
+  u32 unmarked = 0;
+  while (unmarked < words && (mark(unmarked) != 0 || unmarked == to)) ++unmarked;
+  ASSERT_LT(unmarked, words);
+  // The list holds "to" and an unmarked word; no cursor is set.
+  st()->dwListWordCount = 2;
+  st()->dwListWordNumbers[0] = std::min(to, unmarked);
+  st()->dwListWordNumbers[1] = std::max(to, unmarked);
+  LMSuccessorCursors &cursors = st()->ldb.successors;
+  for (LMSuccessorCursor &c : cursors.cursors) c.bValid = 0;
+  _LX5AWLdbMakeNextWordMarks(h());
+  for (u32 w = 0; w < words; ++w) {
+    EXPECT_EQ(mark(w), w == to || w == unmarked ? 15 : 0) << w;
+  }
+  // The same cursors again, and the list emptied: the model's marks come back as they were.
+  Context({u"like", u"would"});
+  PredictCursors();
+  EXPECT_EQ(mark(to), 3);
+  EXPECT_EQ(mark(unmarked), 0);
 }
 
 // Ids past 16 bits keep their bits 16 and 17 in bit planes beside the 16-bit ids, so the low
@@ -351,6 +361,10 @@ TEST_F(LmTest, SuccessorIdsReadTheirHighBitsFromThePlanes) {
     }
     std::sort(cursorAsked.begin(), cursorAsked.end());
     cursorAsked.erase(std::unique(cursorAsked.begin(), cursorAsked.end()), cursorAsked.end());
+    // The marks cover every word the planes can name; the image was swapped by hand.
+    const u32 wordCount = st()->ldb.charTable.dwWordCount;
+    st()->ldb.charTable.dwWordCount = LdbMarkedWords;
+    _LX5AWLdbForgetNextWordMarks(st());
     for (u32 step : {1u, 2u, 3u, 7u, 40u}) {
       SCOPED_TRACE(step);
       LMSuccessorCursors &cursors = st()->ldb.successors;
@@ -360,23 +374,16 @@ TEST_F(LmTest, SuccessorIdsReadTheirHighBitsFromThePlanes) {
       ASSERT_EQ(cursors.cursors[0].dwCurrentId, c.ids[0]);
       cursors.iHighest = 0;
       cursors.iLowest = 0;
-      cursors.dwFirstPending = 0;
       st()->dwListWordCount = 0;
-      st()->dwListWordPosition = 0;
-      st()->dwListWordCurrent = 0xFFFFFF;
       for (size_t a = step % 3; a < cursorAsked.size(); a += step) {
         SelLstWord word = {};
         word.dwLdbWordNumber = cursorAsked[a] + 1;
         _LX5AWLdbMarkLMHit(h(), &word);
         EXPECT_EQ(word.bNextWordRank, held(cursorAsked[a]) ? 2 : 0) << cursorAsked[a];
-        // No word below the first pending one is held.
-        const u32 pending = cursors.dwFirstPending;
-        EXPECT_TRUE(std::lower_bound(c.ids.begin(), c.ids.end(), cursorAsked[a] + 1) ==
-                        c.ids.end() ||
-                    *std::lower_bound(c.ids.begin(), c.ids.end(), cursorAsked[a] + 1) >= pending)
-            << cursorAsked[a];
       }
     }
+    _LX5AWLdbForgetNextWordMarks(st());
+    st()->ldb.charTable.dwWordCount = wordCount;
 
     for (u32 w : asked) {
       u32 index = 0;
