@@ -919,55 +919,91 @@ struct FoundRun {
   // the first one that may carry a next-word mark: a loop of its own, everything in
   // registers; how many it moved over. With `inGroups` the refusal reaches the records of
   // its groups only.
-  template <bool inGroups, bool byLength>
+  // With `spelling` a word with the free-character bit in its key stays (the spelling
+  // refusal leaves it alone).
+  template <bool inGroups, bool byLength, bool spelling>
   u32 skipRefused(const uint64_t *found, const u8 (*records)[3], const u16 *keys, u32 words,
                   const LdbNextWordMarks &marks, const HandOutTests &tests) {
     const uint64_t *marked = marks.qwMarked;
     const u32 markedEnd = marks.dwWords;  // a word at or past it may be marked
     const uint64_t lengths = tests.refusedLengths;
-    const u16 spellingFree = tests.spellingFree;
     const uint64_t *held = tests.held;
     const uint64_t *refusedRecords = tests.refusedRecords;
-    u32 at = w;
-    u32 from = base;
-    uint64_t left = bits;
-    u32 count = 0;
-    if (at >= words || at >= markedEnd) return 0;
-    // The first marked found word of the 64 from `from` on, at or past `at`.
-    const uint64_t firstMarked = (left | (1ull << (at - from))) & marked[from >> 6];
-    u32 limit = firstMarked != 0 ? from + (u32)__builtin_ctzll(firstMarked) : from + 64;
-    if (limit > markedEnd) limit = markedEnd;
-    while (at < limit) {
+    if (w >= words || w >= markedEnd) return 0;
+    auto refused = [&](u32 at) {
       const u16 key = keys[at];
+      if (spelling && (key & LdbKeyFreeBit) != 0) return false;
       const u32 listKey = key & (LdbKeyFreeBit - 1);
-      if ((key & spellingFree) != 0 || ((held[listKey / 64] >> (listKey % 64)) & 1) != 0) break;
-      if (inGroups || byLength) {
+      if (((held[listKey / 64] >> (listKey % 64)) & 1) != 0) return false;
+      if (inGroups) {
         const u32 record = _LX5AWLdbGet24(records[at]);
-        if (byLength && ((lengths >> (record >> kRecordBits)) & 1) == 0) break;
+        if (byLength && ((lengths >> (record >> kRecordBits)) & 1) == 0) return false;
         const u32 r = record & ((1u << kRecordBits) - 1);
-        if (inGroups && ((refusedRecords[r / 64] >> (r % 64)) & 1) == 0) break;
+        return ((refusedRecords[r / 64] >> (r % 64)) & 1) != 0;
       }
-      ++count;
-      if (left == 0) {
-        while (left == 0 && from + 64 < words) {
-          from += 64;
-          left = found[from >> 6];
-        }
-        if (left == 0) {
-          at = from + 64;
+      // The length lies in the record's high byte alone.
+      return !byLength || ((lengths >> (records[at][2] >> (kRecordBits - 16))) & 1) != 0;
+    };
+    // A chunk at a time: the found words from w on among the 64 from `from`, those before
+    // the first that may be marked tested in turn.
+    u32 from = base;
+    uint64_t pending = bits | (1ull << (w - from));
+    u32 count = 0;
+    for (;;) {
+      uint64_t stop = pending & marked[from >> 6];
+      if (from >= markedEnd) {
+        stop = pending;
+      } else if (markedEnd - from < 64) {
+        stop |= pending & (~0ull << (markedEnd - from));
+      }
+      const uint64_t ahead = stop != 0 ? pending & ((stop & (0 - stop)) - 1) : pending;
+      uint64_t end = stop;  // where the run ends: the first word kept or marked
+      for (uint64_t left = ahead; left != 0; left &= left - 1) {
+        if (!refused(from + (u32)__builtin_ctzll(left))) {
+          end = left;
           break;
         }
-        const uint64_t stop = left & marked[from >> 6];
-        limit = stop != 0 ? from + (u32)__builtin_ctzll(stop) : from + 64;
-        if (limit > markedEnd) limit = markedEnd;
+        ++count;
       }
-      at = from + (u32)__builtin_ctzll(left);
-      left &= left - 1;
+      if (end != 0) {
+        const u32 i = (u32)__builtin_ctzll(end);
+        w = from + i;
+        base = from;
+        bits = pending & ~((2ull << i) - 1);
+        return count;
+      }
+      do {
+        if (from + 64 >= words) {
+          w = from + 64;
+          base = from;
+          bits = 0;
+          return count;
+        }
+        from += 64;
+        pending = found[from >> 6];
+      } while (pending == 0);
     }
-    w = at;
-    base = from;
-    bits = left;
-    return count;
+  }
+  u32 skipRefusedAs(bool inGroups, bool byLength, bool spelling, const uint64_t *found,
+                    const u8 (*records)[3], const u16 *keys, u32 words,
+                    const LdbNextWordMarks &marks, const HandOutTests &tests) {
+    if (spelling) return skipRefusedSpelling<true>(inGroups, byLength, found, records, keys,
+                                                   words, marks, tests);
+    return skipRefusedSpelling<false>(inGroups, byLength, found, records, keys, words, marks,
+                                      tests);
+  }
+  template <bool spelling>
+  u32 skipRefusedSpelling(bool inGroups, bool byLength, const uint64_t *found,
+                          const u8 (*records)[3], const u16 *keys, u32 words,
+                          const LdbNextWordMarks &marks, const HandOutTests &tests) {
+    if (inGroups) {
+      return byLength ? skipRefused<true, true, spelling>(found, records, keys, words, marks, tests)
+                      : skipRefused<true, false, spelling>(found, records, keys, words, marks,
+                                                           tests);
+    }
+    return byLength ? skipRefused<false, true, spelling>(found, records, keys, words, marks, tests)
+                    : skipRefused<false, false, spelling>(found, records, keys, words, marks,
+                                                          tests);
   }
 };
 
@@ -1191,15 +1227,8 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
       const uint64_t *found = scratch.walk.qwFound;
       const auto *records = index.bWordRecord;
       const u16 *keys = index.wWordKey;
-      if (walk.bRefusing) {
-        refused += byLength
-                       ? run.skipRefused<false, true>(found, records, keys, words, marks, tests)
-                       : run.skipRefused<false, false>(found, records, keys, words, marks, tests);
-      } else {
-        refused += byLength
-                       ? run.skipRefused<true, true>(found, records, keys, words, marks, tests)
-                       : run.skipRefused<true, false>(found, records, keys, words, marks, tests);
-      }
+      refused += run.skipRefusedAs(walk.bRefusing == 0, byLength, tests.spellingFree != 0,
+                                   found, records, keys, words, marks, tests);
       base = run.base;
       bits = run.bits;
       w = run.w;
