@@ -62,6 +62,13 @@ struct RankOrder {
            x->fMatchExtra == x->fMatchExtra;
   }
 };
+// The order as the removal of the tree's lowest entry meets it: below every other entry, and
+// tied with itself (the caller knows both), so that the path the comparator would take is
+// taken without a comparison.
+struct LowestOrder {
+  int operator()(LX5AWEngineState *, const SelLstWord *, const SelLstWord *) const { return -1; }
+  static bool tiesWithItself(const SelLstWord *) { return true; }
+};
 struct GivenOrder {
   SelLstEntryCompare compare;
   int operator()(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) const {
@@ -255,6 +262,20 @@ void countKey(LX5AWEngineState *state, SelLstWord *entry, int change, u32 key = 
   held = count != 0 ? held | bit : held & ~bit;
 }
 
+// Whether the entry's removal from the ranking tree may go as the lowest entry's: it is the
+// tree's lowest node and ties with itself, and the order is one where every other entry
+// ranks above it (the punctuation rule after a lone symbol looks at both entries).
+bool removesAsLowest(const LX5AWEngineState *state, const SelLstWord *entry) {
+  const LX5WordSymbInfo *info = state->pSymbInfo;
+  if (info->symbCount == 1 && info->symbs[0].kind == LX5SymbKindSymbol) return false;
+  if (!RankOrder::tiesWithItself(entry)) return false;
+  const SelLstTreeNode *sentinel = &state->sentinel;
+  const SelLstTreeNode *t = state->pActiveHeader->pRankRoot;
+  if (t == sentinel) return false;
+  while (t->pLeft != sentinel) t = t->pLeft;
+  return t->pEntry == entry;
+}
+
 }  // namespace
 
 u32 _LX5AWSelLstKeyUnit(u16 unit) { return caseBlind(unit); }
@@ -311,8 +332,11 @@ void _LX5AWSelLstIndexDetach(LX5AWEngineState *state, SelLstWord *entry, u8 iden
     if (state->pFreedIdentityNode != nullptr) countKey(state, entry, -1);
   }
   if (ranking) {
-    header->pRankRoot =
-        removeEntry(state, entry, &state->pFreedRankNode, RankOrder(), header->pRankRoot);
+    header->pRankRoot = removesAsLowest(state, entry)
+                            ? removeEntry(state, entry, &state->pFreedRankNode, LowestOrder(),
+                                          header->pRankRoot)
+                            : removeEntry(state, entry, &state->pFreedRankNode, RankOrder(),
+                                          header->pRankRoot);
   }
 }
 
