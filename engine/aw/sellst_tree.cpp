@@ -62,6 +62,20 @@ struct RankOrder {
            x->fMatchExtra == x->fMatchExtra;
   }
 };
+// The ranking tree's order as the insertion of an entry of a plain code meets it in list mode
+// 3 with input and no non-letter last: between two plain codes the comparator comes down to
+// the last steps of mode 3, which are called directly.
+struct PlainModeThreeOrder {
+  int operator()(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) const {
+    if (!arePlainCodes(a->bSourceCode, b->bSourceCode)) return compareRankOrder(state, a, b);
+    const int r = closeMode3(a, b, LX5AWCompareTree, {a->bSourceCode, b->bSourceCode});
+    if (r != 0) return r;
+    if (a == b) return 0;
+    return a < b ? -1 : 1;
+  }
+  static bool tiesWithItself(const SelLstWord *x) { return RankOrder::tiesWithItself(x); }
+};
+
 // The order as the removal of the tree's lowest entry meets it: below every other entry, and
 // tied with itself (the caller knows both), so that the path the comparator would take is
 // taken without a comparison.
@@ -262,6 +276,16 @@ void countKey(LX5AWEngineState *state, SelLstWord *entry, int change, u32 key = 
   held = count != 0 ? held | bit : held & ~bit;
 }
 
+// Enters the entry into the ranking tree in the order of its list mode.
+SelLstTreeNode *insertRanked(LX5AWEngineState *state, SelLstWord *entry, SelLstTreeNode *node,
+                             SelLstTreeNode *root) {
+  if (state->pActiveHeader->eListMode == 3 && state->pSymbInfo->symbCount != 0 &&
+      !state->bLastSymbolNonLetter) {
+    return insertNode(state, entry, node, PlainModeThreeOrder(), root);
+  }
+  return insertNode(state, entry, node, RankOrder(), root);
+}
+
 // Whether the entry's removal from the ranking tree may go as the lowest entry's: it is the
 // tree's lowest node and ties with itself, and the order is one where every other entry
 // ranks above it (the punctuation rule after a lone symbol looks at both entries).
@@ -317,8 +341,7 @@ void _LX5AWSelLstIndexAdd(LX5AWEngineState *state, SelLstWord *entry, u32 key) {
   countKey(state, entry, 1, key);
   header->pIdentityRoot = insertNode(state, entry, &header->pIdentityNodes[slot],
                                      IdentityOrder(), header->pIdentityRoot);
-  header->pRankRoot =
-      insertNode(state, entry, &header->pRankNodes[slot], RankOrder(), header->pRankRoot);
+  header->pRankRoot = insertRanked(state, entry, &header->pRankNodes[slot], header->pRankRoot);
 }
 
 void _LX5AWSelLstIndexDetach(LX5AWEngineState *state, SelLstWord *entry, u8 identity,
@@ -350,8 +373,7 @@ void _LX5AWSelLstIndexAttach(LX5AWEngineState *state, SelLstWord *entry, u8 iden
                                        header->pIdentityRoot);
   }
   if (ranking && state->pFreedRankNode != nullptr) {
-    header->pRankRoot =
-        insertNode(state, entry, state->pFreedRankNode, RankOrder(), header->pRankRoot);
+    header->pRankRoot = insertRanked(state, entry, state->pFreedRankNode, header->pRankRoot);
   }
 }
 
