@@ -210,7 +210,11 @@ SelLstTreeNode *_LX5AWSelLstTreeFindLowest(LX5AWEngineState *state, SelLstTreeNo
   if (root == sentinel) return sentinel;
   SelLstTreeNode *lowest = root;
   while (lowest->pLeft != sentinel) lowest = lowest->pLeft;
-  if (predicate(state, lowest->pEntry)) return lowest;
+  // The ordinary-entry test, the one mostly asked, is made here.
+  const bool taken = predicate == _LX5AWSelLstIsOrdinaryEntry
+                         ? !_LX5AWSourceIsSpecial(lowest->pEntry->bSourceCode)
+                         : predicate(state, lowest->pEntry);
+  if (taken) return lowest;
   return findLowest(state, root, predicate);
 }
 
