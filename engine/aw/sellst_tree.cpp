@@ -64,10 +64,11 @@ struct RankOrder {
 };
 // The ranking tree's order as the insertion of an entry of a plain code meets it in list mode
 // 3 with input and no non-letter last: between two plain codes the comparator comes down to
-// the last steps of mode 3, which are called directly.
+// the last steps of mode 3, which are called directly (a, the entering entry, is known plain).
+bool isPlainCode(u8 code) { return code < 64 && ((kPlainCodes >> code) & 1) != 0; }
 struct PlainModeThreeOrder {
   int operator()(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) const {
-    if (!arePlainCodes(a->bSourceCode, b->bSourceCode)) return compareRankOrder(state, a, b);
+    if (!isPlainCode(b->bSourceCode)) return compareRankOrder(state, a, b);
     const int r = closeMode3(a, b, LX5AWCompareTree, {a->bSourceCode, b->bSourceCode});
     if (r != 0) return r;
     if (a == b) return 0;
@@ -280,11 +281,11 @@ void countKey(LX5AWEngineState *state, SelLstWord *entry, int change, u32 key = 
   held = count != 0 ? held | bit : held & ~bit;
 }
 
-// Enters the entry into the ranking tree in the order of its list mode.
+// Enters the entry into the ranking tree in the order of its list mode and code.
 SelLstTreeNode *insertRanked(LX5AWEngineState *state, SelLstWord *entry, SelLstTreeNode *node,
                              SelLstTreeNode *root) {
   if (state->pActiveHeader->eListMode == 3 && state->pSymbInfo->symbCount != 0 &&
-      !state->bLastSymbolNonLetter) {
+      !state->bLastSymbolNonLetter && isPlainCode(entry->bSourceCode)) {
     return insertNode(state, entry, node, PlainModeThreeOrder(), root);
   }
   return insertNode(state, entry, node, RankOrder(), root);
