@@ -57,6 +57,18 @@ void applyLockedOnly(LX5WordSymbInfo *info, SelLstWord *word, u16 first, u8 n, u
   }
 }
 
+// The case tests of a word's units: a unit below 0x80 is lower case exactly when it is one of
+// a to z and upper case when one of A to Z, in every language (the dotted and dotless i of
+// Turkic languages keep that), so the case table is asked only of the others.
+bool unitIsLower(u16 unit, u32 locale) {
+  if (unit < 0x80) return unit >= 'a' && unit <= 'z';
+  return _LX5_SymIsLowerLocale(unit, locale);
+}
+bool unitIsUpper(u16 unit, u32 locale) {
+  if (unit < 0x80) return unit >= 'A' && unit <= 'Z';
+  return _LX5_SymIsUpperLocale(unit, locale);
+}
+
 // The word's own capitals against the typed shift: bKeepsOwnCapitals and
 // bCapitalisedTypedLower.
 void noteOwnCapitals(const LX5WordSymbInfo *info, SelLstWord *word, u16 first, u8 n, u8 skip,
@@ -83,11 +95,11 @@ void noteOwnCapitals(const LX5WordSymbInfo *info, SelLstWord *word, u16 first, u
     }
     if (m < length) {
       u16 unit = word->info.wUnits[m];
-      if (_LX5_SymIsLowerLocale(unit, info->locale)) {
+      if (unitIsLower(unit, info->locale)) {
         ++lower;
         break;
       }
-      if (_LX5_SymIsUpperLocale(unit, info->locale)) ++upper;
+      if (unitIsUpper(unit, info->locale)) ++upper;
     }
   }
   word->bKeepsOwnCapitals = upper >= 2 && shiftedCounted < upper && !allShifted;

@@ -343,13 +343,10 @@ LX5STATUS insertWord(LX5AWHandle *handle, SelLstWord *word, u32 compoundType, u8
     return LX5_OK;
   }
 
-  // The units stay as they are from here on. A list with room stores the word under its key
-  // unless it merges, so the key is worked out here and spares the merge its search where no
-  // entry holds the key; in a full list, which may refuse the word, it waits for the
-  // displacement.
-  const u32 key = header->dwCount < header->dwCapacity
-                      ? _LX5AWSelLstWordKey(w.wUnits, w.wWordLen)
-                      : LX5AWNoWordKey;
+  // The units stay as they are from here on. The word is stored under its key unless it
+  // merges or a full list refuses it, so the key is worked out here and spares the merge its
+  // search where no entry holds the key (which costs more than the key a refusal wastes).
+  const u32 key = _LX5AWSelLstWordKey(w.wUnits, w.wWordLen);
   if (!internal) {
     LX5STATUS merged = _LX5AWSelLstClassifyAndMerge(handle, word, key);
     if (merged != LX5_OK) return merged;

@@ -1,5 +1,5 @@
-// Small services of the candidate store: the list-mode test of the word sources, the
-// completion counted as edits for the trace rescoring, and whether a word spells the keys.
+// Small services of the candidate store: the completion counted as edits for the trace
+// rescoring, and whether a word spells the keys.
 #include "aw/aw_internal.h"
 #include "aw/sellst_codes.h"
 #include "aw/sellst_store.h"
@@ -58,11 +58,6 @@ bool spellsSymbols(LX5AWHandle *handle, const SelLstWord *word, u32 apostrophes)
 }
 
 }  // namespace
-
-bool _LX5AWSelLstModeIs3or4(const LX5AWEngineState *state) {
-  const SelLstHeader *header = state->pActiveHeader;
-  return header->eListMode == 3 || header->eListMode == 4 || header->eSettingsListMode == 3;
-}
 
 void _LX5AWSelLstCompletionAsEdits(LX5AWHandle *handle, SelLstHeader *header, u32 position) {
   (void)handle;

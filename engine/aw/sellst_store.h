@@ -140,7 +140,11 @@ inline f32 _LX5AWFiniteScore(f32 score) {
 }
 
 // Services of the candidate store.
-bool _LX5AWSelLstModeIs3or4(const LX5AWEngineState *state);
+// Inline: every candidate's scoring asks it.
+inline bool _LX5AWSelLstModeIs3or4(const LX5AWEngineState *state) {
+  const SelLstHeader *header = state->pActiveHeader;
+  return header->eListMode == 3 || header->eListMode == 4 || header->eSettingsListMode == 3;
+}
 void _LX5AWSelLstCompletionAsEdits(LX5AWHandle *handle, SelLstHeader *header, u32 position);
 bool _LX5AWWordIsTypedExactly(LX5AWHandle *handle, const SelLstWord *word, u8 allowOtherLanguage);
 // Whether the word has a capital where its key was pressed without shift or caps lock (the

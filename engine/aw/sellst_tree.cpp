@@ -62,6 +62,28 @@ struct RankOrder {
            x->fMatchExtra == x->fMatchExtra;
   }
 };
+// The ranking tree's order as the insertion of an entry of a plain code meets it in list mode
+// 3 with input and no non-letter last: between two plain codes the comparator comes down to
+// the last steps of mode 3, which are called directly (a, the entering entry, is known plain).
+bool isPlainCode(u8 code) { return code < 64 && ((kPlainCodes >> code) & 1) != 0; }
+struct PlainModeThreeOrder {
+  int operator()(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) const {
+    if (!isPlainCode(b->bSourceCode)) return compareRankOrder(state, a, b);
+    const int r = closeMode3(a, b, LX5AWCompareTree, {a->bSourceCode, b->bSourceCode});
+    if (r != 0) return r;
+    if (a == b) return 0;
+    return a < b ? -1 : 1;
+  }
+  static bool tiesWithItself(const SelLstWord *x) { return RankOrder::tiesWithItself(x); }
+};
+
+// The order as the removal of the tree's lowest entry meets it: below every other entry, and
+// tied with itself (the caller knows both), so that the path the comparator would take is
+// taken without a comparison.
+struct LowestOrder {
+  int operator()(LX5AWEngineState *, const SelLstWord *, const SelLstWord *) const { return -1; }
+  static bool tiesWithItself(const SelLstWord *) { return true; }
+};
 struct GivenOrder {
   SelLstEntryCompare compare;
   int operator()(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) const {
@@ -189,7 +211,11 @@ SelLstTreeNode *_LX5AWSelLstTreeFindLowest(LX5AWEngineState *state, SelLstTreeNo
   if (root == sentinel) return sentinel;
   SelLstTreeNode *lowest = root;
   while (lowest->pLeft != sentinel) lowest = lowest->pLeft;
-  if (predicate(state, lowest->pEntry)) return lowest;
+  // The ordinary-entry test, the one mostly asked, is made here.
+  const bool taken = predicate == _LX5AWSelLstIsOrdinaryEntry
+                         ? !_LX5AWSourceIsSpecial(lowest->pEntry->bSourceCode)
+                         : predicate(state, lowest->pEntry);
+  if (taken) return lowest;
   return findLowest(state, root, predicate);
 }
 
@@ -255,6 +281,30 @@ void countKey(LX5AWEngineState *state, SelLstWord *entry, int change, u32 key = 
   held = count != 0 ? held | bit : held & ~bit;
 }
 
+// Enters the entry into the ranking tree in the order of its list mode and code.
+SelLstTreeNode *insertRanked(LX5AWEngineState *state, SelLstWord *entry, SelLstTreeNode *node,
+                             SelLstTreeNode *root) {
+  if (state->pActiveHeader->eListMode == 3 && state->pSymbInfo->symbCount != 0 &&
+      !state->bLastSymbolNonLetter && isPlainCode(entry->bSourceCode)) {
+    return insertNode(state, entry, node, PlainModeThreeOrder(), root);
+  }
+  return insertNode(state, entry, node, RankOrder(), root);
+}
+
+// Whether the entry's removal from the ranking tree may go as the lowest entry's: it is the
+// tree's lowest node and ties with itself, and the order is one where every other entry
+// ranks above it (the punctuation rule after a lone symbol looks at both entries).
+bool removesAsLowest(const LX5AWEngineState *state, const SelLstWord *entry) {
+  const LX5WordSymbInfo *info = state->pSymbInfo;
+  if (info->symbCount == 1 && info->symbs[0].kind == LX5SymbKindSymbol) return false;
+  if (!RankOrder::tiesWithItself(entry)) return false;
+  const SelLstTreeNode *sentinel = &state->sentinel;
+  const SelLstTreeNode *t = state->pActiveHeader->pRankRoot;
+  if (t == sentinel) return false;
+  while (t->pLeft != sentinel) t = t->pLeft;
+  return t->pEntry == entry;
+}
+
 }  // namespace
 
 u32 _LX5AWSelLstKeyUnit(u16 unit) { return caseBlind(unit); }
@@ -296,8 +346,7 @@ void _LX5AWSelLstIndexAdd(LX5AWEngineState *state, SelLstWord *entry, u32 key) {
   countKey(state, entry, 1, key);
   header->pIdentityRoot = insertNode(state, entry, &header->pIdentityNodes[slot],
                                      IdentityOrder(), header->pIdentityRoot);
-  header->pRankRoot =
-      insertNode(state, entry, &header->pRankNodes[slot], RankOrder(), header->pRankRoot);
+  header->pRankRoot = insertRanked(state, entry, &header->pRankNodes[slot], header->pRankRoot);
 }
 
 void _LX5AWSelLstIndexDetach(LX5AWEngineState *state, SelLstWord *entry, u8 identity,
@@ -311,8 +360,11 @@ void _LX5AWSelLstIndexDetach(LX5AWEngineState *state, SelLstWord *entry, u8 iden
     if (state->pFreedIdentityNode != nullptr) countKey(state, entry, -1);
   }
   if (ranking) {
-    header->pRankRoot =
-        removeEntry(state, entry, &state->pFreedRankNode, RankOrder(), header->pRankRoot);
+    header->pRankRoot = removesAsLowest(state, entry)
+                            ? removeEntry(state, entry, &state->pFreedRankNode, LowestOrder(),
+                                          header->pRankRoot)
+                            : removeEntry(state, entry, &state->pFreedRankNode, RankOrder(),
+                                          header->pRankRoot);
   }
 }
 
@@ -326,8 +378,7 @@ void _LX5AWSelLstIndexAttach(LX5AWEngineState *state, SelLstWord *entry, u8 iden
                                        header->pIdentityRoot);
   }
   if (ranking && state->pFreedRankNode != nullptr) {
-    header->pRankRoot =
-        insertNode(state, entry, state->pFreedRankNode, RankOrder(), header->pRankRoot);
+    header->pRankRoot = insertRanked(state, entry, state->pFreedRankNode, header->pRankRoot);
   }
 }
 

@@ -103,6 +103,35 @@ TEST_F(InputCaseTest, NotesTheCandidatesOwnCapitals) {
   EXPECT_EQ(Cased(u"NYork").bKeepsOwnCapitals, 0);  // typed that way
 }
 
+// The word's own capitals count the same in every language, the Turkic ones (31) and the
+// Chinese (224) among them, and neither the characters just outside A to Z and a to z nor
+// the letters past them count otherwise than the case table says.
+TEST_F(InputCaseTest, OwnCapitalsCountAlikeInEveryLanguage) {
+  const struct {
+    const char16_t *typed;
+    const char16_t *word;
+    u8 keepsOwnCapitals;
+    u8 capitalisedTypedLower;
+  } cases[] = {
+      {u"istanbul", u"Istanbul", 0, 1},  {u"izmir", u"IZMIR", 1, 0},
+      {u"cankaya", u"\u00C7ANKAYA", 1, 0}, {u"sehir", u"\u015Eehir", 0, 1},
+      {u"aa", u"A@", 0, 0},             {u"aa", u"A[", 0, 0},
+      {u"aa", u"A`", 0, 0},             {u"aa", u"A{", 0, 0},
+      {u"ab", u"AB", 1, 0},             {u"ab", u"Az", 0, 1},
+  };
+  for (LX5LanguageId language : {9u, 31u, 71u, 224u}) {
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+      const auto &c = cases[i];
+      SCOPED_TRACE(testing::Message() << "language " << language << " case " << i);
+      Type(c.typed);
+      symb()->locale = language;
+      const SelLstWord w = Cased(c.word);
+      EXPECT_EQ(w.bKeepsOwnCapitals, c.keepsOwnCapitals);
+      EXPECT_EQ(w.bCapitalisedTypedLower, c.capitalisedTypedLower);
+    }
+  }
+}
+
 TEST_F(InputCaseTest, CapsLockTakesDigitsIntoTheCase) {
   Type(u"A1");
   SelLstWord w = Word(u"a1");

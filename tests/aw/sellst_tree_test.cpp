@@ -33,6 +33,8 @@ class TreeTest : public SelLstFixture {
     w->bRankClass = (u8)(1 + random() % 2);
     w->bDlmTentative = (u8)(random() % 4 == 0);
     w->bLMOrder = (u8)(random() % 3 == 0);
+    // After a non-letter the flagged matches rank first.
+    if (st()->bLastSymbolNonLetter) w->bFlaggedMatchCount = (u8)(random() % 2);
   }
 
   std::vector<u32> ReferenceOrder(bool treeTieBreak) {
@@ -67,11 +69,14 @@ class TreeTest : public SelLstFixture {
     }
   }
 
-  void RunRandomSequence(u32 seed, u32 listMode, const std::u16string &typed) {
-    SCOPED_TRACE(testing::Message() << "seed " << seed << " mode " << listMode);
+  void RunRandomSequence(u32 seed, u32 listMode, const std::u16string &typed,
+                         bool afterNonLetter = false) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " mode " << listMode
+                                    << (afterNonLetter ? " after a non-letter" : ""));
     _LX5AWSelLstClear(h());
     SetListMode(listMode);
     Type(typed);
+    st()->bLastSymbolNonLetter = afterNonLetter ? 1 : 0;
     std::mt19937 random(seed);
     for (int step = 0; step < 600; ++step) {
       u32 count = header()->dwCount;
@@ -116,8 +121,57 @@ TEST_F(TreeTest, RandomSequencesKeepTheTreesSoundAndSorted) {
   _LX5AWSelLstSetupPool(h(), 64, 0);
   const u32 modes[] = {1, 2, 3, 4};
   for (u32 seed = 1; seed <= 6; ++seed) {
-    for (u32 mode : modes) RunRandomSequence(seed, mode, u"abc");
+    for (u32 mode : modes) {
+      RunRandomSequence(seed, mode, u"abc");
+      RunRandomSequence(seed, mode, u"abc", true);
+    }
     RunRandomSequence(seed, 2, u"");
+  }
+}
+
+// A full list gives up its weakest entry to a word that outranks it, again and again: the
+// lowest entry leaves both trees and the word enters them, which stay sound and in the
+// comparator's order in every list mode, without input too.
+TEST_F(TreeTest, TheWeakestEntryGivesWayToEachWordThatOutranksIt) {
+  _LX5AWSelLstSetupPool(h(), 32, 0);
+  const struct {
+    u32 listMode;
+    const char16_t *typed;
+  } cases[] = {{1, u"abc"}, {2, u"abc"}, {3, u"abc"}, {4, u"abc"}, {2, u""}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.listMode);
+    _LX5AWSelLstClear(h());
+    SetListMode(c.listMode);
+    Type(c.typed);
+    std::mt19937 random(c.listMode);
+    for (u32 i = 0; i < header()->dwCapacity; ++i) {
+      SelLstWord w = Word(u"w" + std::u16string(1, (char16_t)(u'a' + i % 26)) +
+                          std::u16string(1, (char16_t)(u'a' + i / 26)));
+      Shuffle(random, &w);
+      Append(w);
+    }
+    for (u32 step = 0; step < 200; ++step) {
+      SelLstWord *weakest = _LX5AWSelLstFindWeakest(st(), _LX5AWSelLstAnyEntry);
+      ASSERT_NE(weakest, nullptr);
+      SelLstWord word = *weakest;
+      word.info.wUnits[0] = u'z';
+      word.info.wUnits[1] = (u16)(u'a' + step % 26);
+      word.info.wUnits[2] = (u16)(u'a' + step / 26);
+      word.dwWordHash = _LX5_HashSymbs(word.info.wUnits, word.info.wWordLen);
+      do {
+        Shuffle(random, &word);
+      } while (_LX5AWSelLstCompareRank(st(), &word, weakest) <= 0);
+      _LX5AWSelLstIndexDetach(st(), weakest, 1, 1);
+      ASSERT_NE(st()->pFreedRankNode, nullptr) << "step " << step;
+      ASSERT_NE(st()->pFreedIdentityNode, nullptr) << "step " << step;
+      *weakest = word;
+      _LX5AWSelLstIndexAttach(st(), weakest, 1, 1);
+      ExpectTreesSound();
+      if (HasFatalFailure()) return;
+    }
+    ExpectWeakestAsReference();
+    _LX5AWSelLstWriteOrder(st());
+    EXPECT_EQ(Order(), ReferenceOrder(true));
   }
 }
 
