@@ -16,6 +16,9 @@ void _LX5AWLdbClearFindCaches(LX5AWHandle *handle) {
   LdbReaderState &ldb = handle->pState->ldb;
   memset(&ldb.findCache, 0, sizeof(ldb.findCache));
   memset(&ldb.closeCache, 0, sizeof(ldb.closeCache));
+  // The model's memos hold ids these lookups found.
+  ldb.lm.contextMemo.bKnown = 0;
+  ldb.lm.cursorMemo.bKnown = 0;
 }
 
 const LdbFindCacheEntry *_LX5AWLdbFindCacheLookup(const LX5AWEngineState *state, u32 ldbNumber,

@@ -1,6 +1,8 @@
 // The language model's context: the engine's context words turned into six model slots
 // with their ids (database words, ".", "<NUM>", "<UNK>"), the context keys and the class of
 // the newest word; a list entry's leading word goes in front.
+#include <string.h>
+
 #include "aw/aw_internal.h"
 #include "core/lx5_char_services.h"
 #include "core/lx5_text_classify.h"
@@ -114,7 +116,51 @@ bool splitUnknown(LX5AWHandle *handle, u32 *s, u8 lowerCase, u32 limit) {
   return true;
 }
 
+// The leading word the context is made with (an entry with a stem): its length, else 0.
+u16 leadingLength(const SelLstWord *entry) {
+  if (entry == nullptr || entry->wStemLen == 0) return 0;
+  return entry->wStemLen <= LMSlotUnits ? entry->wStemLen : (u16)LMSlotUnits;
+}
+
+// Whether the memo holds the context that the engine's context words and the leading word
+// make now.
+bool memoHolds(const LX5AWHandle *handle, const SelLstWord *entry) {
+  const LX5AWEngineState *state = handle->pState;
+  const LMContextMemo &memo = state->ldb.lm.contextMemo;
+  const u16 leading = leadingLength(entry);
+  const LdbLM &lm = state->ldb.lm;
+  return memo.bKnown && memo.pImage == handle->pLdbData && memo.bNgramModel == lm.bNgramModel &&
+         memo.bOrderCount == lm.bOrderCount && memo.bLowerCase == lm.bLowerCase &&
+         memo.dwLdbNumber == state->dwLdbNumberLoading &&
+         memo.dwActiveLanguage == state->dwActiveLanguage &&
+         memo.dwLocale == state->pSymbInfo->locale && memo.wLeadingLength == leading &&
+         memcmp(memo.wLeading, entry != nullptr ? entry->info.wUnits : memo.wLeading,
+                leading * sizeof(u16)) == 0 &&
+         memcmp(memo.words, state->contextWords, sizeof(memo.words)) == 0;
+}
+
+void remember(LX5AWHandle *handle, const SelLstWord *entry) {
+  LX5AWEngineState *state = handle->pState;
+  LMContextMemo &memo = state->ldb.lm.contextMemo;
+  const u16 leading = leadingLength(entry);
+  memo.pImage = handle->pLdbData;
+  memo.bNgramModel = state->ldb.lm.bNgramModel;
+  memo.bOrderCount = state->ldb.lm.bOrderCount;
+  memo.bLowerCase = state->ldb.lm.bLowerCase;
+  memo.dwLdbNumber = state->dwLdbNumberLoading;
+  memo.dwActiveLanguage = state->dwActiveLanguage;
+  memo.dwLocale = state->pSymbInfo->locale;
+  memo.wLeadingLength = leading;
+  if (leading != 0) memcpy(memo.wLeading, entry->info.wUnits, leading * sizeof(u16));
+  memcpy(memo.words, state->contextWords, sizeof(memo.words));
+  memo.context = state->lmContext;
+  memo.bKnown = 1;
+}
+
 }  // namespace
+
+static_assert(sizeof(LX5AWEngineState::contextWords) == sizeof(LMContextMemo::words),
+              "the memo keeps every context word the model context is made from");
 
 u8 _LX5AWLdbLMFindWord(LX5AWHandle *handle, u32 ldbNumber, u16 *units, u16 count, u8 *exact,
                        u8 *lowerStored, u32 *id, u8 lowerCase, u8 rewrite) {
@@ -238,7 +284,16 @@ void _LX5AWLdbLMUpdateContext(LX5AWHandle *handle, const SelLstWord *entry) {
 LX5STATUS _LX5AWLdbSetLMContext(LX5AWHandle *handle, u32 ldbNumber, const SelLstWord *entry) {
   LX5STATUS status = _LX5AWEnsureLanguage(handle, ldbNumber);
   if (status != LX5_OK) return status;
+  LX5AWEngineState *state = handle->pState;
+  // Every key of a word asks for the same context: it is made once, from its own lookups.
+  const bool whole = handle->wLdbLoadedMarker == LX5InitMarker && state->bContextPrediction &&
+                     state->ldb.lm.bClassModel;
+  if (whole && memoHolds(handle, entry)) {
+    state->lmContext = state->ldb.lm.contextMemo.context;
+    return LX5_OK;
+  }
   _LX5AWLdbLMUpdateContext(handle, entry);
   _LX5AWLdbLMCacheNewestClass(handle);
+  if (whole) remember(handle, entry);
   return LX5_OK;
 }

@@ -155,7 +155,9 @@ void _LX5AWLdbPredictNextWords(LX5AWHandle *handle, u32 ldbNumber, u8 mode);
 // Sets a successor cursor on successors [first, end) of a block, before its first place.
 void _LX5AWLdbLMSetCursor(LX5AWHandle *handle, LMSuccessorCursor &cursor, const LMBlock &block,
                           u32 first, u32 end, f32 backOff);
-void _LX5AWLdbLMCollectSuccessors(LX5AWHandle *handle, u32 k, LMOrderTable &table, u32 entry,
+// Adds the successors of entry `entry` (mode 0) or sets the cursor of context length k on
+// them (mode 1); true when it did.
+bool _LX5AWLdbLMCollectSuccessors(LX5AWHandle *handle, u32 k, LMOrderTable &table, u32 entry,
                                   f32 backOff, u8 mode, LMNextWordList *list);
 void _LX5AWLdbLMTopListInsert(LX5AWHandle *handle, LMNextWordList *list, u32 wordId, u32 k,
                               f32 p32);

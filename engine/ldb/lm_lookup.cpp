@@ -36,20 +36,20 @@ void narrowByPlane(LX5AWHandle *handle, u32 offset, bool bit, u32 *first, u32 *e
 }
 
 // The place in [low, end) of a block whose 16 stored bits are `wanted` (the part of a list
-// whose ids share their higher bits); kLMNoSuccessor when none.
+// whose ids share their higher bits, each id once); kLMNoSuccessor when none. The halving
+// keeps the last place not above the wanted bits and takes no branch on them.
 u32 lowIdPlace(LX5AWHandle *handle, const LMBlock &block, u32 wanted, u32 low, u32 end) {
-  while (low < end) {
-    u32 middle = low + (end - low) / 2;
-    u32 stored = _LX5AWLdbReadU16(handle, block.dwSuccessorIdOffset + 2 * middle);
-    if (wanted < stored) {
-      end = middle;
-    } else if (wanted > stored) {
-      low = middle + 1;
-    } else {
-      return middle;
-    }
+  if (low >= end) return kLMNoSuccessor;
+  const u8 *ids = handle->pLdbData + block.dwSuccessorIdOffset;
+  u32 n = end - low;
+  while (n > 1) {
+    const u32 half = n / 2;
+    const u8 *p = ids + 2 * (low + half);
+    low = (((u32)p[0] << 8) | p[1]) <= wanted ? low + half : low;
+    n -= half;
   }
-  return kLMNoSuccessor;
+  const u8 *p = ids + 2 * low;
+  return (((u32)p[0] << 8) | p[1]) == wanted ? low : kLMNoSuccessor;
 }
 
 // Finds the context in the table's blocks, leaving it in the table's cache.

@@ -190,6 +190,8 @@ LX5STATUS readNgramModel(LX5AWHandle *handle, u32 m) {
 
 void clearModel(LdbLM &lm) {
   for (uint64_t &marks : lm.powers.qwUsed) marks = 0;
+  lm.contextMemo.bKnown = 0;
+  lm.cursorMemo.bKnown = 0;
   lm.bClassModel = 0;
   lm.bNgramModel = 0;
   lm.bOrderCount = 0;

@@ -71,6 +71,64 @@ struct LMPowerCache {
   f32 fPower[LMPowerPlaces];
 };
 
+// The model's view of the context, slot 0 the newest word.
+struct LdbLMContext {
+  u16 wNewestClass;
+  u32 dwKeys[LMContextSlots];  // key i covers slots 0 to i
+  u32 dwIds[LMContextSlots];
+  LMContextSlot contextSlots[LMContextSlots];
+};
+
+// The model context made last from the engine's context words and a list entry's leading
+// word, with what its making reads besides the model: made again only when one of these
+// changes. Reading a model drops it (its ids and keys are of that image).
+struct LMContextMemo {
+  u8 bKnown;
+  u8 bNgramModel;  // the model's settings the context's making reads
+  u8 bOrderCount;
+  u8 bLowerCase;
+  u16 wLeadingLength;  // 0: no leading word
+  u32 dwLdbNumber;
+  u32 dwActiveLanguage;
+  u32 dwLocale;
+  const u8 *pImage;
+  LMContextSlot words[LMContextSlots];  // the engine's context words it was made from
+  u16 wLeading[LMSlotUnits];
+  LdbLMContext context;
+};
+
+// What next-word prediction left for the searches after one model context: the successor
+// cursor of each context length it set and the lookup caches of the order tables it
+// searched. Made again when the context keys, the usable length, the model's settings or
+// the image change; reading a model drops it.
+struct LMCursorSet {
+  u8 bSet;
+  u8 bBlock;
+  f32 fBackOff;
+  u32 dwFirst;
+  u32 dwEnd;
+  u32 dwCurrentId;
+  u32 dwHighFrom[3];
+};
+struct LMTableCacheState {
+  u8 bTouched;
+  u32 dwCachedKey;
+  u32 dwCachedEntry;
+  i32 iCachedKeyPosition;
+  u32 dwCachedBlock;
+};
+struct LMCursorMemo {
+  u8 bKnown;
+  u8 bOrderCount;  // the model's settings the prediction reads
+  u8 bKeyWidth;
+  u8 bExtraIdBits;
+  u32 dwUsable;
+  const u8 *pImage;
+  u32 dwKeys[LMContextSlots];
+  LMCursorSet cursors[LMContextSlots];      // by context length - 1
+  LMTableCacheState tables[LMOrderTables];  // by order table
+};
+
 struct LdbLM {
   u8 bClassModel;  // a class model was read
   u8 bModelKind;   // 1 LM module, 2 embedded in the ALM module
@@ -90,14 +148,8 @@ struct LdbLM {
   u8 bExtraIdBits;
   LMOrderTable orders[LMOrderTables];  // table i: contexts of n - 1 - i words
   LMPowerCache powers;  // of the class model's terms and the log probabilities found
-};
-
-// The model's view of the context, slot 0 the newest word.
-struct LdbLMContext {
-  u16 wNewestClass;
-  u32 dwKeys[LMContextSlots];  // key i covers slots 0 to i
-  u32 dwIds[LMContextSlots];
-  LMContextSlot contextSlots[LMContextSlots];
+  LMContextMemo contextMemo;
+  LMCursorMemo cursorMemo;
 };
 
 // The successors collected by one next-word prediction, most probable first, each word id

@@ -126,6 +126,25 @@ class LmTest : public ::testing::Test {
     return texts;
   }
 
+  // Spells the k newest words of a model context into the model's slots as the image does
+  // and gives the key of those k words.
+  u32 ModelContextKey(const kv4ldb::ModelContext &context, u32 k) {
+    LdbLMContext &model = st()->lmContext;
+    for (u32 i = 0; i < k; ++i) {
+      const u32 word = context.words[i];
+      model.contextSlots[i] = Slot(word == kv4ldb::kModelNumber ? u"<NUM>" : u"");
+      if (word == kv4ldb::kModelNumber) continue;
+      u32 ids[1] = {word};
+      u8 orders[1] = {0};
+      SelLstWord entry;
+      _LX5AWLdbGetWordsByIndex(h(), kEnglish, ids, 1, orders, &entry);
+      model.contextSlots[i] = Slot(Text(entry.info.wUnits, entry.info.wWordLen));
+    }
+    u32 keys[6] = {};
+    _LX5AWLdbLMContextKeys(h(), k, keys);
+    return keys[k - 1];
+  }
+
   // The probability of the word after the current context, as a probability.
   double Probability(const std::u16string &word, u8 *order = nullptr) {
     f32 p32 = 0;

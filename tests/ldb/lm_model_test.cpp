@@ -1,6 +1,7 @@
 // The language model read from written images: context keys, the module parameters, the
 // decoded n-gram values against the estimate, back-off and class fall-back, the class model
 // alone, and the refusal of damaged modules.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -79,35 +80,51 @@ TEST_F(LmTest, DecodedValuesEqualTheWrittenEstimate) {
     const double probTolerance = 0.5 / table.fProbStep + 1e-4;
     const double backOffTolerance = 0.5 / table.fBackOffStep + 1e-4;
     for (const kv4ldb::ModelContext &context : image_.model.contexts[k - 1]) {
-      LdbLMContext &model = st()->lmContext;
-      for (u32 i = 0; i < k; ++i) {
-        const u32 word = context.words[i];
-        model.contextSlots[i] = Slot(word == kv4ldb::kModelNumber ? u"<NUM>" : u"");
-      }
-      // Spell the context words as the image does.
-      for (u32 i = 0; i < k; ++i) {
-        if (context.words[i] == kv4ldb::kModelNumber) continue;
-        u32 ids[1] = {context.words[i]};
-        u8 orders[1] = {0};
-        SelLstWord entry;
-        _LX5AWLdbGetWordsByIndex(h(), kEnglish, ids, 1, orders, &entry);
-        model.contextSlots[i] = Slot(Text(entry.info.wUnits, entry.info.wWordLen));
-      }
-      u32 keys[6] = {};
-      _LX5AWLdbLMContextKeys(h(), k, keys);
+      const u32 key = ModelContextKey(context, k);
       for (const kv4ldb::ModelSuccessor &s : context.successors) {
         f32 logProb = 0;
         u8 found = 0;
-        _LX5AWLdbLMNgramProb(h(), k, keys[k - 1], s.word, 0.0f, &logProb, &found);
+        _LX5AWLdbLMNgramProb(h(), k, key, s.word, 0.0f, &logProb, &found);
         ASSERT_EQ(found, 1) << "order " << k + 1 << " word " << s.word;
         EXPECT_NEAR(logProb, s.logProb, probTolerance);
         ++checked;
       }
-      EXPECT_NEAR(_LX5AWLdbLMCachedBackOff(h(), table, keys[k - 1]), context.backOff,
+      EXPECT_NEAR(_LX5AWLdbLMCachedBackOff(h(), table, key), context.backOff,
                   backOffTolerance);
     }
   }
   EXPECT_GT(checked, 30u);
+}
+
+// Every word of the image is found after a context exactly when the context's successor
+// list holds it, whatever the list's length (the fixture's short lists and one of 48).
+TEST_F(LmTest, AContextHoldsExactlyItsSuccessors) {
+  std::string many;
+  for (char a = 'a'; a <= 'h'; ++a) {
+    for (char b = 'a'; b <= 'f'; ++b) many += std::string("the ") + a + b + " . " + a + b + " . ";
+  }
+  for (const std::string &text : {std::string(LmFixtureText()), many}) {
+    Load(text);
+    const u32 words = st()->ldb.charTable.dwWordCount;
+    size_t longest = 0;
+    for (u32 k = 1; k <= 2; ++k) {
+      for (const kv4ldb::ModelContext &context : image_.model.contexts[k - 1]) {
+        const u32 key = ModelContextKey(context, k);
+        std::vector<bool> held(words, false);
+        for (const kv4ldb::ModelSuccessor &s : context.successors) {
+          if (s.word < words) held[s.word] = true;
+        }
+        longest = std::max(longest, context.successors.size());
+        for (u32 w = 0; w < words; ++w) {
+          f32 logProb = 0;
+          u8 found = 0;
+          _LX5AWLdbLMNgramProb(h(), k, key, w, 0.0f, &logProb, &found);
+          ASSERT_EQ(found == 1, held[w]) << "order " << k + 1 << " word " << w;
+        }
+      }
+    }
+    EXPECT_GE(longest, text == many ? 48u : 3u);
+  }
 }
 
 // A word after a known trigram context, one that follows only the newest word, and one
