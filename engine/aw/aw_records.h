@@ -112,6 +112,8 @@ struct SelLstHeader {
   i32 iInsertionCounter;  // -1: not counting
   u32 dwCount;
   SelLstWord *pWeakest;
+  // Stays the sentinel: the entries are found by identity through the engine state's
+  // identity chains (a tree in that order would only ever be asked for an equal entry).
   SelLstTreeNode *pIdentityRoot;
   SelLstTreeNode *pRankRoot;
   SelLstTreeNode *pIdentityNodes;

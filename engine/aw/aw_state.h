@@ -16,6 +16,8 @@
 constexpr u32 LX5AWPoolSize = 256;
 // Buckets of the case-blind word keys the list counts (a power of two).
 constexpr u32 LX5AWWordKeyBuckets = 32768;
+// Chains of the identity index of a list, by the low bits of an entry's word hash.
+constexpr u32 LX5AWIdentityBuckets = 256;
 constexpr u32 LX5AWContextWordCount = 6;
 constexpr u32 LX5AWRawContextCapacity = 69;
 constexpr u32 LX5AWListWordNumberCapacity = 32;
@@ -319,6 +321,10 @@ struct LX5AWEngineState {
   // The same as a bit a key, set while its count is not zero: the index hand-out asks it of
   // every word it may refuse, and a table this small stays in the cache.
   uint64_t qwWordKeysHeld[2][LX5AWWordKeyBuckets / 64];
+  // Each header's identity index: every entry of the list, found by its identity (its
+  // word hash, units and substitution class), in the chain of its word hash's low bits
+  // (linked through the identity nodes' right links); null: an empty chain.
+  SelLstTreeNode *pIdentityChains[2][LX5AWIdentityBuckets];
   // What a list clear has to wipe: the pool slots whose entry or tree nodes may hold
   // something (a bit each, over the whole pool), and for each header the 64-byte blocks of
   // its key counts that may be non-zero. Set when written, dropped when wiped.

@@ -93,15 +93,13 @@ void caseCompletion(LX5AWHandle *handle, SelLstWord *word) {
 void addStemEntry(LX5AWHandle *handle, SelLstWord *stem, u16 stemLength, const SelLstWord *word,
                   u32 compoundType) {
   LX5AWEngineState *state = handle->pState;
-  SelLstHeader *header = state->pActiveHeader;
   memcpy(stem->info.wUnits, word->info.wUnits, stemLength * sizeof(u16));
   stem->info.wWordLen = stemLength;
   stem->dwWordHash = _LX5_HashSymbs(stem->info.wUnits, stemLength);
   bool plainStem = stem->bSourceCode == LX5AWSrcStem;
   stem->bRankClass = plainStem ? (state->bStemsAllowed ? 2 : 1) : 5;
 
-  SelLstTreeNode *node =
-      _LX5AWSelLstTreeFind(state, stem, _LX5AWSelLstCompareIdentity, header->pIdentityRoot);
+  SelLstTreeNode *node = _LX5AWSelLstFindIdentity(state, stem);
   if (node == &state->sentinel) {
     (void)_LX5AWSelLstInsertWord(handle, stem, compoundType, 1);
     return;

@@ -297,8 +297,7 @@ LX5STATUS _LX5AWSelLstClassifyAndMerge(LX5AWHandle *handle, SelLstWord *w, u32 k
 
   // The same units give the same key: without an entry of the key no entry holds the word.
   if (key != LX5AWNoWordKey && !_LX5AWSelLstMayHoldKey(state, key)) return LX5_OK;
-  SelLstTreeNode *node =
-      _LX5AWSelLstTreeFind(state, w, _LX5AWSelLstCompareIdentity, header->pIdentityRoot);
+  SelLstTreeNode *node = _LX5AWSelLstFindIdentity(state, w);
   if (node == &state->sentinel) return LX5_OK;
   SelLstWord *r = node->pEntry;
 

@@ -107,5 +107,6 @@ void _LX5AWSelLstClear(LX5AWHandle *handle) {
   header->pIdentityRoot = &state->sentinel;
   header->pRankRoot = &state->sentinel;
   _LX5AWSelLstClearWordKeys(state);
+  _LX5AWSelLstClearIdentity(state);
   state->dwDefaultIndex = LX5AWDefaultIndexNone;
 }

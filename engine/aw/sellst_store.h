@@ -38,6 +38,11 @@ int _LX5AWSelLstCompareIdentity(LX5AWEngineState *state, const SelLstWord *a,
 int _LX5AWSelLstCompareRank(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b);
 SelLstTreeNode *_LX5AWSelLstTreeFind(LX5AWEngineState *state, const SelLstWord *entry,
                                      SelLstEntryCompare compare, SelLstTreeNode *root);
+// The entry of the active list equal to the word by the identity comparator (its node), or
+// the sentinel.
+SelLstTreeNode *_LX5AWSelLstFindIdentity(LX5AWEngineState *state, const SelLstWord *entry);
+// Empties the active list's identity index.
+void _LX5AWSelLstClearIdentity(LX5AWEngineState *state);
 SelLstTreeNode *_LX5AWSelLstTreeFindLowest(LX5AWEngineState *state, SelLstTreeNode *root,
                                            SelLstEntryPredicate predicate);
 SelLstTreeNode *_LX5AWSelLstTreeInsert(LX5AWEngineState *state, SelLstWord *entry,

@@ -1,5 +1,5 @@
-// The identity and ranking trees over the entries of the active list: AA-tree insert,
-// removal, lookups and the weakest-entry search, with the entry comparators and predicates.
+// The identity index and the ranking tree over the entries of the active list: AA-tree
+// insert, removal, lookups and the weakest-entry search, with the comparators and predicates.
 #include <string.h>
 
 #include "aw/sellst_codes.h"
@@ -42,16 +42,10 @@ int compareIdentity(const SelLstWord *a, const SelLstWord *b) {
   return substituteA ? 1 : -1;
 }
 
-// The orders the tree operations are instantiated for: the two trees' own, called directly
-// (both inline), and any other through its pointer. tiesWithItself tells where
+// The orders the tree operations are instantiated for: the ranking tree's own, called
+// directly (inline), and any other through its pointer. tiesWithItself tells where
 // an entry is known to compare equal to itself, so that a removal that meets the entry's own
 // node needs no comparison.
-struct IdentityOrder {
-  int operator()(LX5AWEngineState *, const SelLstWord *a, const SelLstWord *b) const {
-    return compareIdentity(a, b);
-  }
-  static bool tiesWithItself(const SelLstWord *) { return true; }
-};
 struct RankOrder {
   int operator()(LX5AWEngineState *state, const SelLstWord *a, const SelLstWord *b) const {
     return compareRankOrder(state, a, b);
@@ -197,9 +191,6 @@ int _LX5AWSelLstCompareIdentity(LX5AWEngineState *state, const SelLstWord *a,
 
 SelLstTreeNode *_LX5AWSelLstTreeFind(LX5AWEngineState *state, const SelLstWord *entry,
                                      SelLstEntryCompare compare, SelLstTreeNode *root) {
-  if (compare == _LX5AWSelLstCompareIdentity) {
-    return findNode(state, entry, IdentityOrder(), root);
-  }
   return findNode(state, entry, GivenOrder{compare}, root);
 }
 
@@ -305,6 +296,46 @@ bool removesAsLowest(const LX5AWEngineState *state, const SelLstWord *entry) {
   return t->pEntry == entry;
 }
 
+// The identity index holds no two entries its comparator finds equal, and is only ever
+// asked for the entry equal to a word, so chains by the word hash answer as a tree in that
+// order would, in a few steps.
+SelLstTreeNode **identityChain(LX5AWEngineState *state, const SelLstWord *entry) {
+  return &state->pIdentityChains[activeKeyCounts(state)]
+                                 [entry->dwWordHash & (LX5AWIdentityBuckets - 1)];
+}
+
+SelLstTreeNode *findIdentity(LX5AWEngineState *state, const SelLstWord *entry) {
+  for (SelLstTreeNode *t = *identityChain(state, entry); t != nullptr; t = t->pRight) {
+    if (compareIdentity(entry, t->pEntry) == 0) return t;
+  }
+  return &state->sentinel;
+}
+
+// An entry equal to one the index holds stays out (its node unused).
+void insertIdentity(LX5AWEngineState *state, SelLstWord *entry, SelLstTreeNode *node) {
+  if (findIdentity(state, entry) != &state->sentinel) return;
+  SelLstTreeNode **chain = identityChain(state, entry);
+  node->pEntry = entry;
+  node->pLeft = &state->sentinel;
+  node->pRight = *chain;
+  node->bLevel = 1;
+  *chain = node;
+}
+
+// The entry's node leaves its chain and is handed back; an entry the index does not hold
+// leaves *freed as it is.
+void removeIdentity(LX5AWEngineState *state, const SelLstWord *entry, SelLstTreeNode **freed) {
+  for (SelLstTreeNode **link = identityChain(state, entry); *link != nullptr;
+       link = &(*link)->pRight) {
+    SelLstTreeNode *t = *link;
+    if (t->pEntry != entry) continue;
+    *link = t->pRight;
+    t->pRight = &state->sentinel;
+    *freed = t;
+    return;
+  }
+}
+
 }  // namespace
 
 u32 _LX5AWSelLstKeyUnit(u16 unit) { return caseBlind(unit); }
@@ -339,13 +370,21 @@ void _LX5AWSelLstClearWordKeys(LX5AWEngineState *state) {
   }
 }
 
+SelLstTreeNode *_LX5AWSelLstFindIdentity(LX5AWEngineState *state, const SelLstWord *entry) {
+  return findIdentity(state, entry);
+}
+
+void _LX5AWSelLstClearIdentity(LX5AWEngineState *state) {
+  memset(state->pIdentityChains[activeKeyCounts(state)], 0,
+         sizeof(state->pIdentityChains[0]));
+}
+
 void _LX5AWSelLstIndexAdd(LX5AWEngineState *state, SelLstWord *entry, u32 key) {
   SelLstHeader *header = state->pActiveHeader;
   u32 slot = header->dwCount - 1;
   _LX5AWSelLstNoteFilled(state, slot, slot + 1);
   countKey(state, entry, 1, key);
-  header->pIdentityRoot = insertNode(state, entry, &header->pIdentityNodes[slot],
-                                     IdentityOrder(), header->pIdentityRoot);
+  insertIdentity(state, entry, &header->pIdentityNodes[slot]);
   header->pRankRoot = insertRanked(state, entry, &header->pRankNodes[slot], header->pRankRoot);
 }
 
@@ -355,8 +394,7 @@ void _LX5AWSelLstIndexDetach(LX5AWEngineState *state, SelLstWord *entry, u8 iden
   state->pFreedIdentityNode = nullptr;
   state->pFreedRankNode = nullptr;
   if (identity) {
-    header->pIdentityRoot = removeEntry(state, entry, &state->pFreedIdentityNode,
-                                        IdentityOrder(), header->pIdentityRoot);
+    removeIdentity(state, entry, &state->pFreedIdentityNode);
     if (state->pFreedIdentityNode != nullptr) countKey(state, entry, -1);
   }
   if (ranking) {
@@ -374,8 +412,7 @@ void _LX5AWSelLstIndexAttach(LX5AWEngineState *state, SelLstWord *entry, u8 iden
   // Without a freed node the entry never left its tree; it stays where it is.
   if (identity && state->pFreedIdentityNode != nullptr) {
     countKey(state, entry, 1, key);
-    header->pIdentityRoot = insertNode(state, entry, state->pFreedIdentityNode, IdentityOrder(),
-                                       header->pIdentityRoot);
+    insertIdentity(state, entry, state->pFreedIdentityNode);
   }
   if (ranking && state->pFreedRankNode != nullptr) {
     header->pRankRoot = insertRanked(state, entry, state->pFreedRankNode, header->pRankRoot);

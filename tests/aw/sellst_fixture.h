@@ -72,32 +72,51 @@ class SelLstFixture : public SearchTest {
     return texts;
   }
 
-  // Both trees are AA trees over exactly the stored entries, in comparator order, and the
-  // ranking tree lists the entries as a full sort with the pool-slot tie-break would.
+  // The identity index holds exactly the stored entries, each once, in the chain of its word
+  // hash and found by its identity; the ranking tree is an AA tree over the stored entries in
+  // comparator order, listing them as a full sort with the pool-slot tie-break would.
   void ExpectTreesSound() {
     SelLstHeader *hd = header();
-    for (int tree = 0; tree < 2; ++tree) {
-      SelLstTreeNode *root = tree == 0 ? hd->pIdentityRoot : hd->pRankRoot;
-      SelLstTreeNode *nodes = tree == 0 ? hd->pIdentityNodes : hd->pRankNodes;
-      SelLstEntryCompare compare =
-          tree == 0 ? _LX5AWSelLstCompareIdentity : _LX5AWSelLstCompareRank;
-      std::vector<SelLstWord *> inOrder;
-      CheckNode(root, nodes, &inOrder);
-      ASSERT_EQ(inOrder.size(), hd->dwCount) << "tree " << tree;
-      std::vector<bool> seen(hd->dwCount, false);
-      for (size_t i = 0; i < inOrder.size(); ++i) {
-        u32 slot = (u32)(inOrder[i] - hd->pEntries);
-        ASSERT_LT(slot, hd->dwCount);
-        EXPECT_FALSE(seen[slot]) << "entry twice in tree " << tree;
-        seen[slot] = true;
-        if (i > 0) {
-          EXPECT_LT(compare(st(), inOrder[i - 1], inOrder[i]), 0) << "tree " << tree;
-        }
-      }
+    ExpectIdentityIndexSound();
+    std::vector<SelLstWord *> inOrder;
+    CheckNode(hd->pRankRoot, hd->pRankNodes, &inOrder);
+    ASSERT_EQ(inOrder.size(), hd->dwCount) << "ranking tree";
+    std::vector<bool> seen(hd->dwCount, false);
+    for (size_t i = 0; i < inOrder.size(); ++i) {
+      u32 slot = (u32)(inOrder[i] - hd->pEntries);
+      ASSERT_LT(slot, hd->dwCount);
+      EXPECT_FALSE(seen[slot]) << "entry twice in the ranking tree";
+      seen[slot] = true;
+      if (i > 0) EXPECT_LT(_LX5AWSelLstCompareRank(st(), inOrder[i - 1], inOrder[i]), 0);
     }
     EXPECT_EQ(st()->sentinel.bLevel, 0);
     EXPECT_EQ(st()->sentinel.pLeft, &st()->sentinel);
     EXPECT_EQ(st()->sentinel.pRight, &st()->sentinel);
+  }
+
+  void ExpectIdentityIndexSound() {
+    SelLstHeader *hd = header();
+    const u32 which = hd == &st()->headerB ? 1 : 0;
+    std::vector<bool> seen(hd->dwCount, false);
+    u32 linked = 0;
+    for (u32 b = 0; b < LX5AWIdentityBuckets; ++b) {
+      for (SelLstTreeNode *t = st()->pIdentityChains[which][b]; t != nullptr; t = t->pRight) {
+        ASSERT_GE(t, hd->pIdentityNodes);
+        ASSERT_LT(t, hd->pIdentityNodes + hd->dwCapacity);
+        ASSERT_LE(++linked, hd->dwCount) << "a chain runs on past the stored entries";
+        const u32 slot = (u32)(t->pEntry - hd->pEntries);
+        ASSERT_LT(slot, hd->dwCount);
+        EXPECT_FALSE(seen[slot]) << "entry twice in the identity index";
+        seen[slot] = true;
+        EXPECT_EQ(t->pEntry->dwWordHash % LX5AWIdentityBuckets, b) << "entry in a foreign chain";
+      }
+    }
+    EXPECT_EQ(linked, hd->dwCount) << "identity index";
+    for (u32 i = 0; i < hd->dwCount; ++i) {
+      EXPECT_EQ(_LX5AWSelLstFindIdentity(st(), &hd->pEntries[i])->pEntry, &hd->pEntries[i])
+          << "entry " << i << " not found by its identity";
+    }
+    EXPECT_EQ(hd->pIdentityRoot, &st()->sentinel);
   }
 
   void CheckNode(SelLstTreeNode *t, SelLstTreeNode *nodes, std::vector<SelLstWord *> *out) {

@@ -245,14 +245,22 @@ TEST_F(TreeTest, IdentityKeepsAWordApartFromItsSubstitutingTwin) {
   EXPECT_GT(_LX5AWSelLstCompareIdentity(st(), &twin, &header()->pEntries[0]), 0);
   EXPECT_EQ(_LX5AWSelLstCompareIdentity(st(), &plain, &header()->pEntries[0]), 0);
 
-  // Inserting an equal word leaves the tree as it was and the offered node untaken.
-  SelLstTreeNode spare = {};
-  SelLstTreeNode *root = header()->pIdentityRoot;
-  EXPECT_EQ(_LX5AWSelLstTreeInsert(st(), &plain, &spare, _LX5AWSelLstCompareIdentity, root),
-            root);
-  EXPECT_EQ(spare.pEntry, nullptr);
-  Append(twin);
+  EXPECT_EQ(_LX5AWSelLstFindIdentity(st(), &plain)->pEntry, &header()->pEntries[0]);
+  EXPECT_EQ(_LX5AWSelLstFindIdentity(st(), &twin), &st()->sentinel);
+  // Twin and word share the chain of their word hash, each found as itself.
+  SelLstWord *held = Append(twin);
   ExpectTreesSound();
+  EXPECT_EQ(_LX5AWSelLstFindIdentity(st(), &twin)->pEntry, held);
+  EXPECT_EQ(_LX5AWSelLstFindIdentity(st(), &plain)->pEntry, &header()->pEntries[0]);
+
+  // An entry equal to one the index holds stays out of it, its node untaken.
+  Append(plain);
+  EXPECT_EQ(_LX5AWSelLstFindIdentity(st(), &plain)->pEntry, &header()->pEntries[0]);
+  EXPECT_EQ(header()->pIdentityNodes[2].pEntry, nullptr);
+  // Leaving, it hands back no node, and the one it equals stays.
+  _LX5AWSelLstIndexDetach(st(), &header()->pEntries[2], 1, 0);
+  EXPECT_EQ(st()->pFreedIdentityNode, nullptr);
+  EXPECT_EQ(_LX5AWSelLstFindIdentity(st(), &plain)->pEntry, &header()->pEntries[0]);
 }
 
 TEST_F(TreeTest, RemovingTheOnlyNodeHandsItBack) {
@@ -260,9 +268,9 @@ TEST_F(TreeTest, RemovingTheOnlyNodeHandsItBack) {
   SelLstTreeNode *node = header()->pRankRoot;
   _LX5AWSelLstIndexDetach(st(), entry, 1, 1);
   EXPECT_EQ(header()->pRankRoot, &st()->sentinel);
-  EXPECT_EQ(header()->pIdentityRoot, &st()->sentinel);
+  EXPECT_EQ(_LX5AWSelLstFindIdentity(st(), entry), &st()->sentinel);
   EXPECT_EQ(st()->pFreedRankNode, node);
-  EXPECT_NE(st()->pFreedIdentityNode, nullptr);
+  EXPECT_EQ(st()->pFreedIdentityNode, &header()->pIdentityNodes[0]);
 }
 
 // The ranking tree's removal follows the comparator also where it ranks an entry below
@@ -291,7 +299,7 @@ TEST_F(TreeTest, AnEntryRankedBelowItselfStaysInTheRankingTree) {
     EXPECT_EQ(header()->pRankRoot, node) << c.name;
     EXPECT_EQ(node->pEntry, entry) << c.name;
     EXPECT_NE(st()->pFreedIdentityNode, nullptr) << c.name;
-    EXPECT_EQ(header()->pIdentityRoot, &st()->sentinel) << c.name;
+    EXPECT_EQ(_LX5AWSelLstFindIdentity(st(), entry), &st()->sentinel) << c.name;
   }
 }
 
