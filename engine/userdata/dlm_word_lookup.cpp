@@ -21,13 +21,6 @@ u16 _LX5AWDLMCopyWordText(const u8 *image, u32 position, u16 *units) {
   return length;
 }
 
-bool _LX5AWDLMWordFirstUnit(const u8 *image, u32 position, u16 *unit) {
-  u32 poolOffset;
-  if (_LX5AWDLMWordText(image, position, &poolOffset) == 0) return false;
-  *unit = _LX5AWDLMGet16(image, _LX5AWDLMPoolAt(poolOffset));
-  return true;
-}
-
 bool _LX5AWDLMRecordHoldsWord(const u8 *image, u32 position, u32 folded, const u16 *units,
                               u16 length, u8 exact, u32 language) {
   u32 at = _LX5AWDLMWordAt(position);
