@@ -2,6 +2,7 @@
 // check and the repair of a stored image, and the reset to an empty image.
 #include <string.h>
 
+#include "userdata/dlm_context_filter.h"
 #include "userdata/dlm_source.h"
 
 namespace {
@@ -30,6 +31,7 @@ void _LX5AWDLMRaiseChangeCounter(u8 *image) {
 void _LX5AWDLMResetRuntime(LX5AWHandle *handle) {
   LX5AWEngineState *state = handle->pState;
   for (LX5AWDLMContextCache &cache : state->dlm.contextCache) cache = {DlmNone, 0, 0, 1};
+  _LX5AWDLMForgetContextFilter(handle);
   // Another image's count says nothing of this one.
   _LX5AWDLMForgetContextCount(handle);
   state->wDlmNegativeCount = 0;

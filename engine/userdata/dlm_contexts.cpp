@@ -1,7 +1,8 @@
-// The contexts of the n-gram tables: lookup through the per-table cache and its generation,
-// removal, and the check that drops successors whose words are gone.
+// The contexts of the n-gram tables: lookup through the per-table cache, its generation and
+// the key filter, removal, and the check that drops successors whose words are gone.
 #include <string.h>
 
+#include "userdata/dlm_context_filter.h"
 #include "userdata/dlm_store.h"
 
 namespace {
@@ -62,7 +63,7 @@ u16 _LX5AWDLMFindContext(LX5AWHandle *handle, u32 table, u32 key) {
     return cached;
   }
   u16 found = DlmNone;
-  for (u32 i = 0; i < count; ++i) {
+  for (u32 i = _LX5AWDLMContextFilterMayHold(handle, table, key) ? 0 : count; i < count; ++i) {
     if (contextKey(image, table, i) == key) {
       found = (u16)i;
       break;

@@ -184,6 +184,14 @@ inline i8 _LX5AWDLMWordClassAt(const u8 *image, u32 position) {
   return (i8)image[_LX5AWDLMWordAt(position) + DlmWordClass];
 }
 
+// The length of record p's text and where in the pool it starts; 0 when it does not fit.
+inline u16 _LX5AWDLMWordText(const u8 *image, u32 position, u32 *poolOffset) {
+  *poolOffset = _LX5AWDLMWordField16(image, position, DlmWordPoolOffset);
+  const u16 length = _LX5AWDLMWordLengthAt(image, position);
+  if (length > DlmMaxWordLength || *poolOffset + length > DlmPoolUnits) return 0;
+  return length;
+}
+
 // Only these classes are stored; a record of another class is broken.
 inline bool _LX5AWDLMIsValidClass(i8 wordClass) {
   return wordClass == DlmClassUserAdded || wordClass == DlmClassKnown ||

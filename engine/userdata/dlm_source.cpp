@@ -1,5 +1,6 @@
 // The learned model as a word source of the list build: the words of every active category
 // scored by their n-gram and word counts, the words the user deleted, and the search set-up.
+#include <stdint.h>
 #include <string.h>
 
 #include "aw/aw_internal.h"
@@ -60,8 +61,28 @@ void matchAndAdd(LX5AWHandle *handle, LX5AWDLMSearch *search, SelLstWord *word) 
   (void)_LX5AWSelLstAddWord(handle, word, search->wLength, search->dwPartKind);
 }
 
+// The list slot of a word of the language and class, and whether it is offered from another
+// language; false when the search does not offer it.
+inline bool languageTaken(const LX5AWDLMSearch *search, u16 language, i8 wordClass, u8 *slot,
+                          u8 *otherLanguage) {
+  if (language == DlmAnyLanguage) {
+    *slot = search->bSharedSlot;
+  } else if (language == search->wPrimary) {
+    *slot = 1;
+  } else if (language == search->wSecond) {
+    *slot = 2;
+  } else if (wordClass == DlmClassConfirmed && search->bOtherLanguages) {
+    *slot = search->bSharedSlot;
+    *otherLanguage = 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // Builds the entry of the word at the position (of its slot, DlmNone when the slot holds
-// none) and hands it over; p is its probability.
+// none) and hands it over; p is its probability. The text is read in the pool: only a word
+// that passes every screen is copied into the entry.
 void offerWord(LX5AWHandle *handle, LX5AWDLMSearch *search, u16 position, u8 order, f32 p) {
   const LX5AWEngineState *state = handle->pState;
   const u8 *image = _LX5AWDLMImageBytes(handle);
@@ -72,26 +93,18 @@ void offerWord(LX5AWHandle *handle, LX5AWDLMSearch *search, u16 position, u8 ord
 
   u8 languageSlot;
   u8 otherLanguage = 0;
-  if (language == DlmAnyLanguage) {
-    languageSlot = search->bSharedSlot;
-  } else if (language == search->wPrimary) {
-    languageSlot = 1;
-  } else if (language == search->wSecond) {
-    languageSlot = 2;
-  } else if (wordClass == DlmClassConfirmed && search->bOtherLanguages) {
-    languageSlot = search->bSharedSlot;
-    otherLanguage = 1;
-  } else {
-    return;
-  }
+  if (!languageTaken(search, language, wordClass, &languageSlot, &otherLanguage)) return;
 
-  LX5CountedWord text = {};
-  text.length = _LX5AWDLMCopyWordText(image, position, text.units);
-  if (text.length == 0) return;
-  if (search->wLength != 0 && text.length < state->wMinWordLength) return;
-  if (text.length == 1) {
+  u32 poolOffset;
+  const u16 length = _LX5AWDLMWordText(image, position, &poolOffset);
+  auto unitAt = [image, poolOffset](u16 i) {
+    return _LX5AWDLMGet16(image, _LX5AWDLMPoolAt(poolOffset + i));
+  };
+  if (length == 0) return;
+  if (search->wLength != 0 && length < state->wMinWordLength) return;
+  if (length == 1) {
     if (search->wLength != 0) return;
-    const u16 unit = text.units[0];
+    const u16 unit = unitAt(0);
     if (_LX5_IsPunctSymb(unit) &&
         (!state->bNextWordPunctuation || order < 3 || !isTerminatingFor(handle, languageSlot, unit))) {
       return;
@@ -105,12 +118,14 @@ void offerWord(LX5AWHandle *handle, LX5AWDLMSearch *search, u16 position, u8 ord
   // A word the tap matcher is sure to refuse is not built (a deleted word is matched in
   // lower case as well).
   if (search->wLength != 0 && wordClass >= DlmClassScanned &&
-      _LX5AWTapWordScreenRefuses(search->screen, text.length,
-                                 [&text](u16 i) { return text.units[i]; })) {
+      _LX5AWTapWordScreenRefuses(search->screen, length, unitAt)) {
     return;
   }
+  static const LX5CountedWord kNoText = {};
   SelLstWord &word = search->candidate;
-  _LX5AWInitSelLstWord(&text, &word);
+  _LX5AWInitSelLstWord(&kNoText, &word);
+  for (u16 i = 0; i < length; ++i) word.info.wUnits[i] = unitAt(i);
+  word.info.wWordLen = length;
   word.bSourceCode = LX5AWSrcDlm;
   word.wCategory = _LX5AWDLMGet16(image, at + DlmWordCategory);
   word.bLMOrder = order;
@@ -179,19 +194,96 @@ u8 firstUnitAnswer(LX5AWHandle *handle, LX5AWDLMSearch *search, u16 first) {
   return search->bFirstUnitAnswer[place];
 }
 
-bool firstCharFits(LX5AWHandle *handle, LX5AWDLMSearch *search, u16 position) {
-  const LX5AWEngineState *state = handle->pState;
-  const u8 *image = _LX5AWDLMImageBytes(handle);
-  if (position == DlmNone) return false;
-  if (_LX5AWDLMWordClassAt(image, position) < DlmClassScanned) return true;
+// The length and first unit of a word that is not deleted, against the segment.
+bool wordStartFits(LX5AWHandle *handle, LX5AWDLMSearch *search, const u8 *image, u16 position) {
   const u8 length = _LX5AWDLMWordLengthAt(image, position);
-  if (length < state->wMinWordLength) return false;
-  u16 first;
-  if (!_LX5AWDLMWordFirstUnit(image, position, &first)) return false;
-  const u8 answer = firstUnitAnswer(handle, search, first);
+  if (length < handle->pState->wMinWordLength) return false;
+  u32 poolOffset;
+  if (_LX5AWDLMWordText(image, position, &poolOffset) == 0) return false;
+  const u8 answer =
+      firstUnitAnswer(handle, search, _LX5AWDLMGet16(image, _LX5AWDLMPoolAt(poolOffset)));
   // Not deleted: offerWord matches the stored text as it is.
   if ((answer & kUnitRefusesLonger) != 0 && length >= 2) return false;
   return (answer & kUnitFits) != 0;
+}
+
+bool firstCharFits(LX5AWHandle *handle, LX5AWDLMSearch *search, u16 position) {
+  const u8 *image = _LX5AWDLMImageBytes(handle);
+  if (position == DlmNone) return false;
+  if (_LX5AWDLMWordClassAt(image, position) < DlmClassScanned) return true;
+  return wordStartFits(handle, search, image, position);
+}
+
+// Record p (below the word count) is its slot's own: the slot map leads back to it, and
+// _LX5AWDLMSlotPosition answers p.
+inline bool ownsSlot(const u8 *image, u16 slot, u32 p) {
+  return slot < DlmWordCapacity && _LX5AWDLMGet16(image, _LX5AWDLMSlotMapAt(slot)) == p;
+}
+
+// What offerWord refuses of the category word whose record r is its slot's own, from the
+// record's fields in the order they lie and its first unit, the cheapest tests first.
+inline bool ownWordRefused(LX5AWHandle *handle, LX5AWDLMSearch *search, const u8 *image,
+                           const u8 *r, i8 wordClass, u16 language, u16 minLength) {
+  u8 slot;
+  u8 other = 0;
+  if (!languageTaken(search, language, wordClass, &slot, &other)) return true;
+  // With input a word of one unit is never offered.
+  const u16 length = r[DlmWordLength];
+  if (length < 2 || length < minLength || length > DlmMaxWordLength) return true;
+  const u32 poolOffset = _LX5AWDLMGet16(r, DlmWordPoolOffset);
+  if (poolOffset + length > DlmPoolUnits) return true;
+  if (search->bUnshiftedStart && r[DlmWordCapital] != 0 && wordClass == DlmClassOtherCase) {
+    return true;
+  }
+  const u16 first = _LX5AWDLMGet16(image, _LX5AWDLMPoolAt(poolOffset));
+  const u32 place = first % LX5AWDLMFirstUnitPlaces;
+  const u8 answer = search->dwFirstUnitTag[place] == (u32)first + 1
+                        ? search->bFirstUnitAnswer[place]
+                        : firstUnitAnswer(handle, search, first);
+  return (answer & kUnitRefusesLonger) != 0 || (answer & kUnitFits) == 0;
+}
+
+// The unigram stage: one pass over the records counts the stage's total and marks the
+// category's words that firstCharFits and offerWord take (a record whose slot leads back to
+// it is judged by its own fields), then the marked ones are offered in record order.
+void addWordCandidates(LX5AWHandle *handle, LX5AWDLMSearch *search, f32 m, u32 smoothingOff) {
+  const u8 *image = _LX5AWDLMImageBytes(handle);
+  const u16 id = _LX5AWDLMSearchCategoryId(image, search);
+  const u16 minLength = handle->pState->wMinWordLength;
+  const u32 words = _LX5AWDLMWordCount(image) < DlmWordCapacity ? _LX5AWDLMWordCount(image)
+                                                                  : (u32)DlmWordCapacity;
+  uint64_t marked[(DlmWordCapacity + 63) / 64];
+  memset(marked, 0, sizeof(uint64_t) * ((words + 63) / 64));
+  u32 total = 0;
+  for (u32 p = 0; p < words; ++p) {
+    const u8 *r = image + _LX5AWDLMWordAt(p);
+    if (_LX5AWDLMGet16(r, DlmWordCategory) != id) continue;
+    const i8 wordClass = (i8)r[DlmWordClass];
+    if (wordClass < DlmClassScanned) continue;
+    const u16 language = _LX5AWDLMGet16(r, DlmWordLanguage);
+    if (_LX5AWDLMSearchTakesLanguage(search, language)) {
+      total += _LX5AWDLMGet16(r, DlmWordFrequency);
+    }
+    const u16 slot = _LX5AWDLMGet16(r, DlmWordSlot);
+    const bool own = ownsSlot(image, slot, p);
+    const bool fits = own ? !ownWordRefused(handle, search, image, r, wordClass, language, minLength)
+                          : firstCharFits(handle, search, _LX5AWDLMSlotPosition(image, slot));
+    if (fits) marked[p / 64] |= 1ull << (p % 64);
+  }
+
+  const f32 t = (f32)total;
+  const f32 w = t >= kWordPseudoTotal || smoothingOff != 0 ? 0.0f : kWordPseudoTotal - t;
+  const f32 d = t + w;
+  for (u32 block = 0; block < (words + 63) / 64; ++block) {
+    for (uint64_t bits = marked[block]; bits != 0; bits &= bits - 1) {
+      const u32 p = block * 64 + (u32)__builtin_ctzll(bits);
+      const u16 slot = _LX5AWDLMWordField16(image, p, DlmWordSlot);
+      const u16 position = ownsSlot(image, slot, p) ? (u16)p : _LX5AWDLMSlotPosition(image, slot);
+      const f32 f = (f32)_LX5AWDLMWordField16(image, p, DlmWordFrequency);
+      const f32 probability = d == 0.0f ? 0.0f : f / (f + 1.0f) * (f / d) * m;
+      offerWord(handle, search, position, 0, probability);
+    }
+  }
 }
 
 void addCategoryCandidates(LX5AWHandle *handle, LX5AWDLMSearch *search) {
@@ -241,24 +333,7 @@ void addCategoryCandidates(LX5AWHandle *handle, LX5AWDLMSearch *search) {
   }
 
   if (search->wLength == 0) return;
-  const u16 id = _LX5AWDLMSearchCategoryId(image, search);
-  const u32 words = _LX5AWDLMWordCount(image) < DlmWordCapacity ? _LX5AWDLMWordCount(image)
-                                                                  : (u32)DlmWordCapacity;
-  const f32 t = (f32)_LX5AWDLMCategoryTotal(handle, search);
-  const f32 w = t >= kWordPseudoTotal || smoothingOff != 0 ? 0.0f : kWordPseudoTotal - t;
-  const f32 d = t + w;
-  for (u32 p = 0; p < words && p < _LX5AWDLMWordCount(image); ++p) {
-    if (_LX5AWDLMWordField16(image, p, DlmWordCategory) != id ||
-        _LX5AWDLMWordClassAt(image, p) < DlmClassScanned) {
-      continue;
-    }
-    const u16 slot = _LX5AWDLMWordField16(image, p, DlmWordSlot);
-    const u16 position = _LX5AWDLMSlotPosition(image, slot);
-    if (!firstCharFits(handle, search, position)) continue;
-    const f32 f = (f32)_LX5AWDLMWordField16(image, p, DlmWordFrequency);
-    const f32 probability = d == 0.0f ? 0.0f : f / (f + 1.0f) * (f / d) * m;
-    offerWord(handle, search, position, 0, probability);
-  }
+  addWordCandidates(handle, search, m, smoothingOff);
 }
 
 }  // namespace

@@ -37,8 +37,6 @@ u16 _LX5AWDLMFirstFreeSlot(const u8 *image);
 // Copies the text of record p (at most 64 units) and returns its length; 0 for a record
 // whose text lies outside the pool.
 u16 _LX5AWDLMCopyWordText(const u8 *image, u32 position, u16 *units);
-// The first unit of the text _LX5AWDLMCopyWordText copies; false when it copies none.
-bool _LX5AWDLMWordFirstUnit(const u8 *image, u32 position, u16 *unit);
 // Record p holds the word: the same folded hash and length, and every stored unit equal to
 // the word's unit or (unless exact) to its other-case form in the language.
 bool _LX5AWDLMRecordHoldsWord(const u8 *image, u32 position, u32 folded, const u16 *units,

@@ -12,28 +12,13 @@ bool recordIs(const u8 *image, u32 position, u32 hash, u16 category, u16 languag
          _LX5AWDLMWordField16(image, position, DlmWordLanguage) == language;
 }
 
-// The length of a record's text and where in the pool it starts; 0 when it does not fit.
-u16 textAt(const u8 *image, u32 position, u32 *poolOffset) {
-  *poolOffset = _LX5AWDLMWordField16(image, position, DlmWordPoolOffset);
-  u16 length = _LX5AWDLMWordLengthAt(image, position);
-  if (length > DlmMaxWordLength || *poolOffset + length > DlmPoolUnits) return 0;
-  return length;
-}
-
 }  // namespace
 
 u16 _LX5AWDLMCopyWordText(const u8 *image, u32 position, u16 *units) {
   u32 poolOffset;
-  u16 length = textAt(image, position, &poolOffset);
+  u16 length = _LX5AWDLMWordText(image, position, &poolOffset);
   for (u16 i = 0; i < length; ++i) units[i] = _LX5AWDLMGet16(image, _LX5AWDLMPoolAt(poolOffset + i));
   return length;
-}
-
-bool _LX5AWDLMWordFirstUnit(const u8 *image, u32 position, u16 *unit) {
-  u32 poolOffset;
-  if (textAt(image, position, &poolOffset) == 0) return false;
-  *unit = _LX5AWDLMGet16(image, _LX5AWDLMPoolAt(poolOffset));
-  return true;
 }
 
 bool _LX5AWDLMRecordHoldsWord(const u8 *image, u32 position, u32 folded, const u16 *units,

@@ -18,6 +18,16 @@ bool IsFreeChunk(const DlmEngine &dlm, u32 table, u32 chunk) {
   return Get16(dlm.image, img::Chunk(table, chunk) + 24) == 0xFFFE;
 }
 
+// A context of one successor written in place at the end of the table, the table's count
+// raised and nothing else (as an import stores them).
+void StoreInPlace(std::vector<u8> &image, u32 table, u32 key, u16 slot) {
+  const u16 index = Get16(image, img::ContextCount(table));
+  Put32(image, img::Context(table, index), key);
+  Put16(image, img::Context(table, index) + 4, slot);
+  image[img::Context(table, index) + 6] = 0;
+  Put16(image, img::ContextCount(table), (u16)(index + 1));
+}
+
 }  // namespace
 
 TEST(DlmNgram, ChunksAreTakenLowestFirstAndFreedByChain) {
@@ -76,6 +86,41 @@ TEST(DlmNgram, ContextLookupGoesThroughTheCache) {
   EXPECT_EQ(_LX5AWDLMFindContext(dlm.h(), 0, 104), 3);
   EXPECT_EQ(_LX5AWDLMFindContext(dlm.h(), 0, 101), 0xFFFF);
   EXPECT_EQ(Get16(dlm.image, img::ContextCount(0)), 5);
+}
+
+// A key looked up in vain is found once the table holds it, however it came in: learned,
+// stored in place, stored in the place of a removed context (the count stays), or in another
+// image attached instead (whose generation starts again).
+TEST(DlmNgram, AKeyLookedUpInVainIsFoundOnceTheTableHoldsIt) {
+  enum Way { kLearned, kStoredInPlace, kReplacing, kOtherImage };
+  for (Way way : {kLearned, kStoredInPlace, kReplacing, kOtherImage}) {
+    SCOPED_TRACE((int)way);
+    DlmEngine dlm;
+    const u16 w = dlm.Add(u"w");
+    for (u32 k = 0; k < 300; ++k) StoreInPlace(dlm.image, 0, 1000 + k, w);
+    ASSERT_EQ(_LX5AWDLMFindContext(dlm.h(), 0, 200), 0xFFFF);
+    ASSERT_EQ(_LX5AWDLMFindContext(dlm.h(), 0, 1000), 0);
+    std::vector<u8> other = dlm.image;
+    switch (way) {
+      case kLearned:
+        _LX5AWDLMUpdateNgram(dlm.h(), 0, 200, w, 1, 1);
+        break;
+      case kStoredInPlace:
+        StoreInPlace(dlm.image, 0, 200, w);
+        break;
+      case kReplacing:
+        _LX5AWDLMRemoveContext(dlm.h(), 0, 5);
+        StoreInPlace(dlm.image, 0, 200, w);
+        break;
+      case kOtherImage:
+        Put32(other, img::Context(0, 299), 200);
+        ASSERT_EQ(LX5AWDLMInit(dlm.h(), nullptr, 0), LX5_OK);
+        ASSERT_EQ(LX5AWDLMInit(dlm.h(), other.data(), (u32)other.size()), LX5_OK);
+        break;
+    }
+    EXPECT_NE(_LX5AWDLMFindContext(dlm.h(), 0, 200), 0xFFFF);
+    EXPECT_EQ(_LX5AWDLMFindContext(dlm.h(), 0, 300), 0xFFFF);
+  }
 }
 
 TEST(DlmNgram, RemovingAContextFreesItsChainAndClearsTheLastPlace) {

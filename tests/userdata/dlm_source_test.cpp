@@ -1,5 +1,6 @@
 // The learned model as a word source of the list build: what it offers with and without
 // input, the scores it gives (category weight x p x 2^32), and the list feedback of a choice.
+#include <algorithm>
 #include <cmath>
 
 #include "aw/build_fixture.h"
@@ -261,4 +262,35 @@ TEST_F(DlmListTest, LearnedPunctuationIsPredictedFromTrigramContexts) {
     EXPECT_GE(Position(u"rocks"), 0);
     EXPECT_EQ(Position(u".") >= 0, order == 2);
   }
+}
+
+// The unigram stage over a table of many records: every word the input takes is offered
+// wherever its record lies, and the total counts every word of the category.
+TEST_F(DlmListTest, WordsAreOfferedFromEveryPartOfTheWordTable) {
+  const std::vector<u32> taken = {0, 7, 8, 49, 71, 72, 99, 135, 136, 167, 168, 199};
+  std::vector<std::u16string> offered;
+  std::vector<u16> slots;
+  for (u32 i = 0; i < 200; ++i) {
+    const bool r = std::find(taken.begin(), taken.end(), i) != taken.end();
+    std::u16string text = {r ? u'r' : u'k', (char16_t)(u'a' + i / 26), (char16_t)(u'a' + i % 26)};
+    const u16 slot = Add(text, 0, 4);
+    if (r) offered.push_back(text);
+    if (r) slots.push_back(slot);
+  }
+  // The records of the words taken lie in the first, the middle and the last part.
+  std::vector<u32> blocks;
+  for (u16 slot : slots) blocks.push_back(_LX5AWDLMSlotPosition(image.data(), slot) / 64);
+  for (u32 block : {0u, 1u, 2u, 3u}) {
+    EXPECT_NE(std::find(blocks.begin(), blocks.end(), block), blocks.end()) << block;
+  }
+  Clear();
+  Keys({u"r"});
+  ASSERT_EQ(Build(), LX5_OK);
+  // 200 words of frequency 4: a total of 800, above the pseudo-count.
+  const f64 expected = 4.0 / 5 * 4 / 800 * kTwoTo32;
+  for (const std::u16string &text : offered) {
+    SCOPED_TRACE(Ascii(text));
+    EXPECT_NEAR(SourceScore(text), expected, expected * 1e-6) << ListText();
+  }
+  EXPECT_LT(Position(u"kac"), 0);
 }
