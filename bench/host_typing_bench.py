@@ -14,7 +14,8 @@ typed N times, the server stopped and started again between the passes on the sa
 that a later pass reads what the earlier ones learned from the learned-data file; each pass
 prints its own figures. --next-word also chooses a word from the list shown before its first
 key (the predicted next words after the context), for one keystroke. --misses FILE writes the words of the last pass that were typed out,
-each with its context and the first candidates after each of its keys."""
+each with its context and the first candidates after each of its keys. --batch sends a key with
+its shift changes and "getCandidates" as one JSON-RPC batch, one round trip a key."""
 
 import argparse
 import os
@@ -69,10 +70,11 @@ def percentile(sorted_values, fraction):
 
 
 class Typist:
-    def __init__(self, client, any_case, next_word=False):
+    def __init__(self, client, any_case, next_word=False, batch=False):
         self.client = client
         self.any_case = any_case
         self.next_word = next_word
+        self.batch = batch
         self.key_seconds = []
         self.prediction_seconds = []
         self.predicted = 0
@@ -82,9 +84,23 @@ class Typist:
     def press(self, letter):
         """One key and the list after it; the seconds of both round trips are kept."""
         capital = letter != letter.lower()
+        explicit = letter.lower() not in QWERTY_LETTERS
+        if self.batch:
+            # The key, its shift and the list in one batch: one round trip.
+            calls = [("processSymbol", [letter, explicit])]
+            if capital:
+                calls = [("setShiftState", [1])] + calls + [("setShiftState", [0])]
+            calls.append(("getCandidates", None))
+            start = time.perf_counter()
+            results = self.client.call_batch(calls)
+            self.key_seconds.append(time.perf_counter() - start)
+            self.keys += 1
+            status = results[1 if capital else 0]
+            if status != 0:
+                raise RuntimeError("processSymbol %r answered %d" % (letter, status))
+            return results[-1]
         if capital:
             self.client.call("setShiftState", [1])
-        explicit = letter.lower() not in QWERTY_LETTERS
         start = time.perf_counter()
         status = self.client.call("processSymbol", [letter, explicit])
         elapsed = time.perf_counter() - start
@@ -143,12 +159,12 @@ class Typist:
         return strokes + 1, False
 
 
-def type_pass(server, language, words, text, any_case, next_word, misses):
+def type_pass(server, language, words, text, any_case, next_word, misses, batch=False):
     """One pass over the text on a started server: its figures; the words typed out go to
     misses (a list) with their context and the lists shown."""
     client = server.client()
     client.start_typing(language)
-    typist = Typist(client, any_case, next_word)
+    typist = Typist(client, any_case, next_word, batch)
     characters = keystrokes = chosen = 0
     cpu_before = cpu_seconds(server.process.pid)
     for word, start in words:
@@ -172,9 +188,10 @@ def print_pass(label, language, words, any_case, figures):
           % (label, language, len(words), characters, chosen, " (any case)" if any_case else ""))
     print("keystrokes %d, keystroke savings %.1f%%"
           % (keystrokes, 100.0 * (1 - keystrokes / characters) if characters else 0.0))
-    print("key with getCandidates: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms"
+    print("key with getCandidates%s: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms"
           " (%d keys); server CPU %.2f ms a key (all requests)"
-          % (statistics.median(times) if times else 0.0, percentile(times, 0.99),
+          % (" (one batch)" if typist.batch else "",
+             statistics.median(times) if times else 0.0, percentile(times, 0.99),
              times[-1] if times else 0.0, typist.keys,
              1000 * cpu / typist.keys if typist.keys else 0.0))
     print("first candidate is the typed letters in another case: %d of %d keys (%.1f%%)"
@@ -202,6 +219,8 @@ def main(argv=None):
     p.add_argument("--misses", help="write the words the last pass typed out to this file")
     p.add_argument("--next-word", action="store_true",
                    help="also choose from the list shown before the first key of a word")
+    p.add_argument("--batch", action="store_true",
+                   help="send each key with its shift changes and getCandidates as one batch")
     a = p.parse_args(argv)
     path = a.text or os.path.join(HERE, "typing_sample_%s.txt" % a.language)
     with open(path, encoding="utf-8") as f:
@@ -217,7 +236,7 @@ def main(argv=None):
             try:
                 misses = []
                 figures = type_pass(server, a.language, words, text, a.any_case, a.next_word,
-                                    misses)
+                                    misses, a.batch)
                 # A stop signal, not a kill: the server writes what it learned on its way out.
                 status = server.stop()
                 if status != 0:

@@ -79,6 +79,23 @@ class Client:
         assert "result" in reply, reply
         return reply["result"]
 
+    def call_batch(self, calls):
+        """The results of [(method, params)] sent as one batch, each call required to succeed."""
+        messages = []
+        for method, params in calls:
+            message = {"jsonrpc": "2.0", "id": self.next_id, "method": method}
+            self.next_id += 1
+            if params is not None:
+                message["params"] = params
+            messages.append(message)
+        replies = {reply["id"]: reply for reply in self.exchange(json.dumps(messages))}
+        results = []
+        for message in messages:
+            reply = replies[message["id"]]
+            assert "result" in reply, reply
+            results.append(reply["result"])
+        return results
+
     def type_keys(self, letters):
         """Presses the key of each letter on the layout set before."""
         for letter in letters:
