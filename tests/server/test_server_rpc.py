@@ -335,6 +335,24 @@ class CandidateListTest(ServerTestCase):
         self.assertEqual(self.client.call("resetState"), 0)
         return candidates
 
+    def test_a_key_and_its_list_in_one_batch_list_as_the_separate_calls_do(self):
+        # A keyboard may send a key with its shift changes and the list request together: the
+        # batch's calls run in order, so the list is the one after the key.
+        letters = "Hel"
+        lists = []
+        self.client.start_typing()
+        for n, letter in enumerate(letters, 1):
+            calls = [("processSymbol", [letter, False]), ("getCandidates", None)]
+            if letter != letter.lower():
+                calls = [("setShiftState", [1])] + calls[:1] + [("setShiftState", [0])] + calls[1:]
+            results = self.client.call_batch(calls)
+            self.assertEqual(results[-2 if len(calls) == 2 else 1], 0)
+            lists.append(results[-1])
+        self.assertEqual(self.client.call("resetState"), 0)
+        for n in range(1, len(letters) + 1):
+            with self.subTest(typed=letters[:n]):
+                self.assertEqual(lists[n - 1], self.candidates_of(letters[:n], shift_capitals=True))
+
     def test_two_letters_list_completions(self):
         # Two-letter strings of neighbouring keys ("Tb", "Rh") do not crowd them out.
         for letters, words in [("th", ["the", "this"]), ("ho", ["how"]), ("he", ["here"])]:
