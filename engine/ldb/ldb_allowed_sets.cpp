@@ -151,11 +151,7 @@ void _LX5AWLdbPrepareAllowedSets(LX5AWEngineState *state, u16 first, u16 length,
   sets.bLetterMaskRows = 0;
   memset(sets.bPosition, 0, sizeof(sets.bPosition));
   for (u16 p = segment; p < LdbMaxSegment; ++p) memset(sets.bPosition[p], 0xFF, LdbSetBytes);
-  memset(sets.bExact, 0, sizeof(sets.bExact));
-  memset(sets.bFlagged, 0, sizeof(sets.bFlagged));
-  memset(sets.bKind, 0, sizeof(sets.bKind));
-  memset(sets.bWeight, 0, sizeof(sets.bWeight));
-  memset(sets.bAux, 0, sizeof(sets.bAux));
+  _LX5AWLdbClearSetRows(sets, segment);
 
   _LX5AWLdbBuildPositionSets(state, first, segment);
   sets.bPrepared = (u8)segment;
@@ -166,6 +162,16 @@ void _LX5AWLdbPrepareAllowedSets(LX5AWEngineState *state, u16 first, u16 length,
   } else {
     sets.bDiffer = 0;
   }
+}
+
+void _LX5AWLdbClearSetRows(LdbAllowedSets &sets, u16 rows) {
+  const u32 written = sets.bRowsWritten < LdbMaxSegment ? sets.bRowsWritten : (u32)LdbMaxSegment;
+  memset(sets.bExact, 0, written * sizeof(sets.bExact[0]));
+  memset(sets.bFlagged, 0, written * sizeof(sets.bFlagged[0]));
+  memset(sets.bKind, 0, written * sizeof(sets.bKind[0]));
+  memset(sets.bWeight, 0, written * sizeof(sets.bWeight[0]));
+  memset(sets.bAux, 0, written * sizeof(sets.bAux[0]));
+  sets.bRowsWritten = (u8)(rows < LdbMaxSegment ? rows : (u16)LdbMaxSegment);
 }
 
 void _LX5AWLdbPrepareLetterMasks(LdbAllowedSets &sets, u16 rows) {

@@ -250,5 +250,8 @@ inline void _LX5AWLdbSetAdd(u8 *set, u16 index) {
 
 // The letter masks of the sets for their first `rows` positions (at most LdbMaxSegment).
 void _LX5AWLdbPrepareLetterMasks(LdbAllowedSets &sets, u16 rows);
+// Clears the per-position exact, flagged, weight, auxiliary and kind rows ahead of a
+// preparation that writes rows below `rows` only.
+void _LX5AWLdbClearSetRows(LdbAllowedSets &sets, u16 rows);
 
 #endif

@@ -126,6 +126,9 @@ struct LdbAllowedSets {
   // The same position, exact and flagged sets by letter (bit p: position p), worked out for
   // the first bLetterMaskRows positions when a matcher first asks; 0 whenever a set changes.
   u8 bLetterMaskRows;
+  // Rows of bExact, bFlagged, bWeight, bAux and bKind from which on all are clear: the
+  // preparations clear only the rows before it, and set it to the rows they may write.
+  u8 bRowsWritten;
   uint64_t qwPositionsOf[LdbMaxChars];
   uint64_t qwExactOf[LdbMaxChars];
   uint64_t qwFlaggedOf[LdbMaxChars];

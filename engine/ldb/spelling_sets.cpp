@@ -81,11 +81,8 @@ u8 prepareLookupSets(LX5AWHandle *handle, const u16 *spelling, u16 firstPosition
   sets.bLetterMaskRows = 0;
   memset(sets.bPosition, 0, sets.bPrepared * sizeof(sets.bPosition[0]));
   for (u16 p = sets.bPrepared; p < LdbMaxSegment; ++p) memset(sets.bPosition[p], 0xFF, LdbSetBytes);
-  memset(sets.bExact, 0, sizeof(sets.bExact));
-  memset(sets.bFlagged, 0, sizeof(sets.bFlagged));
-  memset(sets.bKind, 0, sizeof(sets.bKind));
-  memset(sets.bWeight, 0, sizeof(sets.bWeight));
-  memset(sets.bAux, 0, sizeof(sets.bAux));
+  // The positions of the letters, and the one after them for the terminator.
+  _LX5AWLdbClearSetRows(sets, (u16)(count + 1));
 
   const bool fromSymbols = source == kFromSymbols && handle->pConvertSymb == nullptr;
   for (u16 s = 0; s < count && s < LdbMaxSegment; ++s) {

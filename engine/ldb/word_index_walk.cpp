@@ -863,6 +863,18 @@ u32 keyOf(const LdbCharTable &table, const u8 *letters, u32 count) {
   return _LX5AWSelLstKeyFinish(h) | free;
 }
 
+// From an empty word of found bits at `base`, past the runs of four empty words after it
+// (most are empty once the input is long), within the words of `words` word numbers.
+__attribute__((always_inline)) inline u32 skipEmptyFound(const uint64_t *found, u32 base,
+                                                         u32 words) {
+  while (base + 4 * 64 < words) {
+    const uint64_t *next = found + (base >> 6) + 1;
+    if ((next[0] | next[1] | next[2] | next[3]) != 0) break;
+    base += 4 * 64;
+  }
+  return base;
+}
+
 // What the hand-out tests of every found word, read once a call.
 struct HandOutTests {
   const LdbIndexWalk &walk;
@@ -981,6 +993,7 @@ struct FoundRun {
         }
         from += 64;
         pending = found[from >> 6];
+        if (pending == 0) from = skipEmptyFound(found, from, words);
       } while (pending == 0);
     }
   }
@@ -1214,6 +1227,7 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle) {
     while (bits == 0 && base + 64 < words) {
       base += 64;
       bits = scratch.walk.qwFound[base >> 6];
+      if (bits == 0) base = skipEmptyFound(scratch.walk.qwFound, base, words);
     }
     w = base + (bits != 0 ? (u32)__builtin_ctzll(bits) : 64);
     bits &= bits - 1;

@@ -184,6 +184,70 @@ TEST_F(LdbSearchTest, ShiftedSetsWidenEachPositionByTheEdits) {
   EXPECT_EQ(sets().bDiffer, 1);
 }
 
+// A preparation of the sets clears only the rows an earlier one may have written: after a
+// longer input of any kind (locked, weighted, flagged letters with their extras, a lookup's
+// end position), the sets of a short one of any kind are those of a fresh start.
+TEST_F(LdbSearchTest, ShortInputAfterALongerOneGetsTheSetsOfAFreshStart) {
+  const Words words = {u"the", u"hat", u"jet", u"get", u"tea", u"heathen", u"thereafter"};
+  const std::u16string spelling = u"thereaf";
+  auto fresh = [&]() {
+    ASSERT_EQ(engine_.Start(), LX5_OK);
+    ASSERT_EQ(engine_.Bind(), LX5_OK);
+    engine_.symb->lookupAltLimit = 255;
+    Load(words);
+    Put(0, {{u't', 3, 0}}, LX5InputModeExplicit, 1);
+    Put(1, {{u'h', 200, 0}, {u'j', 100, 0}});
+    Put(2, {{u'e', 90, 0}, {u'a', 80, 1}});
+    LX5Symb &locked = Put(3, {{u'r', 100, 0}, {u'e', 90, 0}});
+    locked.lockedChar = u'r';
+    locked.lockEnd = 1;
+    Put(4, {{u'e', 60, 0}, {u'a', 50, 1}, {u'h', 40, 0}}).alts[1].aux = 7;
+    Put(5, {{u'a', 30, 1}, {u't', 20, 0}}).alts[0].aux = 9;
+  };
+  enum Kind { kKeys, kSpelling, kCloseWord };
+  auto prepare = [&](Kind kind, u16 count) {
+    if (kind == kKeys) {
+      _LX5AWLdbPrepareAllowedSets(engine_.st(), 0, count, 0);
+    } else if (kind == kSpelling) {
+      EXPECT_EQ(_LX5AWLdbPrepareSpellingSets(engine_.h(), (const u16 *)spelling.data(), count,
+                                             1, 0),
+                0);
+    } else {
+      EXPECT_EQ(_LX5AWLdbPrepareCloseWordSets(engine_.h(), (const u16 *)spelling.data(), 0,
+                                              count, 1, 0),
+                0);
+    }
+  };
+  // Every row of the per-position sets, weights, extras and kinds.
+  auto rows = [&]() {
+    const LdbAllowedSets &s = sets();
+    std::vector<std::vector<u8>> all;
+    for (u32 p = 0; p < LdbMaxSegment; ++p) {
+      std::vector<u8> row(s.bPosition[p], s.bPosition[p] + LdbSetBytes);
+      row.insert(row.end(), s.bExact[p], s.bExact[p] + LdbSetBytes);
+      row.insert(row.end(), s.bFlagged[p], s.bFlagged[p] + LdbSetBytes);
+      row.insert(row.end(), s.bWeight[p], s.bWeight[p] + LdbMaxChars);
+      row.insert(row.end(), s.bAux[p], s.bAux[p] + LdbMaxChars);
+      row.push_back(s.bKind[p]);
+      all.push_back(row);
+    }
+    return all;
+  };
+  for (Kind shorter : {kKeys, kSpelling, kCloseWord}) {
+    fresh();
+    prepare(shorter, 2);
+    const std::vector<std::vector<u8>> expected = rows();
+    for (Kind longer : {kKeys, kSpelling, kCloseWord}) {
+      SCOPED_TRACE(testing::Message() << "kind " << shorter << " after kind " << longer);
+      fresh();
+      prepare(longer, 6);
+      prepare(shorter, 2);
+      const std::vector<std::vector<u8>> got = rows();
+      for (u32 p = 0; p < LdbMaxSegment; ++p) EXPECT_EQ(got[p], expected[p]) << "row " << p;
+    }
+  }
+}
+
 TEST_F(LdbSearchTest, KeySearchFindsCompletionsInFrequencyOrder) {
   Load({u"the", u"a", u"this", u"to", u"and", u"that", u"hat", u"then", u"an"});
   Type(u"th");

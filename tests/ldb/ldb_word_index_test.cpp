@@ -427,6 +427,70 @@ TEST_F(WordIndexTest, ChangedBytesOfTheSameNumberBuildTheIndexAgain) {
   EXPECT_EQ(numbers, (std::vector<u32>{0, 2}));
 }
 
+// The hand-out moves over words of found bits that hold none several at a time, in the walk
+// and in the loop that moves over the words a full list refuses: words found after gaps of
+// every length around those steps, first and last in a 64-word stretch, and words found
+// last in lists that end right after them or after empty stretches, are each handed out in
+// order and each counted as offered, as the streams give them.
+TEST_F(WordIndexTest, WordsFoundAfterEmptyStretchesOfEveryLengthAreHandedOut) {
+  // The others spell only letters no key typed here allows.
+  auto filler = [](u32 n) {
+    std::u16string w = u"a";
+    for (; n != 0 || w.size() < 4; n /= 6) w += (char16_t)(u'a' + n % 6);
+    return w;
+  };
+  auto found = [](u32 n) {
+    std::u16string w = u"k";
+    for (u32 k = 0; k < 3; ++k, n /= 6) w += (char16_t)(u'a' + n % 6);
+    return w;
+  };
+  // Gaps in 64-word stretches, and where within its stretch each found word lies.
+  const u32 gaps[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 12, 0, 4};
+  const u32 within[] = {0, 63, 1, 32, 62};
+  // Word stretches after the last found word, and words past their last whole stretch.
+  const struct {
+    u32 stretches;
+    u32 beyond;
+  } tails[] = {{0, 0}, {0, 9}, {3, 63}, {4, 0}, {9, 17}};
+  for (const auto &tail : tails) {
+    SCOPED_TRACE(testing::Message() << tail.stretches << " stretches and " << tail.beyond);
+    std::vector<u32> numbers;
+    for (u32 i = 0, at = 0; i < 120; ++i) {
+      const u32 stretch = i == 0 ? 0 : at / 64 + gaps[i % 12];
+      const u32 n = stretch * 64 + within[i % 5];
+      at = n > at || i == 0 ? n : at + 1;
+      numbers.push_back(at);
+    }
+    const u32 count = numbers.back() + 1 + tail.stretches * 64 + tail.beyond;
+    std::vector<std::u16string> words(count);
+    for (u32 w = 0, f = 0, k = 0; w < count; ++w) {
+      words[w] = k < numbers.size() && numbers[k] == w ? found(k++) : filler(f++);
+    }
+    LoadWords(words, 32);
+    ASSERT_TRUE(Indexed());
+    Type(u"k");
+    kv4test::RunFacts facts;
+    check_.Prepare(1, SearchSettings{}, false);
+    std::vector<u32> handedOut;
+    for (const kv4test::Match &m : check_.Walk(0, false, &facts)) handedOut.push_back(m.number);
+    _LX5AWSearchSessionEnd(h());
+    EXPECT_TRUE(facts.indexed);
+    EXPECT_EQ(handedOut, numbers);
+    // A list too short for them all refuses most of them unread.
+    _LX5AWSelLstSetupPool(h(), 32, 0);
+    i32 counted[2] = {};
+    for (int streams = 0; streams < 2; ++streams) {
+      st()->ldb.wordIndex.bStreamWalkOnly = (u8)streams;
+      Search();
+      counted[streams] = header()->iInsertionCounter;
+    }
+    st()->ldb.wordIndex.bStreamWalkOnly = 0;
+    EXPECT_EQ(counted[0], counted[1]);
+    EXPECT_EQ(counted[0], (i32)numbers.size());
+    EXPECT_LT(header()->dwCount, numbers.size());
+  }
+}
+
 // Points the first jump record of stream 0 one byte past the record at its limit.
 bool MisdirectFirstJump(std::vector<u8> &image) {
   TableLayout layout(image);
