@@ -237,6 +237,7 @@ struct Path {
   f32 weight;
   uint64_t tally;
   u8 count(int kind) const { return (u8)(tally >> kind); }
+  u8 freeState() const { return (u8)(tally >> kFreeState); }
   void add(int kind) { tally += 1ull << kind; }
   void setFreeState(u8 state) {
     tally = (tally & ~(0xFFull << kFreeState)) | ((uint64_t)state << kFreeState);
@@ -282,9 +283,9 @@ inline void takeNeighbours(const Path &above, const Path &below, bool fixed, boo
     cell->setFreeState(kOtherEdits);
   }
   if (replaces(below, 1, *cell)) {
-    u8 freeState = below.count(kFreeState) == kOtherEdits ? kOtherEdits
-                   : freeUnit                     ? kFreeInsertionsOnly
-                                                  : kOtherEdits;
+    u8 freeState = below.freeState() == kOtherEdits ? kOtherEdits
+                   : freeUnit                       ? kFreeInsertionsOnly
+                                                    : kOtherEdits;
     *cell = below;
     ++cell->cost;
     cell->add(kInsertions);
@@ -620,7 +621,7 @@ LX5STATUS tapMatch(Input &in, SelLstWord *word) {
 
   int strict = sets ? strictCost<true>(in) : strictCost<false>(in);
   // A word whose only extra units are free characters is not a correction.
-  if (best.count(kFreeState) == kFreeInsertionsOnly && in.len >= in.v && word->bEditCount != 0) {
+  if (best.freeState() == kFreeInsertionsOnly && in.len >= in.v && word->bEditCount != 0) {
     word->bFreeMatchCount = word->bEditCount;
     word->bEditCount = 0;
     word->bSubstitutionCount = 0;
