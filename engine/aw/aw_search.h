@@ -86,10 +86,11 @@ LX5STATUS _LX5AWWordTapMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u
 LX5STATUS _LX5AWWordSpellMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length);
 
 // The same matchers for a word of the language database being searched: its letters are
-// given as character indices (indices[k] for letter k, at most 32) and looked up in the
-// allowed-character sets of the segment instead of the symbol buffer; the key search's hit
-// scoring and the spelling-correction scoring keep a few rules of their own.
-LX5STATUS _LX5AWWordTapMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const u16 *indices,
+// given as character indices (indices[k] for letter k, at most 32; the tap matcher takes the
+// walk's own bytes) and looked up in the allowed-character sets of the segment instead of
+// the symbol buffer; the key search's hit scoring and the spelling-correction scoring keep a
+// few rules of their own.
+LX5STATUS _LX5AWWordTapMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const u8 *indices,
                                    u16 first, u16 length);
 LX5STATUS _LX5AWWordSpellMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const u16 *indices,
                                      u16 first, u16 length);

@@ -28,7 +28,7 @@ struct Input {
   // The database's hit scoring: the word's character indices are looked up in the allowed
   // sets of the segment, and its own rules apply where they differ (see hitRules below).
   const LdbAllowedSets *sets;
-  const u16 *indices;
+  const u8 *indices;
   // By word letter, the input positions whose position, exact and flagged sets hold it: the
   // letters below `masked` (the exact pass reads the masks of the sets itself; the letters
   // are looked up when a test needs them).
@@ -221,15 +221,27 @@ bool screen(const Input &in, const Band &band, int edits, int diff) {
 // Free states of a detail diagonal.
 enum { kNoEditYet = 0, kOtherEdits = 1, kFreeInsertionsOnly = 2 };
 
+// A path's edits by kind and its flagged matches, a byte each (a path takes fewer than 256
+// steps), and its free state: one word, so that a path moves in two loads.
+enum {
+  kSubstitutions = 0,
+  kTranspositions = 8,
+  kInsertions = 16,
+  kDeletions = 24,
+  kFlagged = 32,
+  kFreeState = 40
+};
+
 struct Path {
   int cost;
-  u8 substitutions;
-  u8 transpositions;
-  u8 insertions;
-  u8 deletions;
-  u8 flagged;
-  u8 freeState;
   f32 weight;
+  uint64_t tally;
+  u8 count(int kind) const { return (u8)(tally >> kind); }
+  u8 freeState() const { return (u8)(tally >> kFreeState); }
+  void add(int kind) { tally += 1ull << kind; }
+  void setFreeState(u8 state) {
+    tally = (tally & ~(0xFFull << kFreeState)) | ((uint64_t)state << kFreeState);
+  }
 };
 
 bool replaces(const Path &candidate, int addedCost, const Path &current) {
@@ -246,14 +258,13 @@ void startDetail(const Input &in, const Band &band, Path *paths) {
       p.cost = kUnreachable;
     } else if (d >= 1) {
       p.cost = d;
-      p.insertions = (u8)d;
       bool allFree = true;
       for (int k = 0; k < d && k < in.len; ++k) allFree = allFree && _LX5_IsFreeChar(in.units[k]);
-      p.freeState = allFree ? kFreeInsertionsOnly : kOtherEdits;
+      p.tally = ((uint64_t)d << kInsertions) |
+                ((uint64_t)(allFree ? kFreeInsertionsOnly : kOtherEdits) << kFreeState);
     } else {
       p.cost = -d;
-      p.deletions = (u8)-d;
-      p.freeState = kNoEditYet;
+      p.tally = (uint64_t)-d << kDeletions;  // free state kNoEditYet
       for (int i = 0; i < -d; ++i) {
         if (isFixed(in, i)) p.cost = kFixedPositionCost;
       }
@@ -261,66 +272,124 @@ void startDetail(const Input &in, const Band &band, Path *paths) {
   }
 }
 
+// The deletion from the diagonal above (its cell already on word position n) and then the
+// insertion from the diagonal below (still on n - 1) where either is the better path.
+inline void takeNeighbours(const Path &above, const Path &below, bool fixed, bool freeUnit,
+                           Path *cell) {
+  if (!fixed && replaces(above, 1, *cell)) {
+    *cell = above;
+    ++cell->cost;
+    cell->add(kDeletions);
+    cell->setFreeState(kOtherEdits);
+  }
+  if (replaces(below, 1, *cell)) {
+    u8 freeState = below.freeState() == kOtherEdits ? kOtherEdits
+                   : freeUnit                       ? kFreeInsertionsOnly
+                                                    : kOtherEdits;
+    *cell = below;
+    ++cell->cost;
+    cell->add(kInsertions);
+    cell->setFreeState(freeState);
+  }
+}
+
 // The cell of word position n on diagonal d from the same diagonal (match, transposition,
 // substitution), then a deletion from the diagonal above, then an insertion from below.
-template <bool kSets>
-Path detailCell(const Input &in, int n, int d, const Path *now, const Path *twoBack) {
+Path symbolsCell(const Input &in, int n, int d, const Path *now, const Path *twoBack) {
   int i = n - d;
   const Path &one = now[d + kReach];
   Path cell;
-  Lookup l;
-  bool hits;
-  if (kSets) {
-    // The masks decide; the weight is read only for a match.
-    hits = cellHits<kSets>(in, n, i, d);
-    if (hits) l = lookUpSets(in, n, i, in.strict && d != 0);
-  } else {
-    l = lookUp(in, n, i, in.strict && d != 0);
-    hits = cellMatches(l, in.strict);
-  }
-  if (hits) {
+  Lookup l = lookUp(in, n, i, in.strict && d != 0);
+  if (cellMatches(l, in.strict)) {
     cell = one;
     if (n < kScoredPositions) cell.weight = _LX5AWScoreTimes(cell.weight, l.weight);
-    if (l.flag) ++cell.flagged;
-  } else if (isTransposition<kSets>(in, n, d)) {
+    if (l.flag) cell.add(kFlagged);
+  } else if (isTransposition<false>(in, n, d)) {
     Lookup first = lookUp(in, n, i - 1, in.strict && d + 1 != 0);
     Lookup second = lookUp(in, n - 1, i, in.strict && d - 1 != 0);
     cell = twoBack[d + kReach];
     ++cell.cost;
-    ++cell.transpositions;
+    cell.add(kTranspositions);
     if (n < kScoredPositions) cell.weight = _LX5AWScoreTimes(cell.weight, first.weight);
     if (n < kScoredPositions + 1) cell.weight = _LX5AWScoreTimes(cell.weight, second.weight);
-    if (first.flag || second.flag) ++cell.flagged;
-    cell.freeState = kOtherEdits;
+    if (first.flag || second.flag) cell.add(kFlagged);
+    cell.setFreeState(kOtherEdits);
   } else {
     cell = one;
     if (isFixed(in, i)) {
       cell.cost = kFixedPositionCost;
     } else {
       ++cell.cost;
-      ++cell.substitutions;
+      cell.add(kSubstitutions);
     }
     if (n < kScoredPositions) cell.weight = _LX5AWScoreTimes(cell.weight, kSubstitutionFactor);
-    cell.freeState = kOtherEdits;
+    cell.setFreeState(kOtherEdits);
   }
+  takeNeighbours(now[d + 1 + kReach], now[d - 1 + kReach], isFixed(in, i),
+                 _LX5_IsFreeChar(in.units[n]), &cell);
+  return cell;
+}
 
-  const Path &above = now[d + 1 + kReach];
-  if (!isFixed(in, i) && replaces(above, 1, cell)) {
-    cell = above;
+// Word position n of a database word: its letter's cell test by input position (bit i:
+// position i; the passes never reach below 0), the swaps' test, its flags and weights. The
+// moved masks hold a clear bit below position 0, so that a swap needs no test of i > 0.
+struct SetsRow {
+  uint64_t hit;
+  uint64_t hitSwap;  // letter n at i - 1 and letter n - 1 at i, both by the cell test
+  uint64_t flagged;
+  uint64_t flaggedBefore;  // letter n - 1's
+  u16 index;               // the letters' character indices, for their weights
+  u16 indexBefore;
+  bool freeUnit;
+};
+
+SetsRow setsRow(const Input &in, int n) {
+  SetsRow r;
+  const int before = n > 0 ? n - 1 : 0;
+  r.hit = in.hit[n] >> kReach;
+  r.hitSwap = n > 0 ? (in.hit[n] >> (kReach - 1)) & (in.hit[before] >> kReach) : 0;
+  r.flagged = in.flagged[n];
+  r.flaggedBefore = in.flagged[before];
+  r.index = in.indices[n];
+  r.indexBefore = in.indices[before];
+  r.freeUnit = _LX5_IsFreeChar(in.units[n]);
+  return r;
+}
+
+// The same cell from the masks: the weight is read only for a letter on its position. A path
+// takes at most one weight of at most 255 for each of the first 15 positions (a swap takes
+// two for its two positions), so that its product stays far below the float range: the
+// products need no clamp.
+inline Path setsCell(const Input &in, const SetsRow &r, int n, int d, const Path *now,
+                     const Path *twoBack) {
+  const int i = n - d;
+  const Path &one = now[d + kReach];
+  const bool fixed = ((in.fixed >> i) & 1) != 0;
+  Path cell;
+  if (((r.hit >> i) & 1) != 0) {
+    cell = one;
+    if (n < kScoredPositions) cell.weight *= in.sets->bWeight[i][r.index];
+    cell.tally += ((r.flagged >> i) & 1) << kFlagged;
+  } else if (((r.hitSwap >> i) & 1) != 0) {
+    cell = twoBack[d + kReach];
     ++cell.cost;
-    ++cell.deletions;
-    cell.freeState = kOtherEdits;
+    cell.add(kTranspositions);
+    if (n < kScoredPositions) cell.weight *= in.sets->bWeight[i - 1][r.index];
+    if (n < kScoredPositions + 1) cell.weight *= in.sets->bWeight[i][r.indexBefore];
+    if ((((r.flagged >> (i - 1)) | (r.flaggedBefore >> i)) & 1) != 0) cell.add(kFlagged);
+    cell.setFreeState(kOtherEdits);
+  } else {
+    cell = one;
+    if (fixed) {
+      cell.cost = kFixedPositionCost;
+    } else {
+      ++cell.cost;
+      cell.add(kSubstitutions);
+    }
+    if (n < kScoredPositions) cell.weight *= kSubstitutionFactor;
+    cell.setFreeState(kOtherEdits);
   }
-  const Path &below = now[d - 1 + kReach];
-  if (replaces(below, 1, cell)) {
-    u8 freeState = below.freeState == kOtherEdits ? kOtherEdits
-                   : _LX5_IsFreeChar(in.units[n]) ? kFreeInsertionsOnly
-                                                  : kOtherEdits;
-    cell = below;
-    ++cell.cost;
-    ++cell.insertions;
-    cell.freeState = freeState;
-  }
+  takeNeighbours(now[d + 1 + kReach], now[d - 1 + kReach], fixed, r.freeUnit, &cell);
   return cell;
 }
 
@@ -337,8 +406,10 @@ Path detail(const Input &in, const Band &band, int diff) {
   for (int n = 0; n < in.len; ++n) {
     // From the highest diagonal down: the one above already holds position n, the one
     // below still holds position n - 1.
+    const SetsRow row = kSets ? setsRow(in, n) : SetsRow{};
     for (int d = highest; d >= lowest; --d) {
-      Path cell = detailCell<kSets>(in, n, d, now, twoBack);
+      Path cell = kSets ? setsCell(in, row, n, d, now, twoBack)
+                        : symbolsCell(in, n, d, now, twoBack);
       twoBack[d + kReach] = now[d + kReach];
       now[d + kReach] = cell;
     }
@@ -377,23 +448,53 @@ int strictCost(const Input &in) {
     // A cell past the last input position feeds only cells past it (a path never moves back
     // over the input): none of them reaches the result.
     const int low = n - in.v + 1 > -kStrictReach ? n - in.v + 1 : -kStrictReach;
-    for (int d = highest; d >= low; --d) {
-      int i = n - d;
-      int one = now[d + kReach];
-      const bool fixed = isFixed(in, i);
-      int cell;
-      if (certainAt<kSets>(in, n, i)) {
-        cell = one;
-      } else if (n > 0 && i > 0 && certainAt<kSets>(in, n, i - 1) && certainAt<kSets>(in, n - 1, i)) {
-        cell = twoBack[d + kReach] + 1;
-      } else {
-        cell = fixed ? kFixedPositionCost : one + 1;
+    if (kSets) {
+      // Position by position from the highest diagonal down, the masks moved along (the
+      // passes never reach below position 0, and the moved masks hold a clear bit there, so
+      // that a swap needs no test of i > 0); the cell just made is the next one's above.
+      const int from = n - highest;
+      uint64_t sure = in.sure[n] >> (kReach + from);
+      uint64_t swap =
+          n > 0 ? (in.sure[n] >> (kReach - 1 + from)) & (in.sure[n - 1] >> (kReach + from)) : 0;
+      uint64_t fixed = in.fixed >> from;
+      int above = now[highest + 1 + kReach];
+      int one = now[highest + kReach];
+      for (int d = highest; d >= low; --d) {
+        const int below = now[d - 1 + kReach];
+        int cell = (sure & 1) != 0   ? one
+                   : (swap & 1) != 0 ? twoBack[d + kReach] + 1
+                   : (fixed & 1) != 0 ? kFixedPositionCost
+                                      : one + 1;
+        if ((fixed & 1) == 0 && above + 1 < cell) cell = above + 1;
+        if (below + insertionCost < cell) cell = below + insertionCost;
+        twoBack[d + kReach] = one;
+        now[d + kReach] = cell;
+        above = cell;
+        one = below;
+        sure >>= 1;
+        swap >>= 1;
+        fixed >>= 1;
       }
-      if (!fixed && now[d + 1 + kReach] + 1 < cell) cell = now[d + 1 + kReach] + 1;
-      int insertion = now[d - 1 + kReach] + insertionCost;
-      if (insertion < cell) cell = insertion;
-      twoBack[d + kReach] = one;
-      now[d + kReach] = cell;
+    } else {
+      for (int d = highest; d >= low; --d) {
+        int i = n - d;
+        int one = now[d + kReach];
+        const bool fixed = isFixed(in, i);
+        int cell;
+        if (certainAt<kSets>(in, n, i)) {
+          cell = one;
+        } else if (n > 0 && i > 0 && certainAt<kSets>(in, n, i - 1) &&
+                   certainAt<kSets>(in, n - 1, i)) {
+          cell = twoBack[d + kReach] + 1;
+        } else {
+          cell = fixed ? kFixedPositionCost : one + 1;
+        }
+        if (!fixed && now[d + 1 + kReach] + 1 < cell) cell = now[d + 1 + kReach] + 1;
+        int insertion = now[d - 1 + kReach] + insertionCost;
+        if (insertion < cell) cell = insertion;
+        twoBack[d + kReach] = one;
+        now[d + kReach] = cell;
+      }
     }
     // The cell on the last input position, on the one diagonal that holds it.
     const int last = n - (in.v - 1);
@@ -412,7 +513,8 @@ bool matchesExactly(const Input &in, SelLstWord *word) {
   int flagged = 0;
   f32 product = 1.0f;
   if (in.sets != nullptr) {
-    // Unit i at position i, read from the letter masks (the word is at least as long).
+    // Unit i at position i, read from the letter masks (the word is at least as long); at
+    // most 15 weights of at most 255 need no clamp.
     const LdbAllowedSets &sets = *in.sets;
     for (int i = 0; i < in.v; ++i) {
       const u16 index = in.indices[i];
@@ -420,7 +522,7 @@ bool matchesExactly(const Input &in, SelLstWord *word) {
       if (index >= LdbMaxChars || (sets.qwPositionsOf[index] & bit) == 0) return false;
       if ((sets.qwExactOf[index] & bit) == 0) ++uncertain;
       if ((sets.qwFlaggedOf[index] & bit) != 0) ++flagged;
-      if (i < kScoredPositions) product = _LX5AWScoreTimes(product, sets.bWeight[i][index]);
+      if (i < kScoredPositions) product *= sets.bWeight[i][index];
     }
   } else {
     for (int i = 0; i < in.v; ++i) {
@@ -510,16 +612,16 @@ LX5STATUS tapMatch(Input &in, SelLstWord *word) {
   if (best.cost > edits) return result;
   word->bEditCount = (u8)best.cost;
   word->bFreeMatchCount = 0;
-  word->bSubstitutionCount = best.substitutions;
-  word->bTranspositionCount = best.transpositions;
-  word->bInsertionCount = best.insertions;
-  word->bDeletionCount = best.deletions;
-  word->bFlaggedMatchCount = best.flagged;
+  word->bSubstitutionCount = best.count(kSubstitutions);
+  word->bTranspositionCount = best.count(kTranspositions);
+  word->bInsertionCount = best.count(kInsertions);
+  word->bDeletionCount = best.count(kDeletions);
+  word->bFlaggedMatchCount = best.count(kFlagged);
   word->fMatchScore = best.weight / _LX5AWScoreNormaliser((u32)in.v);
 
   int strict = sets ? strictCost<true>(in) : strictCost<false>(in);
   // A word whose only extra units are free characters is not a correction.
-  if (best.freeState == kFreeInsertionsOnly && in.len >= in.v && word->bEditCount != 0) {
+  if (best.freeState() == kFreeInsertionsOnly && in.len >= in.v && word->bEditCount != 0) {
     word->bFreeMatchCount = word->bEditCount;
     word->bEditCount = 0;
     word->bSubstitutionCount = 0;
@@ -553,7 +655,7 @@ LX5STATUS _LX5AWWordTapMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u
   return tapMatch(in, word);
 }
 
-LX5STATUS _LX5AWWordTapMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const u16 *indices,
+LX5STATUS _LX5AWWordTapMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const u8 *indices,
                                    u16 first, u16 length) {
   Input in = inputOf(handle, word, first, length);
   if (in.len > LdbMaxStreams || length > LdbMaxSegment) return LX5_ERR_PHRASE_INVALID;

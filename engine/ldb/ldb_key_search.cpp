@@ -467,7 +467,10 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
 }  // namespace
 
 LX5STATUS _LX5AWLdbScoreHit(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
-  return scoreMatch(handle, word, first, length, _LX5AWWordTapMatchOnSets);
+  // The tap matcher reads the walk's indices where they are.
+  const LdbReaderState &ldb = handle->pState->ldb;
+  if (word->info.wWordLen > ldb.charTable.bStreamCount) return LX5_ERR_PHRASE_INVALID;
+  return _LX5AWWordTapMatchOnSets(handle, word, ldb.output.bMatchIndices, first, length);
 }
 
 LX5STATUS _LX5AWLdbSpellScore(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {

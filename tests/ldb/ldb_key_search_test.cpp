@@ -1,6 +1,8 @@
 // The key search of the database and its dispatcher: plain hits and completions of
 // ambiguous keys, tolerant hits within the edit band, the positions that take no edit, the
 // scores and case of the hits, the language-model marks and the dispatcher's refusals.
+#include <math.h>
+
 #include "ldb_list_fixture.h"
 
 namespace {
@@ -268,6 +270,91 @@ TEST_F(KeySearchTest, TheStrictAllowanceTakesOnlyCertainLettersInItsEdits) {
       EXPECT_EQ(word->bStrictEditCount, f.strict);
       EXPECT_EQ(word->bTranspositionCount, f.transpositions);
       EXPECT_EQ(word->bSubstitutionCount, f.substitutions);
+    }
+  }
+}
+
+// A tolerant hit scores the alternatives its path takes, a swap both its letters where they
+// were typed (of a swap ending past the fifteenth position only the letter typed there), and
+// counts the flagged ones; an explicit key takes no substitution or deletion, in the strict
+// edits too.
+TEST_F(KeySearchTest, TolerantHitsScoreAndCountTheAlternativesOfTheirPath) {
+  const f32 a = 200.0f;  // the first alternative's weight; 190, 180 the next ones'
+  struct Figure {
+    const char16_t *word;
+    u8 edits, strict, transpositions, insertions, deletions, substitutions, flagged;
+    f32 raw;
+  };
+  struct Case {
+    const char *name;
+    std::vector<std::u16string> keys;
+    int explicitKey;                           // -1: none
+    std::vector<std::pair<int, int>> flagged;  // key, alternative
+    Words words, found;
+    std::vector<Figure> figures;
+  } cases[] = {
+      // The swap's e is typed on its key's second alternative, flagged as the o is.
+      {"swap",
+       {u"hg", u"we", u"lk", u"lk", u"oi"},
+       -1,
+       {{1, 1}, {4, 0}},
+       {u"hlelo", u"hello", u"hlleo"},
+       {u"hlelo", u"hello"},
+       {{u"hlelo", 1, 2, 1, 0, 0, 0, 2, a * a * a * a * 190.0f / 1e5f},
+        {u"hello", 0, 1, 0, 0, 0, 0, 2, a * a * a * a * 190.0f / 1e5f}}},
+      {"explicit",
+       {u"a", u"b", u"c", u"d", u"e", u"f"},
+       3,
+       {},
+       {u"abxcdef", u"abcxef", u"abdcef", u"bcdef", u"abcdxf", u"abcef"},
+       {u"abxcdef", u"abdcef", u"bcdef", u"abcdxf"},
+       {{u"abxcdef", 1, 1, 0, 1, 0, 0, 0, a * a * a * a * a * a / 1e6f},
+        {u"abdcef", 1, 1, 1, 0, 0, 0, 0, a * a * a * a * a * a / 1e6f},
+        {u"bcdef", 1, 1, 0, 0, 1, 0, 0, a * a * a * a * a / 1e6f},
+        {u"abcdxf", 1, 1, 0, 0, 0, 1, 0, a * a * a * a * a * 5.0f / 1e6f}}},
+      // On the certain alternatives alone the y is an edit as well.
+      {"explicit, uncertain letters",
+       {u"a", u"b", u"cy", u"d", u"e", u"f"},
+       3,
+       {},
+       {u"abdyef", u"abydef", u"aybdef", u"abcdey", u"bcydef", u"abcydf"},
+       {u"abdyef", u"abydef", u"aybdef", u"abcdey", u"bcydef", u"abcydf"},
+       {{u"abdyef", 1, 2, 1, 0, 0, 0, 0, a * a * 190.0f * a * a * a / 1e6f},
+        {u"abydef", 0, 1, 0, 0, 0, 0, 0, a * a * 190.0f * a * a * a / 1e6f},
+        {u"aybdef", 1, 2, 1, 0, 0, 0, 0, a * a * 190.0f * a * a * a / 1e6f},
+        {u"bcydef", 2, 2, 0, 1, 1, 0, 0, a * a * a * a * a / 1e6f},
+        {u"abcydf", 2, 2, 0, 1, 1, 0, 0, a * a * a * a * a / 1e6f}}},
+      {"late swap",
+       {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i", u"j", u"k", u"l", u"m", u"n",
+        u"ox", u"pzy", u"q"},
+       -1,
+       {},
+       {u"abcdefghijklmnyxq", u"abcdefghijklmnoxq"},
+       {u"abcdefghijklmnyxq", u"abcdefghijklmnoxq"},
+       {{u"abcdefghijklmnyxq", 1, 2, 1, 0, 0, 0, 0, powf(a, 14.0f) * 180.0f / 1e15f},
+        {u"abcdefghijklmnoxq", 1, 1, 0, 0, 0, 1, 0, powf(a, 15.0f) / 1e15f}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(c.words);
+    info()->symbCount = 0;
+    for (const std::u16string &key : c.keys) SearchTest::Keys({key});
+    if (c.explicitKey >= 0) info()->symbs[c.explicitKey].inputMode = LX5InputModeExplicit;
+    for (const auto &f : c.flagged) info()->symbs[f.first].alts[f.second].flag = 1;
+    EXPECT_EQ(Search(2), c.found);
+    for (const Figure &f : c.figures) {
+      const std::u16string text = f.word;
+      SCOPED_TRACE(std::string(text.begin(), text.end()));
+      const SelLstWord *word = Find(text);
+      ASSERT_NE(word, nullptr);
+      EXPECT_EQ(word->bEditCount, f.edits);
+      EXPECT_EQ(word->bStrictEditCount, f.strict);
+      EXPECT_EQ(word->bTranspositionCount, f.transpositions);
+      EXPECT_EQ(word->bInsertionCount, f.insertions);
+      EXPECT_EQ(word->bDeletionCount, f.deletions);
+      EXPECT_EQ(word->bSubstitutionCount, f.substitutions);
+      EXPECT_EQ(word->bFlaggedMatchCount, f.flagged);
+      EXPECT_FLOAT_EQ(word->fMatchScoreRaw, f.raw);
     }
   }
 }
