@@ -34,6 +34,13 @@ inline u8 nextWordRank(LX5AWHandle *handle, u32 w) {
   return _LX5AWLdbListHoldsWord(handle->pState, w) ? LdbListWordOrder : 0;
 }
 
+// The next-word mark of a database word (inline: every match offered is marked).
+inline void markNextWord(LX5AWHandle *handle, SelLstWord *word) {
+  if (word->dwLdbWordNumber == 0) return;
+  const u8 rank = nextWordRank(handle, word->dwLdbWordNumber - 1);
+  if (rank != 0) word->bNextWordRank = rank;
+}
+
 // The language slot, source code and lower-casing of the hits of one search.
 struct HitSearch {
   u32 ldbNumber;
@@ -68,7 +75,7 @@ void markDatabaseWord(LX5AWHandle *handle, SelLstWord *word) {
   word->wLMValueA = 0;
   word->wLMValueB = 0;
   word->bLdbCommonWord = w < state->ldb.charTable.dwCommonWordLimit ? 1 : 0;
-  _LX5AWLdbMarkLMHit(handle, word);
+  markNextWord(handle, word);
 }
 
 void addHit(LX5AWHandle *handle, const HitSearch &search, const SelLstWord &record, u16 first,
@@ -503,8 +510,4 @@ bool _LX5AWLdbRefusedUndecoded(LX5AWHandle *handle, u32 w, u32 count, u32 key,
   return true;
 }
 
-void _LX5AWLdbMarkLMHit(LX5AWHandle *handle, SelLstWord *word) {
-  if (word->dwLdbWordNumber == 0) return;
-  const u8 rank = nextWordRank(handle, word->dwLdbWordNumber - 1);
-  if (rank != 0) word->bNextWordRank = rank;
-}
+void _LX5AWLdbMarkLMHit(LX5AWHandle *handle, SelLstWord *word) { markNextWord(handle, word); }
