@@ -407,6 +407,14 @@ LX5STATUS scoreMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 lengt
   return match(handle, word, indices, first, length);
 }
 
+// Scores the current match of a key search (inline: every match is scored).
+inline LX5STATUS scoreHit(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
+  // The tap matcher reads the walk's indices where they are.
+  const LdbReaderState &ldb = handle->pState->ldb;
+  if (word->info.wWordLen > ldb.charTable.bStreamCount) return LX5_ERR_PHRASE_INVALID;
+  return _LX5AWWordTapMatchOnSets(handle, word, ldb.output.bMatchIndices, first, length);
+}
+
 void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind, u8 correction,
                    bool spell) {
   LX5AWEngineState *state = handle->pState;
@@ -444,7 +452,7 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
     // A word the refusals do not cover leaves them standing when the list refuses it as well
     // (the list stays as it was), and where they outlast its entry.
     LX5STATUS kept = spell ? _LX5AWLdbSpellScore(handle, &record, first, length)
-                           : _LX5AWLdbScoreHit(handle, &record, first, length);
+                           : scoreHit(handle, &record, first, length);
     const bool refused =
         kept == LX5_OK && early.scored && refusedEarly(handle, early, record, length);
     if (kept == LX5_OK && !refused) {
@@ -474,10 +482,7 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
 }  // namespace
 
 LX5STATUS _LX5AWLdbScoreHit(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
-  // The tap matcher reads the walk's indices where they are.
-  const LdbReaderState &ldb = handle->pState->ldb;
-  if (word->info.wWordLen > ldb.charTable.bStreamCount) return LX5_ERR_PHRASE_INVALID;
-  return _LX5AWWordTapMatchOnSets(handle, word, ldb.output.bMatchIndices, first, length);
+  return scoreHit(handle, word, first, length);
 }
 
 LX5STATUS _LX5AWLdbSpellScore(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
