@@ -374,14 +374,20 @@ bool passesOverNothing(const LdbReaderState &ldb, u16 count) {
 
 // While the walk is over the word index, its hand-out asks before it writes a match's
 // letters (_LX5AWLdbRefusedUndecoded); the stream walk's matches are asked once written.
-void handOutRefusing(LX5AWEngineState *state, const EarlyRefusal &r, u16 length, bool spell) {
+// What the refusals cover is told once a search, which of them stand after every match.
+void startHandOutRefusing(LX5AWEngineState *state, const EarlyRefusal &r, u16 length,
+                          bool spell) {
+  LdbIndexWalk &walk = state->ldb.wordIndex.walk;
+  walk.bRefusedFrom = (u8)r.plainFrom;
+  walk.bRefusingKeys = (u8)length;
+  walk.bRefusingSpelling = spell ? 1 : 0;
+}
+
+void handOutRefusing(LX5AWEngineState *state, const EarlyRefusal &r) {
   LdbIndexWalk &walk = state->ldb.wordIndex.walk;
   walk.bRefusing = walk.bActive && r.laterRefused ? 1 : 0;
   walk.bRefusedGroups = walk.bActive ? r.groups : 0;
   walk.bRefusedRank = r.laterRank;
-  walk.bRefusedFrom = (u8)r.plainFrom;
-  walk.bRefusingKeys = (u8)length;
-  walk.bRefusingSpelling = spell ? 1 : 0;
 }
 
 void nextMatch(LX5AWHandle *handle, bool spell) {
@@ -435,6 +441,7 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
   _LX5AWLdbStartStreamSearch(handle, record.info.wUnits, &record.info.wWordLen,
                              LX5AWWordCapacity, (u8)((spell ? 1 : 0) | LdbWalkScored));
   EarlyRefusal early = startEarlyRefusal(handle, search, first, length, compoundKind, spell);
+  startHandOutRefusing(state, early, length, spell);
   const LdbReaderState &ldb = state->ldb;
   bool askedInHandOut = false;  // the current match is one the hand-out did not refuse
   while (!ldb.output.bEnd) {
@@ -469,7 +476,7 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
         refuseSharingHits(handle, early, record, length, spell, record.fMatchScore);
       }
     }
-    handOutRefusing(state, early, length, spell);
+    handOutRefusing(state, early);
     askedInHandOut = state->ldb.wordIndex.walk.bRefusing != 0;
     nextMatch(handle, spell);
   }
