@@ -34,6 +34,13 @@ inline u8 nextWordRank(LX5AWHandle *handle, u32 w) {
   return _LX5AWLdbListHoldsWord(handle->pState, w) ? LdbListWordOrder : 0;
 }
 
+// The next-word mark of a database word (inline: every match offered is marked).
+inline void markNextWord(LX5AWHandle *handle, SelLstWord *word) {
+  if (word->dwLdbWordNumber == 0) return;
+  const u8 rank = nextWordRank(handle, word->dwLdbWordNumber - 1);
+  if (rank != 0) word->bNextWordRank = rank;
+}
+
 // The language slot, source code and lower-casing of the hits of one search.
 struct HitSearch {
   u32 ldbNumber;
@@ -68,7 +75,7 @@ void markDatabaseWord(LX5AWHandle *handle, SelLstWord *word) {
   word->wLMValueA = 0;
   word->wLMValueB = 0;
   word->bLdbCommonWord = w < state->ldb.charTable.dwCommonWordLimit ? 1 : 0;
-  _LX5AWLdbMarkLMHit(handle, word);
+  markNextWord(handle, word);
 }
 
 void addHit(LX5AWHandle *handle, const HitSearch &search, const SelLstWord &record, u16 first,
@@ -367,14 +374,20 @@ bool passesOverNothing(const LdbReaderState &ldb, u16 count) {
 
 // While the walk is over the word index, its hand-out asks before it writes a match's
 // letters (_LX5AWLdbRefusedUndecoded); the stream walk's matches are asked once written.
-void handOutRefusing(LX5AWEngineState *state, const EarlyRefusal &r, u16 length, bool spell) {
+// What the refusals cover is told once a search, which of them stand after every match.
+void startHandOutRefusing(LX5AWEngineState *state, const EarlyRefusal &r, u16 length,
+                          bool spell) {
+  LdbIndexWalk &walk = state->ldb.wordIndex.walk;
+  walk.bRefusedFrom = (u8)r.plainFrom;
+  walk.bRefusingKeys = (u8)length;
+  walk.bRefusingSpelling = spell ? 1 : 0;
+}
+
+void handOutRefusing(LX5AWEngineState *state, const EarlyRefusal &r) {
   LdbIndexWalk &walk = state->ldb.wordIndex.walk;
   walk.bRefusing = walk.bActive && r.laterRefused ? 1 : 0;
   walk.bRefusedGroups = walk.bActive ? r.groups : 0;
   walk.bRefusedRank = r.laterRank;
-  walk.bRefusedFrom = (u8)r.plainFrom;
-  walk.bRefusingKeys = (u8)length;
-  walk.bRefusingSpelling = spell ? 1 : 0;
 }
 
 void nextMatch(LX5AWHandle *handle, bool spell) {
@@ -400,6 +413,14 @@ LX5STATUS scoreMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 lengt
   return match(handle, word, indices, first, length);
 }
 
+// Scores the current match of a key search (inline: every match is scored).
+inline LX5STATUS scoreHit(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
+  // The tap matcher reads the walk's indices where they are.
+  const LdbReaderState &ldb = handle->pState->ldb;
+  if (word->info.wWordLen > ldb.charTable.bStreamCount) return LX5_ERR_PHRASE_INVALID;
+  return _LX5AWWordTapMatchOnSets(handle, word, ldb.output.bMatchIndices, first, length);
+}
+
 void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind, u8 correction,
                    bool spell) {
   LX5AWEngineState *state = handle->pState;
@@ -420,6 +441,7 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
   _LX5AWLdbStartStreamSearch(handle, record.info.wUnits, &record.info.wWordLen,
                              LX5AWWordCapacity, (u8)((spell ? 1 : 0) | LdbWalkScored));
   EarlyRefusal early = startEarlyRefusal(handle, search, first, length, compoundKind, spell);
+  startHandOutRefusing(state, early, length, spell);
   const LdbReaderState &ldb = state->ldb;
   bool askedInHandOut = false;  // the current match is one the hand-out did not refuse
   while (!ldb.output.bEnd) {
@@ -437,7 +459,7 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
     // A word the refusals do not cover leaves them standing when the list refuses it as well
     // (the list stays as it was), and where they outlast its entry.
     LX5STATUS kept = spell ? _LX5AWLdbSpellScore(handle, &record, first, length)
-                           : _LX5AWLdbScoreHit(handle, &record, first, length);
+                           : scoreHit(handle, &record, first, length);
     const bool refused =
         kept == LX5_OK && early.scored && refusedEarly(handle, early, record, length);
     if (kept == LX5_OK && !refused) {
@@ -454,7 +476,7 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
         refuseSharingHits(handle, early, record, length, spell, record.fMatchScore);
       }
     }
-    handOutRefusing(state, early, length, spell);
+    handOutRefusing(state, early);
     askedInHandOut = state->ldb.wordIndex.walk.bRefusing != 0;
     nextMatch(handle, spell);
   }
@@ -467,10 +489,7 @@ void searchSegment(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,
 }  // namespace
 
 LX5STATUS _LX5AWLdbScoreHit(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
-  // The tap matcher reads the walk's indices where they are.
-  const LdbReaderState &ldb = handle->pState->ldb;
-  if (word->info.wWordLen > ldb.charTable.bStreamCount) return LX5_ERR_PHRASE_INVALID;
-  return _LX5AWWordTapMatchOnSets(handle, word, ldb.output.bMatchIndices, first, length);
+  return scoreHit(handle, word, first, length);
 }
 
 LX5STATUS _LX5AWLdbSpellScore(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
@@ -503,8 +522,4 @@ bool _LX5AWLdbRefusedUndecoded(LX5AWHandle *handle, u32 w, u32 count, u32 key,
   return true;
 }
 
-void _LX5AWLdbMarkLMHit(LX5AWHandle *handle, SelLstWord *word) {
-  if (word->dwLdbWordNumber == 0) return;
-  const u8 rank = nextWordRank(handle, word->dwLdbWordNumber - 1);
-  if (rank != 0) word->bNextWordRank = rank;
-}
+void _LX5AWLdbMarkLMHit(LX5AWHandle *handle, SelLstWord *word) { markNextWord(handle, word); }
