@@ -7,8 +7,8 @@ cd "$(dirname "$0")"
 ./scripts/deps.sh
 
 build_dir=${KV4_BUILD_DIR:-build/release}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build_dir" --target kv4-server hdb-images
+# The engine compiled with the counts of a training run (the first build makes it).
+./scripts/build-trained.sh "$build_dir" -- kv4-server hdb-images
 # The handwriting databases are read from the build tree instead of the system's folder.
 KV4_HDB_DIR="$(cd "$build_dir" && pwd)/data/hdb"
 export KV4_HDB_DIR

@@ -24,6 +24,8 @@ bool _LX5_CS_TailOffset(const LX5CPLdbSlot *slot, const u8 *bytes, u32 *offset) 
 bool _LX5_CS_ReadTail(const LX5CPEngineRecord *record, const LX5CPLdbSlot *slot, u32 offset,
                       u8 count, u8 *out) {
   u32 size = _LX5_CS_TailTableSize(slot);
+  // No stored tail is longer, and the callers' buffers hold no more.
+  if (count > LX5SbiMaxTail) return false;
   if (offset > size || count > size - offset) return false;
   const u8 *bytes = nullptr;
   (void)LX5_CP_LdbReadMultiBytes(slot, slot->sbiTailTable + offset, count, &bytes);
