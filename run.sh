@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 build_dir=${KV4_BUILD_DIR:-build/release}
 # The engine compiled with the counts of a training run (the first build makes it).
-./scripts/build-trained.sh "$build_dir" -- kv4-server hdb-images
+./scripts/build-trained.sh "$build_dir" -DKV4_BUILD_TESTS=OFF -- kv4-server hdb-images
 # The handwriting databases are read from the build tree instead of the system's folder.
 KV4_HDB_DIR="$(cd "$build_dir" && pwd)/data/hdb"
 export KV4_HDB_DIR

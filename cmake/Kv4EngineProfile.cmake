@@ -14,6 +14,10 @@ if(KV4_ENGINE_PROFILE)
   # Link-time optimization in both passes, so that the counted code is the code compiled
   # with the counts; the counts then also guide the inlining across the engine's files.
   set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+  if(KV4_BUILD_TESTS)
+    # Plain object code beside the optimizer's, for the test that links without it.
+    add_compile_options(-ffat-lto-objects)
+  endif()
 endif()
 
 # kv4_engine_profile(target): the pass's options on the engine library.
