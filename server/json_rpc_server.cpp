@@ -59,6 +59,12 @@ void JsonRpc2Server::add(const std::string &name, std::vector<RpcParam> params, 
   methods_[name] = Method{std::move(params), std::move(handler)};
 }
 
+void JsonRpc2Server::addIdleWork(std::function<void()> work) { idleWork_.push_back(std::move(work)); }
+
+void JsonRpc2Server::runIdleWork() const {
+  for (const std::function<void()> &work : idleWork_) work();
+}
+
 std::string JsonRpc2Server::errorReply(int code, const std::string &message) {
   return serialise(errorObject(nullptr, code, message));
 }

@@ -24,6 +24,11 @@ class JsonRpc2Server {
   // A reply that carries an error with a null id, for failures outside any request.
   static std::string errorReply(int code, const std::string &message);
 
+  // Work a front-end does ahead while its client is quiet, so that the request that most
+  // likely follows finds it done; the transport runs it whenever no request waits.
+  void addIdleWork(std::function<void()> work);
+  void runIdleWork() const;
+
  private:
   struct Method {
     std::vector<RpcParam> params;
@@ -34,6 +39,7 @@ class JsonRpc2Server {
   bool handleOne(const nlohmann::json &request, nlohmann::json *reply) const;
 
   std::map<std::string, Method> methods_;
+  std::vector<std::function<void()>> idleWork_;
 };
 
 #endif

@@ -21,6 +21,7 @@ u16 lastUnit(int64_t start, int64_t length) {
 }  // namespace
 
 int Kv4Server::setLayout(int width, int height, const std::vector<Button> &layout) {
+  leaveListToClient();
   // Converted before the engine is called: a text that cannot be converted changes nothing.
   std::vector<LayoutKey> keys;
   keys.reserve(layout.size());

@@ -33,7 +33,14 @@ bool wordTaken(LX5STATUS status) { return status == LX5_OK || status == LX5_ERR_
 }  // namespace
 
 Kv4Server::Kv4Server()
-    : dlmFd(-1), dlmImage(nullptr), shiftState(0), layoutWidth(0), layoutHeight(0) {
+    : dlmFd(-1),
+      dlmImage(nullptr),
+      shiftState(0),
+      layoutWidth(0),
+      layoutHeight(0),
+      keySinceList(false),
+      listAhead(false),
+      listAheadUnseen(false) {
   std::memset(&handle, 0, sizeof handle);
   std::memset(&engineState, 0, sizeof engineState);
   std::memset(&symbols, 0, sizeof symbols);
@@ -72,6 +79,7 @@ Kv4Server::~Kv4Server() {
 }
 
 int Kv4Server::setLanguage(const std::string &language) {
+  leaveListToClient();
   std::string code = language;
   for (char &c : code) c = (char)std::tolower((unsigned char)c);
   const BuiltinLanguage *found = FindBuiltinLanguage(code.data(), code.size());
@@ -95,6 +103,7 @@ int Kv4Server::setLanguage(const std::string &language) {
 }
 
 int Kv4Server::processSymbol(const std::string &symbol, bool forceExplicitAdd) {
+  forgetListAhead();
   std::vector<u16> units = utf8ToUtf16(symbol);
   if (units.empty()) return LX5_ERR_INPUT_EMPTY;
   u16 unit = units[0];
@@ -121,22 +130,28 @@ int Kv4Server::processSymbol(const std::string &symbol, bool forceExplicitAdd) {
     if (shiftForCapital && (symbols.flags & LX5SymbFlagShift) != 0) (void)LX5SetUnShift(&symbols);
     if (status != LX5_OK) std::cout << "Error with key input: " << status << std::endl;
   }
+  if (status == LX5_OK) keySinceList = true;
   return status;
 }
 
 int Kv4Server::processBackspace() {
+  forgetListAhead();
   LX5STATUS status = LX5ClearOneSymb(&symbols);
   if (status != LX5_OK) std::cout << "Kv4: Error with backspace: " << status << std::endl;
+  if (status == LX5_OK) keySinceList = true;
   return status;
 }
 
 int Kv4Server::resetState() {
+  leaveListToClient();
   LX5STATUS status = LX5ClearAllSymbs(&symbols);
   if (status != LX5_OK) std::cout << "Kv4: Error clearing symbols: " << status << std::endl;
   return status;
 }
 
 int Kv4Server::setShiftState(int state) {
+  // A key before it is still to be listed: a shift let go after its key is the usual case.
+  forgetListAhead();
   shiftState = state;
   switch (state) {
     case 0: return LX5SetUnShift(&symbols);
@@ -153,9 +168,13 @@ u8 Kv4Server::firstCandidateWord() const { return symbols.symbCount == 0 ? 0 : 1
 // other word.
 int Kv4Server::acceptPrediction(int index) {
   std::cout << "-- accepting word from " << index << std::endl;
+  const bool unseen = listAheadUnseen;
+  leaveListToClient();
   LX5STATUS status = LX5_ERR_RANGE;
   const u8 first = firstCandidateWord();
-  if (index >= 0 && index <= 0xFF - first) {
+  if (unseen) {
+    status = LX5_ERR_LIST_UNAVAILABLE;
+  } else if (index >= 0 && index <= 0xFF - first) {
     status = LX5AWSelLstSelWord(&handle, (u8)(index + first), 1);
   }
   if (status != LX5_OK) std::cout << "Kv4: Error accepting prediction: " << status << std::endl;
@@ -168,6 +187,7 @@ int Kv4Server::acceptPrediction(int index) {
 // after the words the client's context ends with (the word alone would be learned as if it
 // opened a text) and takes the whole as its context.
 int Kv4Server::acceptWord(const std::string &word, bool appendSpace) {
+  leaveListToClient();
   std::vector<u16> units = utf8ToUtf16(word);
   if (units.empty()) return LX5_ERR_FAIL;
   std::vector<u16> text = contextText;
@@ -192,6 +212,9 @@ void Kv4Server::keepContext(std::vector<u16> text) {
 }
 
 int Kv4Server::reactivateWord(const std::string &word) {
+  leaveListToClient();
+  // The reactivated word's list is built by the engine itself.
+  listAheadUnseen = false;
   std::vector<u16> units = utf8ToUtf16(word);
   // The engine counts in 16 bits: an overlong word stays overlong (and refused), never wraps.
   const u16 length = (u16)std::min<size_t>(units.size(), 0xFFFF);
@@ -206,33 +229,10 @@ int Kv4Server::reactivateWord(const std::string &word) {
 }
 
 int Kv4Server::setContext(const std::string &text) {
+  leaveListToClient();
   std::vector<u16> units = utf8ToUtf16(text);
   LX5STATUS status = LX5AWFillContextBuffer(&handle, units.data(), (u32)units.size());
   if (status != LX5_OK) std::cout << "Error setting text context: " << status << std::endl;
   keepContext(status == LX5_OK ? std::move(units) : std::vector<u16>());
   return status;
-}
-
-std::vector<std::string> Kv4Server::getCandidates() {
-  u8 count = 0;
-  u8 defaultIndex = 0;
-  u16 traceFlag = 0;
-  LX5STATUS status = LX5AWSelLstBuild(&handle, &count, &defaultIndex, &traceFlag);
-  if (status == LX5_ERR_NO_MORE_ENTRIES) {
-    std::cout << "No matching words for word list" << std::endl;
-  } else if (status != LX5_OK) {
-    std::cout << "Error building word list: " << status << std::endl;
-  }
-  std::vector<std::string> candidates;
-  // With input, word 0 is the exact input, which the client shows itself.
-  for (u32 i = firstCandidateWord(); i < count; ++i) {
-    LX5AWWordInfo *word = nullptr;
-    status = LX5AWSelLstGetWord(&handle, &word, (u8)i);
-    if (status != LX5_OK) {
-      std::cout << "Error getting word from index " << i << ": " << status << std::endl;
-      continue;
-    }
-    candidates.push_back(utf16ToUtf8(word->wUnits, word->wWordLen));
-  }
-  return candidates;
 }

@@ -28,7 +28,12 @@ class Kv4Server {
   int setShiftState(int state);
   int setLayout(int width, int height, const std::vector<Button> &buttons);
   int setContext(const std::string &text);
+  // The list for the input: the one built ahead when no operation came after it, else built
+  // now (kv4_candidates.cpp).
   std::vector<std::string> getCandidates();
+  // Run while the client is quiet: after a key, the client asks for the list next, so it is
+  // built ahead, overlapping the client's turn-around with the build.
+  void prepareCandidates();
 
  private:
   // A button with its texts already in UTF-16 units, so that the load callback, which runs
@@ -49,6 +54,12 @@ class Kv4Server {
   u8 firstCandidateWord() const;
   // Keeps the text as the one before the cursor, cut back to its last units.
   void keepContext(std::vector<u16> text);
+  std::vector<std::string> buildCandidates();
+  // Every operation but "getCandidates" may change the list: the one built ahead is dropped.
+  // A key that took effect leaves the list to be built ahead; the operations that start
+  // another input or context leave it to the client's next request.
+  void forgetListAhead();
+  void leaveListToClient();
 
   LX5AWHandle handle;
   int dlmFd;
@@ -64,6 +75,14 @@ class Kv4Server {
   // The text before the cursor as the client last gave it, followed by each word accepted
   // since: a finished word is learned after the words that stand before it.
   std::vector<u16> contextText;
+  // A key took effect since the client last got a list.
+  bool keySinceList;
+  // candidatesAhead is the engine's list, built ahead with no operation since.
+  bool listAhead;
+  // The engine's list was built ahead and the client has not got it yet: no row of it can
+  // be chosen, as when it was not built at all.
+  bool listAheadUnseen;
+  std::vector<std::string> candidatesAhead;
 };
 
 #endif

@@ -33,6 +33,7 @@ void addAlphabeticMethods(JsonRpc2Server &rpc, Kv4Server &kv4) {
   rpc.add("setContext", {{"text", RpcType::String}},
           [&kv4](const RpcArguments &a) { return json(kv4.setContext(a.text(0))); });
   rpc.add("getCandidates", {}, [&kv4](const RpcArguments &) { return json(kv4.getCandidates()); });
+  rpc.addIdleWork([&kv4] { kv4.prepareCandidates(); });
 }
 
 void addChineseMethods(JsonRpc2Server &rpc, Kv4CpServer &cp) {

@@ -59,8 +59,10 @@ enum class Received { Data, Closed, Stop, TimedOut };
 
 // With a frame begun, its rest must come by the deadline. Between frames a connection may
 // rest without end while no other client waits; once one does, only until the deadline.
+// Between frames, when nothing waits to be read, the dispatcher's idle work runs first.
 Received receiveChunk(int connection, int listener, bool frameBegun, Clock::time_point deadline,
-                      char *chunk, size_t *length, const sigset_t &waitMask) {
+                      char *chunk, size_t *length, const sigset_t &waitMask,
+                      const JsonRpc2Server *idle) {
   for (;;) {
     ssize_t count = recv(connection, chunk, kChunkBytes, MSG_DONTWAIT);
     if (count > 0) {
@@ -70,6 +72,12 @@ Received receiveChunk(int connection, int listener, bool frameBegun, Clock::time
     if (count == 0) return Received::Closed;
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return Received::Closed;
+    if (!frameBegun && idle != nullptr) {
+      // Once; then the socket is read again, since a request may have come meanwhile.
+      idle->runIdleWork();
+      idle = nullptr;
+      continue;
+    }
     Wait wait = frameBegun ? waitFor(connection, POLLIN, waitMask, &deadline)
                            : waitFor(connection, POLLIN, waitMask, nullptr, listener);
     if (wait == Wait::ClientWaiting) wait = waitFor(connection, POLLIN, waitMask, &deadline);
@@ -193,7 +201,7 @@ void UnixSocketServer::serveConnection(int connection, const sigset_t &waitMask)
     const bool frameBegun = reader.hasPartial();
     size_t length = 0;
     Received received = receiveChunk(connection, listener_, frameBegun, since + kStallTimeout,
-                                     chunk, &length, waitMask);
+                                     chunk, &length, waitMask, dispatcher_);
     if (received == Received::Data) {
       if (!frameBegun) since = Clock::now();
       reader.append(chunk, length);

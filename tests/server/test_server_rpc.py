@@ -2,11 +2,14 @@
 # dispatcher's error texts, argument mapping, notifications, batches, and the methods.
 
 import json
+import time
 import unittest
 
 from server_client import QWERTY_HEIGHT, QWERTY_WIDTH, Server, SharedServerTestCase, qwerty_buttons
 
 INVALID_PARAMS = -32602
+# Long enough for the server to build a list while the client waits, under sanitizers too.
+PAUSE_SECONDS = 0.1
 
 
 def button(text="a", **members):
@@ -353,6 +356,41 @@ class CandidateListTest(ServerTestCase):
             with self.subTest(typed=letters[:n]):
                 self.assertEqual(lists[n - 1], self.candidates_of(letters[:n], shift_capitals=True))
 
+    def test_a_list_built_ahead_is_the_list_of_the_input_at_the_request(self):
+        # Once a key is answered, the server builds the list while the client is quiet; the
+        # operations sent after it must still count. Each sequence is sent once with a pause
+        # after every call, so that each list is built ahead, and once as one batch, where
+        # nothing is built between the calls.
+        sequences = {
+            "a backspace after the list": [("processSymbol", ["h", False]),
+                                           ("processSymbol", ["e", False]),
+                                           ("processSymbol", ["l", False]),
+                                           ("processBackspace", None),
+                                           ("processSymbol", ["y", False])],
+            "a shift let go after its key": [("setShiftState", [1]), ("processSymbol", ["T", False]),
+                                             ("setShiftState", [0]), ("processSymbol", ["h", False])],
+            "caps lock before a key": [("processSymbol", ["t", False]), ("setShiftState", [2]),
+                                       ("processSymbol", ["h", False]), ("setShiftState", [0])],
+            "a new context": [("processSymbol", ["t", False]), ("processSymbol", ["h", False]),
+                              ("setContext", ["I said "]), ("processSymbol", ["e", False])],
+            "an input started again": [("processSymbol", ["q", False]), ("resetState", None),
+                                       ("processSymbol", ["w", False]),
+                                       ("processSymbol", ["a", False])],
+        }
+        for name, calls in sequences.items():
+            with self.subTest(name):
+                calls = calls + [("getCandidates", None)]
+                self.client.start_typing()
+                paused = []
+                for method, params in calls:
+                    paused.append(self.client.call(method, params))
+                    time.sleep(PAUSE_SECONDS)
+                self.client.start_typing()
+                batched = self.client.call_batch(calls)
+                self.assertEqual(paused, batched)
+                self.assertTrue(batched[-1], batched)
+        self.assertEqual(self.client.call("resetState"), 0)
+
     def test_two_letters_list_completions(self):
         # Two-letter strings of neighbouring keys ("Tb", "Rh") do not crowd them out.
         for letters, words in [("th", ["the", "this"]), ("ho", ["how"]), ("he", ["here"])]:
@@ -404,8 +442,10 @@ class AcceptTest(ServerTestCase):
                 self.assertEqual(self.client.call("getCandidates"), candidates)
         self.assertEqual(self.client.call("acceptPrediction", {"index": len(candidates) - 1}), 0)
         self.assertEqual(self.client.call("processBackspace"), 6)  # the input was reset
-        # The list must be built for the new input before a row can be chosen.
+        # The list must be built for the new input before a row can be chosen, and the client
+        # must have got it: one the server built ahead while the client was quiet is not shown.
         self.client.type_keys("a")
+        time.sleep(PAUSE_SECONDS)
         self.assertEqual(self.client.call("acceptPrediction", [0]), 34)
         self.assertEqual(self.client.call("processBackspace"), 0)
 
