@@ -172,10 +172,8 @@ int Kv4Server::acceptPrediction(int index) {
   leaveListToClient();
   LX5STATUS status = LX5_ERR_RANGE;
   const u8 first = firstCandidateWord();
-  if (unseen) {
-    status = LX5_ERR_LIST_UNAVAILABLE;
-  } else if (index >= 0 && index <= 0xFF - first) {
-    status = LX5AWSelLstSelWord(&handle, (u8)(index + first), 1);
+  if (index >= 0 && index <= 0xFF - first) {
+    status = unseen ? LX5_ERR_LIST_UNAVAILABLE : LX5AWSelLstSelWord(&handle, (u8)(index + first), 1);
   }
   if (status != LX5_OK) std::cout << "Kv4: Error accepting prediction: " << status << std::endl;
   if (!wordTaken(status)) return status;

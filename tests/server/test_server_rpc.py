@@ -446,6 +446,7 @@ class AcceptTest(ServerTestCase):
         # must have got it: one the server built ahead while the client was quiet is not shown.
         self.client.type_keys("a")
         time.sleep(PAUSE_SECONDS)
+        self.assertEqual(self.client.call("acceptPrediction", [-1]), 7)
         self.assertEqual(self.client.call("acceptPrediction", [0]), 34)
         self.assertEqual(self.client.call("processBackspace"), 0)
 
