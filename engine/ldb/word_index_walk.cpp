@@ -129,9 +129,12 @@ void visitRecords(const LdbWordIndex &index, u32 triple, u32 triples, int entere
   }
 }
 
-// The whole index, the first three letters taken from its directory.
+// The whole index, the first three letters taken from its directory. Where the test settles
+// within two letters, the records of a pair of letters it lets pass are all taken (each
+// holds at least those two): the pair's records are one range, its triples unread.
 template <typename Eval>
 void visitIndex(const LdbWordIndex &index, Eval &eval, Found &found) {
+  const bool pairsSettle = eval.settled <= 2;
   for (u32 k0 = 1; k0 < LdbIndexKeys; ++k0) {
     const u32 q0 = index.wFirstPair[k0];
     const u32 q1 = index.wFirstPair[k0 + 1];
@@ -145,6 +148,10 @@ void visitIndex(const LdbWordIndex &index, Eval &eval, Found &found) {
         continue;
       }
       if (!eval.enter(1, (u8)(k1 - 1))) continue;
+      if (pairsSettle) {
+        found.addRange(index.dwTripleStart[t0], index.dwTripleStart[t1], [](u32) { return true; });
+        continue;
+      }
       for (u32 t = t0; t < t1; ++t) {
         const u8 k2 = index.bTripleKey[t];
         if (k2 != 0 && !eval.enter(2, (u8)(k2 - 1))) continue;
