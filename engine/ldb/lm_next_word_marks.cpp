@@ -40,19 +40,27 @@ void clearCursorMarks(LdbNextWordMarks &marks, u32 words) {
 // at the places `highFrom`, those not marked already, with `order`.
 void markList(LdbNextWordMarks &marks, const u8 *lowIds, u32 count, const u32 *highFrom,
               u8 order) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the stored bits are read swapped");
   const u32 words = marks.dwWords;
+  uint64_t *const marked = marks.qwMarked;
+  u8 *const rank = marks.bRank;
   u32 p = 0;
   for (u32 high = 0; high <= 3 && p < count; ++high) {
     const u32 end = high < 3 && highFrom[high] < count ? highFrom[high] : count;
-    for (; p < end; ++p) {
-      const u32 id = (high << 16) | ((u32)lowIds[2 * p] << 8) | lowIds[2 * p + 1];
+    const u32 part = high << 16;
+    // Each id's stored bits, high byte first, as one load.
+    for (const u8 *at = lowIds + 2 * p, *stop = lowIds + 2 * end; at < stop; at += 2) {
+      u16 stored;
+      memcpy(&stored, at, sizeof(stored));
+      const u32 id = part | __builtin_bswap16(stored);
       if (id >= words) return;  // the ids ascend
-      uint64_t &bits = marks.qwMarked[id / 64];
+      uint64_t &bits = marked[id / 64];
       const uint64_t bit = 1ull << (id % 64);
       if ((bits & bit) != 0) continue;
       bits |= bit;
-      marks.bRank[id] = order;
+      rank[id] = order;
     }
+    if (end > p) p = end;
   }
 }
 
