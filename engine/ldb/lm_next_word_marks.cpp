@@ -37,7 +37,7 @@ void clearCursorMarks(LdbNextWordMarks &marks, u32 words) {
 }
 
 // Marks the words of one list of stored low 16 bits whose higher bits count the parts begun
-// at the places `highFrom`, those not marked already, with `order`.
+// at the places `highFrom` with `order`, over any order a word had.
 void markList(LdbNextWordMarks &marks, const u8 *lowIds, u32 count, const u32 *highFrom,
               u8 order) {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the stored bits are read swapped");
@@ -54,10 +54,7 @@ void markList(LdbNextWordMarks &marks, const u8 *lowIds, u32 count, const u32 *h
       memcpy(&stored, at, sizeof(stored));
       const u32 id = part | __builtin_bswap16(stored);
       if (id >= words) return;  // the ids ascend
-      uint64_t &bits = marked[id / 64];
-      const uint64_t bit = 1ull << (id % 64);
-      if ((bits & bit) != 0) continue;
-      bits |= bit;
+      marked[id / 64] |= 1ull << (id % 64);
       rank[id] = order;
     }
     if (end > p) p = end;
@@ -74,9 +71,10 @@ bool sameLists(const LMSuccessorCursors &successors, const LdbNextWordMarks &mar
   return true;
 }
 
-// Marks each word of the cursors' lists with the order of the longest context holding it.
+// Marks each word of the cursors' lists with the order of the longest context holding it:
+// the longer contexts' lists are marked last.
 void markCursorLists(const LMSuccessorCursors &successors, LdbNextWordMarks &marks) {
-  for (i32 c = LdbSuccessorCursors - 1; c >= 0; --c) {
+  for (u32 c = 0; c < LdbSuccessorCursors; ++c) {
     const LMSuccessorCursor &cursor = successors.cursors[c];
     if (!cursor.bValid || cursor.pLowIds == nullptr) continue;
     marks.pListIds[c] = cursor.pLowIds;
