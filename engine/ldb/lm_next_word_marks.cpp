@@ -44,20 +44,33 @@ void markList(LdbNextWordMarks &marks, const u8 *lowIds, u32 count, const u32 *h
   const u32 words = marks.dwWords;
   uint64_t *const marked = marks.qwMarked;
   u8 *const rank = marks.bRank;
+  // Each id's stored bits, high byte first, as one load.
+  auto idAt = [lowIds](u32 i, u32 part) {
+    u16 stored;
+    memcpy(&stored, lowIds + 2 * i, sizeof(stored));
+    return part | __builtin_bswap16(stored);
+  };
   u32 p = 0;
   for (u32 high = 0; high <= 3 && p < count; ++high) {
     const u32 end = high < 3 && highFrom[high] < count ? highFrom[high] : count;
     const u32 part = high << 16;
-    // Each id's stored bits, high byte first, as one load.
-    for (const u8 *at = lowIds + 2 * p, *stop = lowIds + 2 * end; at < stop; at += 2) {
-      u16 stored;
-      memcpy(&stored, at, sizeof(stored));
-      const u32 id = part | __builtin_bswap16(stored);
-      if (id >= words) return;  // the ids ascend
+    if (end <= p) continue;
+    auto mark = [&](u32 id) {
       marked[id / 64] |= 1ull << (id % 64);
       rank[id] = order;
+    };
+    // The ids ascend: a part whose last id is a word holds words only, its ids untested;
+    // else the marks stop at the first id past the words.
+    if (idAt(end - 1, part) < words) {
+      for (u32 i = p; i < end; ++i) mark(idAt(i, part));
+    } else {
+      for (u32 i = p; i < end; ++i) {
+        const u32 id = idAt(i, part);
+        if (id >= words) return;
+        mark(id);
+      }
     }
-    if (end > p) p = end;
+    p = end;
   }
 }
 

@@ -361,28 +361,42 @@ TEST_F(LmTest, SuccessorIdsReadTheirHighBitsFromThePlanes) {
     }
     std::sort(cursorAsked.begin(), cursorAsked.end());
     cursorAsked.erase(std::unique(cursorAsked.begin(), cursorAsked.end()), cursorAsked.end());
-    // The marks cover every word the planes can name; the image was swapped by hand.
+    // The marks cover every word the planes can name (the image was swapped by hand), or
+    // words up to one inside the list: the ids from there on, in the same part as words
+    // before them, mark nothing.
     const u32 wordCount = st()->ldb.charTable.dwWordCount;
-    st()->ldb.charTable.dwWordCount = LdbMarkedWords;
-    _LX5AWLdbForgetNextWordMarks(st());
-    for (u32 step : {1u, 2u, 3u, 7u, 40u}) {
-      SCOPED_TRACE(step);
-      LMSuccessorCursors &cursors = st()->ldb.successors;
-      for (LMSuccessorCursor &cursor : cursors.cursors) cursor.bValid = 0;
-      _LX5AWLdbLMSetCursor(h(), cursors.cursors[0], block, before, before + (u32)c.ids.size(),
-                           0.0f);
-      ASSERT_EQ(cursors.cursors[0].dwCurrentId, c.ids[0]);
-      cursors.iHighest = 0;
-      cursors.iLowest = 0;
-      st()->dwListWordCount = 0;
-      for (size_t a = step % 3; a < cursorAsked.size(); a += step) {
-        SelLstWord word = {};
-        word.dwLdbWordNumber = cursorAsked[a] + 1;
-        _LX5AWLdbMarkLMHit(h(), &word);
-        EXPECT_EQ(word.bNextWordRank, held(cursorAsked[a]) ? 2 : 0) << cursorAsked[a];
+    const u32 cutAt = c.ids[c.ids.size() / 2] + 1;
+    for (u32 words : {(u32)LdbMarkedWords, cutAt}) {
+      SCOPED_TRACE(testing::Message() << words << " words");
+      st()->ldb.charTable.dwWordCount = words;
+      _LX5AWLdbForgetNextWordMarks(st());
+      for (u32 step : {1u, 2u, 3u, 7u, 40u}) {
+        SCOPED_TRACE(step);
+        LMSuccessorCursors &cursors = st()->ldb.successors;
+        for (LMSuccessorCursor &cursor : cursors.cursors) cursor.bValid = 0;
+        _LX5AWLdbLMSetCursor(h(), cursors.cursors[0], block, before,
+                             before + (u32)c.ids.size(), 0.0f);
+        ASSERT_EQ(cursors.cursors[0].dwCurrentId, c.ids[0]);
+        cursors.iHighest = 0;
+        cursors.iLowest = 0;
+        st()->dwListWordCount = 0;
+        for (size_t a = step % 3; a < cursorAsked.size(); a += step) {
+          SelLstWord word = {};
+          word.dwLdbWordNumber = cursorAsked[a] + 1;
+          _LX5AWLdbMarkLMHit(h(), &word);
+          const bool marked = held(cursorAsked[a]) && cursorAsked[a] < words;
+          EXPECT_EQ(word.bNextWordRank, marked ? 2 : 0) << cursorAsked[a];
+        }
       }
+      // Nor do they leave a bit past the words, which a larger list would read.
+      const uint64_t *bits = st()->ldb.nextWordMarks.qwMarked;
+      for (u32 id : c.ids) {
+        if (id >= words) {
+          EXPECT_EQ((bits[id / 64] >> (id % 64)) & 1, 0u) << id;
+        }
+      }
+      _LX5AWLdbForgetNextWordMarks(st());
     }
-    _LX5AWLdbForgetNextWordMarks(st());
     st()->ldb.charTable.dwWordCount = wordCount;
 
     for (u32 w : asked) {
