@@ -92,8 +92,10 @@ LX5STATUS _LX5AWWordSpellMatch(LX5AWHandle *handle, SelLstWord *word, u16 first,
 // few rules of their own.
 LX5STATUS _LX5AWWordTapMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const u8 *indices,
                                    u16 first, u16 length);
+// A caller that knows the word holds no character the spelling scorer may pass over says so
+// by freeLetters = false, and spares it the look at every letter.
 LX5STATUS _LX5AWWordSpellMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const u16 *indices,
-                                     u16 first, u16 length);
+                                     u16 first, u16 length, bool freeLetters = true);
 // The first pass of the spelling-correction scoring alone, for a word of count units: 0 when
 // it may fit, the first column (1 .. count) out of reach, which rules out every word that
 // begins with the same units up to that column, or count + 1 when only the whole word is out

@@ -28,6 +28,8 @@ struct Matcher {
   const u16 *indices;
   // The stem-and-suffix scoring: locked positions take any word position, no completion.
   bool stemSuffix;
+  // The caller knows the word holds no character the scorer may pass over.
+  bool noFreeLetters;
 };
 
 u16 unitAt(const Matcher &mt, int j) { return mt.units[j - 1]; }
@@ -60,9 +62,12 @@ Weight weightAt(const Matcher &mt, int r, int j) {
   return w;
 }
 
+// Whether a column of the word may hold a free character.
+bool mayHoldFreeUnit(const Matcher &mt) { return !mt.noFreeLetters && mt.s->bFreeCharacters; }
+
 // A free character of the word costs nothing unless its column stands on a locked unit.
 bool isFreeUnit(const Matcher &mt, int j) {
-  return mt.s->bFreeCharacters && mt.s->wLockedUnit[j - 1] == 0 && _LX5_IsFreeChar(unitAt(mt, j));
+  return mayHoldFreeUnit(mt) && mt.s->wLockedUnit[j - 1] == 0 && _LX5_IsFreeChar(unitAt(mt, j));
 }
 
 bool isLockedRow(const Matcher &mt, int r) {
@@ -419,7 +424,7 @@ bool plainAlignment(const Matcher &mt, SelLstWord *word, bool *valid, int *run, 
   for (int r = 1; r <= mt.rows; ++r) {
     if (s.bTraceKeyByte[r] == kSkippableKeyByte || isLockedRow(mt, r)) return false;
   }
-  for (int j = 1; j <= mt.len; ++j) {
+  for (int j = 1; j <= mt.len && mayHoldFreeUnit(mt); ++j) {
     if (isFreeUnit(mt, j)) return false;
   }
   *valid = false;
@@ -541,6 +546,7 @@ Matcher matcherOf(LX5AWHandle *handle, const u16 *units, u16 count, u16 length) 
   mt.sets = nullptr;
   mt.indices = nullptr;
   mt.stemSuffix = false;
+  mt.noFreeLetters = false;
   return mt;
 }
 
@@ -555,11 +561,12 @@ LX5STATUS _LX5AWWordSpellMatch(LX5AWHandle *handle, SelLstWord *word, u16 first,
 }
 
 LX5STATUS _LX5AWWordSpellMatchOnSets(LX5AWHandle *handle, SelLstWord *word, const u16 *indices,
-                                     u16 first, u16 length) {
+                                     u16 first, u16 length, bool freeLetters) {
   Matcher mt = matcherOf(handle, word, length);
   if (mt.len > LdbMaxStreams || length > LdbMaxSegment) return LX5_ERR_PHRASE_INVALID;
   mt.sets = &handle->pState->ldb.sets;
   mt.indices = indices;
+  mt.noFreeLetters = !freeLetters;
   return spellMatch(mt, word, first);
 }
 

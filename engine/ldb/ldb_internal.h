@@ -110,6 +110,9 @@ void _LX5AWLdbIndexNextMatch(LX5AWHandle *handle);
 // The list key (without the free-character bit) of word w that the index walk handed out,
 // when the walk is active and the word has `count` letters: true and *key set.
 bool _LX5AWLdbIndexWordKey(const LdbReaderState &ldb, u32 w, u32 count, u32 *key);
+// Whether word w of `count` letters that the index walk handed out may hold a character of
+// the table's free mask: its key's free-character bit, true when the walk cannot tell.
+bool _LX5AWLdbIndexMayHoldFree(const LdbReaderState &ldb, u32 w, u32 count);
 // The record of word w when the index walk is active and found it: true and *record set.
 bool _LX5AWLdbIndexFoundRecord(const LdbReaderState &ldb, u32 w, u32 *record);
 // The records (first, end) sharing the first `count` letters of the record that the index

@@ -398,19 +398,18 @@ void nextMatch(LX5AWHandle *handle, bool spell) {
   }
 }
 
-typedef LX5STATUS (*SetMatcher)(LX5AWHandle *handle, SelLstWord *word, const u16 *indices,
-                                u16 first, u16 length);
-
-// Scores the current match, its letters' character indices as the walk found them.
-LX5STATUS scoreMatch(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length,
-                     SetMatcher match) {
+// Scores the current match, its letters' character indices as the walk found them. Where
+// the scorer passes over free characters, the index's key tells whether the word holds one.
+LX5STATUS scoreSpelling(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
   const LdbReaderState &ldb = handle->pState->ldb;
   u16 letters = word->info.wWordLen;
   if (letters > ldb.charTable.bStreamCount) return LX5_ERR_PHRASE_INVALID;
   // All the places, not only the word's: a copy of fixed length takes a few wide moves.
   u16 indices[LdbMaxStreams];
   for (u16 s = 0; s < LdbMaxStreams; ++s) indices[s] = ldb.output.bMatchIndices[s];
-  return match(handle, word, indices, first, length);
+  const bool free = !handle->pState->session.bFreeCharacters ||
+                    _LX5AWLdbIndexMayHoldFree(ldb, ldb.output.dwWordNumber, letters);
+  return _LX5AWWordSpellMatchOnSets(handle, word, indices, first, length, free);
 }
 
 // Scores the current match of a key search (inline: every match is scored).
@@ -493,7 +492,7 @@ LX5STATUS _LX5AWLdbScoreHit(LX5AWHandle *handle, SelLstWord *word, u16 first, u1
 }
 
 LX5STATUS _LX5AWLdbSpellScore(LX5AWHandle *handle, SelLstWord *word, u16 first, u16 length) {
-  return scoreMatch(handle, word, first, length, _LX5AWWordSpellMatchOnSets);
+  return scoreSpelling(handle, word, first, length);
 }
 
 void _LX5AWLdbTapSearch(LX5AWHandle *handle, u16 first, u16 length, int compoundKind,

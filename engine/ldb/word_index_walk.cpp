@@ -1125,6 +1125,13 @@ bool _LX5AWLdbIndexWordKey(const LdbReaderState &ldb, u32 w, u32 count, u32 *key
   return true;
 }
 
+bool _LX5AWLdbIndexMayHoldFree(const LdbReaderState &ldb, u32 w, u32 count) {
+  if (!ldb.wordIndex.walk.bActive) return true;
+  const LdbWordIndex &index = ldb.wordIndex.slot[ldb.wordIndex.bActive - 1];
+  if (w >= index.dwWordCount || _LX5AWLdbIndexLengthOf(index, w) != count) return true;
+  return (index.wWordKey[w] & LdbKeyFreeBit) != 0;
+}
+
 bool _LX5AWLdbIndexFoundRecord(const LdbReaderState &ldb, u32 w, u32 *record) {
   if (!ldb.wordIndex.walk.bActive) return false;
   const LdbWordIndex &index = ldb.wordIndex.slot[ldb.wordIndex.bActive - 1];

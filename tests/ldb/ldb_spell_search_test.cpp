@@ -137,21 +137,28 @@ TEST_F(SpellSearchTest, WordsWithoutEditsScoreAsTheFullTablesScoreThem) {
       for (size_t i = 0; i < text.size(); ++i) indices[i] = _LX5AWLdbCharIndex(st(), text[i]);
       SelLstWord bySymbols = Word(text);
       SelLstWord bySets = Word(text);
+      SelLstWord toldFree = Word(text);
       SelLstWord tables = Word(text);
       const LX5STATUS a = _LX5AWWordSpellMatch(h(), &bySymbols, 0, 3);
       const LX5STATUS b = _LX5AWWordSpellMatchOnSets(h(), &bySets, indices, 0, 3);
+      // Told whether the word holds a free character, the scorer scores it as it does unaided.
+      const bool free = text.find(u'\'') != std::u16string::npos;
+      const LX5STATUS told = _LX5AWWordSpellMatchOnSets(h(), &toldFree, indices, 0, 3, free);
       st()->bAllowedEdits = 1;
       const LX5STATUS c = _LX5AWWordSpellMatch(h(), &tables, 0, 3);
       st()->bAllowedEdits = 0;
       ASSERT_EQ(a, b);
+      ASSERT_EQ(told, b);
       if (a != LX5_OK) {
         EXPECT_TRUE(c != LX5_OK || tables.bEditCount != 0);
         continue;
       }
       ++kept;
       ASSERT_EQ(c, LX5_OK);
-      for (SelLstWord *w : {&bySymbols, &bySets, &tables}) w->fMatchScoreRaw = w->fMatchScore;
-      for (const SelLstWord *direct : {&bySymbols, &bySets}) {
+      for (SelLstWord *w : {&bySymbols, &bySets, &toldFree, &tables}) {
+        w->fMatchScoreRaw = w->fMatchScore;
+      }
+      for (const SelLstWord *direct : {&bySymbols, &bySets, &toldFree}) {
         EXPECT_TRUE(FiguresOf(tables) == FiguresOf(*direct));
         EXPECT_EQ(tables.bFlaggedMatchCount, direct->bFlaggedMatchCount);
         EXPECT_EQ(tables.bTranspositionCount, direct->bTranspositionCount);
