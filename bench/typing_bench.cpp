@@ -1,7 +1,8 @@
 // Typing a text word by word on the QWERTY page with a built-in database, the list built
 // after every key and a word chosen once it is among the first three shown; prints the
 // keystroke savings and the thread CPU and wall time of a key press with its list build, by
-// input length too, and can write every list built.
+// input length too, and can write every list built; with a pause before each key, the time
+// a key takes when the machine's other work has run in between, as between a person's keys.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "aw/lx5_aw.h"
@@ -288,6 +290,7 @@ struct Options {
   bool fastAdaptation = kHostFastAdaptation;
   bool nextWord = false;
   u32 passes = 1;
+  u32 pauseMillis = 0;
   std::FILE *dump = nullptr;
 };
 
@@ -367,6 +370,10 @@ bool Type(const Language &language, const std::string &bytes, const Options &opt
       if (chosen != 0) ++run->predictedWords;
     }
     for (size_t i = 0; i < word.size() && chosen == 0; ++i) {
+      // Outside the timed part: what the engine touches may have left the caches by then.
+      if (options.pauseMillis != 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(options.pauseMillis));
+      }
       const double cpuStart = ThreadMicros();
       const double wallStart = WallMicros();
       chosen = host.Press(word[i], word);
@@ -421,6 +428,7 @@ int main(int argc, char **argv) {
   // "--dump FILE": every list written to FILE after its key press, for comparing builds.
   // "--next-word": a word is also chosen from the list built before its first key.
   // "--passes N": the text typed N times on the same learned data, figures for each pass.
+  // "--pause N": N milliseconds of sleep before each key, as between a person's keys.
   // "--database <file.ldb>": that image instead of the language's built-in one.
   // "all" in place of the language: each language types its own sample, one line each.
   // "held-back" in place of the text: the language's development text, running text the
@@ -449,6 +457,8 @@ int main(int argc, char **argv) {
     } else if (std::strcmp(argv[i], "--passes") == 0 && i + 1 < argc) {
       options.passes = (u32)std::strtoul(argv[++i], nullptr, 10);
       if (options.passes == 0) options.passes = 1;
+    } else if (std::strcmp(argv[i], "--pause") == 0 && i + 1 < argc) {
+      options.pauseMillis = (u32)std::strtoul(argv[++i], nullptr, 10);
     } else if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
       dumpPath = argv[++i];
     } else {
@@ -469,7 +479,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr,
                  "usage: typing_bench [--without-model] [--without-substitutions]"
                  " [--nice-latency] [--search-filter N] [--without-fast-adaptation]"
-                 " [--next-word] [--passes N] [--dump FILE]"
+                 " [--next-word] [--passes N] [--pause N] [--dump FILE]"
                  " [--database <file.ldb>]"
                  " [language code | all] [UTF-8 text file | held-back] [full]\n");
     return 2;
