@@ -882,6 +882,24 @@ __attribute__((always_inline)) inline u32 skipEmptyFound(const uint64_t *found, 
   return base;
 }
 
+// Found words lie some way apart, each on a line of its own in the keys and the records:
+// after a pause in typing, when other work has taken the caches, the hand-out would wait on
+// every one. The lines of the chunk of 64 words `kFetchAhead` chunks on are asked for early.
+const u32 kFetchAhead = 8;
+__attribute__((always_inline)) inline void fetchChunkAhead(const u16 *keys,
+                                                           const u8 (*records)[3], u32 from,
+                                                           u32 words) {
+  const u32 ahead = from + kFetchAhead * 64;
+  if (ahead >= words) return;
+  const char *key = (const char *)(keys + ahead);
+  const char *record = (const char *)records[ahead];
+  __builtin_prefetch(key);
+  __builtin_prefetch(key + 64);
+  __builtin_prefetch(record);
+  __builtin_prefetch(record + 64);
+  __builtin_prefetch(record + 128);
+}
+
 // What the hand-out tests of every found word, read once a call.
 struct HandOutTests {
   const LdbIndexWalk &walk;
@@ -999,6 +1017,7 @@ struct FoundRun {
           return count;
         }
         from += 64;
+        fetchChunkAhead(keys, records, from, words);
         pending = found[from >> 6];
         if (pending == 0) from = skipEmptyFound(found, from, words);
       } while (pending == 0);
